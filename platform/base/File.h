@@ -1,0 +1,167 @@
+#pragma once
+// Files with error results. Every read that returns fewer bytes than asked is
+// a failure (a short read is never taken for success), and every failure keeps
+// a text that says what went wrong, so callers can show it.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+/// What went wrong in the last failed operation of a stream.
+enum class FileError {
+    None,
+    NotFound,
+    AccessDenied,
+    AlreadyExists,
+    ShortRead,   ///< fewer bytes present than asked for
+    NotOpen,
+    Io,          ///< any other system error
+};
+
+/// A sequential stream of bytes with a position: the common face of disk files
+/// and memory buffers, so that every record codec writes and reads through one
+/// interface (and tests can put a failing stream in its place).
+class ByteStream {
+public:
+    virtual ~ByteStream() = default;
+
+    /// Reads exactly data.size() bytes. False (FileError::ShortRead) when fewer
+    /// are present; the position then stands at the end of what was present.
+    [[nodiscard]] virtual bool Read(std::span<uint8_t> data) = 0;
+    /// Writes all bytes; false on any failure.
+    [[nodiscard]] virtual bool Write(std::span<const uint8_t> data) = 0;
+    /// Moves to an absolute position; false when it lies past the end for reading streams.
+    [[nodiscard]] virtual bool Seek(uint64_t position) = 0;
+    [[nodiscard]] virtual uint64_t Tell() const = 0;
+    [[nodiscard]] virtual uint64_t Length() const = 0;
+
+    /// Bytes left between the position and the end.
+    [[nodiscard]] uint64_t Remaining() const { return Length() - Tell(); }
+
+    [[nodiscard]] FileError LastError() const { return m_lastError; }
+    [[nodiscard]] const std::string& LastErrorText() const { return m_lastErrorText; }
+
+    // Convenience forms over the span calls.
+    [[nodiscard]] bool Read(void* data, size_t count)
+    {
+        return Read(std::span<uint8_t>(static_cast<uint8_t*>(data), count));
+    }
+    [[nodiscard]] bool Write(const void* data, size_t count)
+    {
+        return Write(std::span<const uint8_t>(static_cast<const uint8_t*>(data), count));
+    }
+    [[nodiscard]] bool ReadByte(uint8_t& value) { return Read(&value, 1); }
+    [[nodiscard]] bool WriteByte(uint8_t value) { return Write(&value, 1); }
+
+protected:
+    void SetError(FileError error, std::string text);
+    void ClearError();
+
+private:
+    FileError m_lastError = FileError::None;
+    std::string m_lastErrorText;
+};
+
+/// A file on disk, closed by its destructor.
+class File final : public ByteStream {
+public:
+    enum class Mode {
+        Read,        ///< existing file, reading only
+        ReadWrite,   ///< existing file, reading and writing
+        Create,      ///< create or truncate, reading and writing
+    };
+
+    File() = default;
+    ~File() override;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    [[nodiscard]] bool Open(const std::filesystem::path& path, Mode mode);
+    void Close();
+    [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+    /// Pushes written data to the disk (fsync).
+    [[nodiscard]] bool Flush();
+    [[nodiscard]] const std::filesystem::path& Path() const { return m_path; }
+
+    [[nodiscard]] bool Read(std::span<uint8_t> data) override;
+    [[nodiscard]] bool Write(std::span<const uint8_t> data) override;
+    [[nodiscard]] bool Seek(uint64_t position) override;
+    [[nodiscard]] uint64_t Tell() const override;
+    [[nodiscard]] uint64_t Length() const override;
+
+    using ByteStream::Read;
+    using ByteStream::Write;
+
+private:
+    int m_fd = -1;
+    std::filesystem::path m_path;
+};
+
+/// A growable buffer in memory with a position, like a file.
+class MemoryFile final : public ByteStream {
+public:
+    MemoryFile() = default;
+    explicit MemoryFile(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+
+    [[nodiscard]] bool Read(std::span<uint8_t> data) override;
+    [[nodiscard]] bool Write(std::span<const uint8_t> data) override;
+    [[nodiscard]] bool Seek(uint64_t position) override;
+    [[nodiscard]] uint64_t Tell() const override { return m_position; }
+    [[nodiscard]] uint64_t Length() const override { return m_bytes.size(); }
+
+    using ByteStream::Read;
+    using ByteStream::Write;
+
+    [[nodiscard]] const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    [[nodiscard]] std::vector<uint8_t> TakeBytes() { m_position = 0; return std::move(m_bytes); }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_position = 0;
+};
+
+/// Writes a file by atomic replace: the data goes into a temporary file in the
+/// target's own folder, which Commit() flushes and renames over the target.
+/// Until then the old file is untouched; a writer destroyed without a
+/// successful Commit() removes its temporary file and leaves the old one.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    /// Creates the temporary file; false (with the error in Stream()) when it cannot be made.
+    [[nodiscard]] bool Open();
+    /// The temporary file to write into; valid after a successful Open().
+    [[nodiscard]] File& Stream() { return m_file; }
+    /// Flushes, closes and renames over the target. False keeps the old file.
+    [[nodiscard]] bool Commit();
+    [[nodiscard]] const std::string& ErrorText() const { return m_errorText; }
+
+private:
+    std::filesystem::path m_target;
+    std::filesystem::path m_temporary;
+    File m_file;
+    bool m_committed = false;
+    std::string m_errorText;
+};
+
+/// Replaces the file at target with bytes, atomically. On failure the old
+/// file stays as it was and errorText (when given) says why.
+[[nodiscard]] bool AtomicReplace(const std::filesystem::path& target, std::span<const uint8_t> bytes,
+                                 std::string* errorText = nullptr);
+
+/// Reads a whole file. False when it cannot be opened or read completely.
+[[nodiscard]] bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
+                                 std::string* errorText = nullptr);
+
+}  // namespace plat

@@ -1,0 +1,1 @@
+#include "plclib/Strivel.h"
