@@ -1,0 +1,1 @@
+#include "outside/loader/ProgramLoader.h"
