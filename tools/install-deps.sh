@@ -15,6 +15,7 @@ PACKAGES=(
   libserialport-dev libxlsxwriter-dev libexpat1-dev libsodium-dev
   # tests
   libgtest-dev libgmock-dev googletest xvfb xauth
+  libjpeg-turbo-progs socat
 )
 
 missing=()
