@@ -101,7 +101,13 @@ public:
     using ByteStream::Write;
 
 private:
+    friend class AtomicFileWriter;
+    /// Takes over an open descriptor (the writer's temporary file).
+    void Adopt(int fd, std::filesystem::path path, Mode mode);
+    bool Fail(FileError error, const char* action, int errorNumber);
+
     int m_fd = -1;
+    Mode m_mode = Mode::Read;
     std::filesystem::path m_path;
 };
 
@@ -159,6 +165,14 @@ private:
 /// file stays as it was and errorText (when given) says why.
 [[nodiscard]] bool AtomicReplace(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                                  std::string* errorText = nullptr);
+
+/// Test seam: makes the next operation of the given kind fail as if the disk
+/// had refused it (EIO), once, in any File or atomic replace of the process,
+/// so that tests can prove a failed save keeps the old file. Write and Flush
+/// act on File::Write and File::Flush, Create on making the temporary file,
+/// Rename on the final rename. None clears a pending fault.
+enum class FileFault { None, Create, Write, Flush, Rename };
+void InjectFileFault(FileFault fault);
 
 /// Reads a whole file. False when it cannot be opened or read completely.
 [[nodiscard]] bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,

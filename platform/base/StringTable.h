@@ -4,6 +4,7 @@
 // table refuses one id with two different texts.
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,6 +50,7 @@ private:
     };
     std::vector<std::pair<uint32_t, Item>> m_items;  // sorted by id
     std::vector<StringClash> m_clashes;
+    mutable std::mutex m_mutex;
 };
 
 }  // namespace plat
