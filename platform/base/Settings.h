@@ -24,6 +24,8 @@ public:
     /// Writes the whole store back by atomic replace; false keeps the old file.
     [[nodiscard]] bool Save() const;
     [[nodiscard]] const std::filesystem::path& Path() const { return m_path; }
+    /// What the last failed Load() or Save() ran into.
+    [[nodiscard]] const std::string& ErrorText() const { return m_errorText; }
 
     [[nodiscard]] int32_t GetInt(const std::string& key, const std::string& name, int32_t defaultValue) const;
     [[nodiscard]] std::string GetString(const std::string& key, const std::string& name,
@@ -51,10 +53,18 @@ private:
     struct Key {
         std::string name;  // as first written
         std::vector<std::pair<std::string, Value>> values;
+        uint64_t order = 0;  // creation order, for listing and saving
     };
+    [[nodiscard]] const Value* FindValue(const std::string& key, const std::string& name) const;
+    Key& CreateKey(const std::string& key);
+    void SetValue(const std::string& key, const std::string& name, Value value);
+    [[nodiscard]] std::vector<const Key*> KeysInOrder() const;
+
     // Keyed by the lower-cased full path.
     std::map<std::string, Key> m_keys;
     std::filesystem::path m_path;
+    uint64_t m_nextOrder = 0;
+    mutable std::string m_errorText;
 };
 
 /// The application profile: values under <root>\<application>\<section>, the
