@@ -29,7 +29,7 @@ public:
 private:
     void* m_handle = nullptr;
     std::string m_path;
-    std::string m_errorText;
+    mutable std::string m_errorText;  // Symbol() notes a missing symbol too
 };
 
 }  // namespace plat
