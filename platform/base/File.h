@@ -149,7 +149,9 @@ public:
     [[nodiscard]] bool Open();
     /// The temporary file to write into; valid after a successful Open().
     [[nodiscard]] File& Stream() { return m_file; }
-    /// Flushes, closes and renames over the target. False keeps the old file.
+    /// Flushes, closes and renames over the target. False keeps the old file;
+    /// a write into Stream() that failed earlier fails the commit as well, so
+    /// that a cut file never replaces a whole one.
     [[nodiscard]] bool Commit();
     [[nodiscard]] const std::string& ErrorText() const { return m_errorText; }
 

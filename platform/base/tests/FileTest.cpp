@@ -1,6 +1,6 @@
 #include "platform/base/File.h"
 #include "platform/base/testing/FailingStream.h"
-#include "TempDir.h"
+#include "platform/base/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 #include "platform/base/Paths.h"
-#include "TempDir.h"
+#include "platform/base/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "platform/base/Settings.h"
 #include "platform/base/File.h"
-#include "TempDir.h"
+#include "platform/base/testing/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <climits>

@@ -1,5 +1,5 @@
 #pragma once
-// A scratch folder per test, removed afterwards.
+// A scratch folder for one test, removed with its contents afterwards.
 
 #include <cstdlib>
 #include <filesystem>
