@@ -235,9 +235,9 @@ public:
     void FillRect(const Rect& rect, const Brush& brush);
     void FillSolidRect(const Rect& rect, Color color);
     void FillSolidRect(int x, int y, int cx, int cy, Color color) { FillSolidRect(Rect(x, y, x + cx, y + cy), color); }
-    /// A one-device-pixel frame just inside the rectangle, in the brush's colour.
+    /// A frame one logical unit wide just inside the rectangle, in the brush.
     void FrameRect(const Rect& rect, const Brush& brush);
-    /// Sets one logical pixel (its device area) to color.
+    /// Sets the device pixel at the logical point to color.
     void SetPixel(int x, int y, Color color);
 
     // -- text (UTF-8)
@@ -271,17 +271,21 @@ public:
 
     /// The cairo context, for the few callers that need more (device space,
     /// no canvas clip applied). Borrowed; valid as long as the canvas.
-    [[nodiscard]] cairo_t* Cairo() const { return m_cr; }
+    [[nodiscard]] cairo_t* Cairo() const { return m_cr.get(); }
 
 protected:
     /// For targets: a canvas of the given device size without a surface yet.
     Canvas(int width, int height);
     /// Takes over the target's surface (owned, destroyed with the canvas).
     void AttachSurface(cairo_surface_t* ownedSurface);
-    /// Starts a fresh page: state back to its defaults except the mapping.
-    void ResetForNewPage();
-    cairo_surface_t* Surface() const { return m_surface; }
-    void DestroyContext();
+    [[nodiscard]] cairo_surface_t* Surface() const { return m_surface.get(); }
+    /// Drops the context, layouts and surface now (a target whose surface
+    /// writes into a member must do so before that member goes).
+    void ReleaseTarget();
+    /// Marks the target as failed (IsOk() false).
+    void SetFailed() { m_failed = true; }
+    /// Device coordinates are rounded to whole pixels (raster targets).
+    void SetPixelSnap(bool on) { m_snap = on; }
 
 private:
     struct State {
@@ -300,32 +304,43 @@ private:
         Point position;
         bool antialias = false;
     };
-    struct Pango;  // layout objects, made on first text
+    struct Pango;      // text layout objects, made on first use
+    class DrawScope;   // one drawing call: canvas clip and modes on a saved cairo state
 
     void UpdateScale();
-    double ToDeviceX(double x) const { return m_state.offsetX + x * m_state.scaleX; }
-    double ToDeviceY(double y) const { return m_state.offsetY + y * m_state.scaleY; }
-    void BeginDraw();
-    void EndDraw();
-    double DevicePenWidth() const;
-    bool PenVisible() const;
-    void ApplyPen();
-    void StrokePath();
-    void FillPath(const Brush& brush);
+    [[nodiscard]] double ToDeviceX(double x) const { return m_state.offsetX + x * m_state.scaleX; }
+    [[nodiscard]] double ToDeviceY(double y) const { return m_state.offsetY + y * m_state.scaleY; }
+    [[nodiscard]] double DevX(int x) const;  // device edge of a logical x, snapped on raster targets
+    [[nodiscard]] double DevY(int y) const;
+    [[nodiscard]] Rect DeviceRect(int l, int t, int r, int b) const;
+    [[nodiscard]] int DevicePenWidth() const;
+    [[nodiscard]] PenStyle EffectivePenStyle() const;
+    [[nodiscard]] bool PenVisible() const { return m_state.pen.style != PenStyle::Null; }
+    [[nodiscard]] double OutlineInset() const;
+    void StrokeCurrentPath();
+    void FillCurrentPath(const Brush& brush, bool preserve);
     void SetSourceColor(Color c);
-    void ArcPath(int l, int t, int r, int b, int xs, int ys, int xe, int ye, int kind);
-    void PathPolygon(std::span<const Point> points, bool close);
-    double DeviceFontPixels();
-    void PrepareLayout(std::string_view text, bool processPrefix);
+    void PolylinePath(std::span<const Point> points);
+    void ClosedPolygonPath(std::span<const Point> points);
+    void ArcShape(int l, int t, int r, int b, int xs, int ys, int xe, int ye, int kind);
+    Pango& TextLayout();
+    [[nodiscard]] double DeviceFontPixels();
+    void SetLayoutText(std::string_view text, bool processPrefix);
 
-    cairo_surface_t* m_surface = nullptr;  // owned (null when borrowed)
-    cairo_t* m_cr = nullptr;
-    bool m_ownsContext = false;
+    struct CairoDeleter {
+        void operator()(cairo_t* cr) const;
+        void operator()(cairo_surface_t* surface) const;
+    };
+    std::unique_ptr<cairo_surface_t, CairoDeleter> m_surface;  // null when borrowed
+    std::unique_ptr<cairo_t, CairoDeleter> m_cr;               // our reference
+    std::unique_ptr<Pango> m_pango;
+    bool m_borrowed = false;
+    bool m_failed = false;
+    bool m_snap = true;
     int m_width = 0;
     int m_height = 0;
     State m_state;
     std::vector<State> m_saved;
-    std::unique_ptr<Pango> m_pango;
 };
 
 /// A canvas drawing into pixels: RGB (opaque, initially white) or RGBA
