@@ -1,0 +1,100 @@
+#include "platform/ui/IdDialog.h"
+
+#include <wx/button.h>
+
+namespace plat::ui {
+
+IdDialog::IdDialog()
+{
+    BindHandlers();
+}
+
+IdDialog::IdDialog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                   long style)
+    : IdControls<wxDialog>(parent, id, title, pos, size, style)
+{
+    BindHandlers();
+}
+
+bool IdDialog::Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                      const wxSize& size, long style)
+{
+    return wxDialog::Create(parent, id, title, pos, size, style);
+}
+
+void IdDialog::BindHandlers()
+{
+    // Bound handlers run before wxDialog's own table, which would close the
+    // dialog with wx's ids instead of the system's results.
+    Bind(wxEVT_INIT_DIALOG, &IdDialog::OnInitEvent, this);
+    Bind(wxEVT_CLOSE_WINDOW, &IdDialog::OnCloseEvent, this);
+    for (const int id : {static_cast<int>(wxID_OK), IDOK})
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, id);
+    for (const int id : {static_cast<int>(wxID_CANCEL), IDCANCEL})
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, id);
+}
+
+bool IdDialog::OnInitDialog()
+{
+    m_initialized = true;
+    // Escape and Enter find the system's numbered buttons as well as wx's.
+    if (FindWindow(wxID_CANCEL) == nullptr && FindCtrl<wxButton>(IDCANCEL) != nullptr)
+        SetEscapeId(IDCANCEL);
+    if (FindWindow(wxID_OK) == nullptr && FindCtrl<wxButton>(IDOK) != nullptr)
+        SetAffirmativeId(IDOK);
+    TransferDataToWindow();
+    UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return true;
+}
+
+void IdDialog::OnOK()
+{
+    if (!Validate() || !TransferDataFromWindow())
+        return;
+    EndDialog(IDOK);
+}
+
+void IdDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+void IdDialog::EndDialog(int result)
+{
+    m_result = result;
+    SetReturnCode(result);
+    if (IsModal())
+        EndModal(result);
+    else if (IsShown())
+        Hide();
+}
+
+int IdDialog::DoModal()
+{
+    m_result.reset();
+    return ShowModal();
+}
+
+void IdDialog::OnInitEvent(wxInitDialogEvent&)
+{
+    // Not skipped: wx's own handler would transfer the data a second time.
+    if (!m_initialized)
+        OnInitDialog();
+}
+
+void IdDialog::OnCloseEvent(wxCloseEvent& event)
+{
+    // The window's close box is the system's Cancel; a dialog already ended
+    // keeps its result.
+    if (m_result && !IsShown())
+        return;
+    OnCancel();
+    if (m_result)
+        return;
+    if (event.CanVeto())
+        event.Veto();
+    else
+        EndDialog(IDCANCEL);
+}
+
+}  // namespace plat::ui
