@@ -128,6 +128,12 @@ TEST(Canvas, RectangleOutlineInsideInteriorFilled)
     canvas.SelectBrush(Brush::Hollow());
     canvas.Rectangle(0, 0, 30, 30);
     ExpectPixels(canvas, {{0, 0, kBlack}, {29, 29, kBlack}, {15, 15, kRed}, {5, 5, kWhite}});
+    // Without a pen the filled area is one pixel smaller on the right and bottom.
+    ImageCanvas penless(30, 30);
+    penless.SelectPen({PenStyle::Null, 0, kBlack});
+    penless.SelectBrush(Brush::SolidColor(kBlue));
+    penless.Rectangle(10, 10, 20, 20);
+    ExpectPixels(penless, {{10, 10, kBlue}, {18, 18, kBlue}, {19, 19, kWhite}, {19, 10, kWhite}});
 }
 
 TEST(Canvas, FillFrameAndPixel)
@@ -239,8 +245,14 @@ TEST(Canvas, ClippingStopsDrawingAndStateRestores)
     canvas.SelectPen({PenStyle::Solid, 1, kBlue});
     canvas.FillSolidRect(Rect(0, 0, 100, 100), kRed);
     ExpectPixels(canvas, {{10, 10, kRed}, {49, 49, kRed}, {50, 50, kWhite}, {9, 9, kWhite}, {60, 20, kWhite}});
+    canvas.SaveState();
+    canvas.SetScaleMapping(10, 10, 2, 2);
+    canvas.SelectFont(Font{"Serif", -30});
+    EXPECT_EQ(canvas.GetClipBox(), Rect(0, 0, 20, 20)) << "the clip box in logical units";
     EXPECT_TRUE(canvas.RestoreState(level));
     EXPECT_EQ(canvas.GetPen(), Pen{});
+    EXPECT_EQ(canvas.GetFont(), Font{});
+    EXPECT_EQ(canvas.GetMapping(), Mapping{});
     EXPECT_FALSE(canvas.RestoreState(level)) << "that level is gone";
     canvas.FillSolidRect(Rect(0, 0, 100, 100), kGreen);
     ExpectPixels(canvas, {{60, 20, kGreen}, {99, 99, kGreen}});
@@ -291,6 +303,20 @@ TEST(Canvas, DrawImageScalesNearestNeighbour)
     ImageCanvas keyed(40, 40);
     keyed.DrawImage(image, Rect(0, 0, 20, 20), ImageDrawOptions{ImageFilter::Nearest, kRed});
     ExpectPixels(keyed, {{2, 2, kWhite}, {15, 2, kGreen}});
+}
+
+TEST(Canvas, DrawImageSmoothBlendsNeighbours)
+{
+    Image image(2, 1);
+    image.SetPixel(0, 0, ArgbFromColor(kBlack));
+    image.SetPixel(1, 0, ArgbFromColor(kWhite));
+    ImageCanvas canvas(40, 4);
+    canvas.DrawImage(image, Rect(0, 0, 40, 4));
+    const int middle = GetRValue(canvas.GetDevicePixel(20, 2));
+    EXPECT_GT(middle, 40);
+    EXPECT_LT(middle, 215);
+    EXPECT_LT(GetRValue(canvas.GetDevicePixel(1, 2)), 40);
+    EXPECT_GT(GetRValue(canvas.GetDevicePixel(38, 2)), 215);
 }
 
 TEST(Canvas, ImageWithAlphaBlends)
