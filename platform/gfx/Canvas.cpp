@@ -118,8 +118,8 @@ public:
         cairo_save(m_cr);
         cairo_new_path(m_cr);
         if (canvas.m_state.clip) {
-            const Rect& c = *canvas.m_state.clip;
-            cairo_rectangle(m_cr, c.left, c.top, std::max(0, c.Width()), std::max(0, c.Height()));
+            const DeviceBox& c = *canvas.m_state.clip;
+            cairo_rectangle(m_cr, c.left, c.top, std::max(0.0, c.Width()), std::max(0.0, c.Height()));
             cairo_clip(m_cr);
         }
         cairo_set_antialias(m_cr, canvas.m_state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
@@ -304,27 +304,37 @@ double Canvas::DeviceToLogicalY(double dy) const { return std::abs(dy / m_state.
 double Canvas::DevX(int x) const { return m_snap ? Snap(ToDeviceX(x)) : ToDeviceX(x); }
 double Canvas::DevY(int y) const { return m_snap ? Snap(ToDeviceY(y)) : ToDeviceY(y); }
 
-Rect Canvas::DeviceRect(int l, int t, int r, int b) const
+Canvas::DeviceBox Canvas::DeviceRect(int l, int t, int r, int b) const
 {
-    Rect d(int(Snap(ToDeviceX(l))), int(Snap(ToDeviceY(t))), int(Snap(ToDeviceX(r))), int(Snap(ToDeviceY(b))));
-    d.Normalize();
-    return d;
+    const double x0 = DevX(l), x1 = DevX(r), y0 = DevY(t), y1 = DevY(b);
+    return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
 // ---- clipping ----------------------------------------------------------------------
 
 void Canvas::IntersectClipRect(const Rect& rect)
 {
-    const Rect d = LPtoDP(rect);
-    m_state.clip = m_state.clip ? Rect::Intersection(*m_state.clip, d) : d;
+    DeviceBox d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    if (m_state.clip) {
+        const DeviceBox& c = *m_state.clip;
+        d = {std::max(c.left, d.left), std::max(c.top, d.top), std::min(c.right, d.right), std::min(c.bottom, d.bottom)};
+        if (d.IsEmpty()) d = {};
+    }
+    m_state.clip = d;
 }
 
-void Canvas::SetClipRect(const Rect& rect) { m_state.clip = LPtoDP(rect); }
+void Canvas::SetClipRect(const Rect& rect) { m_state.clip = DeviceRect(rect.left, rect.top, rect.right, rect.bottom); }
 void Canvas::ResetClip() { m_state.clip.reset(); }
 
 Rect Canvas::GetClipBox() const
 {
-    return DPtoLP(m_state.clip ? *m_state.clip : Rect(0, 0, m_width, m_height));
+    const DeviceBox d = m_state.clip ? *m_state.clip : DeviceBox{0, 0, double(m_width), double(m_height)};
+    // Outward to whole logical units, so that nothing visible falls outside the box.
+    const double x0 = (d.left - m_state.offsetX) / m_state.scaleX, x1 = (d.right - m_state.offsetX) / m_state.scaleX;
+    const double y0 = (d.top - m_state.offsetY) / m_state.scaleY, y1 = (d.bottom - m_state.offsetY) / m_state.scaleY;
+    constexpr double kSlack = 1e-9;
+    return Rect(int(std::floor(std::min(x0, x1) + kSlack)), int(std::floor(std::min(y0, y1) + kSlack)),
+                int(std::ceil(std::max(x0, x1) - kSlack)), int(std::ceil(std::max(y0, y1) - kSlack)));
 }
 
 // ---- pen and brush -----------------------------------------------------------------
@@ -493,7 +503,7 @@ void Canvas::Rectangle(int l, int t, int r, int b)
 {
     DrawScope scope(*this);
     cairo_t* cr = m_cr.get();
-    const Rect d = DeviceRect(l, t, r, b);
+    const DeviceBox d = DeviceRect(l, t, r, b);
     // Without a pen the filled area is one pixel smaller, as the drawing code knows it.
     const int shrink = PenVisible() ? 0 : 1;
     if (d.Width() - shrink > 0 && d.Height() - shrink > 0) {
@@ -510,7 +520,7 @@ void Canvas::RoundRect(int l, int t, int r, int b, int ellipseWidth, int ellipse
 {
     DrawScope scope(*this);
     cairo_t* cr = m_cr.get();
-    const Rect d = DeviceRect(l, t, r, b);
+    const DeviceBox d = DeviceRect(l, t, r, b);
     if (d.IsEmpty()) return;
     const double in = OutlineInset();
     const double x0 = d.left + in, y0 = d.top + in, x1 = d.right - in, y1 = d.bottom - in;
@@ -554,7 +564,7 @@ void Canvas::ArcShape(int l, int t, int r, int b, int xs, int ys, int xe, int ye
 {
     DrawScope scope(*this);
     cairo_t* cr = m_cr.get();
-    const Rect d = DeviceRect(l, t, r, b);
+    const DeviceBox d = DeviceRect(l, t, r, b);
     const double in = OutlineInset();
     const double cx = (d.left + d.right) / 2.0, cy = (d.top + d.bottom) / 2.0;
     const double rx = d.Width() / 2.0 - in, ry = d.Height() / 2.0 - in;
@@ -592,7 +602,7 @@ void Canvas::ArcShape(int l, int t, int r, int b, int xs, int ys, int xe, int ye
 
 void Canvas::FillRect(const Rect& rect, const Brush& brush)
 {
-    const Rect d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    const DeviceBox d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
     if (d.IsEmpty()) return;
     DrawScope scope(*this);
     cairo_rectangle(m_cr.get(), d.left, d.top, d.Width(), d.Height());
@@ -603,10 +613,11 @@ void Canvas::FillSolidRect(const Rect& rect, Color color) { FillRect(rect, Brush
 
 void Canvas::FrameRect(const Rect& rect, const Brush& brush)
 {
-    const Rect d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    const DeviceBox d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
     if (d.IsEmpty()) return;
-    const int wx = std::min(d.Width(), std::max(1, int(std::lround(std::abs(m_state.scaleX)))));
-    const int wy = std::min(d.Height(), std::max(1, int(std::lround(std::abs(m_state.scaleY)))));
+    const auto unit = [this](double scale) { return m_snap ? std::max(1.0, Snap(std::abs(scale))) : std::abs(scale); };
+    const double wx = std::min(d.Width(), unit(m_state.scaleX));
+    const double wy = std::min(d.Height(), unit(m_state.scaleY));
     DrawScope scope(*this);
     cairo_t* cr = m_cr.get();
     cairo_rectangle(cr, d.left, d.top, d.Width(), d.Height());
@@ -730,6 +741,7 @@ void Canvas::TextOut(int x, int y, std::string_view text)
     cairo_t* cr = m_cr.get();
     SetLayoutText(text, false);
     PangoLayout* layout = m_pango->layout.get();
+    pango_layout_set_single_paragraph_mode(layout, TRUE);  // one line, whatever it holds
     const LayoutBox box = MeasureLayout(layout);
     double ox = 0, oy = 0;
     switch (m_state.textAlign & TA_CENTER) {
@@ -763,7 +775,7 @@ int Canvas::DrawText(std::string_view text, const Rect& rect, unsigned flags)
 
 int Canvas::DrawText(std::string_view text, Rect& rect, unsigned flags)
 {
-    const Rect d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    const DeviceBox d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
     std::string shown(text);
     const bool single = (flags & DT_SINGLELINE) != 0;
     if (single) {
@@ -777,10 +789,10 @@ int Canvas::DrawText(std::string_view text, Rect& rect, unsigned flags)
     PangoLayout* layout = m_pango->layout.get();
     const bool wrap = !single && (flags & DT_WORDBREAK);
     const bool ellipsis = (flags & DT_END_ELLIPSIS) != 0;
-    if (wrap || ellipsis) pango_layout_set_width(layout, int(std::max(1, d.Width()) * PANGO_SCALE));
+    if (wrap || ellipsis) pango_layout_set_width(layout, int(std::max(1.0, d.Width()) * PANGO_SCALE));
     if (ellipsis) {
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        pango_layout_set_height(layout, wrap ? int(std::max(1, d.Height()) * PANGO_SCALE) : -1);
+        pango_layout_set_height(layout, wrap ? int(std::max(1.0, d.Height()) * PANGO_SCALE) : -1);
     }
     if (flags & DT_CENTER)
         pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
@@ -835,6 +847,7 @@ int Canvas::DrawText(std::string_view text, Rect& rect, unsigned flags)
 Size Canvas::GetTextExtent(std::string_view text)
 {
     SetLayoutText(text, false);
+    pango_layout_set_single_paragraph_mode(m_pango->layout.get(), TRUE);
     const LayoutBox box = MeasureLayout(m_pango->layout.get());
     return {int(std::lround(DeviceToLogicalX(box.width))), int(std::lround(DeviceToLogicalY(box.height)))};
 }

@@ -217,6 +217,7 @@ public:
     /// Several polygons filled together (counts[i] points each).
     void PolyPolygon(std::span<const Point> points, std::span<const int> counts);
     /// Outline inside, interior filled: a 1-pixel pen covers x l..r-1, y t..b-1.
+    /// With the null pen the fill covers x l..r-2, y t..b-2.
     void Rectangle(int l, int t, int r, int b);
     void Rectangle(const Rect& rc) { Rectangle(rc.left, rc.top, rc.right, rc.bottom); }
     void RoundRect(int l, int t, int r, int b, int ellipseWidth, int ellipseHeight);
@@ -288,6 +289,13 @@ protected:
     void SetPixelSnap(bool on) { m_snap = on; }
 
 private:
+    /// A rectangle in device units: whole pixels on raster targets, exact on PDF.
+    struct DeviceBox {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        [[nodiscard]] double Width() const { return right - left; }
+        [[nodiscard]] double Height() const { return bottom - top; }
+        [[nodiscard]] bool IsEmpty() const { return right <= left || bottom <= top; }
+    };
     struct State {
         Pen pen;
         Brush brush;
@@ -300,7 +308,7 @@ private:
         Mapping mapping;
         // The mapping as device = offset + logical * scale, derived from it.
         double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1;
-        std::optional<Rect> clip;  ///< device pixels
+        std::optional<DeviceBox> clip;
         Point position;
         bool antialias = false;
     };
@@ -312,7 +320,7 @@ private:
     [[nodiscard]] double ToDeviceY(double y) const { return m_state.offsetY + y * m_state.scaleY; }
     [[nodiscard]] double DevX(int x) const;  // device edge of a logical x, snapped on raster targets
     [[nodiscard]] double DevY(int y) const;
-    [[nodiscard]] Rect DeviceRect(int l, int t, int r, int b) const;
+    [[nodiscard]] DeviceBox DeviceRect(int l, int t, int r, int b) const;
     [[nodiscard]] int DevicePenWidth() const;
     [[nodiscard]] PenStyle EffectivePenStyle() const;
     [[nodiscard]] bool PenVisible() const { return m_state.pen.style != PenStyle::Null; }
