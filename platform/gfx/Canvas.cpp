@@ -461,10 +461,87 @@ void Canvas::PolylinePath(std::span<const Point> points)
     for (size_t i = 1; i < c.size(); ++i) cairo_line_to(m_cr.get(), c[i].x, c[i].y);
 }
 
+bool Canvas::UsesPixelSteps() const { return m_snap && !m_state.antialias && DevicePenWidth() <= 1; }
+
+// One-pixel lines on raster targets step pixel by pixel along the major axis,
+// each segment without its last pixel, and styled pens count their pattern in
+// pixels across segments, so thin lines look as they did on the panels and
+// diagonals never double up.
+void Canvas::StrokePixelSteps(std::span<const Point> points, bool closed)
+{
+    std::vector<Point> d;
+    d.reserve(points.size() + 1);
+    for (const Point& p : points) d.push_back(LPtoDP(p));
+    if (closed && !d.empty()) d.push_back(d.front());
+    const auto dashes = DashPattern(EffectivePenStyle());
+    double period = 0;
+    for (double v : dashes) period += v;
+    long step = 0;
+    const auto dashOn = [&](long n) {
+        double at = std::fmod(double(n), period);
+        for (size_t i = 0; i < dashes.size(); ++i) {
+            if (at < dashes[i]) return i % 2 == 0;
+            at -= dashes[i];
+        }
+        return true;
+    };
+    cairo_t* cr = m_cr.get();
+    // Pixels in a row are joined into one rectangle.
+    struct Run {
+        int x0, x1, y;
+    };
+    std::optional<Run> run;
+    const auto flush = [&] {
+        if (run) cairo_rectangle(cr, run->x0, run->y, run->x1 - run->x0, 1);
+        run.reset();
+    };
+    const auto plot = [&](int x, int y) {
+        const bool on = dashes.empty() || dashOn(step);
+        ++step;
+        if (!on) return;
+        if (run && run->y == y && run->x1 == x) {
+            ++run->x1;
+            return;
+        }
+        if (run && run->y == y && run->x0 == x + 1) {
+            --run->x0;
+            return;
+        }
+        flush();
+        run = Run{x, x + 1, y};
+    };
+    for (size_t i = 1; i < d.size(); ++i) {
+        int x = d[i - 1].x, y = d[i - 1].y;
+        const int x1 = d[i].x, y1 = d[i].y;
+        const int dx = std::abs(x1 - x), dy = std::abs(y1 - y);
+        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        int err = dx - dy;
+        while (x != x1 || y != y1) {
+            plot(x, y);
+            const int e2 = 2 * err;
+            if (e2 > -dy) {
+                err -= dy;
+                x += sx;
+            }
+            if (e2 < dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+    }
+    flush();
+    SetSourceColor(m_state.pen.color);
+    cairo_fill(cr);
+}
+
 void Canvas::Polyline(std::span<const Point> points)
 {
     if (!PenVisible() || points.size() < 2) return;
     DrawScope scope(*this);
+    if (UsesPixelSteps()) {
+        StrokePixelSteps(points, false);
+        return;
+    }
     PolylinePath(points);
     StrokeCurrentPath();
 }
@@ -487,14 +564,23 @@ void Canvas::Polygon(std::span<const Point> points)
 void Canvas::PolyPolygon(std::span<const Point> points, std::span<const int> counts)
 {
     DrawScope scope(*this);
+    // Only whole polygons of two points or more, as many as the points hold.
+    std::vector<std::span<const Point>> polygons;
     size_t at = 0;
     for (int count : counts) {
         if (count < 2 || at + size_t(count) > points.size()) break;
-        ClosedPolygonPath(points.subspan(at, size_t(count)));
+        polygons.push_back(points.subspan(at, size_t(count)));
         at += size_t(count);
     }
-    FillCurrentPath(m_state.brush, PenVisible());
-    if (PenVisible()) StrokeCurrentPath();
+    for (const auto& polygon : polygons) ClosedPolygonPath(polygon);
+    const bool steps = PenVisible() && UsesPixelSteps();
+    FillCurrentPath(m_state.brush, PenVisible() && !steps);
+    if (!PenVisible()) return;
+    if (!steps) {
+        StrokeCurrentPath();
+        return;
+    }
+    for (const auto& polygon : polygons) StrokePixelSteps(polygon, true);
 }
 
 // ---- shapes --------------------------------------------------------------------------

@@ -329,6 +329,8 @@ private:
     void FillCurrentPath(const Brush& brush, bool preserve);
     void SetSourceColor(Color c);
     void PolylinePath(std::span<const Point> points);
+    [[nodiscard]] bool UsesPixelSteps() const;
+    void StrokePixelSteps(std::span<const Point> points, bool closed);
     void ClosedPolygonPath(std::span<const Point> points);
     void ArcShape(int l, int t, int r, int b, int xs, int ys, int xe, int ye, int kind);
     Pango& TextLayout();

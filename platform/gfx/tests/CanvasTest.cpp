@@ -81,6 +81,19 @@ TEST(Canvas, ThinLinesLeaveOutTheEndPixel)
     }
 }
 
+TEST(Canvas, ThinSlopedLineHasOnePixelPerColumn)
+{
+    ImageCanvas canvas(40, 20);
+    const Point pts[] = {{0, 0}, {30, 10}, {30, 18}};
+    canvas.Polyline(pts);
+    for (int x = 0; x < 30; ++x) {
+        int dark = 0;
+        for (int y = 0; y < 11; ++y) dark += IsDark(canvas.GetDevicePixel(x, y));
+        EXPECT_EQ(dark, 1) << "column " << x;
+    }
+    ExpectPixels(canvas, {{30, 10, kBlack}, {30, 17, kBlack}, {30, 18, kWhite}, {31, 11, kWhite}});
+}
+
 TEST(Canvas, WidePenCoversItsWidthAndNullPenNothing)
 {
     ImageCanvas canvas(40, 40);
@@ -581,6 +594,13 @@ TEST(Canvas, SampleDrawingSavesAsPng)
     canvas.SelectFont(Font{"DejaVu Sans", -10});
     canvas.SetTextAlign(TA_CENTER | TA_BASELINE);
     canvas.TextOut(-25, 20, "X001");
+    canvas.SelectPen({PenStyle::DashDot, 0, RGB(128, 0, 128)});
+    canvas.MoveTo(-100, 60);
+    canvas.LineTo(-20, 40);
+    canvas.SelectPen({PenStyle::Solid, 0, kBlack});
+    canvas.SelectBrush(Brush::SolidColor(RGB(120, 180, 255)));
+    const Point triangle[] = {{20, -30}, {60, -60}, {70, -25}};
+    canvas.Polygon(triangle);
     canvas.RestoreState();
     canvas.SelectFont(Font{"DejaVu Sans", -12, FW_BOLD});
     canvas.SetBkMode(BkMode::Transparent);
