@@ -805,8 +805,10 @@ int CValueTypeUtilities::FormatBytesForDisplay(std::string& text, const ValueIma
         BytesToValue(&number, image);
         return FormatDigits(text, number, displayFormat, width, decimals, padMode);
     }
-    // The value as the panel sees it: rounded to six decimals.
-    const double f = std::strtod(BytesToText(image).c_str(), nullptr);
+    // The value as the panel sees it: rounded to six decimals, whatever the
+    // object's own display format.
+    const float bits = BitsFloat(static_cast<int32_t>(ImageNumber(image, 4)));
+    const double f = std::strtod(Printf("%f", static_cast<double>(bits)).c_str(), nullptr);
     int w = std::clamp(width, 0, 8);
     int d = std::clamp(decimals, 0, 7);
     if (d > w && w != 0)

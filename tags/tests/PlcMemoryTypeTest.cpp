@@ -1,6 +1,7 @@
 #include "tags/PlcMemoryType.h"
 
 #include "platform/base/File.h"
+#include "platform/base/testing/FailingStream.h"
 #include "platform/base/testing/TempDir.h"
 #include "tags/DataTypes.h"
 
@@ -175,6 +176,12 @@ TEST_F(PlcMemoryImageTest, SavesTheFullFileInTableOrder)
         position += 3 + length;
     }
     EXPECT_EQ(position, bytes.size());
+}
+
+TEST_F(PlcMemoryImageTest, RefusedWriteIsReported)
+{
+    plat::testkit::FailingStream stream({}, plat::testkit::FailingStream::kNever, 1000);
+    EXPECT_FALSE(m_image.Save(stream));
 }
 
 TEST_F(PlcMemoryImageTest, RoundTripThroughTheMemFile)

@@ -120,8 +120,6 @@ TEST(ValueTypeUtilitiesTest, OverlongTextIsEmptyForEveryType)
 {
     const std::string thirty(30, '1');
     for (uint32_t type = 0; type <= ASCII_STRING; ++type) {
-        if (type > FLOATING_PT_32)
-            continue;  // the placeholder types parse as signed words like type 2
         SCOPED_TRACE(type);
         int32_t value = 7;
         EXPECT_EQ(CValueTypeUtilities(type).ParseValueText(thirty, &value), VALUE_EMPTY);
@@ -528,6 +526,11 @@ TEST(ValueTypeUtilitiesTest, FormatForDisplay)
     }
     std::string text;
     EXPECT_EQ(CValueTypeUtilities(FLOATING_PT_32).FormatValueForDisplay(text, 0, 4, 5, 1, 1), 1);
+    // A float shows as a float even after a disabled format combo set format 1.
+    CValueTypeUtilities floats(FLOATING_PT_32);
+    floats.ReadDisplayFormatFromCombo(false, "");
+    floats.FormatValueForDisplay(text, Bits(2.5f), DISPLAY_FLOATING_POINT, 6, 2, PAD_RIGHT_ALIGNED);
+    EXPECT_EQ(text, "  2.50");
 }
 
 TEST(ValueTypeUtilitiesTest, FormatValueMinDigits)
