@@ -927,7 +927,8 @@ int Canvas::DrawText(std::string_view text, Rect& rect, unsigned flags)
     cairo_move_to(cr, x, y);
     pango_cairo_update_layout(cr, layout);
     pango_cairo_show_layout(cr, layout);
-    return int(std::lround(DeviceToLogicalY(h)));
+    // Placed lower in the rectangle, the answer reaches from its top to the text's bottom.
+    return int(std::lround(DeviceToLogicalY(y + h - d.top)));
 }
 
 Size Canvas::GetTextExtent(std::string_view text)

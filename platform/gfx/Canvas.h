@@ -246,7 +246,8 @@ public:
     /// an opaque background its cell is filled with the background colour.
     void TextOut(int x, int y, std::string_view text);
     /// Text formatted in the rectangle by DT_ flags, clipped to it unless
-    /// DT_NOCLIP. Returns the height of the text in logical units. With
+    /// DT_NOCLIP. Returns the height of the text in logical units (with
+    /// DT_VCENTER or DT_BOTTOM: from the rectangle's top to the text's bottom). With
     /// DT_CALCRECT nothing is drawn and rect is set to the text's bounds.
     int DrawText(std::string_view text, Rect& rect, unsigned flags);
     int DrawText(std::string_view text, const Rect& rect, unsigned flags);

@@ -430,7 +430,8 @@ TEST(Canvas, DrawTextFormatsAndClipsToTheRectangle)
     ImageCanvas canvas(200, 80);
     canvas.SetBkMode(BkMode::Transparent);
     canvas.SelectFont(Font{"DejaVu Sans", -14});
-    canvas.DrawText("Centred", rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const int reach = canvas.DrawText("Centred", rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    EXPECT_NEAR(reach, (rect.Height() + canvas.GetTextExtent("Centred").cy) / 2, 1);
     const int left = CountDark(canvas, Rect(20, 20, 100, 60), true);
     const int right = CountDark(canvas, Rect(100, 20, 180, 60), true);
     EXPECT_GT(left, 10);
