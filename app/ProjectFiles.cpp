@@ -1,0 +1,303 @@
+#include "app/ProjectFiles.h"
+
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include "app/AppMessages.h"
+#include "app/AppStrings.h"
+#include "app/Globals.h"
+#include "app/TextUtil.h"
+#include "app/TarvoApp.h"
+#include "outside/loader/ProgramLoader.h"
+#include "platform/base/File.h"
+#include "platform/base/Paths.h"
+#include "platform/base/StringTable.h"
+#include "platform/base/UserDialogs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<const char*, 21> kComponentExtensions{
+    ".atr", ".pan", ".ptd", ".qmx", ".pad", ".ppo", ".tmp", ".tmp1", ".$tr", ".log", ".pgo",
+    ".ats", ".$ts", ".lad", ".lsa", ".mem", ".net", ".mqt", ".eth", ".spa", ".crt",
+};
+
+bool IsSameFile(const std::string& a, const std::string& b)
+{
+    if (app_text::EqualNoCase(a, b))
+        return true;
+    std::error_code error;
+    return fs::equivalent(a, b, error);
+}
+
+void ShowPlain(const std::string& text, uint32_t type)
+{
+    plat::MessageBoxRequest request;
+    request.text = text;
+    request.type = type;
+    plat::ShowMessageBox(request);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const plat::PathParts parts = plat::SplitPath(path);
+    return parts.baseName + parts.extension;
+}
+
+zip_fileinfo ZipInfoFor(const std::string& path)
+{
+    zip_fileinfo info{};
+    std::error_code error;
+    const auto written = fs::last_write_time(path, error);
+    std::time_t when = std::time(nullptr);
+    if (!error)
+        when = std::chrono::system_clock::to_time_t(
+            std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
+    std::tm local{};
+    localtime_r(&when, &local);
+    info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+    info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+    info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+    info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+    info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+    info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
+    return info;
+}
+
+struct ArchiveEntry {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    uLong crc = 0;
+};
+
+bool WriteArchive(const std::string& archivePath, const std::vector<ArchiveEntry>& entries,
+                  const std::vector<std::string>& sources)
+{
+    zipFile archive = zipOpen64(archivePath.c_str(), APPEND_STATUS_CREATE);
+    if (archive == nullptr)
+        return false;
+    bool ok = true;
+    for (size_t i = 0; i < entries.size() && ok; ++i) {
+        const ArchiveEntry& entry = entries[i];
+        const zip_fileinfo info = ZipInfoFor(sources[i]);
+        const bool large = entry.bytes.size() >= 0xFFFFFFFFu;
+        ok = zipOpenNewFileInZip64(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                   Z_DEFAULT_COMPRESSION, large ? 1 : 0) == ZIP_OK;
+        size_t offset = 0;
+        while (ok && offset < entry.bytes.size()) {
+            const size_t chunk = std::min<size_t>(entry.bytes.size() - offset, 1u << 20);
+            ok = zipWriteInFileInZip(archive, entry.bytes.data() + offset, static_cast<unsigned>(chunk)) == ZIP_OK;
+            offset += chunk;
+        }
+        if (zipCloseFileInZip(archive) != ZIP_OK)
+            ok = false;
+    }
+    if (zipClose(archive, nullptr) != ZIP_OK)
+        ok = false;
+    return ok;
+}
+
+/// Reads every entry back and compares it with what was meant to go in.
+bool ArchiveMatches(const std::string& archivePath, const std::vector<ArchiveEntry>& entries)
+{
+    unzFile archive = unzOpen64(archivePath.c_str());
+    if (archive == nullptr)
+        return false;
+    bool ok = true;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK || global.number_entry != entries.size())
+        ok = false;
+    std::vector<uint8_t> buffer(1u << 16);
+    for (const ArchiveEntry& entry : entries) {
+        if (!ok)
+            break;
+        unz_file_info64 info{};
+        ok = unzLocateFile(archive, entry.name.c_str(), 1) == UNZ_OK
+            && unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
+            && info.uncompressed_size == entry.bytes.size() && info.crc == entry.crc
+            && unzOpenCurrentFile(archive) == UNZ_OK;
+        if (!ok)
+            break;
+        uLong crc = crc32_z(0L, Z_NULL, 0);
+        uint64_t total = 0;
+        int read = 0;
+        while ((read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
+            crc = crc32_z(crc, buffer.data(), static_cast<size_t>(read));
+            total += static_cast<uint64_t>(read);
+        }
+        // Closing after a full read also checks the stored CRC.
+        if (unzCloseCurrentFile(archive) != UNZ_OK || read < 0 || total != entry.bytes.size() || crc != entry.crc)
+            ok = false;
+    }
+    unzClose(archive);
+    return ok;
+}
+
+}  // namespace
+
+std::string GetProjectFileName(std::string projectPath, int32_t kind)
+{
+    plat::PathParts parts = plat::SplitPath(projectPath);
+    if (kind >= 0 && kind < static_cast<int32_t>(kComponentExtensions.size()))
+        parts.extension = kComponentExtensions[static_cast<size_t>(kind)];
+    if (kind == PFK_LADDER) {
+        const CTarvoApp& app = theApp();
+        if (app.m_bSingleFileFormat && (app.m_nProjectMode != PROJECT_MODE_ONLINE_EDIT || app.IsSimulatorInUse()))
+            parts.extension = GetProgramLoader().ExtWithDot(true);
+    }
+    return plat::JoinPath(parts);
+}
+
+void CTarvoApp::SetProgramFolders()
+{
+    g_strProgramFolder = plat::ProgramFolder();
+    g_strFirmwareFolder = g_strProgramFolder + "Firmware/";
+    g_strSymbolProgramPath = g_strProgramFolder + "Symbols/ZevUva1.exe";
+}
+
+void CTarvoApp::SetTempFolder()
+{
+    g_strTempFolder = plat::RunTempFolder();
+    if (g_strTempFolder.empty())
+        g_strTempFolder = g_strProjectFolder;
+}
+
+std::string CTarvoApp::CreateUserProjectFolder()
+{
+    const std::string documents = plat::UserDocumentsFolder();
+    if (documents.empty())
+        return {};
+    const std::string brandFolder = documents + GetProgramLoader().GetCompanyBrandName() + "/";
+    const std::string projectFolder = brandFolder + "KestrinPLC/";
+    const std::string sampleFolder = projectFolder + "SampleProjects/";
+    plat::EnsureFolder(brandFolder);
+    plat::EnsureFolder(projectFolder);
+    if (plat::EnsureFolder(sampleFolder)) {
+        std::error_code error;
+        for (fs::directory_iterator it(g_strProgramFolder + "SampleProjects", error), end; !error && it != end;
+             it.increment(error)) {
+            std::error_code entryError;
+            if (!it->is_regular_file(entryError))
+                continue;
+            // A sample the user has changed stays as it is.
+            fs::copy_file(it->path(), fs::path(sampleFolder) / it->path().filename(),
+                          fs::copy_options::skip_existing, entryError);
+        }
+    }
+    std::error_code error;
+    return fs::is_directory(projectFolder, error) ? projectFolder : std::string();
+}
+
+void CTarvoApp::WriteBitmapChangeLog(const std::string& projectPath)
+{
+    if (m_arrBitmapChangeLog.empty())
+        return;
+    const std::string logPath = GetProjectFileName(projectPath, PFK_BITMAP_LOG);
+    std::string text;
+    for (const std::string& line : m_arrBitmapChangeLog)
+        text += line;
+    std::string errorText;
+    if (!plat::AtomicReplace(logPath, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                             &errorText)) {
+        ShowPlain(errorText.empty() ? "Unable to write " + logPath : errorText, plat::MB_ICONEXCLAMATION);
+        AppMessageBoxById(IDS_BMP_LOG_CREATE_FAILED, plat::MB_ICONSTOP);
+        return;
+    }
+    AppMessageBoxFormat(IDS_BMP_LOG_WRITTEN, plat::MB_ICONINFORMATION, logPath.c_str());
+    m_arrBitmapChangeLog.clear();
+}
+
+std::string ChooseBackupCopyName(const std::string& sourcePath)
+{
+    const CProgramLoader& loader = GetProgramLoader();
+    const bool single = app_text::Lower(sourcePath).find(app_text::Lower(loader.ExtWithDot(true))) != std::string::npos;
+    const std::string star = loader.ExtWithStar(single);
+
+    plat::FileDialogRequest request;
+    request.save = true;
+    request.defaultExtension = loader.Ext(single);
+    request.initialName = star;
+    request.filter = FormatString("%s Projects (%s)|%s||", loader.GetAppName().c_str(), star.c_str(), star.c_str());
+    request.overwritePrompt = true;
+    request.title = plat::StringTable::Instance().Load(IDS_BACKUP_COPY_TITLE);
+    request.initialFolder = plat::SplitPath(sourcePath).folder;
+
+    for (;;) {
+        const plat::FileDialogResult result = plat::ShowFileDialog(request);
+        if (!result.ok || result.paths.empty())
+            return {};
+        const std::string chosen = app_text::Trim(result.paths.front());
+        if (result.extensionDiffers || !app_text::EndsWithNoCase(chosen, loader.ExtWithDot(single))) {
+            ShowPlain("Invalid extension.", plat::MB_ICONSTOP);
+            continue;
+        }
+        if (IsSameFile(chosen, sourcePath)) {
+            ShowPlain("Selected Backup Copy Project Name is same as the original project.\n"
+                      "Please select a different Backup Copy Project Name.",
+                      plat::MB_ICONSTOP);
+            continue;
+        }
+        return chosen;
+    }
+}
+
+bool SaveProjectBackupCopy(const std::string& sourcePath, std::string backupPath)
+{
+    bool copied = false;
+    if (!sourcePath.empty()) {
+        if (backupPath.empty())
+            backupPath = ChooseBackupCopyName(sourcePath);
+        std::vector<uint8_t> bytes;
+        copied = !backupPath.empty() && plat::ReadWholeFile(sourcePath, bytes)
+            && plat::AtomicReplace(backupPath, bytes);
+    }
+    if (!copied) {
+        ShowPlain(FormatString("Unable to save backup copy of original project\n%s", sourcePath.c_str()),
+                  plat::MB_ICONSTOP);
+        return false;
+    }
+    ShowPlain(FormatString("Backup copy of original project\n%s\nis sucessfully saved to\n%s", sourcePath.c_str(),
+                           backupPath.c_str()),
+              plat::MB_ICONINFORMATION);
+    return true;
+}
+
+std::string ProjectArchivePath(const std::string& projectFileName)
+{
+    const size_t dot = projectFileName.rfind('.');
+    return g_strTempFolder + "~" + projectFileName.substr(0, dot) + ".001";
+}
+
+bool ArchiveProjectComponents(const std::string& projectPath, const std::string& projectFileName)
+{
+    const std::string archivePath = ProjectArchivePath(projectFileName);
+    std::vector<std::string> sources{projectPath};
+    for (int32_t kind : {PFK_DRIVER_ATTRIBUTES, PFK_SYSTEM_ATTRIBUTES, PFK_MEMORY_IMAGE, PFK_DEVICE_NETWORKS,
+                         PFK_MESSAGE_DATABASE, PFK_TAG_DATABASE})
+        sources.push_back(GetProjectFileName(projectPath, kind));
+
+    std::vector<ArchiveEntry> entries;
+    for (const std::string& source : sources) {
+        ArchiveEntry entry;
+        entry.name = FileNameOf(source);
+        if (!plat::ReadWholeFile(source, entry.bytes))
+            break;
+        entry.crc = crc32_z(crc32_z(0L, Z_NULL, 0), entry.bytes.data(), entry.bytes.size());
+        entries.push_back(std::move(entry));
+    }
+    if (entries.size() == sources.size() && WriteArchive(archivePath, entries, sources)
+        && ArchiveMatches(archivePath, entries))
+        return true;
+    // Nothing incomplete is left that could pass for the project's archive.
+    std::error_code error;
+    fs::remove(archivePath, error);
+    return false;
+}

@@ -1,0 +1,11 @@
+#include "app/ui/AllStrings.h"
+
+#include "app/AppStrings.h"
+#include "platform/base/StringTable.h"
+
+void RegisterAllStrings()
+{
+    plat::StringTable& table = plat::StringTable::Instance();
+    // Each subsystem adds its own table here when it is built.
+    table.Register("app", AppStrings());
+}
