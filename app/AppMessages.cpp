@@ -128,7 +128,9 @@ void CTarvoApp::OnFatalError(int32_t code)
 {
     m_bFatalErrorRaised = true;
     if (code == 9) {
-        SaveSettings();
+        // Before the registry root is set there is nothing to save to.
+        if (HasSettingsProfile())
+            SaveSettings();
         WindowHooks().PostQuitMessage(0);
     }
     const plat::StringTable& strings = plat::StringTable::Instance();

@@ -111,6 +111,7 @@ public:
     /// Sets the registry root of the application profile.
     void SetRegistryKey(const std::string& root);
     [[nodiscard]] plat::AppProfile& Profile();
+    [[nodiscard]] bool HasSettingsProfile() const { return m_pProfile != nullptr; }
     [[nodiscard]] plat::SettingsStore& SettingsStore();
 
     // ---- messages (string ids of the program's string table) ---------------

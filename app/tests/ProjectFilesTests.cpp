@@ -35,6 +35,9 @@ TEST_F(ProjectFilesTest, EveryKindHasItsExtension)
     // Only the extension of the file name counts, not a dot in a folder.
     EXPECT_EQ(GetProjectFileName("/work/v1.2/Proj", PFK_TAG_DATABASE), "/work/v1.2/Proj.ptd");
     EXPECT_EQ(GetProjectFileName("Proj.a.b", PFK_TAG_DATABASE), "Proj.a.ptd");
+    // Long paths are not cut short: a cut path would name another file.
+    const std::string deep = "/" + std::string(300, 'd') + "/Proj.lmc";
+    EXPECT_EQ(GetProjectFileName(deep, PFK_TAG_DATABASE), "/" + std::string(300, 'd') + "/Proj.ptd");
 }
 
 TEST_F(ProjectFilesTest, LadderKindFollowsSingleFileModeAndSimulator)

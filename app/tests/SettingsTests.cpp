@@ -320,6 +320,13 @@ TEST_F(SettingsTest, ModemTextsAreCutToTheirFieldWidths)
     m_app->LoadModemSettings();
     EXPECT_EQ(m_app->m_modemOptions.strAreaCode, std::string(255, '7'));
     EXPECT_EQ(m_app->m_modemOptions.strCountryName, std::string(511, 'x'));
+    // Characters, not bytes: a multi-byte character is never split.
+    std::string accents;
+    for (int i = 0; i < 300; ++i)
+        accents += "\xC3\xA9";
+    m_app->Profile().WriteProfileString("Communication\\Modem", "Area Code", accents);
+    m_app->LoadModemSettings();
+    EXPECT_EQ(m_app->m_modemOptions.strAreaCode, accents.substr(0, 2 * 255));
 }
 
 TEST_F(SettingsTest, MinimisedWindowKeepsTheStoredPlacement)
