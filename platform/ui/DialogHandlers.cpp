@@ -40,6 +40,13 @@ bool IsPattern(std::string_view name)
     return name.find_first_of("*?") != std::string_view::npos;
 }
 
+std::string FileDialogTitle(const FileDialogRequest& request)
+{
+    if (!request.title.empty())
+        return request.title;
+    return request.save ? "Save As" : "Open";
+}
+
 bool FileExists(const std::string& path)
 {
     std::error_code error;
@@ -96,14 +103,12 @@ int ShowWxMessageBox(const MessageBoxRequest& request)
 
 FileDialogResult ShowWxFileDialog(const FileDialogRequest& request)
 {
-    // The overwrite prompt and the existence check are ours, made on the
-    // name after the default extension is added: the chooser would check the
-    // name as typed, and "report" would then silently replace "report.qvt".
+    // The overwrite prompt and the existence check are CheckChosenFiles's,
+    // not the chooser's, which would check the names as typed.
     long style = request.save ? wxFD_SAVE : wxFD_OPEN;
     if (!request.save && request.multiSelect)
         style |= wxFD_MULTIPLE;
-    const wxString title = request.title.empty() ? wxString(request.save ? "Save As" : "Open")
-                                                 : ToWx(request.title);
+    const wxString title = ToWx(FileDialogTitle(request));
     std::string wildcard = ConvertFileFilter(request.filter);
     if (wildcard.empty())
         wildcard = FromWx(wxFileSelectorDefaultWildcardStr);
@@ -114,39 +119,20 @@ FileDialogResult ShowWxFileDialog(const FileDialogRequest& request)
         wxFileDialog dialog(DialogParent(), title, ToWx(folder), ToWx(name), ToWx(wildcard), style);
         if (dialog.ShowModal() != wxID_OK)
             return {};
-        wxArrayString chosen;
-        dialog.GetPaths(chosen);
-        if (chosen.empty())
+        wxArrayString paths;
+        dialog.GetPaths(paths);
+        if (paths.empty())
             return {};
+        std::vector<std::string> chosen;
+        for (const wxString& path : paths)
+            chosen.push_back(FromWx(path));
 
-        FileDialogResult result;
-        bool again = false;
-        for (const wxString& item : chosen) {
-            const std::string path =
-                ApplyDefaultExtension(FromWx(item), request.defaultExtension, request.save, FileExists);
-            if (!request.save && request.mustExist && !FileExists(path)) {
-                ShowMessageBox({path + "\nFile not found.\nCheck the file name and try again.",
-                                FromWx(title), MB_OK | MB_ICONEXCLAMATION});
-                again = true;
-            } else if (request.save && request.overwritePrompt && FileExists(path) &&
-                       ShowMessageBox({std::string(FileNamePart(path)) +
-                                           " already exists.\nDo you want to replace it?",
-                                       FromWx(title), MB_YESNO | MB_ICONEXCLAMATION}) != IDYES) {
-                again = true;
-            }
-            if (again) {
-                const std::filesystem::path p(path);
-                folder = p.parent_path().string();
-                name = p.filename().string();
-                break;
-            }
-            result.paths.push_back(path);
-        }
-        if (again)
-            continue;
-        result.ok = true;
-        result.extensionDiffers = ExtensionDiffers(result.paths.front(), request.defaultExtension);
-        return result;
+        ChosenFiles checked = CheckChosenFiles(request, chosen, FileExists);
+        if (checked.accepted)
+            return checked.result;
+        const std::filesystem::path retry(checked.retryPath);
+        folder = retry.parent_path().string();
+        name = retry.filename().string();
     }
 }
 
@@ -328,6 +314,38 @@ std::string ApplyDefaultExtension(const std::string& path, std::string_view defa
     if (!saveDialog && exists && exists(path))
         return path;
     return path + "." + std::string(defaultExtension);
+}
+
+ChosenFiles CheckChosenFiles(const FileDialogRequest& request, const std::vector<std::string>& chosen,
+                             const std::function<bool(const std::string&)>& exists)
+{
+    const std::string caption = FileDialogTitle(request);
+    ChosenFiles checked;
+    for (const std::string& typed : chosen) {
+        const std::string path = ApplyDefaultExtension(typed, request.defaultExtension, request.save, exists);
+        bool again = false;
+        if (!request.save && request.mustExist && !exists(path)) {
+            ShowMessageBox({path + "\nFile not found.\nCheck the file name and try again.", caption,
+                            MB_OK | MB_ICONEXCLAMATION});
+            again = true;
+        } else if (request.save && request.overwritePrompt && exists(path)) {
+            // Asked here for every name: "report" typed would otherwise
+            // replace "report.qvt" without a question.
+            again = ShowMessageBox({std::string(FileNamePart(path)) + " already exists.\nDo you want to replace it?",
+                                    caption, MB_YESNO | MB_ICONEXCLAMATION}) != IDYES;
+        }
+        if (again) {
+            checked.retryPath = path;
+            return checked;
+        }
+        checked.result.paths.push_back(path);
+    }
+    if (checked.result.paths.empty())
+        return checked;
+    checked.accepted = true;
+    checked.result.ok = true;
+    checked.result.extensionDiffers = ExtensionDiffers(checked.result.paths.front(), request.defaultExtension);
+    return checked;
 }
 
 }  // namespace plat::ui

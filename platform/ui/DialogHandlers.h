@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/UserDialogs.h"
 
@@ -62,5 +63,19 @@ struct MessageBoxLayout {
 [[nodiscard]] std::string ApplyDefaultExtension(const std::string& path, std::string_view defaultExtension,
                                                 bool saveDialog,
                                                 const std::function<bool(const std::string&)>& exists);
+
+/// What comes of the names the user chose in a file dialog: each gets the
+/// default extension when it has none, then the checks the chooser could
+/// only make on the names as typed: an existing file is replaced only when
+/// the user agrees (overwritePrompt), and an open dialog that must find its
+/// file says when it is missing (mustExist). The questions go through
+/// plat::ShowMessageBox.
+struct ChosenFiles {
+    bool accepted = false;   ///< false: show the dialog again
+    FileDialogResult result; ///< when accepted
+    std::string retryPath;   ///< when not: the name to show again
+};
+[[nodiscard]] ChosenFiles CheckChosenFiles(const FileDialogRequest& request, const std::vector<std::string>& chosen,
+                                           const std::function<bool(const std::string&)>& exists);
 
 }  // namespace plat::ui

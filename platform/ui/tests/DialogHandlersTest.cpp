@@ -147,6 +147,65 @@ TEST(FileExtensionCheck, DefaultExtensionAddedOnlyWhenNoneTyped)
     EXPECT_EQ(ApplyDefaultExtension("/p/Line1", "", true, exists), "/p/Line1");
 }
 
+TEST(ChosenFiles, ReplacingAFileTheExtensionNamesIsAsked)
+{
+    DialogRecorder recorder;
+    const auto exists = [](const std::string& path) { return path == "/p/report.qvt"; };
+    FileDialogRequest request;
+    request.save = true;
+    request.overwritePrompt = true;
+    request.defaultExtension = "qvt";
+
+    // "report" typed means report.qvt, which exists: refused, shown again.
+    recorder.QueueMessageAnswer(IDNO);
+    ChosenFiles checked = CheckChosenFiles(request, {"/p/report"}, exists);
+    EXPECT_FALSE(checked.accepted);
+    EXPECT_EQ(checked.retryPath, "/p/report.qvt");
+    ASSERT_EQ(recorder.Messages().size(), 1u);
+    EXPECT_EQ(recorder.Messages()[0].text, "report.qvt already exists.\nDo you want to replace it?");
+    EXPECT_EQ(recorder.Messages()[0].type, MB_YESNO | MB_ICONEXCLAMATION);
+
+    recorder.QueueMessageAnswer(IDYES);
+    checked = CheckChosenFiles(request, {"/p/report"}, exists);
+    ASSERT_TRUE(checked.accepted);
+    EXPECT_TRUE(checked.result.ok);
+    EXPECT_EQ(checked.result.paths, std::vector<std::string>{"/p/report.qvt"});
+    EXPECT_FALSE(checked.result.extensionDiffers);
+
+    // A new name is not asked about; another extension is reported.
+    recorder.Clear();
+    checked = CheckChosenFiles(request, {"/p/report.csv"}, exists);
+    ASSERT_TRUE(checked.accepted);
+    EXPECT_TRUE(checked.result.extensionDiffers);
+    EXPECT_TRUE(recorder.Messages().empty());
+
+    // Without the prompt an existing file is taken as chosen.
+    request.overwritePrompt = false;
+    EXPECT_TRUE(CheckChosenFiles(request, {"/p/report"}, exists).accepted);
+    EXPECT_TRUE(recorder.Messages().empty());
+}
+
+TEST(ChosenFiles, MissingFileOfAnOpenDialogIsReported)
+{
+    DialogRecorder recorder;
+    const auto exists = [](const std::string& path) { return path == "/p/a.qvt" || path == "/p/b.qvt"; };
+    FileDialogRequest request;
+    request.mustExist = true;
+    request.multiSelect = true;
+    request.defaultExtension = "qvt";
+
+    ChosenFiles checked = CheckChosenFiles(request, {"/p/a", "/p/b.qvt"}, exists);
+    ASSERT_TRUE(checked.accepted);
+    EXPECT_EQ(checked.result.paths, (std::vector<std::string>{"/p/a.qvt", "/p/b.qvt"}));
+
+    checked = CheckChosenFiles(request, {"/p/a.qvt", "/p/c.qvt"}, exists);
+    EXPECT_FALSE(checked.accepted);
+    EXPECT_EQ(checked.retryPath, "/p/c.qvt");
+    ASSERT_EQ(recorder.Messages().size(), 1u);
+    EXPECT_EQ(recorder.Messages()[0].caption, "Open");
+    EXPECT_NE(recorder.Messages()[0].text.find("/p/c.qvt\nFile not found."), std::string::npos);
+}
+
 TEST(WxString, RoundTripsUtf8AndRepairsInvalidText)
 {
     const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 1";
