@@ -142,6 +142,7 @@ int CSerialComm::InitializeCommMode()
 {
     m_nLastSystemError = 0;
     m_bResultIsSystemError = false;
+    m_strErrorDetail.clear();
     switch (m_eMode) {
     case CommMode::Com: {
         m_transport = std::make_unique<devcomm::SerialTransport>(m_strPortName);
@@ -360,6 +361,8 @@ int CSerialComm::Exchange(std::span<const uint8_t> request, std::vector<uint8_t>
             if (result != res::kOk) {
                 m_nLastSystemError = 0;
                 m_bResultIsSystemError = false;
+                if (result == res::kEcho)
+                    m_strErrorDetail = "The request came back unchanged (is the line looped back?).";
             }
         }
         if (result == res::kOk || m_transport->ResultIsSystemError() || !devframe::IsRetryableResult(result))
@@ -489,6 +492,7 @@ int CSerialComm::ProccessMsgCode_NoThread(uint8_t code, bool multiFrame, std::sp
     replyLength = 0;
     m_nLastSystemError = 0;
     m_bResultIsSystemError = false;
+    m_strErrorDetail.clear();  // a detail of an earlier, recovered attempt is no longer true
     m_byCurrentCode = code;
     m_bCurrentMultiFrame = multiFrame;
     if (m_nRecordToFile != 0)
