@@ -1,1 +1,0 @@
-// The image utility library.
