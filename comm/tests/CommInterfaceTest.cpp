@@ -85,6 +85,33 @@ TEST_F(CommTest, ReplyDataReachesTheCaller)
               0u);
 }
 
+TEST_F(CommTest, AReplyInManyTcpPiecesIsReadWhole)
+{
+    TestDevice device;
+    TcpDeviceServer server(device);
+    UseTcp(server.Port());
+    device.replyInPieces = true;
+    auto comm = MakeComm(2000);
+    ASSERT_TRUE(comm->ReadPlcStatusId());
+    EXPECT_EQ(ProgramStatusIdRecord().bytes[39], 0x49);
+    EXPECT_EQ(CountRequestsOf(device), 1u);
+}
+
+TEST_F(CommTest, PortListCarriesTheDetails)
+{
+    CSerialComm::LoadCOMPorts();
+    ASSERT_EQ(CSerialComm::m_arrCOMPortNames.size(), CSerialComm::m_arrCOMPortInfo.size());
+    for (size_t i = 0; i < CSerialComm::m_arrCOMPortNames.size(); ++i) {
+        EXPECT_EQ(CSerialComm::m_arrCOMPortNames[i], CSerialComm::m_arrCOMPortInfo[i].name);
+        if (CSerialComm::m_arrCOMPortInfo[i].usb)
+            continue;
+        EXPECT_EQ(CSerialComm::m_arrCOMPortInfo[i].usbVendorId, 0);
+    }
+    EXPECT_TRUE(std::is_sorted(CSerialComm::m_arrCOMPortNames.begin(), CSerialComm::m_arrCOMPortNames.end()));
+    CSerialComm::m_arrCOMPortNames.clear();
+    CSerialComm::m_arrCOMPortInfo.clear();
+}
+
 TEST_F(CommTest, FaultyRepliesAreRetriedThenReported)
 {
     TestDevice device;
@@ -201,8 +228,9 @@ TEST_F(CommTest, MultiFrameWriteAndReadSurviveALostReply)
     EXPECT_EQ(CountRequests(device, kRungRead), 4u) << "three pieces and one repeat";
     // Every read request names the network and rung set on the connection.
     for (const auto& frame : device.requests) {
-        if (frame[4] == kRungRead)
-            EXPECT_EQ(Bytes(frame.begin() + 7, frame.begin() + 11), (Bytes{0, 2, 0, 3}));
+        if (frame[4] != kRungRead)
+            continue;
+        EXPECT_EQ(Bytes(frame.begin() + 7, frame.begin() + 11), (Bytes{0, 2, 0, 3}));
     }
     EXPECT_TRUE(m_dialogs->Messages().empty());
 

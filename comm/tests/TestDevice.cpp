@@ -155,9 +155,14 @@ void AnswerFrames(TestDevice& device, FrameReceiver& receiver, std::span<const u
         const auto reply = device.Handle(receiver.Frame());
         if (reply.empty())
             continue;
-        // A client gone meanwhile must not end the test with SIGPIPE.
-        if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0 && errno == ENOTSOCK)
-            (void)!::write(fd, reply.data(), reply.size());
+        const size_t piece = device.replyInPieces ? 1 : reply.size();
+        for (size_t at = 0; at < reply.size(); at += piece) {
+            if (piece < reply.size())
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            // A client gone meanwhile must not end the test with SIGPIPE.
+            if (::send(fd, reply.data() + at, piece, MSG_NOSIGNAL) < 0 && errno == ENOTSOCK)
+                (void)!::write(fd, reply.data() + at, piece);
+        }
     }
 }
 

@@ -36,6 +36,7 @@ public:
 
     std::mutex mutex;
     bool atBreakpoint = false;            ///< refuse with 31 until a start (30) comes
+    std::atomic<bool> replyInPieces{false};  ///< replies go out one byte at a time
     int dropReplies = 0;                  ///< later multi-frame frames executed but not answered
     std::vector<uint8_t> rung;            ///< the stored rung record
     int rungFramesExecuted = 0;

@@ -1,0 +1,49 @@
+#include "CommFixture.h"
+
+#include "app/Globals.h"
+#include "app/TarvoApp.h"
+#include "comm/AppCommServices.h"
+#include "outside/loader/ProgramLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+TEST_F(CommTest, ApplicationSettingsAndMessagesReachTheLayer)
+{
+    CProgramLoader loader(CProgramLoader::kLoaderType);
+    InstallProgramLoader(&loader);
+    CTarvoApp app;
+    InstallTheApp(&app);
+    const auto folder = std::filesystem::temp_directory_path() / ("commapp-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string savedProgramFolder = g_strProgramFolder;
+    g_strProgramFolder = folder.string() + "/";
+    std::ofstream(folder / "debug.ini") << "  log comm buffer\n";
+
+    g_nComMode = COM_MODE_ETHERNET;
+    g_strComPort = "/dev/ttyUSB3";
+    g_bNubrixDevice = 0;
+    app.m_ipAddress = {10, 0, 0, 7};
+    app.m_nEthernetPort = 50123;
+    InstallAppCommServices();
+
+    const auto settings = CurrentCommSettings();
+    EXPECT_EQ(settings.comMode, 1);
+    EXPECT_EQ(settings.comPort, "/dev/ttyUSB3");
+    EXPECT_FALSE(settings.nubrix);
+    EXPECT_EQ(settings.ipAddress, (std::array<uint8_t, 4>{10, 0, 0, 7}));
+    EXPECT_EQ(settings.ethernetPort, 50123);
+    EXPECT_TRUE(CSerialComm::m_objDebugDialog.bLogBuffers);
+
+    CCommInterface comm;
+    comm.ReportCommError(26, 0);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, loader.ChangeStr("Invalid Request.\nError Code: 26"));
+
+    g_strProgramFolder = savedProgramFolder;
+    g_nComMode = COM_MODE_SERIAL;
+    InstallTheApp(nullptr);
+    InstallProgramLoader(nullptr);
+    std::filesystem::remove_all(folder);
+}
