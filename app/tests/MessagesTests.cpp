@@ -51,7 +51,7 @@ TEST_F(MessagesTest, MissingStringShowsItsTextAndRefusesTheQuestion)
     const std::array<Case, 5> cases{{
         {plat::MB_OK, plat::IDOK},
         {plat::MB_YESNO | plat::MB_ICONQUESTION, plat::IDNO},
-        {plat::MB_YESNOCANCEL, plat::IDNO},
+        {plat::MB_YESNOCANCEL, plat::IDCANCEL},
         {plat::MB_OKCANCEL, plat::IDCANCEL},
         {plat::MB_RETRYCANCEL, plat::IDCANCEL},
     }};

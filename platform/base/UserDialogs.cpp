@@ -19,8 +19,10 @@ int SafeAnswerFor(uint32_t type)
     case MB_OK:
         return IDOK;
     case MB_YESNO:
-    case MB_YESNOCANCEL:
         return IDNO;
+    // Cancel, not No: "No" to "Save changes?" would discard the changes.
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
     case MB_ABORTRETRYIGNORE:
         return IDABORT;
     case MB_OKCANCEL:

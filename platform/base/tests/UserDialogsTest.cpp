@@ -23,7 +23,7 @@ TEST(UserDialogs, SafeAnswerRefusesEveryQuestion)
         {MB_OKCANCEL, IDCANCEL},
         {MB_RETRYCANCEL | MB_ICONSTOP, IDCANCEL},
         {MB_YESNO | MB_ICONQUESTION, IDNO},
-        {MB_YESNOCANCEL, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL},
         {MB_ABORTRETRYIGNORE | MB_ICONWARNING, IDABORT},
     };
     for (const auto& c : cases) {
@@ -51,7 +51,7 @@ TEST(DialogRecorder, RecordsAnswersAsScriptedAndRestoresThePreviousHandler)
         recorder.QueueFileAnswer(chosen);
 
         EXPECT_EQ(ShowMessageBox({"Overwrite?", "Save", MB_YESNO | MB_ICONQUESTION, 0, 2691}), IDYES);
-        EXPECT_EQ(ShowMessageBox(Box("Again?", MB_YESNOCANCEL)), IDNO);  // queue empty: safe answer
+        EXPECT_EQ(ShowMessageBox(Box("Again?", MB_YESNOCANCEL)), IDCANCEL);  // queue empty: safe answer
         FileDialogRequest request;
         request.save = true;
         request.filter = "Projects (*.prj)|*.prj||";
