@@ -1,0 +1,1 @@
+// The PLC driver plug-in interface.
