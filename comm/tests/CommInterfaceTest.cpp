@@ -2,6 +2,7 @@
 
 #include "comm/StatusIdRecord.h"
 #include "outside/comm/DeviceFrame.h"
+#include "platform/base/DynamicLibrary.h"
 #include "platform/base/File.h"
 #include "platform/base/StringTable.h"
 #include "platform/base/testing/FailingStream.h"
@@ -437,4 +438,31 @@ TEST_F(CommTest, BufferLogMasksPasswordsAndIsTheOwnersOnly)
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     std::filesystem::remove(path);
+}
+
+TEST_F(CommTest, NubrixLibraryCarriesTheExchange)
+{
+    plat::DynamicLibrary nubrix;
+    ASSERT_TRUE(nubrix.Load(COMM_TEST_NUBRIX)) << nubrix.ErrorText();
+    CommDefaultSettings().comMode = static_cast<int32_t>(CommModeSetting::Nubrix);
+    CommDefaultSettings().nubrix = true;
+    CommDefaultSettings().nubrixModule = &nubrix;
+    auto comm = MakeComm();
+    ASSERT_TRUE(comm->ReadPlcStatusId());
+    EXPECT_EQ(comm->SerialComm().GetCommMode(), CSerialComm::CommMode::Nubrix);
+    EXPECT_EQ(GetFirmwareVersionText(ProgramStatusIdRecord()), "A.1.585");
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(CommTest, HostNamesResolve)
+{
+    CSerialComm serial;
+    std::string address;
+    std::vector<std::string> all;
+    EXPECT_EQ(serial.GetIPAddressFromDomain("localhost", address, all), "");
+    EXPECT_EQ(address, "127.0.0.1");
+    EXPECT_FALSE(all.empty());
+    EXPECT_NE(serial.GetIPAddressFromDomain("", address, all), "");
+    EXPECT_TRUE(address.empty());
+    EXPECT_TRUE(all.empty());
 }
