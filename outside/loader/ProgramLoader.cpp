@@ -95,7 +95,79 @@ bool CProgramLoader::IsGlimmarLite(uint32_t panelType) const
     return panel != nullptr && panel->lite;
 }
 
-bool CProgramLoader::OnUpdateCmd(uint32_t, int, void*) const { return false; }
+bool CProgramLoader::OnUpdateCmd(uint32_t commandId, int code, void* extra) const
+{
+    // Only an update query can disable an item; a command that arrives anyway
+    // (a key press) is left to its handler's own checks.
+    return code == -1 && extra != nullptr && IsCommandUnavailable(commandId);
+}
+
+void CProgramLoader::SetCommandUnavailable(uint32_t commandId, bool unavailable)
+{
+    if (unavailable)
+        m_unavailableCommands.insert(commandId);
+    else
+        m_unavailableCommands.erase(commandId);
+}
+
+bool CProgramLoader::IsCommandUnavailable(uint32_t commandId) const
+{
+    return m_unavailableCommands.count(commandId) != 0;
+}
+
+void CProgramLoader::HandleMenus(CMenuDef& menu) const
+{
+    for (uint32_t id : m_unavailableCommands)
+        RemoveMenuCommand(menu.items, id);
+    Remove_EmptyPopUpMenus_ContinuousSeperators(menu);
+}
+
+void CProgramLoader::HandleToolbars(CQvMFCToolbar* const* toolbars, int count) const
+{
+    for (int i = 0; toolbars != nullptr && i < count; ++i) {
+        CQvMFCToolbar* toolbar = toolbars[i];
+        if (toolbar == nullptr)
+            continue;
+        bool anyCommand = false;
+        for (uint32_t command : toolbar->GetButtonCommands()) {
+            if (command == 0)
+                continue;
+            if (IsCommandUnavailable(command))
+                toolbar->RemoveButtonCommand(command);
+            else
+                anyCommand = true;
+        }
+        if (!anyCommand)
+            toolbar->HideForProduct();
+    }
+}
+
+namespace {
+
+void TidyMenuItems(std::vector<CMenuItem>& items)
+{
+    for (CMenuItem& item : items)
+        if (item.IsPopup())
+            TidyMenuItems(item.items);
+    std::vector<CMenuItem> kept;
+    for (CMenuItem& item : items) {
+        if (item.IsPopup() && item.items.empty())
+            continue;
+        if (item.IsSeparator() && (kept.empty() || kept.back().IsSeparator()))
+            continue;
+        kept.push_back(std::move(item));
+    }
+    if (!kept.empty() && kept.back().IsSeparator())
+        kept.pop_back();
+    items = std::move(kept);
+}
+
+}  // namespace
+
+void CProgramLoader::Remove_EmptyPopUpMenus_ContinuousSeperators(CMenuDef& menu) const
+{
+    TidyMenuItems(menu.items);
+}
 
 std::string CProgramLoader::ChangeStr(const std::string& text) const
 {

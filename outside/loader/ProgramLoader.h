@@ -4,7 +4,26 @@
 // every answer is fixed for the whole run.
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "outside/loader/MenuModel.h"
+
+/// The base of the main frame's toolbars as the loader library sees them:
+/// it strips the buttons, and hides the toolbars, that the product lacks.
+class CQvMFCToolbar {
+public:
+    virtual ~CQvMFCToolbar() = default;
+    /// The toolbar's resource id.
+    [[nodiscard]] virtual uint32_t GetToolbarResourceId() const = 0;
+    /// Command ids of the buttons, in order; 0 stands for a separator.
+    [[nodiscard]] virtual std::vector<uint32_t> GetButtonCommands() const = 0;
+    /// Removes every button of this command.
+    virtual void RemoveButtonCommand(uint32_t commandId) = 0;
+    /// Hides the toolbar for good: the product has none of its commands.
+    virtual void HideForProduct() = 0;
+};
 
 /// The product's identity and choices. One instance exists for the program
 /// (built by the start-up construction and reached through GetProgramLoader()).
@@ -52,9 +71,23 @@ public:
     void ChangeProgLoaderType(uint32_t panelType);
     [[nodiscard]] bool IsGlimmarLite(uint32_t panelType) const;
 
-    /// Asked before every routed command: true means the command is not
-    /// available for this product. Everything is available here.
+    /// Asked before every routed command (code 0 a command, -1 an update
+    /// query whose update object is extra): true means the command is not
+    /// available for this product. Answers true only for an update query.
     [[nodiscard]] bool OnUpdateCmd(uint32_t commandId, int code, void* extra) const;
+    /// Removes in place the menu items of the commands the product lacks,
+    /// then tidies the menu (Remove_EmptyPopUpMenus_ContinuousSeperators).
+    void HandleMenus(CMenuDef& menu) const;
+    /// Strips from each toolbar the buttons the product lacks; a toolbar left
+    /// without commands is hidden. Null entries are skipped.
+    void HandleToolbars(CQvMFCToolbar* const* toolbars, int count) const;
+    /// Deletes popups left empty and runs of separators (also at the start and
+    /// the end of a popup), at every depth.
+    void Remove_EmptyPopUpMenus_ContinuousSeperators(CMenuDef& menu) const;
+    /// The product's table of commands it lacks. One product is built here and
+    /// it lacks none; product variants (and tests) restrict commands with this.
+    void SetCommandUnavailable(uint32_t commandId, bool unavailable);
+    [[nodiscard]] bool IsCommandUnavailable(uint32_t commandId) const;
 
     /// Rewrites the product words of a user message; text without them is
     /// returned unchanged.
@@ -63,6 +96,7 @@ public:
 private:
     int m_nLoaderType;
     uint32_t m_nSelectedPanelType;
+    std::set<uint32_t> m_unavailableCommands;
 };
 
 /// The panel models and PLC devices of the product.

@@ -128,3 +128,77 @@ TEST(ProgramLoader, AccessorsReachTheInstalledInstances)
 }
 
 }  // namespace
+
+namespace {
+
+class FakeToolbar : public CQvMFCToolbar {
+public:
+    FakeToolbar(uint32_t id, std::vector<uint32_t> commands) : m_id(id), commands(std::move(commands)) {}
+    uint32_t GetToolbarResourceId() const override { return m_id; }
+    std::vector<uint32_t> GetButtonCommands() const override { return commands; }
+    void RemoveButtonCommand(uint32_t command) override { std::erase(commands, command); }
+    void HideForProduct() override { hidden = true; }
+
+    uint32_t m_id;
+    std::vector<uint32_t> commands;
+    bool hidden = false;
+};
+
+}  // namespace
+
+TEST(ProgramLoader, UnavailableCommandsAreDisabledOnlyForUpdateQueries)
+{
+    CProgramLoader loader(CProgramLoader::kLoaderType);
+    int updateObject = 0;
+    EXPECT_FALSE(loader.OnUpdateCmd(33357, -1, &updateObject));
+    loader.SetCommandUnavailable(33357, true);
+    EXPECT_TRUE(loader.OnUpdateCmd(33357, -1, &updateObject));
+    EXPECT_FALSE(loader.OnUpdateCmd(33357, 0, nullptr)) << "a command itself is not refused";
+    EXPECT_FALSE(loader.OnUpdateCmd(33357, -1, nullptr)) << "no update object, nothing to disable";
+    EXPECT_FALSE(loader.OnUpdateCmd(33358, -1, &updateObject));
+    loader.SetCommandUnavailable(33357, false);
+    EXPECT_FALSE(loader.OnUpdateCmd(33357, -1, &updateObject));
+}
+
+TEST(ProgramLoader, HandleMenusRemovesLackingCommandsAndTidies)
+{
+    CProgramLoader loader(CProgramLoader::kLoaderType);
+    loader.SetCommandUnavailable(2, true);
+    loader.SetCommandUnavailable(3, true);
+    CMenuDef menu;
+    menu.items = {
+        CMenuItem::Popup("&File", {CMenuItem::Command(1, "&Open"), CMenuItem::Separator(), CMenuItem::Command(2, "Two"),
+                                   CMenuItem::Separator(), CMenuItem::Command(4, "Four"), CMenuItem::Separator()}),
+        CMenuItem::Popup("&Tools", {CMenuItem::Separator(), CMenuItem::Command(3, "Three"),
+                                    CMenuItem::Popup("Sub", {CMenuItem::Command(2, "Two again")})}),
+    };
+    loader.HandleMenus(menu);
+    ASSERT_EQ(menu.items.size(), 1u) << "a popup left empty goes";
+    const auto& file = menu.items[0].items;
+    ASSERT_EQ(file.size(), 3u);
+    EXPECT_EQ(file[0].id, 1u);
+    EXPECT_TRUE(file[1].IsSeparator()) << "two separators in a row become one";
+    EXPECT_EQ(file[2].id, 4u) << "no separator is left at the end";
+    EXPECT_FALSE(MenuHasCommand(menu.items, 2));
+}
+
+TEST(ProgramLoader, HandleToolbarsStripsButtonsAndHidesEmptyToolbars)
+{
+    CProgramLoader loader(CProgramLoader::kLoaderType);
+    loader.SetCommandUnavailable(33687, true);
+    loader.SetCommandUnavailable(33208, true);
+    FakeToolbar logging(575, {33687});
+    FakeToolbar bits(521, {33207, 0, 33208, 33209});
+    CQvMFCToolbar* toolbars[] = {&logging, nullptr, &bits};
+    loader.HandleToolbars(toolbars, 3);
+    EXPECT_TRUE(logging.hidden);
+    EXPECT_FALSE(bits.hidden);
+    EXPECT_EQ(bits.commands, (std::vector<uint32_t>{33207, 0, 33209}));
+}
+
+TEST(MenuModel, TextWithoutMnemonic)
+{
+    EXPECT_EQ(MenuTextWithoutMnemonic("&Open  Project..."), "Open  Project...");
+    EXPECT_EQ(MenuTextWithoutMnemonic("&Undo\tCtrl+Z"), "Undo");
+    EXPECT_EQ(MenuTextWithoutMnemonic("Find Min && Max"), "Find Min & Max");
+}
