@@ -8,6 +8,7 @@
 #include "platform/base/UserDialogs.h"
 
 #include <cerrno>
+#include <dlfcn.h>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -55,6 +56,10 @@ bool StartLocked(Binding& binding)
         binding.lastError = kMissingExportError;
         return false;
     }
+    // The simulator's server threads outlive StopSimulator and run until the
+    // process ends: its code must stay mapped when the handle is freed.
+    if (void* pin = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+        ::dlclose(pin);
     start();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/base/Paths.h"
 
 #include <cerrno>
+#include <dlfcn.h>
 
 using namespace testdev;
 
@@ -44,6 +45,11 @@ TEST_F(SimulatorTest, LoadedFromTheProgramFolderByAbsolutePath)
     EXPECT_TRUE(IsSimulatorLibraryLoaded());
     StopSimulatorLibrary();
     EXPECT_FALSE(IsSimulatorLibraryLoaded());
+    // Its server threads may still run: the code stays mapped after the handle is freed.
+    void* stillMapped = ::dlopen(COMM_RAVLET_STUB, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(stillMapped, nullptr);
+    if (stillMapped)
+        ::dlclose(stillMapped);
 }
 
 TEST_F(SimulatorTest, TwoConnectionsLoadOnceAndStartOnce)
