@@ -37,15 +37,16 @@ std::vector<uint8_t> TestDevice::Handle(std::span<const uint8_t> frame)
 {
     std::lock_guard lock(mutex);
     requests.emplace_back(frame.begin(), frame.end());
+    const auto check = CheckRequest(frame, kDefaultStation);
+    if (check.address.drop)
+        return {};
+    if (check.result != result::kOk)
+        return check.address.noReply ? std::vector<uint8_t>{}
+                                     : BuildStatusReply(kDefaultStation, frame[4], static_cast<uint8_t>(check.result));
     FrameView view;
-    const auto error = ParseFrame(frame, view);
-    if (error == FrameError::BadChecksum)
-        return BuildStatusReply(kDefaultStation, frame[4], result::kChecksum);
-    if (error != FrameError::None)
+    if (ParseFrame(frame, view) != FrameError::None)
         return {};
-    const auto address = CheckRequestAddress(frame, kDefaultStation);
-    if (address.drop)
-        return {};
+    const auto address = check.address;
     auto reply = Dispatch(view, frame);
     if (address.noReply)
         return {};

@@ -201,6 +201,17 @@ AddressCheck CheckRequestAddress(std::span<const uint8_t> frame, uint16_t ownSta
     return check;
 }
 
+RequestCheck CheckRequest(std::span<const uint8_t> frame, uint16_t ownStation)
+{
+    RequestCheck check;
+    check.address = CheckRequestAddress(frame, ownStation);
+    if (check.address.drop)
+        return check;
+    if (!FrameChecksumOk(frame))
+        check.result = result::kChecksum;
+    return check;
+}
+
 SequenceCheck CheckTransferSequence(TransferState& state, uint8_t code, std::span<const uint8_t> data)
 {
     SequenceCheck check;

@@ -140,6 +140,15 @@ struct AddressCheck {
 };
 [[nodiscard]] AddressCheck CheckRequestAddress(std::span<const uint8_t> frame, uint16_t ownStation);
 
+/// The device's whole check of a complete request frame, in the device's
+/// order: the address (drop, no reply), then the CRC. A bad CRC gives result 1,
+/// answered with the status reply of that result; the command is not run.
+struct RequestCheck {
+    AddressCheck address;
+    int result = result::kOk;
+};
+[[nodiscard]] RequestCheck CheckRequest(std::span<const uint8_t> frame, uint16_t ownStation);
+
 /// Multi-frame data bytes 0 and 1.
 inline constexpr uint8_t kFlagFirst = 0x01;
 inline constexpr uint8_t kFlagLast = 0x02;

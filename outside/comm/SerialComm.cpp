@@ -60,7 +60,7 @@ void CCommDebugDialog::ApplySwitches(const std::string& text)
 
 std::string CCommDebugDialog::LogPath() const
 {
-    return strLogPath.empty() ? plat::UserConfigFolder() + "CommBuffer.log" : strLogPath;
+    return strLogPath.empty() ? plat::UserConfigFolder() + "Lumbrel/CommBuffer.log" : strLogPath;
 }
 
 CSerialComm::CSerialComm() = default;
@@ -317,7 +317,9 @@ void CSerialComm::Log(std::string_view direction, std::span<const uint8_t> frame
     const std::string line =
         devcomm::FormatLogLine(direction, frame, devcomm::FrameCarriesSecret(m_byCurrentCode, m_bCurrentMultiFrame));
     std::lock_guard lock(g_logMutex);
-    devcomm::AppendToOwnerOnlyFile(m_objDebugDialog.LogPath(), line);
+    const std::string path = m_objDebugDialog.LogPath();
+    plat::EnsureFolder(plat::SplitPath(path).folder);
+    devcomm::AppendToOwnerOnlyFile(path, line);
 }
 
 int CSerialComm::Exchange(std::span<const uint8_t> request, std::vector<uint8_t>& reply)

@@ -38,7 +38,7 @@ struct CModemOptions {
 /// Diagnostic switches of the library.
 struct CCommDebugDialog {
     bool bLogBuffers = false;  ///< log every send and receive buffer
-    /// The log file; empty: "CommBuffer.log" in the user's config folder.
+    /// The log file; empty: "Lumbrel/CommBuffer.log" in the user's config folder.
     std::string strLogPath;
 
     /// Turns buffer logging on when the text holds "LOG COMM BUFFER".

@@ -209,9 +209,30 @@ TEST(RequestAddress, GroupsAndUnits)
         const uint8_t frame[] = {0xAA, 6, c.high, c.low, 18, 0, 0};
         const auto check = CheckRequestAddress(frame, c.own);
         EXPECT_EQ(check.drop, c.drop);
-        if (!c.drop)
-            EXPECT_EQ(check.noReply, c.noReply);
+        EXPECT_EQ(check.noReply, c.drop ? false : c.noReply);
     }
+}
+
+TEST(RequestCheck, BadCrcIsAnsweredWithStatusOne)
+{
+    Frame request;
+    const uint8_t data[] = {0, 5};
+    ASSERT_TRUE(BuildFrame(kDefaultStation, 20, data, request));
+    EXPECT_EQ(CheckRequest(request, kDefaultStation).result, result::kOk);
+
+    request[5] ^= 0xFF;  // damaged on the way
+    const auto check = CheckRequest(request, kDefaultStation);
+    EXPECT_FALSE(check.address.drop);
+    EXPECT_FALSE(check.address.noReply);
+    ASSERT_EQ(check.result, result::kChecksum);
+    const auto reply = BuildStatusReply(kDefaultStation, request[4], static_cast<uint8_t>(check.result));
+    ASSERT_EQ(reply.size(), 9u);
+    EXPECT_EQ(Frame(reply.begin(), reply.begin() + 7), (Frame{0xAA, 8, 0x10, 0x01, 0, 20, 1}));
+    EXPECT_TRUE(FrameChecksumOk(reply));
+
+    // Another station's frame is dropped before its CRC is looked at.
+    request[2] = 0x20;
+    EXPECT_TRUE(CheckRequest(request, kDefaultStation).address.drop);
 }
 
 TEST(TransferSequence, FirstNextRepeatAndErrors)
