@@ -16,18 +16,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using glivet::test::DataPath;
+using glivet::test::Le16;
+using glivet::test::Le32;
 using glivet::test::ReadData;
 using plat::RGB;
 using U = CQvDIBUtilities;
 
-uint32_t Le32(const Bytes& b, size_t at)
-{
-    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
-}
-uint16_t Le16(const Bytes& b, size_t at)
-{
-    return uint16_t(b[at] | (b[at + 1] << 8));
-}
 
 plat::Color Reduced(plat::Color c, int redBits, int greenBits, int blueBits)
 {

@@ -23,6 +23,15 @@ inline std::vector<uint8_t> ReadData(const std::string& name)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+[[nodiscard]] inline uint16_t Le16(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint16_t(b[at] | (b[at + 1] << 8));
+}
+[[nodiscard]] inline uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
 /// A plain-text PPM (P3): the colours every fixture was made from.
 struct Ppm {
     int width = 0;
