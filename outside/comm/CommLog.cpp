@@ -19,11 +19,10 @@ bool FrameCarriesSecret(uint8_t code, bool multiFrame)
     case 3:
     case 40:
     case 41:
+    case 7:  // a rung to a PLC, but the project attributes to a panel
     case 50:
     case 100:
         return true;
-    case 7:
-        return !multiFrame;  // code 7 in many frames is a rung, in one the project attributes
     default:
         return false;
     }

@@ -14,7 +14,7 @@ namespace devcomm {
 inline constexpr std::string_view kLogSwitch = "LOG COMM BUFFER";
 
 /// True for the commands whose frames carry a password: the project
-/// attributes record (code 7 sent as one frame), the lock password (50), the
+/// attributes record (code 7, which is also a PLC's rung), the lock password (50), the
 /// system attributes block (3) and the files and reads that contain it
 /// (2, 40, 41, 100).
 [[nodiscard]] bool FrameCarriesSecret(uint8_t code, bool multiFrame);

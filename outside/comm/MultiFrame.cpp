@@ -13,36 +13,49 @@ using enum HeaderField;
 using enum TransferDirection;
 
 // code, direction, header fields, header on the first frame only, count byte,
-// reply header dropped from the first / later replies
+// reply header dropped from the first / later replies, read takes request bytes
 constexpr std::array kLayouts{
-    MultiFrameLayout{2, Read, {None, None, None}, false, false, 1, 1},
-    MultiFrameLayout{3, Write, {None, None, None}, false, true, 0, 0},
-    MultiFrameLayout{7, Write, {Network, Rung, None}, false, true, 0, 0},
-    MultiFrameLayout{8, Write, {Network, Rung, None}, false, true, 0, 0},
-    MultiFrameLayout{10, Read, {Network, Rung, None}, false, false, 3, 3},
-    MultiFrameLayout{11, Read, {Network, None, None}, false, false, 0, 4},
-    MultiFrameLayout{12, Write, {Network, None, None}, false, true, 0, 0},
-    MultiFrameLayout{13, Write, {Network, None, None}, false, true, 0, 0},
-    MultiFrameLayout{15, Read, {Network, None, None}, false, false, 3, 3},
-    MultiFrameLayout{16, Read, {None, None, None}, false, false, 0, 2},
-    MultiFrameLayout{17, Read, {None, None, None}, false, false, 0, 3},
-    MultiFrameLayout{24, Read, {None, None, None}, false, false, 1, 1},
-    MultiFrameLayout{33, Write, {AddressType, None, None}, false, true, 0, 0},
-    MultiFrameLayout{34, Read, {AddressType, None, None}, false, false, 2, 2},
-    MultiFrameLayout{36, Write, {None, None, None}, false, false, 0, 0},
-    MultiFrameLayout{37, Read, {None, None, None}, false, false, 0, 0},
-    MultiFrameLayout{38, Read, {AddressType, None, None}, false, false, 2, 2},
-    MultiFrameLayout{39, Write, {AddressType, None, None}, false, true, 0, 0},
-    MultiFrameLayout{40, Read, {None, None, None}, false, false, 0, 0},
-    MultiFrameLayout{41, Write, {None, None, None}, false, false, 0, 0},
-    MultiFrameLayout{42, Write, {DeviceType, None, None}, true, true, 0, 0},
-    MultiFrameLayout{43, Read, {DeviceType, None, None}, true, false, 2, 2},
-    MultiFrameLayout{44, Write, {DeviceType, TotalEntries, None}, true, true, 0, 0},
-    MultiFrameLayout{48, Read, {None, None, None}, false, false, 1, 1},
-    MultiFrameLayout{54, Write, {None, None, None}, false, true, 0, 0},
-    MultiFrameLayout{55, Read, {None, None, None}, false, false, 1, 1},
-    MultiFrameLayout{57, Read, {None, None, None}, true, false, 0, 0},
-    MultiFrameLayout{58, Read, {None, None, None}, true, false, 0, 0},
+    // panel reads and writes
+    MultiFrameLayout{19, Read, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{53, Read, {None, None, None}, false, false, 0, 0, true},
+    MultiFrameLayout{86, Read, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{87, Read, {None, None, None}, false, false, 0, 0, true},
+    MultiFrameLayout{88, Write, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{89, Read, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{95, Read, {None, None, None}, false, false, 0, 0, true},
+    MultiFrameLayout{97, Write, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{100, Write, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{101, Read, {None, None, None}, false, false, 0, 0, true},
+    MultiFrameLayout{102, Read, {None, None, None}, false, false, 0, 0, true},
+    // PLC program, memory and log transfers
+    MultiFrameLayout{2, Read, {None, None, None}, false, false, 1, 1, false},
+    MultiFrameLayout{3, Write, {None, None, None}, false, true, 0, 0, false},
+    MultiFrameLayout{7, Write, {Network, Rung, None}, false, true, 0, 0, false},
+    MultiFrameLayout{8, Write, {Network, Rung, None}, false, true, 0, 0, false},
+    MultiFrameLayout{10, Read, {Network, Rung, None}, false, false, 3, 3, false},
+    MultiFrameLayout{11, Read, {Network, None, None}, false, false, 0, 4, false},
+    MultiFrameLayout{12, Write, {Network, None, None}, false, true, 0, 0, false},
+    MultiFrameLayout{13, Write, {Network, None, None}, false, true, 0, 0, false},
+    MultiFrameLayout{15, Read, {Network, None, None}, false, false, 3, 3, false},
+    MultiFrameLayout{16, Read, {None, None, None}, false, false, 0, 2, false},
+    MultiFrameLayout{17, Read, {None, None, None}, false, false, 0, 3, false},
+    MultiFrameLayout{24, Read, {None, None, None}, false, false, 1, 1, false},
+    MultiFrameLayout{33, Write, {AddressType, None, None}, false, true, 0, 0, false},
+    MultiFrameLayout{34, Read, {AddressType, None, None}, false, false, 2, 2, false},
+    MultiFrameLayout{36, Write, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{37, Read, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{38, Read, {AddressType, None, None}, false, false, 2, 2, false},
+    MultiFrameLayout{39, Write, {AddressType, None, None}, false, true, 0, 0, false},
+    MultiFrameLayout{40, Read, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{41, Write, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{42, Write, {DeviceType, None, None}, true, true, 0, 0, false},
+    MultiFrameLayout{43, Read, {DeviceType, None, None}, true, false, 2, 2, false},
+    MultiFrameLayout{44, Write, {DeviceType, TotalEntries, None}, true, true, 0, 0, false},
+    MultiFrameLayout{48, Read, {None, None, None}, false, false, 1, 1, false},
+    MultiFrameLayout{54, Write, {None, None, None}, false, true, 0, 0, false},
+    MultiFrameLayout{55, Read, {None, None, None}, false, false, 1, 1, false},
+    MultiFrameLayout{57, Read, {None, None, None}, true, false, 0, 0, true},
+    MultiFrameLayout{58, Read, {None, None, None}, true, false, 0, 0, true},
 };
 
 void PutField(std::vector<uint8_t>& out, HeaderField field, const RequestFields& fields)
@@ -65,10 +78,15 @@ void PutField(std::vector<uint8_t>& out, HeaderField field, const RequestFields&
 
 MultiFrameLayout LayoutForCommand(uint8_t code, size_t requestLength)
 {
-    for (const auto& layout : kLayouts)
-        if (layout.code == code)
-            return layout;
-    return MultiFrameLayout{code, requestLength > 0 ? Write : Read, {None, None, None}, false, false, 0, 0};
+    const MultiFrameLayout raw{code, requestLength > 0 ? Write : Read, {None, None, None}, false, false, 0, 0, false};
+    for (const auto& layout : kLayouts) {
+        if (layout.code != code)
+            continue;
+        if (layout.direction == Read && !layout.takesRequest && requestLength > 0)
+            return raw;
+        return layout;
+    }
+    return raw;
 }
 
 std::vector<uint8_t> HeaderBytes(const MultiFrameLayout& layout, const RequestFields& fields, bool firstFrame)
@@ -116,7 +134,7 @@ std::vector<uint8_t> ReadRequest(const MultiFrameLayout& layout, const RequestFi
     std::vector<uint8_t> frame{static_cast<uint8_t>(index & 0xFF), first ? kFlagFirst : uint8_t{0}};
     const auto header = HeaderBytes(layout, fields, first);
     frame.insert(frame.end(), header.begin(), header.end());
-    if (!layout.headerOnFirstFrameOnly || first)
+    if (layout.takesRequest && (!layout.headerOnFirstFrameOnly || first))
         frame.insert(frame.end(), request.begin(), request.end());
     return frame;
 }

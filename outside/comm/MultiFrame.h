@@ -41,10 +41,14 @@ struct MultiFrameLayout {
     bool countByte;            ///< writes: a byte with the piece's length precedes it
     uint8_t firstReplySkip;    ///< reads: reply header bytes after R1 dropped from the first reply
     uint8_t laterReplySkip;    ///< ... and from every later reply
+    bool takesRequest;         ///< reads: the caller's request bytes follow the header
 };
 
-/// The layout of a command sent with the multi-frame flag. Commands not in
-/// the table write their data raw after D1 when they have any, else read.
+/// The layout of a command sent with the multi-frame flag. A panel and a PLC
+/// give some codes different meanings (48 reads the PLC's error log and
+/// writes a panel screen): a read that takes no request bytes, given some,
+/// is the write. Commands not in the table write their data raw after D1
+/// when they have any, else read.
 [[nodiscard]] MultiFrameLayout LayoutForCommand(uint8_t code, size_t requestLength);
 
 /// The header bytes of one frame.

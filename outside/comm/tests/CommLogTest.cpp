@@ -15,7 +15,7 @@ TEST(CommLog, PasswordFramesAreMasked)
         bool multiFrame;
         bool secret;
     } const cases[] = {
-        {50, false, true}, {3, true, true}, {7, false, true}, {7, true, false},
+        {50, false, true}, {3, true, true}, {7, false, true}, {7, true, true},
         {2, true, true}, {41, true, true}, {18, false, false}, {21, false, false},
     };
     for (const auto& c : cases) {

@@ -106,3 +106,24 @@ TEST(MultiFrame, NetworkCountsKeepTheFirstHeaderOnly)
     for (int k = 1; k <= 3; ++k)
         EXPECT_EQ(joined[2 * k + 2], 9 + k);
 }
+
+TEST(MultiFrame, OneCodeTwoMeanings)
+{
+    // 48 reads a PLC's error log, and with data it writes a panel screen.
+    EXPECT_EQ(LayoutForCommand(48, 0).direction, TransferDirection::Read);
+    EXPECT_EQ(LayoutForCommand(48, 100).direction, TransferDirection::Write);
+    EXPECT_FALSE(LayoutForCommand(48, 100).countByte);
+
+    // A panel read names its object in every request frame.
+    const auto lineGraph = LayoutForCommand(87, 3);
+    ASSERT_EQ(lineGraph.direction, TransferDirection::Read);
+    const Bytes request{0x05, 0x00, 0x02};
+    EXPECT_EQ(ReadRequest(lineGraph, {}, request, 0), (Bytes{0, kFlagFirst, 5, 0, 2}));
+    EXPECT_EQ(ReadRequest(lineGraph, {}, request, 1), (Bytes{1, 0, 5, 0, 2}));
+    // A read whose request is its header takes no caller bytes.
+    EXPECT_EQ(ReadRequest(LayoutForCommand(10, 0), {}, request, 0), (Bytes{0, kFlagFirst, 0, 0, 0, 0}));
+
+    // Unknown codes: data means a write, none a read.
+    EXPECT_EQ(LayoutForCommand(150, 1).direction, TransferDirection::Write);
+    EXPECT_EQ(LayoutForCommand(150, 0).direction, TransferDirection::Read);
+}
