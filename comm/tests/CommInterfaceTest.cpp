@@ -248,7 +248,9 @@ TEST_F(CommTest, RecordModeWritesTheFramesAndOpensNothing)
     TcpDeviceServer server(device);
     UseTcp(server.Port());
     auto comm = MakeComm();
-    plat::MemoryFile file;
+    const auto path = std::filesystem::temp_directory_path() / ("commrecord-" + std::to_string(::getpid()) + ".plc");
+    plat::File file;
+    ASSERT_TRUE(file.Open(path, plat::File::Mode::Create));
     auto& serial = comm->SerialComm();
     serial.m_nRecordToFile = 1;
     serial.m_pRecordFile = &file;
@@ -266,8 +268,11 @@ TEST_F(CommTest, RecordModeWritesTheFramesAndOpensNothing)
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_FALSE(comm->IsConnected());
 
+    file.Close();
     // Each frame: six bytes (number, code, flags), then the frame as it would be sent.
-    const auto& bytes = file.Bytes();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadWholeFile(path, bytes));
+    std::filesystem::remove(path);
     size_t at = 0;
     Bytes joined;
     for (uint32_t number = 1; number <= 3; ++number) {
