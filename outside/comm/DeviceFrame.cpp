@@ -246,6 +246,40 @@ SequenceCheck CheckTransferSequence(TransferState& state, uint8_t code, std::spa
     return check;
 }
 
+std::vector<uint8_t> RecordPrefix(uint32_t number, uint8_t code, bool multiFrame)
+{
+    return {static_cast<uint8_t>(number >> 24), static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 8),
+            static_cast<uint8_t>(number), code, static_cast<uint8_t>(multiFrame ? 1 : 0)};
+}
+
+bool SplitRecordedFrames(std::span<const uint8_t> data, std::vector<std::span<const uint8_t>>& frames,
+                         std::string* errorText)
+{
+    frames.clear();
+    size_t at = 0;
+    while (at < data.size()) {
+        const size_t number = frames.size() + 1;
+        const size_t frameAt = at + kRecordPrefixBytes;
+        if (frameAt + 2 > data.size() || data[frameAt] != kStartByte ||
+            frameAt + data[frameAt + 1] + 1u > data.size()) {
+            if (errorText)
+                *errorText = "Recorded frame " + std::to_string(number) + " is cut off or damaged.";
+            frames.clear();
+            return false;
+        }
+        const auto frame = data.subspan(frameAt, data[frameAt + 1] + 1u);
+        if (!FrameChecksumOk(frame)) {
+            if (errorText)
+                *errorText = "Recorded frame " + std::to_string(number) + " fails its checksum.";
+            frames.clear();
+            return false;
+        }
+        frames.push_back(frame);
+        at = frameAt + frame.size();
+    }
+    return true;
+}
+
 ExchangeTiming TimingForCommand(uint8_t code, bool tcp, bool longWait)
 {
     auto ticks = [](int t, int attempts) { return ExchangeTiming{t * kTickMs, attempts}; };

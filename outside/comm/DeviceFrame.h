@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace devframe {
@@ -172,6 +173,17 @@ struct SequenceCheck {
 /// byte 0 the sequence number, byte 1 the flags) and updates the state.
 [[nodiscard]] SequenceCheck CheckTransferSequence(TransferState& state, uint8_t code,
                                                   std::span<const uint8_t> data);
+
+/// Recorded frames (record-to-file mode, replayed by the updater): each frame
+/// is preceded by six bytes: its number (u32, high byte first, from 1), its
+/// command code and a flag byte (bit 0 multi-frame).
+inline constexpr size_t kRecordPrefixBytes = 6;
+[[nodiscard]] std::vector<uint8_t> RecordPrefix(uint32_t number, uint8_t code, bool multiFrame);
+/// Splits recorded data into its frames (spans into data). False, with the
+/// frame's number in errorText, at the first frame that is cut off or fails
+/// its CRC; frames is then empty.
+[[nodiscard]] bool SplitRecordedFrames(std::span<const uint8_t> data, std::vector<std::span<const uint8_t>>& frames,
+                                       std::string* errorText = nullptr);
 
 /// Time-out and attempts of one exchange, by command code and transport.
 struct ExchangeTiming {

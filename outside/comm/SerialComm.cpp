@@ -476,10 +476,8 @@ int CSerialComm::Record(uint8_t code, bool multiFrame, std::span<const uint8_t> 
             return res::kWrongLength;
         }
         const uint32_t number = static_cast<uint32_t>(m_nRecordResult) + 1;
-        const uint8_t prefix[6] = {static_cast<uint8_t>(number >> 24), static_cast<uint8_t>(number >> 16),
-                                   static_cast<uint8_t>(number >> 8),  static_cast<uint8_t>(number),
-                                   code,                               static_cast<uint8_t>(multiFrame ? 1 : 0)};
-        if (!m_pRecordFile->Write(prefix, sizeof prefix) || !m_pRecordFile->Write(frame.data(), frame.size())) {
+        const auto prefix = devframe::RecordPrefix(number, code, multiFrame);
+        if (!m_pRecordFile->Write(prefix.data(), prefix.size()) || !m_pRecordFile->Write(frame.data(), frame.size())) {
             m_strErrorDetail = "Recording into the file failed: " + m_pRecordFile->LastErrorText();
             return res::kTransmit;
         }

@@ -136,9 +136,8 @@ public:
     // ---- public members the command layer sets and reads
     CTextProgressCtrl* m_pProgressCtrl = nullptr;  ///< not owned
     /// Record-to-file mode: nonzero records each request frame into
-    /// m_pRecordFile instead of sending it. Each recorded frame is preceded by
-    /// six bytes: the frame's number (u32, high byte first, from 1), its
-    /// command code and a flag byte (bit 0 multi-frame).
+    /// m_pRecordFile instead of sending it, after the six bytes of
+    /// devframe::RecordPrefix.
     int32_t m_nRecordToFile = 0;
     int32_t m_nRecordNoCount = 0;          ///< the caller wants no frame count
     plat::ByteStream* m_pRecordFile = nullptr;  ///< not owned

@@ -288,3 +288,34 @@ TEST(Timing, ByCommandAndTransport)
     }
     EXPECT_EQ(TimingForCommand(57, false, true).timeoutMs, 220 * 54);
 }
+
+TEST(RecordedFrames, PrefixAndSplit)
+{
+    EXPECT_EQ(RecordPrefix(0x01020304, 41, true), (Frame{1, 2, 3, 4, 41, 1}));
+    Frame data;
+    Frame first, second;
+    ASSERT_TRUE(BuildFrame(kDefaultStation, 18, {}, first));
+    const uint8_t payload[] = {1, 2, 3};
+    ASSERT_TRUE(BuildFrame(kDefaultStation, 41, payload, second));
+    for (auto [number, frame] : {std::pair{1u, &first}, std::pair{2u, &second}}) {
+        const auto prefix = RecordPrefix(number, (*frame)[4], number == 2);
+        data.insert(data.end(), prefix.begin(), prefix.end());
+        data.insert(data.end(), frame->begin(), frame->end());
+    }
+    std::vector<std::span<const uint8_t>> frames;
+    ASSERT_TRUE(SplitRecordedFrames(data, frames));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(Frame(frames[0].begin(), frames[0].end()), first);
+    EXPECT_EQ(Frame(frames[1].begin(), frames[1].end()), second);
+
+    std::string error;
+    Frame cut(data.begin(), data.end() - 1);
+    EXPECT_FALSE(SplitRecordedFrames(cut, frames, &error));
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(error, "Recorded frame 2 is cut off or damaged.");
+    Frame damaged = data;
+    damaged[6 + 3] ^= 1;
+    EXPECT_FALSE(SplitRecordedFrames(damaged, frames, &error));
+    EXPECT_EQ(error, "Recorded frame 1 fails its checksum.");
+    EXPECT_TRUE(SplitRecordedFrames({}, frames));
+}
