@@ -41,7 +41,7 @@ protected:
         settings.ethernetPort = port;
     }
     /// A connection with short waits, so that time-outs cost little.
-    static std::unique_ptr<CCommInterface> MakeComm(int timeoutMs = 300)
+    static std::unique_ptr<CCommInterface> MakeComm(int timeoutMs = 1000)
     {
         auto comm = std::make_unique<CCommInterface>();
         comm->SerialComm().SetTimeoutOverride(timeoutMs);

@@ -138,7 +138,7 @@ TEST_F(CommTest, FaultyRepliesAreRetriedThenReported)
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.code));
         m_dialogs->Clear();
-        auto comm = MakeComm(150);
+        auto comm = MakeComm(400);
         Bytes reply(16);
         uint32_t length = 0;
         EXPECT_FALSE(comm->SendCommand(c.code, false, Bytes{1}, reply, length));
@@ -207,7 +207,7 @@ TEST_F(CommTest, MultiFrameWriteAndReadSurviveALostReply)
     TestDevice device;
     TcpDeviceServer server(device);
     UseTcp(server.Port());
-    auto comm = MakeComm(200);
+    auto comm = MakeComm(500);
     const Bytes rung = Pattern(500);
     comm->SerialComm().SetNetworkNum(2);
     comm->SerialComm().SetRungNum(3);

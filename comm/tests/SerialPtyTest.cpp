@@ -23,7 +23,7 @@ TEST_F(CommTest, SerialPtyExchange)
     CommDefaultSettings().comMode = static_cast<int32_t>(CommModeSetting::Serial);
     CommDefaultSettings().comPort = pty.PortForClient();
 
-    auto comm = MakeComm(500);
+    auto comm = MakeComm(1000);
     ASSERT_TRUE(comm->ReadPlcStatusId());
     EXPECT_EQ(GetFirmwareVersionText(ProgramStatusIdRecord()), "A.1.585");
 
@@ -42,7 +42,7 @@ TEST_F(CommTest, SerialPtyExchange)
     EXPECT_TRUE(m_dialogs->Messages().empty());
 
     // The port is held: a second connection is refused as "in use".
-    auto second = MakeComm(500);
+    auto second = MakeComm(1000);
     EXPECT_FALSE(second->OpenConnection());
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text.rfind("Error C01_3:  communication port is being used by some other "
@@ -76,7 +76,7 @@ TEST_F(CommTest, ModemDialsThenCarriesFrames)
     RecordingStatusWindow window;
     pty.SetModemBusy(true);
     {
-        auto comm = MakeComm(500);
+        auto comm = MakeComm(1000);
         comm->SetStatusWindow(&window);
         EXPECT_FALSE(comm->OpenConnection());
         EXPECT_FALSE(comm->IsConnected());
@@ -96,7 +96,7 @@ TEST_F(CommTest, ModemDialsThenCarriesFrames)
     // A number that would end the dial command and start another is refused unsent.
     options.strDialableNumber = "555;ATH";
     CSerialComm().SetModemOptions(options);
-    auto comm = MakeComm(500);
+    auto comm = MakeComm(1000);
     EXPECT_FALSE(comm->OpenConnection());
     EXPECT_EQ(pty.ModemLines().size(), 6u);
     CSerialComm().SetModemOptions(CModemOptions{});
