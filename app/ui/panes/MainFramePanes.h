@@ -1,0 +1,392 @@
+#pragma once
+// The pane objects the main frame holds as members: the project navigator
+// dialog, the online, function-tree, screen-object list and tag list pane
+// managers, and the navigator and instruction panes. Construction builds the
+// objects only (no window, no setting read); the frame creates, docks and
+// shows them. The contents of most panes belong to other subsystems: until
+// those are built the panes exist, dock and show with their controls empty.
+//
+// CMainFramePanes gathers the seven objects in the frame's declaration order
+// with the frame's creation and docking steps for them; the frame may hold
+// it as one member, which keeps the order of construction and destruction.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <wx/listctrl.h>
+#include <wx/odcombo.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/combobox.h>
+
+#include "app/ui/panes/PaneLogic.h"
+#include "app/ui/panes/QvDlgToolBar.h"
+#include "app/ui/panes/QvDockablePane.h"
+#include "platform/ui/IdDialog.h"
+
+class wxImageList;
+class CTagList;
+
+/// Control ids and sizes the frame creates its panes with.
+inline constexpr uint32_t kIdNavigatorPane = 1534;
+inline constexpr uint32_t kIdFuncTreeBase = 1544;  ///< the recent-projects pane is base + 2
+inline constexpr uint32_t kIdOnlinePanes = 1554;
+inline constexpr uint32_t kIdInstructionPane = 1584;
+inline constexpr uint32_t kIdScrObjsListPane = 1594;
+inline constexpr uint32_t kIdTagListPanes = 1604;
+/// The filter combo boxes of the panes.
+inline constexpr int kIdFilterCombo = 1029;
+
+// ---- 1. the project navigator dialog -----------------------------------------
+
+/// The project navigator, a child dialog from template 349 hosted in the
+/// navigator pane. Its tree and status area are filled by the ladder editor.
+class CTestDialog : public plat::ui::IdPage {
+public:
+    static constexpr int kTemplateId = 349;
+    static constexpr int kIdTree = 1001;
+    static constexpr int kIdStatusText = 1002;
+    static constexpr int kIdStatusList = 1003;
+
+    /// The status list of the navigator.
+    class CStatusListCtrl : public wxListCtrl {};
+
+    /// Builds the object; the window comes with Create. The frame passes no parent.
+    explicit CTestDialog(wxWindow* parent = nullptr);
+    /// Deletes the tree image list when there is one.
+    ~CTestDialog() override;
+
+    /// Creates the dialog window as a child of `parent` (the navigator pane).
+    bool Create(wxWindow* parent);
+
+    wxWindow* m_pParentWnd = nullptr;
+    /// The tree's image list; owned.
+    wxImageList* m_pImageList = nullptr;
+    wxTextCtrl m_editStatus;
+    std::string m_strLastStatus;
+    CStatusListCtrl m_listStatus;
+    wxTreeCtrl m_tree;
+    /// Tree items of the navigator's nodes, empty until it is filled.
+    std::array<wxTreeItemId, 10> m_arrNodeItems{};
+    /// Set when the dialog initialises.
+    int32_t m_bInitialised = 0;
+};
+
+// ---- 2. the online panes -----------------------------------------------------
+
+class COnlinePaneWndMgr {
+public:
+    class COnlineBasePaneWnd : public CQvDockablePane {};
+
+    /// Breakpoints (kind 1), Local Tags (2), Monitored Tags (3), IO Tags (4).
+    class COnlineTabPaneWnd : public COnlineBasePaneWnd {
+    public:
+        COnlineTabPaneWnd(uint8_t paneKind, uint8_t defaultTab);
+        /// False while offline.
+        [[nodiscard]] bool IsShownForActiveView() const override;
+
+        uint8_t m_nPaneKind;
+        CQvDlgToolBar m_wndToolBar;
+    };
+
+    class COnlineEventLogPaneWnd : public COnlineBasePaneWnd {
+    public:
+        /// False while offline, else the pane base's test.
+        [[nodiscard]] bool IsShownForActiveView() const override;
+    };
+
+    /// Unmonitored Tags: its controls live in the pane itself (no hosted child).
+    class COnlineAllTagsWnd : public COnlineBasePaneWnd {
+    public:
+        /// Builds the "Filter " label, the filter combo box and the tag
+        /// list in the pane; returns null.
+        wxWindow* CreateChildWindow() override;
+        /// The event-log pane's test: false while offline.
+        [[nodiscard]] bool IsShownForActiveView() const override;
+
+        wxListCtrl m_listTags;
+        wxComboBox m_cmbFilter;
+        wxStaticText m_stFilter;
+        std::vector<CTagList*> m_arrInputTags;
+        std::vector<CTagList*> m_arrOutputTags;
+
+    private:
+        void LayoutChild() override;
+    };
+
+    COnlinePaneWndMgr();
+    virtual ~COnlinePaneWndMgr() = default;
+
+    /// Creates the six panes: "Breakpoints" (firstId, right, 350 x 200),
+    /// "Local Tags", "Monitored Tags", "IO Tags", "Unmonitored Tags"
+    /// (firstId + 1 to + 4, right, 200 x 200) and "Event Log" (firstId + 10,
+    /// bottom, 200 x 200). False when one fails.
+    bool CreatePanes(wxWindow* frame, uint32_t firstId);
+    /// Docks Breakpoints at the right edge, joins the others to it as tabs
+    /// of one tabbed pane, then RefreshPanes(true).
+    void DockPanes(bool reset);
+    /// Sets the default tab (Local Tags in monitor mode, else Breakpoints)
+    /// and shows or hides every pane by its IsShownForActiveView.
+    void RefreshPanes(bool force);
+
+    /// The panes in construction order: four tab panes, event log, all tags.
+    [[nodiscard]] std::array<COnlineBasePaneWnd*, 6> Panes();
+
+    COnlineTabPaneWnd m_wndBreakpoints{1, 1};
+    COnlineTabPaneWnd m_wndLocalTags{2, 1};
+    COnlineTabPaneWnd m_wndMonitoredTags{3, 0};
+    COnlineTabPaneWnd m_wndIoTags{4, 0};
+    COnlineEventLogPaneWnd m_wndEventLog;
+    COnlineAllTagsWnd m_wndAllTags;
+};
+
+// ---- 3. the navigator pane -----------------------------------------------------
+
+class CTestDlgPaneWnd : public CQvDockablePane {
+public:
+    CTestDlgPaneWnd() = default;
+    /// The navigator dialog is the frame's member: it is handed back, not deleted.
+    ~CTestDlgPaneWnd() override;
+
+    /// The dialog this pane hosts (the frame's navigator dialog).
+    void SetDialog(CTestDialog* dialog) { m_pDialog = dialog; }
+    /// Creates the dialog window with the pane as parent; null when that fails.
+    wxWindow* CreateChildWindow() override;
+    /// The frame's navigator pane: caption "KestrinPLC", left, 250 x 200,
+    /// tab colour 3, the default tab of its group, hosting `dialog`.
+    bool CreatePane(wxWindow* frame, CTestDialog& dialog, uint32_t id = kIdNavigatorPane);
+
+private:
+    CTestDialog* m_pDialog = nullptr;
+};
+
+// ---- 4. the instruction pane ---------------------------------------------------
+
+/// One catalogue of the instruction pane (0 IO modules, 1 PLC instructions).
+class COpTaskPane : public wxPanel {
+public:
+    COpTaskPane() = default;
+
+    std::string m_strDescription;
+    std::string m_strLastToolTip;
+    uint8_t m_bAlphabetical = 0;
+    int32_t m_nTaskPaneIndex = 0;
+};
+
+class COperatorPaneWnd : public CQvDockablePane {
+public:
+    static constexpr int kIdCategorized = 8024;
+    static constexpr int kIdAlphabetical = 8025;
+    static constexpr int kIdDescription = 8026;
+    static constexpr uint32_t kToolBarResource = 899;
+    static constexpr int kIdTaskPaneIo = 500;
+    static constexpr int kIdTaskPanePlc = 501;
+
+    COperatorPaneWnd() = default;
+
+    /// Empty caption, right edge, 200 x 200; docks at the left and right edges only.
+    bool CreatePane(wxWindow* frame, uint32_t id = kIdInstructionPane);
+    /// False while online.
+    [[nodiscard]] bool IsShownForActiveView() const override;
+    /// Shows the pane exactly when it belongs to the active view, then shows
+    /// the IO-module catalogue for an IO layout view and the PLC-instruction
+    /// catalogue otherwise, with the caption to match.
+    void ShowPaneNow(bool show) override;
+
+    CQvDlgToolBar m_wndToolBar;
+    COpTaskPane m_wndTaskPaneIo;
+    COpTaskPane m_wndTaskPanePlc;
+    wxTextCtrl m_editDescription;
+    uint8_t m_nShownTaskPane = 0;
+    uint8_t m_bUpdatingText = 0;
+
+private:
+    void LayoutChild() override;
+    void ApplyShownTaskPane();
+};
+
+// ---- 5. the function-tree panes ------------------------------------------------
+
+/// Tree of a function-tree pane: 0 function, 1 panel, 2 recent projects.
+class CFuncTree : public wxTreeCtrl {
+public:
+    static constexpr int kControlId = 4;
+
+    uint8_t m_nKind = 0;
+    /// Full project file paths, oldest first (recent-projects kind).
+    std::vector<std::string> m_arrRecentProjects;
+};
+
+class CFuncTreePaneWnd : public CQvDockablePane {
+public:
+    /// Caption and tab colour of a tree kind; false for an unknown kind.
+    static bool KindCaption(uint8_t kind, std::string& caption, uint8_t& tabColour);
+
+    /// Stores the kind, sets its caption and tab colour, then creates the
+    /// pane (left with a right border, 200 x 200) and its tree. False for an
+    /// unknown kind (caption left empty) or when a window fails.
+    bool Create(wxWindow* parent, uint32_t id, uint8_t kind);
+
+    CFuncTree m_wndTree;
+
+private:
+    void LayoutChild() override;
+};
+
+class CFuncTreePaneWndMgr {
+public:
+    virtual ~CFuncTreePaneWndMgr() = default;
+    /// Creates the recent-projects pane with id baseId + 2.
+    bool CreateRecentPane(wxWindow* parent, uint32_t baseId = kIdFuncTreeBase);
+    [[nodiscard]] CFuncTreePaneWnd& RecentPane() { return m_arrPanes[2]; }
+
+    std::array<CFuncTreePaneWnd, 3> m_arrPanes;
+};
+
+// ---- 6. the screen-object list pane ------------------------------------------
+
+class CScrObjListPaneCtrl : public wxListCtrl {
+public:
+    /// The pane's kind (0 instructions, 1 objects outside the screen, 2 overlapping objects).
+    uint8_t m_nKind = 0;
+    std::vector<const void*> m_arrRows;
+    const void* m_pSourceList = nullptr;
+};
+
+class CLadInsListPaneCtrl : public CScrObjListPaneCtrl {
+public:
+    std::vector<const void*> m_arrInstructions;
+    std::vector<const void*> m_arrShown;
+};
+
+/// Owner-drawn combo box of command entries: every item is 20 pixels high
+/// and shows its command's 18 x 18 icon (item data = command) before its text.
+class CIconComboBox : public wxOwnerDrawnComboBox {
+public:
+    static constexpr int kItemHeight = 20;
+    /// The command icon service of the main frame (invalid bitmap: none).
+    using IconProvider = std::function<wxBitmap(int command)>;
+    static void SetIconProvider(IconProvider provider);
+
+    /// Appends an entry whose item data is its command.
+    int AppendCommand(const wxString& text, int command);
+    [[nodiscard]] int GetCommand(unsigned int item) const;
+
+    wxCoord OnMeasureItem(size_t item) const override;
+    wxCoord OnMeasureItemWidth(size_t item) const override;
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+
+private:
+    std::vector<int> m_arrCommands;
+};
+
+class CScrObjsListPaneWnd : public CQvDockablePane {
+public:
+    static constexpr int kIdList = 1653;
+
+    /// Stores the kind and creates the pane at the bottom, 200 x 200:
+    /// kind 0 "Instructions" (screen and ladder views, tab colour 1, the
+    /// default tab), kind 1 "Objects Outside Screen" and 2 "Overlapping
+    /// Objects" (screen views, tab colour 6). False for another kind.
+    bool Create(wxWindow* parent, uint32_t id, uint8_t kind);
+    [[nodiscard]] uint8_t GetPaneKind() const { return m_listObjects.m_nKind; }
+    /// Empties the list (a child frame was destroyed).
+    void EmptyList();
+
+    CScrObjListPaneCtrl m_listObjects;
+    CLadInsListPaneCtrl m_listInstructions;
+    CIconComboBox m_cmbFilter;
+    wxStaticText m_stFilter;
+
+private:
+    void LayoutChild() override;
+};
+
+class CScrObjsListPaneWndMgr : public CIsViewUpdated {
+public:
+    /// Creates the pane with kind 0.
+    bool CreatePane(wxWindow* frame, uint32_t id = kIdScrObjsListPane);
+    /// Docks the pane at the bottom edge, shows it at once and returns it.
+    CQvDockablePane& DockPane(bool reset);
+    /// Empties the pane after a child frame is destroyed.
+    void EmptyPane();
+
+    CScrObjsListPaneWnd m_wndPane;
+};
+
+// ---- 7. the tag panes ------------------------------------------------------------
+
+class CTagListPaneCtrl : public wxListCtrl {};
+
+class CTagListPaneWnd : public CQvDockablePane {
+public:
+    CTagListPaneWnd();
+    /// Empties its lists; the records are deleted only when the pane owns them.
+    ~CTagListPaneWnd() override;
+
+    bool Create(wxWindow* parent, const std::string& caption, uint32_t id, uint32_t style, int32_t width,
+                int32_t height) override;
+
+    CTagListPaneCtrl m_listTags;
+    std::vector<CTagList*> m_arrTags;
+    std::vector<CTagList*> m_arrShownTags;
+    wxComboBox m_cmbFilter;
+    wxStaticText m_stFilter;
+    wxStaticText m_stInfo1;
+    wxStaticText m_stInfo2;
+    /// 1: the pane owns the records in its lists; 0: they are the project's.
+    uint8_t m_bOwnsTags = 0;
+
+private:
+    void LayoutChild() override;
+};
+
+class CTagCrossRefPaneWnd : public CQvDockablePane {
+public:
+    uint8_t m_bShowAll = 0;
+    uint8_t m_bRefreshPending = 0;
+};
+
+class CTagListPaneWndMgr {
+public:
+    virtual ~CTagListPaneWndMgr() = default;
+    /// " All Tags" (firstId, left with a right border, 200 x 400) and
+    /// " Tag Cross Reference" (firstId + 3, bottom with a top border, 200 x 200).
+    bool CreatePanes(wxWindow* frame, uint32_t firstId = kIdTagListPanes);
+    /// The tag list joins the navigator's tabs, the cross reference the
+    /// screen-object pane's tabs; both are shown.
+    void DockPanes(CQvDockablePane& navigator, CQvDockablePane& scrObjsPane, bool reset);
+
+    CTagListPaneWnd m_wndTagList;
+    CTagCrossRefPaneWnd m_wndCrossRef;
+};
+
+// ---- all of them, in the frame's order ---------------------------------------
+
+class CMainFramePanes {
+public:
+    /// The frame's pane creation: navigator (hosting the navigator dialog),
+    /// recent projects, online panes, instruction pane, screen-object list
+    /// pane and tag panes, each with the frame as parent. False at the first
+    /// that fails.
+    bool CreatePanes(wxWindow* frame);
+    /// The pane part of the frame's docking layout: navigator at the left
+    /// (shown), online panes, instruction pane at the right, screen-object
+    /// list pane, tag panes, then the recent-projects pane as a tab of the
+    /// navigator without activating it.
+    void DockPanes(bool reset);
+    /// The editor kind changed: the instruction pane and the online panes
+    /// re-evaluate whether they are shown; every other pane follows too.
+    void OnEditorKindChanged();
+
+    CTestDialog m_dlgNavigator;
+    COnlinePaneWndMgr m_mgrOnline;
+    CTestDlgPaneWnd m_wndNavigator;
+    COperatorPaneWnd m_wndInstructions;
+    CFuncTreePaneWndMgr m_mgrFuncTree;
+    CScrObjsListPaneWndMgr m_mgrScrObjsList;
+    CTagListPaneWndMgr m_mgrTagList;
+};
