@@ -68,7 +68,8 @@ TEST_F(CommTest, ModemDialsThenCarriesFrames)
     ASSERT_TRUE(pty.Ready());
     CommDefaultSettings().comMode = static_cast<int32_t>(CommModeSetting::Modem);
     CModemOptions options;
-    options.strPortName = pty.PortForClient();
+    CSerialComm::m_arrCOMPortNames = {"/dev/nonexistent-tty", pty.PortForClient()};
+    options.nDeviceId = 1;  // the modem is the second port of the list
     options.strDialableNumber = "555 1234";
     options.strInitCommand = "ATZ";
     CSerialComm().SetModemOptions(options);
@@ -100,4 +101,5 @@ TEST_F(CommTest, ModemDialsThenCarriesFrames)
     EXPECT_FALSE(comm->OpenConnection());
     EXPECT_EQ(pty.ModemLines().size(), 6u);
     CSerialComm().SetModemOptions(CModemOptions{});
+    CSerialComm::m_arrCOMPortNames.clear();
 }

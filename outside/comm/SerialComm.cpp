@@ -249,7 +249,13 @@ int CSerialComm::DialModem()
     m_bModemInitialized = false;
     CModemOptions options;
     GetModemOptions(options);
-    const std::string portName = options.strPortName.empty() ? m_strPortName : options.strPortName;
+    // The modem's port: named, else the port list entry its device id picks, else the connection's port.
+    std::string portName = options.strPortName;
+    if (portName.empty() && options.nDeviceId >= 0 &&
+        static_cast<size_t>(options.nDeviceId) < m_arrCOMPortNames.size())
+        portName = m_arrCOMPortNames[static_cast<size_t>(options.nDeviceId)];
+    if (portName.empty())
+        portName = m_strPortName;
     const std::string number = !options.strDialableNumber.empty() ? options.strDialableNumber : options.strPhoneNumber;
     // The number and the init command come from the settings: nothing in them
     // may end the command line and start another.

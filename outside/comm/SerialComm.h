@@ -32,7 +32,9 @@ struct CModemOptions {
     std::string strInitCommand;
     int32_t nDeviceId = -1;
     bool bUseCountryAndAreaCode = true;
-    std::string strPortName;  ///< serial port of the modem; empty: the connection's port
+    /// Serial port of the modem; empty: entry nDeviceId of m_arrCOMPortNames,
+    /// else the connection's port.
+    std::string strPortName;
 };
 
 /// Diagnostic switches of the library.
