@@ -22,6 +22,15 @@ constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr size_t kEmfHeaderMin = 88;
 constexpr uint32_t kMaxMetafileBytes = 64u * 1024 * 1024;
 
+// Natural sizes beyond this are taken for damaged headers.
+constexpr int64_t kMaxNaturalSide = 32767;
+
+/// |b - a| without overflow.
+int64_t Span(int32_t a, int32_t b)
+{
+    return std::abs(int64_t(b) - int64_t(a));
+}
+
 int16_t S16(std::span<const uint8_t> b, size_t at)
 {
     return static_cast<int16_t>(Le16(b, at));
@@ -234,7 +243,7 @@ public:
     {
         HDIB dib = CQvDIBUtilities::DibCopyFromPackedDib(packed);
         plat::Image image;
-        if (!dib || !CQvDIBUtilities::DibCopyToImage(dib.get(), image))
+        if (!dib || !CQvDIBUtilities::DibCopyToDdb(dib.get(), image))
             return;
         if (sourceFromBottom) {
             const int height = source.Height();
@@ -323,16 +332,20 @@ void PlayWmfRecord(Player& player, uint16_t function, const WmfParams& p)
     case 0x020E: if (need(4)) { player.Mapping().viewportExt = {p.Word(1), p.Word(0)}; player.ApplyMapping(); } break;
     case 0x020F:
         if (need(4)) {
-            player.Mapping().windowOrg.x += p.Word(1);
-            player.Mapping().windowOrg.y += p.Word(0);
+            auto& org = player.Mapping().windowOrg;
+            org.x = int(std::clamp<int64_t>(int64_t(org.x) + p.Word(1), -1000000000, 1000000000));
+            org.y = int(std::clamp<int64_t>(int64_t(org.y) + p.Word(0), -1000000000, 1000000000));
             player.ApplyMapping();
         }
         break;
     case 0x0410:  // SCALEWINDOWEXT: yDenom, yNum, xDenom, xNum
         if (need(8) && p.Word(0) && p.Word(2)) {
             auto& ext = player.Mapping().windowExt;
-            ext.cx = ext.cx * p.Word(3) / p.Word(2);
-            ext.cy = ext.cy * p.Word(1) / p.Word(0);
+            auto scaled = [](int value, int num, int denom) {
+                return int(std::clamp<int64_t>(int64_t(value) * num / denom, -1000000000, 1000000000));
+            };
+            ext.cx = scaled(ext.cx, p.Word(3), p.Word(2));
+            ext.cy = scaled(ext.cy, p.Word(1), p.Word(0));
             player.ApplyMapping();
         }
         break;
@@ -964,13 +977,13 @@ bool CMetaFile::Play(plat::Canvas& canvas, const plat::Rect& rect) const
         }
         // The picture frame in reference pixels maps onto the rectangle.
         double left = header.frame.left * ppmX / 100, top = header.frame.top * ppmY / 100;
-        double width = (header.frame.right - header.frame.left) * ppmX / 100;
-        double height = (header.frame.bottom - header.frame.top) * ppmY / 100;
+        double width = (double(header.frame.right) - header.frame.left) * ppmX / 100;
+        double height = (double(header.frame.bottom) - header.frame.top) * ppmY / 100;
         if (width <= 0 || height <= 0) {
             left = header.bounds.left;
             top = header.bounds.top;
-            width = header.bounds.right - header.bounds.left + 1;
-            height = header.bounds.bottom - header.bounds.top + 1;
+            width = double(header.bounds.right) - header.bounds.left + 1;
+            height = double(header.bounds.bottom) - header.bounds.top + 1;
         }
         Player player(canvas, RectMapping(left, top, width, height, device), ppmX, ppmY, header.handles);
         ok = WalkEmf(m_records, header.bytes,
@@ -1008,8 +1021,11 @@ plat::Size CMetaFile::NaturalSize() const
         EmfHeader header;
         if (!ParseEmfHeader(m_records, header, nullptr))
             return {};
-        return {std::abs(header.bounds.right - header.bounds.left) + 1,
-                std::abs(header.bounds.bottom - header.bounds.top) + 1};
+        const int64_t width = Span(header.bounds.left, header.bounds.right) + 1;
+        const int64_t height = Span(header.bounds.top, header.bounds.bottom) + 1;
+        if (width > kMaxNaturalSide || height > kMaxNaturalSide)
+            return {};
+        return {int(width), int(height)};
     }
     return {};
 }
@@ -1049,8 +1065,8 @@ plat::Rect CMetaFile::GetEmfBounds(const std::filesystem::path& path)
     EmfHeader header;
     if (!plat::ReadWholeFile(path, bytes) || !ParseEmfHeader(bytes, header, nullptr))
         return {};
-    return {0, 0, std::min(std::abs(header.bounds.right - header.bounds.left), 639),
-            std::min(std::abs(header.bounds.bottom - header.bounds.top), 479)};
+    return {0, 0, int(std::min<int64_t>(Span(header.bounds.left, header.bounds.right), 639)),
+            int(std::min<int64_t>(Span(header.bounds.top, header.bounds.bottom), 479))};
 }
 
 void CMetaFile::AlignRect(plat::Rect& rect, int w, int h, int mode)

@@ -202,7 +202,7 @@ bool DecodeIcon(std::span<const uint8_t> data, plat::Image& image, std::string* 
     const uint8_t* pixels = entry.data() + parsed.infoBytes;
     std::memcpy(dib->bits.data(), pixels, size_t(colourBytes));
     plat::Image made;
-    if (!CQvDIBUtilities::DibCopyToImage(dib.get(), made)) {
+    if (!CQvDIBUtilities::DibCopyToDdb(dib.get(), made)) {
         SetError(errorText, "The icon's picture could not be made.");
         return false;
     }
@@ -247,7 +247,7 @@ bool DecodePicture(std::span<const uint8_t> data, plat::Image& image, std::strin
         return DecodeGif(data, image, errorText);
     if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') {
         HDIB dib = CQvDIBUtilities::DibLoadFromBytes(data, errorText);
-        if (!dib || !CQvDIBUtilities::DibCopyToImage(dib.get(), image)) {
+        if (!dib || !CQvDIBUtilities::DibCopyToDdb(dib.get(), image)) {
             if (dib)
                 SetError(errorText, "The bitmap cannot be drawn.");
             return false;

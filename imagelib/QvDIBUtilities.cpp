@@ -470,7 +470,7 @@ std::vector<uint8_t> CQvDIBUtilities::CopyHandle(std::span<const uint8_t> block)
     return std::vector<uint8_t>(block.size(), 0);
 }
 
-bool CQvDIBUtilities::DibCopyToImage(const QvDib* dib, plat::Image& image)
+bool CQvDIBUtilities::DibCopyToDdb(const QvDib* dib, plat::Image& image)
 {
     if (!DibIsAddressable(dib))
         return false;

@@ -94,9 +94,10 @@ public:
     [[nodiscard]] static std::vector<uint8_t> DibCopyToPackedDib(const QvDib* dib, bool global = true);
     /// A zero-filled block of the same size.
     [[nodiscard]] static std::vector<uint8_t> CopyHandle(std::span<const uint8_t> block);
-    /// The picture as 32-bit pixels, for drawing. An 8-bit DIB without a
-    /// colour table takes its pixel values as panel palette indexes.
-    [[nodiscard]] static bool DibCopyToImage(const QvDib* dib, plat::Image& image);
+    /// The picture as a device bitmap (32-bit pixels), for drawing. An 8-bit
+    /// DIB whose colour table is all black, or that holds the 128 panel
+    /// colours, takes its pixel values as panel palette indexes.
+    [[nodiscard]] static bool DibCopyToDdb(const QvDib* dib, plat::Image& image);
     /// A 24-bit DIB of the image's pixels.
     [[nodiscard]] static HDIB DibFromImage(const plat::Image& image);
     [[nodiscard]] static HDIB DibConvert(const QvDib* dib, int bits, plat::Color background,

@@ -235,7 +235,7 @@ bool CQvMetaUtility::CreateBmpFromPackedData(std::span<const uint8_t> packedDib,
         return false;
     HDIB dib = CQvDIBUtilities::DibCopyFromPackedDib(packedDib);
     plat::Image image;
-    if (!dib || !CQvDIBUtilities::DibCopyToImage(dib.get(), image))
+    if (!dib || !CQvDIBUtilities::DibCopyToDdb(dib.get(), image))
         return false;
     Rendering rendering(image.Width(), image.Height(), false);
     if (!rendering.canvas.IsOk())

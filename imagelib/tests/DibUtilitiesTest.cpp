@@ -270,6 +270,20 @@ TEST(DibPixels, EveryDepthStoresWhereTheFormatSays)
     }
     HDIB eight = U::DibCreate(2, 2, 8, 0);
     EXPECT_FALSE(U::DibSetPixelColor(eight.get(), 0, 0, RGB(1, 2, 3)));
+
+    // 16 bits without bit fields are 5-5-5.
+    QvBitmapInfo info;
+    ASSERT_TRUE(U::CreateBitmapInfo(2, 1, 16, 0, info));
+    info.header.biCompression = QV_BI_RGB;
+    HDIB plain = U::DibCreateFromInfo(info);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(U::DibMask(plain.get(), 0), 0x7C00u);
+    U::DibSetPixel(plain.get(), 0, 0, 0x7C00 | 0x0010);
+    plat::Color c = 0;
+    ASSERT_TRUE(U::DibGetPixelColor(plain.get(), 0, 0, c));
+    EXPECT_EQ(c, RGB(248, 0, 128));
+    ASSERT_TRUE(U::DibSetPixelColor(plain.get(), 1, 0, RGB(8, 255, 0)));
+    EXPECT_EQ(U::DibGetPixel(plain.get(), 1, 0), 0x0400u | 0x03E0u);
 }
 
 TEST(DibConvert, ToPanelColours)
