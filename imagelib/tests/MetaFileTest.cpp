@@ -166,3 +166,129 @@ TEST(MetaFilePlay, StretchedIntoAnotherRectangle)
 }
 
 }  // namespace
+
+namespace {
+
+// Builds Windows metafile records in memory: parameters as 16-bit words.
+class WmfWriter {
+public:
+    WmfWriter& Record(uint16_t function, std::vector<int> words, Bytes tail = {})
+    {
+        Bytes body;
+        for (int w : words) {
+            body.push_back(uint8_t(w));
+            body.push_back(uint8_t(unsigned(w) >> 8));
+        }
+        body.insert(body.end(), tail.begin(), tail.end());
+        if (body.size() % 2)
+            body.push_back(0);
+        const uint32_t size = uint32_t(3 + body.size() / 2);
+        for (int i = 0; i < 4; ++i)
+            m_records.push_back(uint8_t(size >> (8 * i)));
+        m_records.push_back(uint8_t(function));
+        m_records.push_back(uint8_t(function >> 8));
+        m_records.insert(m_records.end(), body.begin(), body.end());
+        return *this;
+    }
+    WmfWriter& Brush(plat::Color c) { return Record(0x02FC, {0, int(c & 0xFFFF), int(c >> 16), 0}); }
+    WmfWriter& Pen(int style, int width, plat::Color c)
+    {
+        return Record(0x02FA, {style, width, 0, int(c & 0xFFFF), int(c >> 16)});
+    }
+    Bytes Finish(int objects)
+    {
+        Record(0x0000, {});
+        const uint32_t words = uint32_t((18 + m_records.size()) / 2);
+        Bytes out = {1, 0, 9, 0, 0, 3};
+        for (int i = 0; i < 4; ++i)
+            out.push_back(uint8_t(words >> (8 * i)));
+        out.push_back(uint8_t(objects));
+        out.push_back(0);
+        out.insert(out.end(), {0, 0, 0, 0, 0, 0});
+        out.insert(out.end(), m_records.begin(), m_records.end());
+        return out;
+    }
+
+private:
+    Bytes m_records;
+};
+
+TEST(MetaFilePlay, ShapesPixelsAndSavedStates)
+{
+    WmfWriter w;
+    w.Record(0x020B, {0, 0}).Record(0x020C, {50, 100});  // window 100 x 50
+    w.Pen(5, 0, 0).Record(0x012D, {0});                   // null pen in slot 0
+    w.Brush(RGB(255, 0, 0)).Record(0x012D, {1});          // red brush in slot 1
+    w.Record(0x0324, {3, 0, 0, 40, 0, 0, 40});            // triangle at the top-left
+    w.Record(0x001E, {});                                 // save: red brush
+    w.Record(0x01F0, {1}).Brush(RGB(0, 0, 255)).Record(0x012D, {1});
+    w.Record(0x0418, {50, 100, 10, 60});                  // blue ellipse (60,10)-(100,50)
+    w.Record(0x0127, {-1});                               // back to red
+    w.Record(0x041B, {50, 20, 45, 0});                    // red bar at the bottom-left
+    w.Record(0x041F, {0x00FF, 0x0000, 2, 98});            // one red pixel at (98, 2)
+    w.Pen(0, 1, RGB(0, 128, 0)).Record(0x012D, {2});
+    w.Record(0x0214, {30, 50}).Record(0x0213, {30, 58});  // green line along y = 30
+    const Bytes wmf = w.Finish(3);
+    CMetaFile metafile;
+    std::string error;
+    ASSERT_TRUE(metafile.Read(wmf, &error)) << error;
+    EXPECT_EQ(metafile.NaturalSize(), (plat::Size{100, 50}));
+    plat::ImageCanvas canvas(100, 50);
+    ASSERT_TRUE(metafile.Play(canvas, plat::Rect(0, 0, 100, 50)));
+    struct Probe {
+        int x, y;
+        plat::Color colour;
+    };
+    for (const Probe& p : {Probe{5, 5, RGB(255, 0, 0)}, Probe{35, 35, RGB(255, 255, 255)},
+                           Probe{80, 30, RGB(0, 0, 255)}, Probe{61, 11, RGB(255, 255, 255)},
+                           Probe{10, 47, RGB(255, 0, 0)}, Probe{98, 2, RGB(255, 0, 0)},
+                           Probe{54, 30, RGB(0, 128, 0)}, Probe{54, 31, RGB(255, 255, 255)}}) {
+        EXPECT_EQ(canvas.GetPixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+}
+
+TEST(MetaFilePlay, EnhancedPolygonAndBitmap)
+{
+    Bytes emf = ReadData("halves.emf");
+    const size_t eof = emf.size() - 20;  // the closing EOF record
+    Bytes records;
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            records.push_back(uint8_t(v >> (8 * i)));
+    };
+    // A green POLYGON16 triangle in the right half.
+    put32(39), put32(24), put32(2), put32(0), put32(0x00FF00), put32(0);
+    put32(37), put32(12), put32(2);
+    put32(86), put32(28 + 12), put32(0), put32(0), put32(0), put32(0), put32(3);
+    for (int v : {25, 0, 39, 0, 39, 14})
+        records.push_back(uint8_t(v)), records.push_back(0);
+    // STRETCHDIBITS of a 1 x 1 24-bit blue DIB onto (22, 16)-(26, 20).
+    const size_t recordStart = records.size();
+    put32(81), put32(80 + 40 + 4);
+    for (int i = 0; i < 4; ++i)
+        put32(0);
+    put32(22), put32(16), put32(0), put32(0), put32(1), put32(1);
+    put32(80), put32(40), put32(120), put32(4), put32(0), put32(0x00CC0020), put32(4), put32(4);
+    put32(40), put32(1), put32(1);
+    records.push_back(1), records.push_back(0), records.push_back(24), records.push_back(0);
+    for (int i = 0; i < 6; ++i)
+        put32(0);
+    records.insert(records.end(), {255, 0, 0, 0});
+    ASSERT_EQ(records.size() - recordStart, 124u);
+    emf.insert(emf.begin() + std::ptrdiff_t(eof), records.begin(), records.end());
+    const uint32_t total = uint32_t(emf.size());
+    for (int i = 0; i < 4; ++i)
+        emf[size_t(48 + i)] = uint8_t(total >> (8 * i));
+
+    CMetaFile metafile;
+    std::string error;
+    ASSERT_TRUE(metafile.Read(emf, &error)) << error;
+    plat::ImageCanvas canvas(40, 20);
+    ASSERT_TRUE(metafile.Play(canvas, plat::Rect(0, 0, 40, 20)));
+    EXPECT_EQ(canvas.GetPixel(5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.GetPixel(36, 3), RGB(0, 255, 0));
+    EXPECT_EQ(canvas.GetPixel(26, 12), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.GetPixel(24, 18), RGB(0, 0, 255));
+}
+
+}  // namespace

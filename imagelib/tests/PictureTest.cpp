@@ -190,6 +190,28 @@ TEST(PictureIcons, LargestImageWithItsMask)
     }
 }
 
+TEST(PictureIcons, PngPicturesInside)
+{
+    plat::Image png(3, 2, plat::ArgbFromColor(RGB(10, 200, 30)));
+    png.SetPixel(2, 1, 0);
+    Bytes encoded;
+    ASSERT_TRUE(png.EncodePng(encoded));
+    Bytes ico = {0, 0, 1, 0, 1, 0, 3, 2, 0, 0, 1, 0, 32, 0};
+    for (uint32_t v : {uint32_t(encoded.size()), 22u})
+        for (int i = 0; i < 4; ++i)
+            ico.push_back(uint8_t(v >> (8 * i)));
+    ico.insert(ico.end(), encoded.begin(), encoded.end());
+    CPictureEx picture;
+    ASSERT_EQ(picture.Load(std::span<const uint8_t>(ico)), CPictureEx::PICEX_OK) << picture.LastErrorText();
+    plat::Image bitmap;
+    ASSERT_TRUE(picture.GetHBITMAP(bitmap));
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(ColourAt(bitmap, 0, 0), RGB(10, 200, 30));
+    EXPECT_EQ(plat::AlphaOfArgb(bitmap.GetPixel(2, 1)), 0);
+    ico[30] ^= 0xFF;  // a damaged PNG
+    EXPECT_EQ(picture.Load(std::span<const uint8_t>(ico)), CPictureEx::PICEX_LOADER_REFUSED);
+}
+
 TEST(PictureLoader, JpegAndBitmap)
 {
     Bytes rgb;
@@ -206,6 +228,17 @@ TEST(PictureLoader, JpegAndBitmap)
     const plat::Color green = ColourAt(Drawn(picture), 3, 2);
     EXPECT_LT(plat::GetRValue(green), 20);
     EXPECT_GT(plat::GetGValue(green), 180);
+
+    // A frame header claiming 32767 x 32767 pixels is refused before any memory is taken.
+    Bytes huge = jpeg;
+    for (size_t i = 2; i + 8 < huge.size(); ++i)
+        if (huge[i] == 0xFF && (huge[i + 1] == 0xC0 || huge[i + 1] == 0xC1)) {
+            for (size_t k = 5; k < 9; ++k)
+                huge[i + k] = k % 2 ? 0x7F : 0xFF;
+            break;
+        }
+    EXPECT_EQ(picture.Load(std::span<const uint8_t>(huge)), CPictureEx::PICEX_LOADER_REFUSED);
+    EXPECT_NE(picture.LastErrorText().find("too large"), std::string::npos) << picture.LastErrorText();
 
     ASSERT_EQ(picture.Load(DataPath("rgb24.bmp")), CPictureEx::PICEX_OK);
     EXPECT_EQ(ColourAt(Drawn(picture), 2, 0), RGB(0, 0, 255));
