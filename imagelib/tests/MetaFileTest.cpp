@@ -247,6 +247,38 @@ TEST(MetaFilePlay, ShapesPixelsAndSavedStates)
     }
 }
 
+TEST(MetaFilePlay, TextInTheSelectedFontAndColour)
+{
+    WmfWriter w;
+    w.Record(0x020B, {0, 0}).Record(0x020C, {40, 80});
+    Bytes face = {'D', 'e', 'j', 'a', 'V', 'u', ' ', 'S', 'a', 'n', 's'};
+    face.resize(32, 0);
+    w.Record(0x02FB, {-24, 0, 0, 0, 700, 0, 0, 0, 0}, face).Record(0x012D, {0});
+    w.Record(0x0209, {0x00FF, 0});  // red text
+    w.Record(0x0103, {1});          // transparent background
+    w.Record(0x0521, {3, 'W' | ('W' << 8), 'W', 8, 4});  // "WWW" at (4, 8)
+    const Bytes wmf = w.Finish(1);
+    CMetaFile metafile;
+    std::string error;
+    ASSERT_TRUE(metafile.Read(wmf, &error)) << error;
+    plat::ImageCanvas canvas(80, 40);
+    ASSERT_TRUE(metafile.Play(canvas, plat::Rect(0, 0, 80, 40)));
+    int red = 0, other = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const plat::Color c = canvas.GetPixel(x, y);
+            if (c == RGB(255, 0, 0))
+                ++red;
+            else if (plat::GetGValue(c) != plat::GetBValue(c))
+                ++other;
+            if (c != RGB(255, 255, 255)) {
+                EXPECT_TRUE(x >= 4 && y >= 8) << x << "," << y;
+            }
+        }
+    EXPECT_GT(red, 30);
+    EXPECT_EQ(other, 0);
+}
+
 TEST(MetaFilePlay, EnhancedPolygonAndBitmap)
 {
     Bytes emf = ReadData("halves.emf");
