@@ -152,7 +152,7 @@ PassThroughResult HandlePassThrough(std::span<const uint8_t> request, MemoryType
     PassThroughResult out;
     const uint8_t id = request.size() > 4 ? request[4] : 0;
     const size_t length = request.size() >= 3 ? GetBe16(request, 1) : 0;
-    if (request.size() < kRequestHeader || length < kRequestHeader - 1 || length >= request.size() ||
+    if (request.size() < kRequestHeader || length < kRequestHeader || length >= request.size() ||
         request[length] != PassThroughChecksum(request.first(length))) {
         out.result = passthru::BadChecksum;
         out.reply = StatusReply(passthru::StatusBadChecksum, id);

@@ -287,3 +287,22 @@ TEST(Memory, AnalogFilterFollowsInSteps)
     m.RefreshModule(0);
     EXPECT_EQ(m.Read(mem::IR, 0), 1100);
 }
+
+TEST(Memory, ModuleKindsWithoutHardwareReadNoValue)
+{
+    MemoryTypeTable m;
+    m.BuildModuleTable(Attributes({
+        {1, 13, 0, 0, 0, 0x00, 0x00, 0x00, 0x00, 2, 2},  // IR0-1, OR0-1: channel configuration
+        {2, 9, 0, 0, 0, 0x00, 0x10, 0x00, 0x10, 6, 1},   // IR16-21: five readings and a refresh count
+        {3, 14, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 2, 1},  // IR32-33: only with the validity marks
+    }));
+    (void)m.Write(mem::OR, 1, 0x40);
+    (void)m.Write(mem::IR, 32, 9);
+    m.RefreshAllModules();
+    EXPECT_EQ(m.Read(mem::IR, 0), 0x8000);  // not configured: no reading
+    EXPECT_EQ(m.Read(mem::IR, 1), 0);
+    EXPECT_EQ(m.Read(mem::IR, 21), 1);
+    m.RefreshModuleByInputRegister(20);
+    EXPECT_EQ(m.Read(mem::IR, 21), 2);
+    EXPECT_EQ(m.Read(mem::IR, 32), 0);
+}

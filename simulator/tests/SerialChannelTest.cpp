@@ -65,6 +65,7 @@ TEST(PassThrough, StatusRepliesAndResults)
     const Case cases[] = {
         {"wrong checksum", badSum, passthru::BadChecksum, passthru::StatusBadChecksum},
         {"length beyond the bytes", {0, 0, 40, 1, 7, 0, 0, 0, 1, 0}, passthru::BadChecksum, passthru::StatusBadChecksum},
+        {"checksum over the count byte", {0, 0, 8, 1, 7, 0, 0, 0, 0xEF, 0}, passthru::BadChecksum, passthru::StatusBadChecksum},
         {"type 8", Request(1, 7, mem::TempWords, 0, 1), passthru::NotReadable, passthru::StatusNotReadable},
         {"type 21", Request(1, 7, mem::Scratch, 0, 1), passthru::NotReadable, passthru::StatusNotReadable},
         {"absent type 12", Request(1, 7, 12, 0, 1), passthru::NotReadable, passthru::StatusNotReadable},
