@@ -14,6 +14,8 @@ using glivet::Le16;
 namespace {
 
 constexpr size_t kGifHeaderSize = 13;  // signature and logical screen descriptor
+// No picture the panels can show comes near this; larger files are not read.
+constexpr uint64_t kMaxPictureFileBytes = 256ull * 1024 * 1024;
 
 size_t ColourTableBytes(uint8_t packed)
 {
@@ -52,14 +54,12 @@ int CPictureEx::Load(const std::filesystem::path& path)
         m_errorText = file.LastErrorText();
         return PICEX_CANNOT_OPEN_FILE;
     }
-    std::vector<uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<size_t>(file.Length()));
-    } catch (const std::bad_alloc&) {
+    if (file.Length() > kMaxPictureFileBytes) {
         UnLoad();
-        m_errorText = "Not enough memory for the picture.";
+        m_errorText = "The picture file is too large.";
         return PICEX_NO_MEMORY;
     }
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.Length()));
     if (!file.Read(bytes)) {
         UnLoad();
         m_errorText = file.LastErrorText();

@@ -615,6 +615,12 @@ HDIB CQvDIBUtilities::DibLoadFromBytes(std::span<const uint8_t> bytes, std::stri
 
 HDIB CQvDIBUtilities::DibFileLoad(const std::filesystem::path& path, std::string* errorText)
 {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxDibBytes + 0x10000) {
+        SetError(errorText, "The bitmap is too large.");
+        return nullptr;
+    }
     std::vector<uint8_t> bytes;
     if (!plat::ReadWholeFile(path, bytes, errorText))
         return nullptr;
