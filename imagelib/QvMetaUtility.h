@@ -76,7 +76,9 @@ public:
 
     // --- fields -----------------------------------------------------------------
     void DeleteHandleToBmp(const std::string& unused = {});
-    void SetHandleToComprDispBmpBuf(std::vector<uint8_t> buffer) { m_comprDispBmpBuf = std::move(buffer); }
+    /// Replaces what the field holds (freeing it) by the new memory.
+    static void SetBuffer(std::vector<uint8_t> memory, std::vector<uint8_t>& field) { field = std::move(memory); }
+    void SetHandleToComprDispBmpBuf(std::vector<uint8_t> buffer) { SetBuffer(std::move(buffer), m_comprDispBmpBuf); }
     [[nodiscard]] const std::vector<uint8_t>& GetHandleToDispBmpBuffer() const { return m_dispBmpBuf; }
     [[nodiscard]] const std::vector<uint8_t>& GetHandleToComprDispBmpBuf() const { return m_comprDispBmpBuf; }
     void SetDispBmpBufSize(uint32_t size) { m_dispBmpBufSize = size; }
