@@ -79,42 +79,43 @@ std::string MessageOutput::BuildMessageText(std::span<const uint8_t> body, uint3
             continue;
         }
         const auto rec = body.subspan(pos + 1);
-        const size_t length = std::max<size_t>(rec[0], kOperandBytes);
+        // The command takes L + 1 bytes from the escape; its fields follow the 5-byte head.
+        const size_t length = rec[0];
         const uint8_t kind = rec[1];
         const int type = rec[2];
         const uint32_t index = GetBe16(rec, 3);
         if (kind == 1) {
             size_t next = 0;
-            const auto first = TerminatedString(rec, length, next);
+            const auto first = TerminatedString(rec, kOperandBytes, next);
             const auto second = TerminatedString(rec, next, next);
             const uint8_t selector = static_cast<uint8_t>(word(type, index));
             now.selectors.push_back(selector);
             text += (selector ? first : second).substr(0, kInsertedTextLimit);
-            pos += 1 + next;
+            pos += 1 + std::max(length, next);
         } else if (kind == 2) {
-            if (length + 4 > rec.size())
+            if (kOperandBytes + 4 > rec.size())
                 break;
-            const uint8_t format = rec[length];
-            const int width = rec[length + 1];
-            const int decimals = rec[length + 2];
-            const int alignment = rec[length + 3];
+            const uint8_t format = rec[kOperandBytes];
+            const int width = rec[kOperandBytes + 1];
+            const int decimals = rec[kOperandBytes + 2];
+            const int alignment = rec[kOperandBytes + 3];
             const uint16_t w0 = word(type, index);
             const uint16_t w1 = word(type, index + 1);
             const uint32_t low32 = w0 | (static_cast<uint32_t>(w1) << 16);
+            const auto integer = [&](uint32_t value, int radixKind) {
+                now.integers.push_back(value);
+                text += FormatInteger(value, radixKind, width, decimals, alignment);
+            };
             switch (format) {
-            case 1:
-                now.integers.push_back(w0);
-                text += FormatInteger(static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(w0))),
-                                      radix::Signed, width, decimals, alignment);
-                break;
-            case 3: now.integers.push_back(w0); text += FormatInteger(w0, radix::Unsigned, width, decimals, alignment); break;
-            case 7: now.integers.push_back(w0); text += FormatInteger(w0, radix::Octal, width, decimals, alignment); break;
+            case 1: integer(static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(w0))), radix::Signed); break;
+            case 3: integer(w0, radix::Unsigned); break;
+            case 7: integer(w0, radix::Octal); break;
             case 0:
-            case 5: now.integers.push_back(w0); text += FormatInteger(w0, radix::Hexadecimal, width, decimals, alignment); break;
-            case 2: now.integers.push_back(low32); text += FormatInteger(low32, radix::Signed, width, decimals, alignment); break;
-            case 4: now.integers.push_back(low32); text += FormatInteger(low32, radix::Unsigned, width, decimals, alignment); break;
-            case 8: now.integers.push_back(low32); text += FormatInteger(low32, radix::Octal, width, decimals, alignment); break;
-            case 6: now.integers.push_back(low32); text += FormatInteger(low32, radix::Hexadecimal, width, decimals, alignment); break;
+            case 5: integer(w0, radix::Hexadecimal); break;
+            case 2: integer(low32, radix::Signed); break;
+            case 4: integer(low32, radix::Unsigned); break;
+            case 8: integer(low32, radix::Octal); break;
+            case 6: integer(low32, radix::Hexadecimal); break;
             case 9: {
                 const uint32_t bits = (static_cast<uint32_t>(w0) << 16) | w1;
                 now.floats.push_back(bits);
@@ -123,7 +124,7 @@ std::string MessageOutput::BuildMessageText(std::span<const uint8_t> body, uint3
             }
             default: break;
             }
-            pos += 1 + length + 4;
+            pos += 1 + std::max(length, kOperandBytes + 4);
         } else if (kind == 3) {
             std::vector<uint16_t> words;
             for (uint32_t k = 0; k < (kInsertedTextLimit + 1) / 2 + 1; ++k) {

@@ -6,10 +6,10 @@
 //   database: [0-3] total, [4-7] count (BE32), [8-9] w (BE16), default body from 14,
 //             entries from w + 8: BE16 entry length, BE32 message number, body
 //   body:     [0-1] display address (group bits 15-12, unit 11-0), [2] unused, text from 3 to NUL
-//   escape:   27, then L, kind, memory type, index high, index low
-//             kind 1 selection: two NUL-ended strings behind the L bytes
-//             kind 2 number: format, width, decimals, alignment behind the L bytes
-//             kind 3 text: 7 bytes, the text in words from the operand
+//   escape:   27, L (the command's bytes after the 27), kind, memory type, index high, index low
+//             kind 1 selection: two NUL-ended strings, then the tag ID
+//             kind 2 number: format, width, decimals, alignment, then the tag ID
+//             kind 3 text: 7 bytes after the 27, the text in words from the operand
 
 #include "simulator/SimClock.h"
 

@@ -54,20 +54,20 @@ TEST(MessageOutput, HeaderAndEscapesFromMemory)
     (void)m.Write(mem::R, 2, 0x4142);
     (void)m.Write(mem::R, 3, 0x4300);
     std::vector<uint8_t> content = Text("T=");
-    content.insert(content.end(), {27, 5, 2, mem::R, 0, 0, 1, 4, 0, 0});         // signed 16, width 4
+    content.insert(content.end(), {27, 11, 2, mem::R, 0, 0, 1, 4, 0, 0, 0x21, 0});  // signed 16, width 4
     content.insert(content.end(), {' '});
-    content.insert(content.end(), {27, 5, 1, mem::R, 0, 1, 'O', 'N', 0, 'O', 'F', 'F', 0});
-    content.insert(content.end(), {27, 7, 3, mem::R, 0, 2, 0, 0});                // text from R2
-    content.insert(content.end(), {27, 5, 9, 'x'});                               // unknown kind: read on
+    content.insert(content.end(), {27, 14, 1, mem::R, 0, 1, 'O', 'N', 0, 'O', 'F', 'F', 0, 0, 0x22});
+    content.insert(content.end(), {27, 7, 3, mem::R, 0, 2, 0x23, 0});             // text from R2
+    content.insert(content.end(), {27, 5, 9, 'x', 'y', 'z'});                     // unknown kind: read on
     MessageOutput out;
     const std::string text = out.BuildMessageText(Body(0x2003, content), 1, m);
-    EXPECT_EQ(text, std::string("^A020003T=-0012 ONABC") + "\x1b\x05\x09x");
+    EXPECT_EQ(text, std::string("^A020003T=-0012 ONABC") + "\x05\x09xyz");
 }
 
 TEST(MessageOutput, UnchangedMessageIsNotSentAgain)
 {
     MemoryTypeTable m;
-    const auto body = Body(0x1001, {27, 5, 2, mem::R, 0, 0, 3, 0, 0, 0});
+    const auto body = Body(0x1001, {27, 11, 2, mem::R, 0, 0, 3, 0, 0, 0, 0x41, 0});
     MessageOutput out;
     EXPECT_EQ(out.BuildMessageText(body, 4, m), "^A010001" "0");
     EXPECT_EQ(out.BuildMessageText(body, 4, m), "");
