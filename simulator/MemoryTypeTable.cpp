@@ -15,6 +15,8 @@ constexpr std::array<uint32_t, mem::kTypeCount> kWordCounts = {
     128, 128, 2048, 128, 128, 16384, 64, 64, 12, 8, 8, 128, 64, 16, 128, 32, 4, 4, 4, 4, 2000, 0};
 static_assert(kWordCounts.size() == mem::kTypeCount);
 
+constexpr uint8_t kSignedChannelKind = 8;
+
 bool InputsInI(int kind) { return kind == 0 || kind == 2; }
 bool InputsInIR(int kind)
 {
@@ -394,8 +396,10 @@ SystemAttributesInfo MemoryTypeTable::BuildModuleTable(std::span<const uint8_t> 
         row.parameter = rec[2];
         row.inputCount = rec[9];
         row.outputCount = rec[10];
-        const uint16_t firstIn = GetBe16(rec, 5);
-        const uint16_t firstOut = GetBe16(rec, 7);
+        // Kind 8 keeps its signed-channel masks in the high bytes; its word numbers are the low bytes.
+        const bool masked = row.kind == kSignedChannelKind;
+        const uint16_t firstIn = masked ? rec[6] : GetBe16(rec, 5);
+        const uint16_t firstOut = masked ? rec[8] : GetBe16(rec, 7);
         const int inType = InputsInI(row.kind) ? mem::I : InputsInIR(row.kind) ? mem::IR : -1;
         const int outType = OutputsInO(row.kind) ? mem::O : OutputsInOR(row.kind) ? mem::OR : -1;
         // A pointer whose words would leave the array stays empty.

@@ -230,7 +230,7 @@ TEST(Memory, ModuleTableFromSystemAttributes)
     const auto attrs = Attributes({
         {1, 0, 0, 0, 0, 0x00, 0x08, 0, 0, 8, 0},   // 8 inputs from I8
         {2, 1, 0, 0, 0, 0, 0, 0x00, 0x10, 0, 8},   // 8 outputs from O16
-        {3, 8, 0, 0, 0, 0x00, 0x02, 0x00, 0x03, 4, 2},
+        {3, 8, 0, 0, 0, 0x05, 0x02, 0x01, 0x03, 4, 2},  // high bytes: signed-channel masks
         {4, 15, 0, 0, 0, 0, 0, 0, 0, 1, 1},        // unknown kind: ignored
         {5, 0, 0, 0, 0, 0x00, 0x7C, 0, 0, 8, 0},   // would leave I: no inputs
     });
@@ -242,7 +242,9 @@ TEST(Memory, ModuleTableFromSystemAttributes)
     EXPECT_EQ(rows[1].outputType, mem::O);
     EXPECT_EQ(rows[1].outputIndex, 16);
     EXPECT_EQ(rows[2].inputType, mem::IR);
+    EXPECT_EQ(rows[2].inputIndex, 2);
     EXPECT_EQ(rows[2].outputType, mem::OR);
+    EXPECT_EQ(rows[2].outputIndex, 3);
     EXPECT_EQ(rows[3].inputType, -1);
 
     (void)m.Write(mem::I, 9, 1);
