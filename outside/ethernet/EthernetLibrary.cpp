@@ -1,1 +1,0 @@
-// The Ethernet library binding.

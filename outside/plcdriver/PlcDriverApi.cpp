@@ -1,1 +1,0 @@
-// The PLC driver plug-in interface.
