@@ -6,6 +6,32 @@
 inline constexpr uint32_t IDS_UNEXPECTED_BYTE_COUNT = 2337;
 inline constexpr uint32_t IDS_UNABLE_TO_GET_DATATYPE = 2376;
 inline constexpr uint32_t IDS_UNEXPECTED_DATATYPE = 2381;
+inline constexpr uint32_t IDS_TAG_CATEGORY_MISMATCH = 2370;
+inline constexpr uint32_t IDS_TAG_IO_TYPE_MISMATCH = 2372;
+inline constexpr uint32_t IDS_TAG_INDEX_NOT_FOUND = 2377;
+inline constexpr uint32_t IDS_TAG_INDEX_LIMIT = 2378;
+inline constexpr uint32_t IDS_TAG_EXPECTED_NOT_FOUND = 2380;
+inline constexpr uint32_t IDS_NO_PLC_DLLS = 2254;
+inline constexpr uint32_t IDS_MAX_TAG_INDEX_REACHED = 2511;
+inline constexpr uint32_t IDS_CONFIGURE_FOR_CONVERSION = 2516;
+inline constexpr uint32_t IDS_INVALID_PLC_DLL_HANDLE = 2517;
+inline constexpr uint32_t IDS_READONLY_ADDRESS = 2675;
+inline constexpr uint32_t IDS_ADDRESS_INVALID_OR_NO_DLL = 3296;
+inline constexpr uint32_t IDS_DATATYPE_MISMATCH = 3297;
+inline constexpr uint32_t IDS_IO_TYPE_MISMATCH = 3298;
+inline constexpr uint32_t IDS_UNABLE_TO_CONVERT_ADDRESS = 3301;
+inline constexpr uint32_t IDS_REASON = 3302;
+inline constexpr uint32_t IDS_MADE_INTERNAL = 3303;
+inline constexpr uint32_t IDS_WITH_ADDRESS = 3316;
+inline constexpr uint32_t IDS_ADDRESS = 3384;
+inline constexpr uint32_t IDS_CONVERTING_ADDRESSES = 3411;
+inline constexpr uint32_t IDS_AND = 3412;
+inline constexpr uint32_t IDS_DESELECTED_SECOND_PLC = 3413;
+inline constexpr uint32_t IDS_CORRECT_FORMAT_FOR = 3511;
+inline constexpr uint32_t IDS_NOT_CORRECT_DATATYPE = 3512;
+inline constexpr uint32_t IDS_INTERNAL = 3529;
+inline constexpr uint32_t IDS_EXPRESSION = 3530;
+inline constexpr uint32_t IDS_TAG_NAME_TOO_LONG = 3622;
 
 /// Registers the subsystem's texts in the program's string table (owner "tags").
 void RegisterTagsStrings();
