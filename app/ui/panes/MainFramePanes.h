@@ -108,7 +108,9 @@ public:
         [[nodiscard]] bool IsShownForActiveView() const override;
 
         wxListCtrl m_listTags;
-        wxComboBox m_cmbFilter;
+        /// Made with the pane's controls and owned by the pane window (a
+        /// combo box that was never created cannot be destroyed as a member).
+        wxComboBox* m_pcmbFilter = nullptr;
         wxStaticText m_stFilter;
         std::vector<CTagList*> m_arrInputTags;
         std::vector<CTagList*> m_arrOutputTags;
@@ -189,6 +191,9 @@ public:
 
     /// Empty caption, right edge, 200 x 200; docks at the left and right edges only.
     bool CreatePane(wxWindow* frame, uint32_t id = kIdInstructionPane);
+    /// Builds the toolbar ("Categorized", "Alphabetical"), the two task
+    /// panes and the description box in the pane. Returns null.
+    wxWindow* CreateChildWindow() override;
     /// False while online.
     [[nodiscard]] bool IsShownForActiveView() const override;
     /// Shows the pane exactly when it belongs to the active view, then shows
@@ -278,9 +283,6 @@ public:
     wxCoord OnMeasureItem(size_t item) const override;
     wxCoord OnMeasureItemWidth(size_t item) const override;
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
-
-private:
-    std::vector<int> m_arrCommands;
 };
 
 class CScrObjsListPaneWnd : public CQvDockablePane {
@@ -295,6 +297,9 @@ public:
     [[nodiscard]] uint8_t GetPaneKind() const { return m_listObjects.m_nKind; }
     /// Empties the list (a child frame was destroyed).
     void EmptyList();
+    /// Kind 0 builds the instruction list, the "Filter " label and the icon
+    /// combo box in the pane, the other kinds the object list. Returns null.
+    wxWindow* CreateChildWindow() override;
 
     CScrObjListPaneCtrl m_listObjects;
     CLadInsListPaneCtrl m_listInstructions;
@@ -327,13 +332,15 @@ public:
     /// Empties its lists; the records are deleted only when the pane owns them.
     ~CTagListPaneWnd() override;
 
-    bool Create(wxWindow* parent, const std::string& caption, uint32_t id, uint32_t style, int32_t width,
-                int32_t height) override;
+    /// Builds the list, the filter combo box and the labels in the pane;
+    /// the pane then belongs to screen and ladder views. Returns null.
+    wxWindow* CreateChildWindow() override;
 
     CTagListPaneCtrl m_listTags;
     std::vector<CTagList*> m_arrTags;
     std::vector<CTagList*> m_arrShownTags;
-    wxComboBox m_cmbFilter;
+    /// Owned by the pane window, like the online tag pane's.
+    wxComboBox* m_pcmbFilter = nullptr;
     wxStaticText m_stFilter;
     wxStaticText m_stInfo1;
     wxStaticText m_stInfo2;

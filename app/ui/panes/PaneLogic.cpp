@@ -1,21 +1,8 @@
 #include "app/ui/panes/PaneLogic.h"
 
-#include <chrono>
 #include <ctime>
 
-namespace {
-
-std::string_view Trim(std::string_view text)
-{
-    constexpr std::string_view kBlanks = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
+#include "app/TextUtil.h"
 
 PaneSide PaneSideFromStyle(uint32_t style)
 {
@@ -61,7 +48,7 @@ std::string TabTextFromTitle(std::string_view title, std::string_view projectFil
         if (last != std::string_view::npos)
             text = text.substr(0, last);
     }
-    return std::string(Trim(text));
+    return app_text::Trim(text);
 }
 
 std::string ChildTabText(const CViewEditorInfo& view, std::string_view projectFileName)

@@ -78,8 +78,6 @@ public:
     [[nodiscard]] wxWindow* GetClient() const { return m_pClient; }
 
 private:
-    void OnSize(wxSizeEvent& event);
-
     wxWindow* m_pClient = nullptr;
 };
 

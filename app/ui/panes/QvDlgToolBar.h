@@ -14,6 +14,8 @@
 
 class CQvDlgToolBar : public wxToolBar {
 public:
+    /// The toolbar's control id in the system; wx window ids stop below
+    /// 32767, so the window itself takes a free id.
     static constexpr int kControlId = 59392;
 
     /// The image of button image `imageIndex` of toolbar resource

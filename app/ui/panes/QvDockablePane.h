@@ -41,11 +41,12 @@ public:
                         int32_t height);
     /// The pane belongs to the editor kind of the active view.
     [[nodiscard]] virtual bool IsShownForActiveView() const;
-    /// Shows or hides the pane at once (in its manager or its tabbed pane).
+    /// Shows or hides the pane at once (through ShowPane).
     virtual void ShowPaneNow(bool show);
-    /// The show request of the program: a show becomes a hide when the pane
-    /// does not belong to the active view; nothing happens when the
-    /// visibility already matches.
+    /// Every show request: a show becomes a hide when the pane does not
+    /// belong to the active view; nothing happens when the visibility
+    /// already matches; otherwise the pane is shown or hidden where it is
+    /// hosted (its manager or its tab).
     void ShowPane(bool show);
     /// Whether the pane is visible where it is hosted (its manager, or its
     /// tab in a tabbed pane).
@@ -101,7 +102,7 @@ protected:
 private:
     friend class CQvTabbedPane;
     void OnSize(wxSizeEvent& event);
-    void OnEraseBackground(wxEraseEvent& event);
+    void DoShowPane(bool show);
     void DetachFromHosts();
 
     CQvTabbedPane* m_pTabHost = nullptr;

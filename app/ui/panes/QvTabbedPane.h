@@ -43,8 +43,9 @@ public:
     static constexpr int kRememberActive = 4;
 
     /// Creates the window (a child of the frame) with its notebook; it is
-    /// not yet docked.
-    explicit CQvTabbedPane(wxWindow* frame);
+    /// not yet docked. `nameId` names it in the manager (the id of the pane
+    /// it was formed on).
+    CQvTabbedPane(wxWindow* frame, uint32_t nameId);
     /// Hands its panes back to the frame (they are not deleted).
     ~CQvTabbedPane() override;
 
@@ -52,7 +53,7 @@ public:
     void AddTab(CQvDockablePane& pane, bool activate);
     /// Takes the pane out of the tabs and gives it back to the frame,
     /// hidden. The tabbed pane hides itself when no tab is left visible.
-    void DetachTab(CQvDockablePane& pane);
+    void DetachTab(CQvDockablePane& pane) { DetachTab(pane, true); }
 
     [[nodiscard]] int GetTabsNum() const { return static_cast<int>(m_arrTabs.size()); }
     /// The pane of a tab, or null for an index outside the tabs.
@@ -64,6 +65,8 @@ public:
     /// Activates a visible tab without remembering it; false otherwise.
     bool SetActiveTab(int tab);
     [[nodiscard]] bool IsTabVisible(int tab) const;
+    /// The tabbed pane itself is shown in its manager (or as a window).
+    [[nodiscard]] bool IsGroupShown() const;
     /// Shows or hides the pane's tab; the tabbed pane shows itself with its
     /// first visible tab and hides with its last.
     void ShowTab(CQvDockablePane& pane, bool show);
@@ -100,8 +103,11 @@ private:
     void OnPageChanging(wxAuiNotebookEvent& event);
     void OnPageChanged(wxAuiNotebookEvent& event);
     void OnSize(wxSizeEvent& event);
+    /// handBack false: the pane is being destroyed and only leaves the notebook.
+    void DetachTab(CQvDockablePane& pane, bool handBack);
     friend class CQvDockablePane;
 
+    uint32_t m_nNameId = 0;
     wxAuiNotebook* m_pNotebook = nullptr;
     std::vector<Tab> m_arrTabs;
     CRememberedTabs m_remembered;
