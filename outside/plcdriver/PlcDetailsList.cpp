@@ -12,6 +12,8 @@
 #include "outside/plcdriver/PlcDriverStrings.h"
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
+#include "platform/base/StringTable.h"
+#include "platform/base/UserDialogs.h"
 #include "plclib/Strivel.h"
 
 namespace fs = std::filesystem;
@@ -469,6 +471,18 @@ const CPlcDriverLibrary* CPlcDetailsList::GetMfgCode29Module() const
         if (driver->IsMfgCode29Model1())
             return driver->GetModule();
     return nullptr;
+}
+
+std::string BrowseOldMapFile()
+{
+    plat::FileDialogRequest request;
+    request.defaultExtension = "map";
+    request.initialName = "*.map";
+    request.title = plat::StringTable::Instance().Load(IDS_OPEN_MAP_FILE);
+    request.filter = "Glimmar map files (*.map)|*.map||";
+    request.mustExist = true;
+    const plat::FileDialogResult result = plat::ShowFileDialog(request);
+    return result.ok && !result.paths.empty() ? result.paths.front() : std::string();
 }
 
 CPlcDetailsList& GetPlcDetailsList()

@@ -140,6 +140,9 @@ private:
     std::vector<std::unique_ptr<CPlcDetails>> m_drivers;
 };
 
+/// Asks for an older map file to import; empty when the user cancels.
+[[nodiscard]] std::string BrowseOldMapFile();
+
 /// The program's active driver list. The start-up construction installs the
 /// one the application owns; tests install their own.
 [[nodiscard]] CPlcDetailsList& GetPlcDetailsList();

@@ -16,6 +16,7 @@ const plat::StringEntry kPlcDriverStrings[] = {
     {IDS_UNABLE_TO_OPEN_ATR, "Error M02_5:  Unable to open PLC attributes file (*.atr)."},
     {IDS_UNABLE_TO_CREATE_TEMP_ATR, "Error M04_3:  Unable to create temporary PLC attributes file."},
     {IDS_PLC_DLL_NOT_FOUND, "Error_I03_11: Unable to find PLC dll with manufacturer id : %d and model id : %d."},
+    {IDS_OPEN_MAP_FILE, "Open Map File"},
     {IDS_UPGRADE_PLC_DLL, "Please upgrade to PLC Dll released with this version of software"},
 };
 

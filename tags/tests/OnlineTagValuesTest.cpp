@@ -248,6 +248,24 @@ TEST_F(OnlineTagValuesTest, MenuCommandsOfDiscreteTags)
     EXPECT_EQ(std::get<2>(written[2]), 2);
 }
 
+// The online manager's objects hold the project's own records and leave them
+// alive when they go.
+TEST_F(OnlineTagValuesTest, MonitorListsHoldTheProjectRecords)
+{
+    CTagList* projectTag = AddTag(GetProjectTagList(), 1, "LEVEL", UNSIGNED_INT_16, TAG_IO_PLC1);
+    SetAddress(*projectTag, PLC_MEMORY_R, 1);
+    {
+        CTagDialogUtilities monitor(true);
+        monitor.LocalTags().AddView(projectTag);
+        monitor.LocalTags().Add(std::make_unique<CTagList>());  // a view list takes no ownership
+        EXPECT_EQ(monitor.LocalTags().size(), 1u);
+        m_device.m_replies.push_back({0x12, 0x34});
+        ASSERT_TRUE(monitor.ReadLocalTagValuesFromPlc(&m_device));
+    }
+    ASSERT_EQ(GetProjectTagList().size(), 1u);
+    EXPECT_EQ(Online(GetProjectTagList()[0]), (ValueImage{0x34, 0x12, 0, 0}));
+}
+
 // The monitoring thread writes while the user interface reads snapshots.
 TEST_F(OnlineTagValuesTest, SnapshotsWhileTheMonitorWrites)
 {

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "tags/DataTypes.h"
 #include "tags/OperandKinds.h"
+#include "platform/base/StringTable.h"
 #include "tags/TagsStrings.h"
 
 namespace {
@@ -138,6 +139,7 @@ TEST_F(TagAccessTest, ValueClassesAndIoTypeChoice)
     for (int kind : {1, 6, 7, 8, 22, 23, 24, 33, 34, 35, 60, 72, 73, 74, 75})
         EXPECT_FALSE(CTagDialogUtilities::IsIoTypeChoiceOpen(kind)) << kind;
     EXPECT_TRUE(CTagDialogUtilities::IsIoTypeChoiceOpen(2));
+    EXPECT_TRUE(plat::StringTable::Instance().Clashes().empty());
 }
 
 TEST_F(TagAccessTest, GlobalOperandRestriction)

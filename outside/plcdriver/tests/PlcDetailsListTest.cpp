@@ -218,6 +218,36 @@ TEST_F(PlcDriverTest, DriverObjectsNeedTheLaunchExport)
     EXPECT_FALSE(list.LaunchDriverObject(File(".ats"), 7));
 }
 
+TEST_F(PlcDriverTest, ReleaseAsksForTheLanguageResourcesInSpanishOnly)
+{
+    CPlcDetailsList list(PLCDRV_TEST_FOLDER);
+    ASSERT_TRUE(list.LoadDriversByCode(0x29, 1, 0x22, 3));
+    list.RemoveAllDrivers();
+    EXPECT_TRUE(m_dialogs.Messages().empty());
+    list.SetProgramLanguage(1);
+    ASSERT_TRUE(list.LoadDriversByCode(0x29, 1, 0x22, 3));
+    EXPECT_TRUE(list.RemoveDriver(1));
+    ASSERT_EQ(m_dialogs.Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs.Messages()[0].text, "Beta PLC's resource dll unloading failed!");
+    EXPECT_EQ(m_dialogs.Messages()[0].type, plat::MB_ICONEXCLAMATION);
+    EXPECT_EQ(list.GetCount(), 1u);
+    EXPECT_TRUE(plat::StringTable::Instance().Clashes().empty());
+}
+
+TEST_F(PlcDriverTest, OldMapFileIsChosenInAnOpenDialog)
+{
+    m_dialogs.QueueFileAnswer({true, {"/projects/old.map"}, false});
+    EXPECT_EQ(BrowseOldMapFile(), "/projects/old.map");
+    EXPECT_EQ(BrowseOldMapFile(), "");
+    ASSERT_EQ(m_dialogs.FileDialogs().size(), 2u);
+    const plat::FileDialogRequest& request = m_dialogs.FileDialogs()[0];
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(request.title, "Open Map File");
+    EXPECT_EQ(request.defaultExtension, "map");
+    EXPECT_EQ(request.initialName, "*.map");
+    EXPECT_EQ(request.filter, "Glimmar map files (*.map)|*.map||");
+}
+
 // The drivers the program ships, from its driver folder.
 TEST_F(PlcDriverTest, ShippedDriversLoadFromTheProgramDriverFolder)
 {

@@ -53,5 +53,8 @@ PLCDRV_EXPORT void InitializeGlobalAttributeValues(const char*) { ++g_initialise
 #ifndef TEST_NO_LAUNCH
 PLCDRV_EXPORT int32_t LaunchObject(const char*, const void*, int32_t) { return ++g_launches; }
 #endif
+#ifdef TEST_RESOURCES_STUCK
+PLCDRV_EXPORT int32_t UnloadResourceDll() { return 0; }
+#endif
 PLCDRV_EXPORT int32_t TestDriver_Launches() { return g_launches; }
 PLCDRV_EXPORT int32_t TestDriver_Initialised() { return g_initialised; }
