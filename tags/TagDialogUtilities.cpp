@@ -481,13 +481,31 @@ uint8_t CTagDialogUtilities::GetDataTypeFromCombo(const std::string& comboText)
     return IsValidDataTypeCode(type) ? static_cast<uint8_t>(type) : uint8_t{DISCRETE};
 }
 
-bool CTagDialogUtilities::IsTagAcceptedForCombo(const CTagList* tag, uint32_t selectedTagId, int operandKind) const
+bool CTagDialogUtilities::IsTagAcceptedForCombo(const CTagList* tag, uint32_t selectedTagId, int operandKind,
+                                                const std::function<bool(const CTagList&)>& comboAllows) const
 {
     if (tag == nullptr)
+        return false;
+    if (tag->m_nTagId != selectedTagId && comboAllows && !comboAllows(*tag))
         return false;
     if (!IsDataTypeAllowed(operandKind, tag->m_nDataType) || !IsTagAccessAllowed(tag->m_nAccess, operandKind))
         return false;
     return GetMemberKindOfTag(*tag) != 3;
+}
+
+std::vector<CTagList*> CTagDialogUtilities::GetTagComboEntries(
+    uint32_t selectedTagId, int operandKind, int& selection, const std::function<bool(const CTagList&)>& comboAllows) const
+{
+    std::vector<CTagList*> entries;
+    selection = -1;
+    for (CTagList* tag : m_localTags) {
+        if (!IsTagAcceptedForCombo(tag, selectedTagId, operandKind, comboAllows))
+            continue;
+        if (selectedTagId != 0 && tag->m_nTagId == selectedTagId && selection < 0)
+            selection = static_cast<int>(entries.size());
+        entries.push_back(tag);
+    }
+    return entries;
 }
 
 // ---- sorting --------------------------------------------------------------------------------

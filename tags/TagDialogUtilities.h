@@ -139,8 +139,14 @@ public:
     [[nodiscard]] static int SelectDataTypeInCombo(const CDataTypeComboItems& combo, int dataType);
     /// 0 when the text is empty or no type's symbolic name.
     [[nodiscard]] static uint8_t GetDataTypeFromCombo(const std::string& comboText);
-    /// Whether a tag combo of the kind offers the tag.
-    [[nodiscard]] bool IsTagAcceptedForCombo(const CTagList* tag, uint32_t selectedTagId, int operandKind) const;
+    /// Whether a tag combo of the kind offers the tag. comboAllows is the
+    /// combo's own filter, asked for every tag but the selected one.
+    [[nodiscard]] bool IsTagAcceptedForCombo(const CTagList* tag, uint32_t selectedTagId, int operandKind,
+                                             const std::function<bool(const CTagList&)>& comboAllows = {}) const;
+    /// The local tags a tag combo of the kind lists, in list order, and the
+    /// index of the selected tag among them (-1 when it is not listed).
+    [[nodiscard]] std::vector<CTagList*> GetTagComboEntries(uint32_t selectedTagId, int operandKind, int& selection,
+                                                            const std::function<bool(const CTagList&)>& comboAllows = {}) const;
 
     // Sorting.
     void SortTagList(const std::string& column, bool bLocal, bool ascending);

@@ -175,6 +175,34 @@ TEST_F(TagAccessTest, DataTypeComboContent)
     EXPECT_EQ(CTagDialogUtilities::GetDataTypeFromCombo(""), DISCRETE);
 }
 
+TEST_F(TagAccessTest, TagComboOffersTheAcceptedTags)
+{
+    CTagDialogUtilities dialog;
+    CTagListArray& local = dialog.LocalTags();
+    AddTag(local, 1, "BIT", DISCRETE);
+    AddTag(local, 2, "WORD", UNSIGNED_INT_16);
+    AddTag(local, 3, "INPUT", UNSIGNED_INT_16)->m_nAccess = TAG_ACCESS_READ_ONLY;
+    AddTag(local, 4, "BYTE", UNSIGNED_INT_8);
+    AddTag(local, 5, "OTHER", UNSIGNED_INT_16);
+    const auto names = [](const std::vector<CTagList*>& tags) {
+        std::string text;
+        for (const CTagList* tag : tags) text += tag->m_strName + " ";
+        return text;
+    };
+    int selection = 0;
+    // Kind 3: class 1 (discrete only), R/W or WOnly.
+    EXPECT_EQ(names(dialog.GetTagComboEntries(1, 3, selection)), "BIT ");
+    EXPECT_EQ(selection, 0);
+    // Kind 30 refuses read-only tags, kind 31 takes them; U8 is never offered.
+    EXPECT_EQ(names(dialog.GetTagComboEntries(0, 30, selection)), "BIT WORD OTHER ");
+    EXPECT_EQ(selection, -1);
+    EXPECT_EQ(names(dialog.GetTagComboEntries(0, 31, selection)), "BIT WORD INPUT OTHER ");
+    // The combo's own filter never hides the selected tag.
+    const auto filter = [](const CTagList& tag) { return tag.m_strName != "OTHER" && tag.m_strName != "WORD"; };
+    EXPECT_EQ(names(dialog.GetTagComboEntries(5, 31, selection, filter)), "BIT INPUT OTHER ");
+    EXPECT_EQ(selection, 2);
+}
+
 TEST_F(TagAccessTest, LookupsByIdAndName)
 {
     CTagListArray& project = GetProjectTagList();
