@@ -1,6 +1,7 @@
 #include "app/ui/AllStrings.h"
 
 #include "app/AppStrings.h"
+#include "app/ui/FrameStrings.h"
 #include "platform/base/StringTable.h"
 
 void RegisterAllStrings()
@@ -8,4 +9,5 @@ void RegisterAllStrings()
     plat::StringTable& table = plat::StringTable::Instance();
     // Each subsystem adds its own table here when it is built.
     table.Register("app", AppStrings());
+    table.Register("frame", FrameStrings());
 }

@@ -1,0 +1,195 @@
+#include "app/ui/LumbrelApp.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <wx/frame.h>
+#include <wx/icon.h>
+
+#include "app/Globals.h"
+#include "app/ProjectFiles.h"
+#include "app/TarvoApp.h"
+#include "app/ui/CommandIcons.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ProgramLanguage.h"
+#include "app/ui/QvToolbar.h"
+#include "app/ui/SplashWnd.h"
+#include "app/ui/StartupCommandLine.h"
+#include "outside/comm/SerialComm.h"
+#include "outside/loader/ProgramLoader.h"
+#include "platform/ui/WxString.h"
+
+namespace {
+
+constexpr int32_t kPlacementRecordLength = 44;
+constexpr int32_t kShowNormal = 1;
+constexpr int32_t kShowMinimized = 2;
+constexpr int32_t kShowMaximized = 3;
+
+wxIcon ApplicationIcon(int size)
+{
+    wxIcon icon;
+    icon.CopyFromBitmap(ImageToBitmap(DrawApplicationIcon(size)));
+    return icon;
+}
+
+void PlaceFrame(wxFrame& frame, const CTarvoApp& app)
+{
+    const CWindowPlacement& placement = app.m_windowPlacement;
+    const wxRect rect(wxPoint(placement.normalLeft, placement.normalTop),
+                      wxPoint(placement.normalRight - 1, placement.normalBottom - 1));
+    if (app.m_bNoPlacementStored || rect.IsEmpty()) {
+        frame.Centre();
+        return;
+    }
+    frame.SetSize(rect);
+}
+
+}  // namespace
+
+/// What the application object asks of the main window.
+class CMainWindowHooks : public CAppWindowHooks {
+public:
+    void SetFrame(wxFrame* frame) { m_pFrame = frame; }
+
+    bool HasMainWindow() const override { return m_pFrame != nullptr; }
+    bool IsMainWindowMinimised() const override { return m_pFrame != nullptr && m_pFrame->IsIconized(); }
+
+    bool GetMainWindowPlacement(CWindowPlacement& placement) const override
+    {
+        if (m_pFrame == nullptr)
+            return false;
+        placement = theApp().m_windowPlacement;
+        placement.length = kPlacementRecordLength;
+        placement.showCmd = m_pFrame->IsIconized() ? kShowMinimized
+                                                   : (m_pFrame->IsMaximized() ? kShowMaximized : kShowNormal);
+        // A maximised frame does not tell its restored size; keep the last one.
+        if (!m_pFrame->IsMaximized()) {
+            const wxRect rect = m_pFrame->GetRect();
+            placement.normalLeft = rect.GetLeft();
+            placement.normalTop = rect.GetTop();
+            placement.normalRight = rect.GetRight() + 1;
+            placement.normalBottom = rect.GetBottom() + 1;
+        }
+        return true;
+    }
+
+    void PostCloseMainWindow() override
+    {
+        if (m_pFrame != nullptr)
+            m_pFrame->CallAfter([frame = m_pFrame] { frame->Close(); });
+    }
+
+    void PostQuitMessage(int) override
+    {
+        if (wxTheApp != nullptr)
+            wxTheApp->CallAfter([] { wxTheApp->ExitMainLoop(); });
+    }
+
+private:
+    wxFrame* m_pFrame = nullptr;
+};
+
+CLumbrelApp::CLumbrelApp() : m_pHooks(std::make_unique<CMainWindowHooks>()) {}
+
+CLumbrelApp::~CLumbrelApp() = default;
+
+void CLumbrelApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                                  const wxChar* msg)
+{
+    std::fprintf(stderr, "internal check failed at %s:%d in %s: %s %s\n", wxString(file).utf8_str().data(), line,
+                 wxString(func).utf8_str().data(), wxString(cond).utf8_str().data(),
+                 wxString(msg).utf8_str().data());
+}
+
+void CLumbrelApp::ShowMainFrameAndStartup()
+{
+    CMainFrame* frame = GetMainFrame();
+    if (frame == nullptr)
+        return;
+    frame->Show();
+    if (!theApp().m_bNoPlacementStored && theApp().m_windowPlacement.showCmd == kShowMaximized)
+        frame->Maximize();
+    frame->Raise();
+    frame->Update();
+    frame->SetPaneEditorMode(1);
+    frame->UpdateStatusBar();
+}
+
+bool CLumbrelApp::OnAppInit()
+{
+    CTarvoApp& app = theApp();
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(plat::ui::FromWx(argv[i]));
+    const CStartupCommandLine commandLine = ParseStartupArguments(arguments);
+    if (!AcceptCommandLineProject(commandLine.strFile))
+        return false;
+    CSplashWnd::EnableSplashScreen(commandLine.bShowSplash);
+
+    app.SetProgramFolders();
+    app.SetRegistryKey(GetProgramLoader().GetCompanyBrandName());
+    CSerialComm::LoadCOMPorts();
+    app.LoadSettings();
+    if (app.FatalErrorRaised())
+        return false;
+    // The program always starts in English.
+    g_nProgramLanguage = PROGRAM_LANGUAGE_ENGLISH;
+
+    CSplashWnd::SetOnEnded([] { ShowMainFrameAndStartup(); });
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame()) {
+        // The frame never became a window of wx's, so it is ours to delete.
+        frame->Destroy();
+        return false;
+    }
+    SetTopWindow(frame);
+    m_pHooks->SetFrame(frame);
+    app.SetWindowHooks(m_pHooks.get());
+    frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == frame)
+            m_pHooks->SetFrame(nullptr);
+        event.Skip();
+    });
+
+    const CProgramLoader& loader = GetProgramLoader();
+    frame->SetTitle(plat::ui::ToWx(loader.GetAppName() + loader.GetAppVersionDisplayStr()));
+    wxIconBundle icons;
+    icons.AddIcon(ApplicationIcon(16));
+    icons.AddIcon(ApplicationIcon(32));
+    icons.AddIcon(ApplicationIcon(48));
+    frame->SetIcons(icons);
+    app.SetTempFolder();
+    PlaceFrame(*frame, app);
+    if (app.m_bNoPlacementStored) {
+        frame->Centre();
+        app.SaveWindowPlacement();
+        app.m_bNoPlacementStored = false;
+    }
+    CSerialComm::m_objDebugDialog.bLogBuffers = app.IsDebugOptionSet("LOG COMM BUFFER");
+    if (app.FatalErrorRaised())
+        return false;
+    // Without a splash nothing else starts the main window.
+    if (CSplashWnd::Instance() == nullptr)
+        ShowMainFrameAndStartup();
+    return true;
+}
+
+int CLumbrelApp::OnAppExit()
+{
+    RunShutdownCleanup();
+    m_pHooks->SetFrame(nullptr);
+    theApp().SaveSettings();
+    theApp().SetWindowHooks(nullptr);
+    return 0;
+}
+
+void RunShutdownCleanup()
+{
+    if (!g_strProjectPath.empty()) {
+        std::error_code error;
+        std::filesystem::remove(GetProjectFileName(g_strProjectPath, PFK_TEMP_DRIVER_ATTRIBUTES), error);
+    }
+    FreeLanguageResources();
+    CloseSymbolLibrary();
+}

@@ -1,0 +1,296 @@
+// The main frame under Xvfb: toolbars and their stored visibility, the
+// docking layout's discard rules, command routing through the loader
+// library, menus, the status bar, command icons and the language switch.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "FrameTestFixture.h"
+#include "app/Globals.h"
+#include "app/ui/Commands.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ProgramLanguage.h"
+#include "app/ui/QvToolbar.h"
+#include "app/ui/ToolbarDefs.h"
+#include "platform/ui/WxString.h"
+
+namespace {
+
+std::vector<int> ShownToolbars(const CMainFrame& frame)
+{
+    std::vector<int> shown;
+    for (int i = 0; i < kToolbarCount; ++i)
+        if (frame.IsToolbarShown(i))
+            shown.push_back(i);
+    return shown;
+}
+
+const std::vector<int> kDefaultShown{TB_STANDARD, TB_PLC, TB_DEBUG, TB_MONITOR};
+
+wxMenuItem* FindMenuItem(wxMenuBar* bar, uint32_t command)
+{
+    return bar != nullptr ? bar->FindItem(CommandToWindowId(command)) : nullptr;
+}
+
+TEST_F(FrameTest, FirstRunShowsTheDefaultToolbarsAndStoresRestoreStates)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    for (int i = 0; i < kToolbarCount; ++i)
+        ASSERT_NE(frame->GetToolbar(i), nullptr) << "toolbar " << i;
+    EXPECT_EQ(ShownToolbars(*frame), kDefaultShown);
+    EXPECT_EQ(Profile().GetProfileInt("", "RestoreStates", 1), 0);
+    EXPECT_EQ(frame->GetToolbar(TB_RELAY)->m_nNumber, 533);
+    EXPECT_EQ(frame->GetToolbar(TB_RELAY)->GetButtonCommands().front(), 33176u);
+    EXPECT_EQ(frame->GetFrameStatusBar()->GetFieldsCount(), CMainFrame::kStatusPaneCount);
+}
+
+TEST_F(FrameTest, ToggledToolbarIsStoredByResourceIdAndRestoredNextStart)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->QueryCommandState(33357).checked.value_or(true));
+    ASSERT_TRUE(frame->RouteCommand(33357));
+    EXPECT_TRUE(frame->IsToolbarShown(TB_RELAY));
+    EXPECT_TRUE(frame->QueryCommandState(33357).checked.value_or(false));
+    ASSERT_TRUE(frame->RouteCommand(33355));  // Standard off
+    CloseFrame();
+
+    EXPECT_EQ(m_app->SettingsStore().GetInt(ToolbarKey(), "533", -1), 1);
+    EXPECT_EQ(m_app->SettingsStore().GetInt(ToolbarKey(), "505", -1), 0);
+    EXPECT_EQ(m_app->SettingsStore().GetInt(ToolbarKey(), "516", -1), 0);
+
+    RestartApp();
+    frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(ShownToolbars(*frame), (std::vector<int>{TB_PLC, TB_RELAY, TB_DEBUG, TB_MONITOR}));
+}
+
+struct DiscardCase {
+    const char* name;
+    const char* version;  ///< null: the running version
+    int restoreStates;
+};
+
+class DockingLayoutDiscard : public FrameTest, public ::testing::WithParamInterface<DiscardCase> {};
+
+TEST_P(DockingLayoutDiscard, DiscardsLayoutAndToolbarsButKeepsOtherSettings)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->RouteCommand(33358);  // Compare on
+    CloseFrame();
+    const std::string layoutKey = Profile().SectionKey(CMainFrame::kWorkspaceSection);
+    ASSERT_FALSE(m_app->SettingsStore().GetString(layoutKey, CMainFrame::kLayoutValue, "").empty());
+    const int comMode = Profile().GetProfileInt("Communication", "COM Mode", -1);
+
+    const DiscardCase& c = GetParam();
+    Profile().WriteProfileString("", "Version", c.version != nullptr ? c.version : m_loader->GetAppVersionDisplayStr());
+    Profile().WriteProfileInt("", "RestoreStates", c.restoreStates);
+    Profile().WriteProfileString("", "PathToProjectFolder", "/kept/folder/");
+    ASSERT_TRUE(m_app->SettingsStore().Save());
+    RestartApp();
+
+    frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    const bool discarded = c.version != nullptr || c.restoreStates != 0;
+    if (discarded) {
+        EXPECT_EQ(ShownToolbars(*frame), kDefaultShown);
+        EXPECT_EQ(m_app->SettingsStore().GetString(layoutKey, CMainFrame::kLayoutValue, ""), "");
+        EXPECT_FALSE(m_app->SettingsStore().HasValue(ToolbarKey(), "516"));
+    } else {
+        EXPECT_TRUE(frame->IsToolbarShown(TB_COMPARE));
+    }
+    EXPECT_EQ(Profile().GetProfileInt("", "RestoreStates", 1), 0);
+    EXPECT_EQ(Profile().GetProfileString("", "PathToProjectFolder"), "/kept/folder/");
+    EXPECT_EQ(Profile().GetProfileInt("Communication", "COM Mode", -1), comMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DockingLayoutDiscard,
+                         ::testing::Values(DiscardCase{"SameVersionKept", nullptr, 0},
+                                           DiscardCase{"ChangedVersion", " V0.99", 0},
+                                           DiscardCase{"VersionDiffersOnlyInCase", " v1.00", 0},
+                                           DiscardCase{"RestoreStatesSet", nullptr, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, CommandTheLoaderMarksUnavailableIsDisabled)
+{
+    m_loader->SetCommandUnavailable(ID_EDIT_MULTIPLE_TOOLBARS, true);
+    m_loader->SetCommandUnavailable(33687, true);  // the only button of Data Logging
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+
+    EXPECT_FALSE(frame->QueryCommandState(ID_EDIT_MULTIPLE_TOOLBARS).enabled)
+        << "disabled although the frame handles it";
+    EXPECT_TRUE(frame->QueryCommandState(ID_RESTORE_TOOLBARS).enabled);
+    EXPECT_FALSE(frame->QueryCommandState(32910).enabled) << "a command nobody handles is disabled";
+
+    wxUpdateUIEvent event(CommandToWindowId(ID_EDIT_MULTIPLE_TOOLBARS));
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+    EXPECT_TRUE(event.GetSetEnabled());
+    EXPECT_FALSE(event.GetEnabled());
+
+    // The toolbar the product lacks stays hidden even when toggled on.
+    frame->RouteCommand(33366);
+    EXPECT_FALSE(frame->IsToolbarShown(TB_DATA_LOGGING));
+}
+
+TEST_F(FrameTest, RestoreFactoryDefaultsLeavesTheFourToolbars)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->RouteCommand(33357);
+    frame->RouteCommand(33371);
+    frame->RouteCommand(33356);  // PLC off
+    ASSERT_TRUE(frame->RouteCommand(ID_RESTORE_TOOLBARS));
+    EXPECT_EQ(ShownToolbars(*frame), kDefaultShown);
+    EXPECT_TRUE(frame->Panes().m_wndNavigator.IsPaneVisible());
+}
+
+TEST_F(FrameTest, SelectionDialogValuesDriveTheFirstSeventeenToolbars)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    std::array<int32_t, kSelectableToolbarCount> values{};
+    values[TB_MATH] = 1;
+    values[TB_ETHERNET] = 1;
+    frame->ApplyToolbarSelection(values);
+    EXPECT_EQ(ShownToolbars(*frame), (std::vector<int>{TB_MATH, TB_ETHERNET, TB_DEBUG, TB_MONITOR}))
+        << "Debug and Monitor keep their state";
+}
+
+TEST_F(FrameTest, HandleMenusRemovesWhatThePanelLacks)
+{
+    const std::vector<uint32_t> plcOnly{33157, 33672, 33311, 33312, 33277, 33279, 33321, 33384};
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(FindMenuItem(frame->GetMenuBar(), ID_OPEN_PROJECT), nullptr);
+
+    frame->HandleMenus(true);
+    for (uint32_t id : plcOnly)
+        EXPECT_TRUE(MenuHasCommand(frame->DefaultMenu().items, id)) << id;
+    EXPECT_FALSE(MenuHasCommand(frame->DefaultMenu().items, ID_IO_CONFIGURATION));
+    EXPECT_FALSE(MenuHasCommand(frame->ScreenMenu().items, ID_IO_CONFIGURATION));
+    EXPECT_NE(FindMenuItem(frame->GetMenuBar(), 33157), nullptr);
+
+    frame->HandleMenus(false);
+    for (uint32_t id : plcOnly) {
+        EXPECT_FALSE(MenuHasCommand(frame->DefaultMenu().items, id)) << id;
+        EXPECT_FALSE(MenuHasCommand(frame->ScreenMenu().items, id)) << id;
+        EXPECT_EQ(FindMenuItem(frame->GetMenuBar(), id), nullptr) << id;
+    }
+}
+
+TEST_F(FrameTest, LoaderRemovesLackingMenuItems)
+{
+    m_loader->SetCommandUnavailable(32923, true);
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->HandleMenus(true);
+    EXPECT_FALSE(MenuHasCommand(frame->DefaultMenu().items, 32923));
+    EXPECT_FALSE(frame->GetToolbar(TB_STANDARD)->HasCommand(32923));
+}
+
+TEST_F(FrameTest, MergeSubMenuFromResource)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    CMenuDef context{{CMenuItem::Command(57634, "&Copy")}};
+    EXPECT_FALSE(frame->MergeSubMenuFromResource(&context, 355, "No Such Popup"));
+    EXPECT_EQ(context.items.size(), 1u) << "nothing changes";
+    EXPECT_FALSE(frame->MergeSubMenuFromResource(nullptr, 355, "&Screen"));
+    ASSERT_TRUE(frame->MergeSubMenuFromResource(&context, 355, "&screen"));
+    ASSERT_EQ(context.items.size(), 6u);
+    EXPECT_TRUE(context.items[1].IsSeparator());
+    EXPECT_EQ(context.items[2].id, 32810u);
+}
+
+TEST_F(FrameTest, StatusBarShowsTheConnectionState)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->UpdateStatusBar();
+    wxStatusBar* bar = frame->GetFrameStatusBar();
+    EXPECT_EQ(bar->GetStatusText(3), "OFF-LINE Mode");
+    EXPECT_EQ(bar->GetStatusText(2), "");
+
+    CMainFrame::SetOnlineStateQuery([] { return FrameOnlineState{2, true, false}; });
+    m_app->m_nProjectMode = PROJECT_MODE_ONLINE_EDIT;
+    frame->UpdateStatusBar();
+    const std::string mode = plat::ui::FromWx(bar->GetStatusText(3));
+    EXPECT_EQ(mode.substr(0, 22), "ON-LINE - DEBUG Mode  ");
+    EXPECT_EQ(mode.size(), 30u) << mode;
+    EXPECT_EQ(bar->GetStatusText(2), "PLC STARTED");
+    EXPECT_EQ(frame->GetToolbar(TB_DEBUG)->ButtonImages()[0], 4);
+
+    CMainFrame::SetOnlineStateQuery([] { return FrameOnlineState{1, false, true}; });
+    frame->UpdateStatusBar();
+    EXPECT_EQ(plat::ui::FromWx(bar->GetStatusText(3)).substr(0, 24), "ON-LINE - MONITOR Mode  ");
+    EXPECT_EQ(bar->GetStatusText(2), "PLC STOPPED");
+    EXPECT_EQ(frame->GetToolbar(TB_DEBUG)->ButtonImages()[3], 5);
+    CMainFrame::SetOnlineStateQuery({});
+}
+
+TEST_F(FrameTest, CommandIconsComeFromBuiltInSetsAndToolbars)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->LoadCommandIcon(33176, false, 0)) << "on the Relay/Boolean toolbar";
+    EXPECT_TRUE(frame->LoadCommandIcon(92001, false, 0)) << "a navigator item of the built-in set";
+    EXPECT_TRUE(frame->LoadCommandIcon(4124 + 7, false, 0)) << "a subroutine screen";
+    EXPECT_FALSE(frame->LoadCommandIcon(32910, false, 0)) << "on no toolbar and in no set";
+    EXPECT_TRUE(frame->LoadCommandIcon(32910, true, 0));
+    EXPECT_EQ(frame->CommandIconList().GetImageCount(), 1);
+    EXPECT_FALSE(frame->GetTreeCommandIcon(33176).IsOk()) << "toolbar icons are not tree icons";
+    EXPECT_TRUE(frame->GetTreeCommandIcon(33616).IsOk());
+    EXPECT_FALSE(frame->SetWindowCommandIcon(nullptr, 33616));
+    EXPECT_TRUE(frame->SetWindowCommandIcon(frame, 33616));
+}
+
+TEST_F(FrameTest, SpanishWithoutTheLanguageFileFallsBackToEnglish)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    g_nProgramLanguage = PROGRAM_LANGUAGE_SPANISH;
+    frame->ApplyProgramLanguage();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text,
+              "Unable to load Tarvo_Res.dll. Setting language option back to English.");
+    EXPECT_EQ(m_dialogs->Messages()[0].type, static_cast<uint32_t>(plat::MB_OK));
+    EXPECT_EQ(g_nProgramLanguage, PROGRAM_LANGUAGE_ENGLISH);
+    EXPECT_FALSE(UsingLanguageResources());
+}
+
+TEST_F(FrameTest, SpanishMenusComeFromTheLanguageFileLoadedOnce)
+{
+    std::filesystem::create_directories(m_root / "program" / "lang");
+    {
+        std::ofstream out(m_root / "program" / "lang" / kLanguageFileName);
+        out << "# test\nP\t&File\t&Archivo\nM\t32884\t&Abrir Proyecto...\nS\t57345\tListo\n";
+    }
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    g_nProgramLanguage = PROGRAM_LANGUAGE_SPANISH;
+    frame->ApplyProgramLanguage();
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(0), "&Archivo");
+    EXPECT_EQ(FindMenuItem(frame->GetMenuBar(), ID_OPEN_PROJECT)->GetItemLabel(), "&Abrir Proyecto...");
+    EXPECT_EQ(frame->GetFrameStatusBar()->GetStatusText(0), "Listo");
+
+    // The file stays loaded: gone from disk, Spanish works again.
+    std::filesystem::remove(m_root / "program" / "lang" / kLanguageFileName);
+    g_nProgramLanguage = PROGRAM_LANGUAGE_ENGLISH;
+    frame->ApplyProgramLanguage();
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(0), "&File");
+    g_nProgramLanguage = PROGRAM_LANGUAGE_SPANISH;
+    frame->ApplyProgramLanguage();
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(0), "&Archivo");
+}
+
+}  // namespace
