@@ -82,11 +82,27 @@ std::string UniqueInternalName(const CTagListArray& list, const std::string& bas
 
 // ---- the project tag list ------------------------------------------------------
 
-CProjectTagList::CProjectTagList() : m_pPrevious(g_pProjectTagList) { g_pProjectTagList = this; }
+std::function<void()>& ProjectTagsReleasedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void SetProjectTagsReleasedHook(std::function<void()> hook) { ProjectTagsReleasedHook() = std::move(hook); }
+
+CProjectTagList::CProjectTagList() : m_pPrevious(g_pProjectTagList)
+{
+    m_tags.SetBeforeDeleteHook([] {
+        ForgetOnlineMenuTag();
+        if (ProjectTagsReleasedHook())
+            ProjectTagsReleasedHook()();
+    });
+    g_pProjectTagList = this;
+}
 
 CProjectTagList::~CProjectTagList()
 {
-    ForgetOnlineMenuTag();
+    m_tags.DeleteAll();
     g_pProjectTagList = m_pPrevious;
 }
 
@@ -121,10 +137,17 @@ CTagDialogUtilities::~CTagDialogUtilities() { DeleteAllTags(m_localTags); }
 
 void CTagDialogUtilities::LoadProjectTags() { CopyTagList(GetProjectTagList(), m_localTags); }
 
-void CTagDialogUtilities::SaveProjectTags()
+void CTagDialogUtilities::SaveProjectTags() { CopyTagList(m_localTags, GetProjectTagList()); }
+
+bool CTagDialogUtilities::AddMonitoredTag(uint32_t tagId)
 {
-    ForgetOnlineMenuTag();
-    CopyTagList(m_localTags, GetProjectTagList());
+    if (m_localTags.IsOwning() || GetTagById(tagId, true) != nullptr)
+        return false;
+    CTagList* tag = GetTagById(tagId, false);
+    if (tag == nullptr)
+        return false;
+    m_localTags.AddView(tag);
+    return true;
 }
 
 CTagList* CTagDialogUtilities::GetTagById(uint32_t tagId, bool bLocal) const

@@ -24,6 +24,11 @@ struct CPlcDetailsRecord;
 /// the start-up construction creates and installs.
 [[nodiscard]] CTagListArray& GetProjectTagList();
 
+/// Registered by the online manager: called before the project list's records
+/// are deleted (a project closed or read, a dialog's result copied back), so
+/// that it empties its monitor lists, which point at those records.
+void SetProjectTagsReleasedHook(std::function<void()> hook);
+
 /// Owner of the project tag list; installs it for GetProjectTagList() while
 /// it lives (one at a time).
 class CProjectTagList {
@@ -92,6 +97,10 @@ public:
     ~CTagDialogUtilities() override;
 
     [[nodiscard]] CTagListArray& LocalTags() { return m_localTags; }
+    /// The online manager's monitoring: adds the project's record of the tag
+    /// to a view list unless the list holds it already; false when it does,
+    /// when the tag does not exist or when the list is not a view list.
+    bool AddMonitoredTag(uint32_t tagId);
     [[nodiscard]] CTagListArray& List(bool bLocal) { return bLocal ? m_localTags : GetProjectTagList(); }
     [[nodiscard]] const CTagListArray& List(bool bLocal) const { return bLocal ? m_localTags : GetProjectTagList(); }
 

@@ -241,6 +241,8 @@ std::unique_ptr<CTagList> CTagListArray::Remove(size_t index)
 
 void CTagListArray::DeleteAll()
 {
+    if (!m_owned.empty() && m_beforeDelete)
+        m_beforeDelete();
     m_tags.clear();
     m_owned.clear();
 }

@@ -173,11 +173,15 @@ public:
     std::unique_ptr<CTagList> Remove(size_t index);
     /// Deletes the owned records and empties the list.
     void DeleteAll();
+    /// Called before owned records are deleted (by DeleteAll or the
+    /// destructor), so that holders of pointers into the list let go first.
+    void SetBeforeDeleteHook(std::function<void()> hook) { m_beforeDelete = std::move(hook); }
     /// Re-orders the records (the same records, another order).
     void Reorder(std::vector<CTagList*> order);
 
 private:
     bool m_bOwning;
+    std::function<void()> m_beforeDelete;
     std::vector<CTagList*> m_tags;
     std::vector<std::unique_ptr<CTagList>> m_owned;
 };

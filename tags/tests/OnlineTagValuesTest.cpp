@@ -256,14 +256,28 @@ TEST_F(OnlineTagValuesTest, MonitorListsHoldTheProjectRecords)
     SetAddress(*projectTag, PLC_MEMORY_R, 1);
     {
         CTagDialogUtilities monitor(true);
-        monitor.LocalTags().AddView(projectTag);
+        EXPECT_TRUE(monitor.AddMonitoredTag(1));
+        EXPECT_FALSE(monitor.AddMonitoredTag(1));
+        EXPECT_FALSE(monitor.AddMonitoredTag(2));
         monitor.LocalTags().Add(std::make_unique<CTagList>());  // a view list takes no ownership
         EXPECT_EQ(monitor.LocalTags().size(), 1u);
+        EXPECT_EQ(monitor.LocalTags()[0], projectTag);
         m_device.m_replies.push_back({0x12, 0x34});
         ASSERT_TRUE(monitor.ReadLocalTagValuesFromPlc(&m_device));
     }
     ASSERT_EQ(GetProjectTagList().size(), 1u);
     EXPECT_EQ(Online(GetProjectTagList()[0]), (ValueImage{0x34, 0x12, 0, 0}));
+    EXPECT_FALSE(m_access.AddMonitoredTag(1));  // an owning list holds copies, not the project's records
+
+    // Replacing the project's records first lets the monitor empty its list.
+    CTagDialogUtilities monitor(true);
+    ASSERT_TRUE(monitor.AddMonitoredTag(1));
+    SetProjectTagsReleasedHook([&] { monitor.LocalTags().DeleteAll(); });
+    CTagDialogUtilities dialog;
+    dialog.LoadProjectTags();
+    dialog.SaveProjectTags();
+    SetProjectTagsReleasedHook({});
+    EXPECT_TRUE(monitor.LocalTags().empty());
 }
 
 // The monitoring thread writes while the user interface reads snapshots.
