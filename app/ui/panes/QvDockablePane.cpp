@@ -41,6 +41,12 @@ wxWindow* FindMainFrameOf(const wxWindow* window)
     return nullptr;
 }
 
+wxAuiManager* FrameManagerOf(const wxWindow* window)
+{
+    wxWindow* frame = FindMainFrameOf(window);
+    return frame ? wxAuiManager::GetManager(frame) : nullptr;
+}
+
 /// The editor kind of the active child of the MDI frame that holds `window`.
 int ActiveEditorKindOf(const wxWindow* window)
 {
@@ -71,7 +77,7 @@ void CQvDockablePane::DetachFromHosts()
     if (!GetHandle())
         return;
     // Without this the manager would keep (and later lay out) a dead window.
-    if (wxAuiManager* manager = wxAuiManager::GetManager(this)) {
+    if (wxAuiManager* manager = FrameManagerOf(this)) {
         if (manager->GetPane(this).IsOk())
             manager->DetachPane(this);
     }
@@ -95,7 +101,8 @@ bool CQvDockablePane::Create(wxWindow* parent, const std::string& caption, uint3
         SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     Bind(wxEVT_SIZE, &CQvDockablePane::OnSize, this);
 
-    if (wxAuiManager* manager = wxAuiManager::GetManager(parent)) {
+    wxAuiManager* manager = FrameManagerOf(parent);
+    if (manager && manager->GetManagedWindow() == parent) {
         wxAuiPaneInfo info;
         info.Name(PaneName())
             .Caption(plat::ui::ToWx(caption))
@@ -264,11 +271,9 @@ CQvTabbedPane* CQvDockablePane::AttachToTabWnd(CQvDockablePane& target, bool act
 
 wxAuiManager* CQvDockablePane::GetManager() const
 {
-    // Asked of the tabbed pane, not of its notebook, which has a manager of its own.
-    wxWindow* window = m_pTabHost ? static_cast<wxWindow*>(m_pTabHost) : const_cast<CQvDockablePane*>(this);
-    if (!window->GetHandle())
+    if (!GetHandle())
         return nullptr;
-    return wxAuiManager::GetManager(window);
+    return FrameManagerOf(this);
 }
 
 wxString CQvDockablePane::PaneName() const

@@ -111,3 +111,7 @@ private:
 /// The top-level frame a pane, tab or floating window belongs to (the frame
 /// that owns floating windows, not the floating window itself).
 [[nodiscard]] wxWindow* FindMainFrameOf(const wxWindow* window);
+/// The wxAuiManager of that frame while it manages it (null once it is
+/// uninitialised), asked of the frame itself: a floating window or a
+/// notebook on the way has a manager of its own.
+[[nodiscard]] wxAuiManager* FrameManagerOf(const wxWindow* window);

@@ -121,7 +121,7 @@ CQvTabbedPane::~CQvTabbedPane()
     FlagScope changing(m_bChangingPages);
     while (!m_arrTabs.empty())
         DetachTab(*m_arrTabs.back().pPane, true);
-    if (wxAuiManager* manager = wxAuiManager::GetManager(this)) {
+    if (wxAuiManager* manager = FrameManagerOf(this)) {
         if (manager->GetPane(this).IsOk())
             manager->DetachPane(this);
     }
@@ -178,7 +178,7 @@ void CQvTabbedPane::DetachTab(CQvDockablePane& pane, bool handBack)
         pane.Hide();
         if (wxWindow* frame = GetParent()) {
             pane.Reparent(frame);
-            if (wxAuiManager* manager = wxAuiManager::GetManager(this)) {
+            if (wxAuiManager* manager = FrameManagerOf(this)) {
                 wxAuiPaneInfo info;
                 info.Name(pane.PaneName())
                     .Caption(plat::ui::ToWx(pane.m_strCaption))
@@ -293,7 +293,7 @@ void CQvTabbedPane::ShowTab(CQvDockablePane& pane, bool show)
 bool CQvTabbedPane::IsGroupShown() const
 {
     auto* self = const_cast<CQvTabbedPane*>(this);
-    if (wxAuiManager* manager = wxAuiManager::GetManager(self)) {
+    if (wxAuiManager* manager = FrameManagerOf(self)) {
         const wxAuiPaneInfo& info = manager->GetPane(self);
         if (info.IsOk())
             return info.IsShown();
@@ -303,7 +303,7 @@ bool CQvTabbedPane::IsGroupShown() const
 
 void CQvTabbedPane::SetOwnVisibility(bool show)
 {
-    if (wxAuiManager* manager = wxAuiManager::GetManager(this)) {
+    if (wxAuiManager* manager = FrameManagerOf(this)) {
         wxAuiPaneInfo& info = manager->GetPane(this);
         if (info.IsOk()) {
             if (info.IsShown() != show) {
@@ -324,7 +324,7 @@ void CQvTabbedPane::UpdatePageCaption(CQvDockablePane& pane)
     // The group's caption is that of its active tab.
     if (GetTabWnd(GetActiveTab()) != &pane)
         return;
-    if (wxAuiManager* manager = wxAuiManager::GetManager(this)) {
+    if (wxAuiManager* manager = FrameManagerOf(this)) {
         wxAuiPaneInfo& info = manager->GetPane(this);
         if (info.IsOk() && info.caption != plat::ui::ToWx(pane.m_strCaption)) {
             info.Caption(plat::ui::ToWx(pane.m_strCaption));

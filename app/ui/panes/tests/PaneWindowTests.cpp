@@ -577,3 +577,27 @@ TEST_F(PaneWindows, DialogToolBarRoutesUpdatesToItsOwner)
     CQvDlgToolBar broken;
     EXPECT_FALSE(broken.Create(nullptr, kIds, 4, nullptr, 874, 18));
 }
+
+TEST_F(PaneWindows, FloatingPanesStillFollowAndGoWithTheFrame)
+{
+    CMainFramePanes& panes = CreateAndDockPanes();
+    CQvTabbedPane* group = panes.m_wndNavigator.GetTabHost();
+    m_frame->m_mgr.GetPane(group).Float();
+    m_frame->m_mgr.GetPane(&panes.m_wndInstructions).Float();
+    m_frame->m_mgr.Update();
+    ASSERT_TRUE(m_frame->m_mgr.GetPane(group).IsFloating());
+
+    EXPECT_EQ(FindMainFrameOf(&panes.m_wndNavigator), m_frame.get());
+    EXPECT_EQ(panes.m_wndInstructions.GetManager(), &m_frame->m_mgr) << "the owner's manager, not the float's";
+    EXPECT_EQ(panes.m_wndNavigator.GetManager(), &m_frame->m_mgr);
+
+    OpenChild<CChildFrame>("screen");
+    EXPECT_EQ(panes.m_wndNavigator.GetActiveEditorKind(), EDITOR_KIND_SCREEN);
+    panes.m_mgrTagList.m_wndTagList.ShowPane(true);
+    EXPECT_TRUE(panes.m_mgrTagList.m_wndTagList.IsPaneVisible());
+    m_frame->GetActiveChild()->Close();
+    wxTheApp->ProcessIdle();
+    panes.OnEditorKindChanged();
+    EXPECT_FALSE(panes.m_mgrTagList.m_wndTagList.IsPaneVisible());
+    EXPECT_TRUE(panes.m_wndNavigator.IsPaneVisible());
+}
