@@ -22,6 +22,7 @@
 #include "app/ui/panes/QvChildFrames.h"
 #include "app/ui/panes/QvTabbedPane.h"
 #include "outside/loader/ProgramLoader.h"
+#include "plclib/Strivel.h"
 #include "platform/ui/WxString.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
@@ -762,6 +763,8 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(
         ID_SHOW_ABBREVIATED_TAGS, [](uint32_t) { g_bLongTagNames = !g_bLongTagNames; },
         [](CCmdUI& ui) { ui.SetText(g_bLongTagNames ? "Show  Abbreviated Tag Names" : "Show full Tag Names"); });
+    for (uint32_t help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
+        r.Register(help, [](uint32_t) { CStrivel().DisplayHelp(nullptr); });
 }
 
 bool CMainFrame::RouteCommand(uint32_t command) { return m_router.OnCommand(command); }

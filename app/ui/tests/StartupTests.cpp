@@ -80,3 +80,48 @@ TEST_F(FrameTest, ProjectFileOnTheCommandLineIsCheckedByExtension)
 }
 
 }  // namespace
+
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include "app/ui/SplashWnd.h"
+
+namespace {
+
+TEST_F(FrameTest, SplashKeyPressEndsTheFirstPhaseAndTheNextClickEndsTheSplash)
+{
+    int started = 0;
+    CSplashWnd::SetOnEnded([&] { ++started; });
+    CSplashWnd::EnableSplashScreen(true);
+    auto* parent = new wxFrame(nullptr, wxID_ANY, "parent");
+    wxTheApp->CallAfter([] {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage(key));
+    });
+    const auto begin = std::chrono::steady_clock::now();
+    CSplashWnd::ShowSplashScreen(parent);
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    EXPECT_LT(waited, std::chrono::milliseconds(CSplashWnd::kFirstPhaseMs)) << "the key ended the first phase";
+    ASSERT_NE(CSplashWnd::Instance(), nullptr);
+    EXPECT_FALSE(CSplashWnd::Instance()->IsFirstPhase());
+    EXPECT_EQ(started, 0);
+
+    CSplashWnd::ShowSplashScreen(parent);  // one exists: nothing
+    wxCommandEvent other(wxEVT_MENU);
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(other));
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    EXPECT_TRUE(CSplashWnd::PreTranslateAppMessage(click));
+    EXPECT_EQ(CSplashWnd::Instance(), nullptr);
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(CSplashWnd::PreTranslateAppMessage(click)) << "no splash: nothing consumed";
+
+    CSplashWnd::EnableSplashScreen(false);
+    CSplashWnd::ShowSplashScreen(parent);
+    EXPECT_EQ(CSplashWnd::Instance(), nullptr) << "a disabled splash shows nothing";
+    CSplashWnd::SetOnEnded({});
+    parent->Destroy();
+}
+
+}  // namespace
