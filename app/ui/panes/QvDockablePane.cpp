@@ -140,6 +140,8 @@ void CQvDockablePane::ShowPaneNow(bool show)
 
 void CQvDockablePane::ShowPane(bool show)
 {
+    if (!GetHandle())
+        return;
     if (show && !IsShownForActiveView())
         show = false;
     if (show == IsPaneVisible())

@@ -210,6 +210,11 @@ TEST_F(PaneWindows, FrameCreatesItsPanesWithTheirCaptionsIdsAndSizes)
     EXPECT_EQ(panes.m_mgrTagList.m_wndCrossRef.GetTabHost(), panes.m_mgrScrObjsList.m_wndPane.GetTabHost());
     EXPECT_EQ(navGroup->GetTabWnd(navGroup->GetActiveTab()), &panes.m_wndNavigator);
     EXPECT_EQ(m_frame->m_mgr.GetPane(navGroup).dock_direction, wxAUI_DOCK_LEFT);
+    // Laid out for real: the navigator's tree takes room in the docked group.
+    m_frame->m_mgr.Update();
+    wxTheApp->ProcessIdle();
+    EXPECT_GT(navGroup->GetSize().GetWidth(), 100);
+    EXPECT_GT(panes.m_dlgNavigator.m_tree.GetSize().GetHeight(), 20);
 
     // Offline: the online panes are hidden, the instruction pane is shown.
     for (auto* pane : panes.m_mgrOnline.Panes())
