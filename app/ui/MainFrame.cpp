@@ -5,6 +5,7 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/statbmp.h>
 #include <wx/statusbr.h>
 #include <wx/process.h>
 #include <wx/utils.h>
@@ -12,6 +13,7 @@
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
 #include "app/ui/CommandIcons.h"
+#include "platform/gfx/Canvas.h"
 #include "app/ui/Commands.h"
 #include "app/ui/FrameStrings.h"
 #include "app/ui/MenuDefinitions.h"
@@ -43,7 +45,6 @@ uint32_t RegisterFrameMessage()
     return id;
 }
 
-constexpr const char* kMdiClientName = "MDIClient";
 constexpr int kIndicatorWidth = 48;
 
 wxString ToolbarPaneName(uint32_t resourceId) { return wxString::Format("Toolbar%u", resourceId); }
@@ -139,8 +140,7 @@ bool CMainFrame::OnCreateFrame()
     if (wxAuiNotebook* notebook = GetNotebook())
         notebook->SetWindowStyleFlag(wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS
                                      | wxAUI_NB_CLOSE_ON_ACTIVE_TAB | wxAUI_NB_WINDOWLIST_BUTTON);
-    if (GetClientWindow() != nullptr)
-        m_mgr.AddPane(GetClientWindow(), wxAuiPaneInfo().Name(kMdiClientName).CenterPane().PaneBorder(false));
+    // The manager docks the MDI client, the notebook of the documents, as its centre pane itself.
 
     CreateToolbars();
     {
@@ -174,7 +174,6 @@ bool CMainFrame::OnCreateFrame()
     Bind(wxEVT_TOOL, &CMainFrame::OnCommandEvent, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUI, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdleIndicators, this);
-    Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     return true;
 }
 
@@ -428,6 +427,31 @@ void CMainFrame::ApplyToolbarSelection(const std::array<int32_t, kSelectableTool
 
 // ---- status bar, panes, language ----------------------------------------------
 
+void CMainFrame::SetStatusIcon(int icon)
+{
+    // Reloaded only when it changes.
+    if (icon == m_nStatusIcon || m_pStatusBar == nullptr)
+        return;
+    m_nStatusIcon = icon;
+    if (m_pStatusIcon == nullptr)
+        m_pStatusIcon = new wxStaticBitmap(m_pStatusBar, wxID_ANY, wxNullBitmap);
+    if (icon == 0) {
+        m_pStatusIcon->Hide();
+        return;
+    }
+    plat::ImageCanvas canvas(16, 16, true);
+    canvas.SetAntialias(true);
+    canvas.SelectPen(plat::Pen{plat::PenStyle::Solid, 1, plat::RGB(30, 30, 30)});
+    canvas.SelectBrush(plat::Brush::SolidColor(icon == kIconPlcStarted ? plat::RGB(30, 170, 60)
+                                                                        : plat::RGB(200, 40, 40)));
+    canvas.Ellipse(2, 2, 14, 14);
+    m_pStatusIcon->SetBitmap(ImageToBitmap(canvas.ToImage()));
+    wxRect field;
+    m_pStatusBar->GetFieldRect(2, field);
+    m_pStatusIcon->SetSize(field.x + field.width - 20, field.y + (field.height - 16) / 2, 16, 16);
+    m_pStatusIcon->Show();
+}
+
 void CMainFrame::UpdateStatusBar()
 {
     if (m_pStatusBar == nullptr)
@@ -437,7 +461,7 @@ void CMainFrame::UpdateStatusBar()
         m_pStatusBar->SetStatusText(online.plcRunning ? "PLC STARTED" : "PLC STOPPED", 2);
     else
         m_pStatusBar->SetStatusText(wxString(), 2);
-    m_nStatusIcon = online.onlineMode != 0 ? (online.plcRunning ? 765 : 766) : 0;
+    SetStatusIcon(online.onlineMode != 0 ? (online.plcRunning ? kIconPlcStarted : kIconPlcStopped) : 0);
 
     std::string mode = "OFF-LINE";
     if (theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT) {
@@ -682,12 +706,6 @@ void CMainFrame::UpdateMenuCommandUI(wxEvtHandler* target, wxMenu* menu)
                 item->SetItemLabel(event.GetText());
         }
     }
-}
-
-void CMainFrame::OnMenuOpen(wxMenuEvent& event)
-{
-    event.Skip();
-    UpdateMenuCommandUI(this, event.GetMenu());
 }
 
 // ---- command icons -----------------------------------------------------------

@@ -23,6 +23,7 @@
 class CQvToolbar;
 class wxMenu;
 class wxMenuBar;
+class wxStaticBitmap;
 class wxStatusBar;
 
 /// The id of the symbol-library program's copy message; the same id asks
@@ -105,6 +106,10 @@ public:
     /// Builds a wx menu bar from a menu definition (with item icons).
     [[nodiscard]] wxMenuBar* BuildMenuBar(const CMenuDef& menu) const;
     [[nodiscard]] wxMenu* BuildMenu(const std::vector<CMenuItem>& items) const;
+    /// The menu bar a screen child frame shows (the screen document menu).
+    [[nodiscard]] wxMenuBar* BuildScreenMenuBar() const { return BuildMenuBar(m_screenMenu); }
+    /// The status-bar icon last set (765 PLC started, 766 stopped, 0 none).
+    [[nodiscard]] int GetStatusIcon() const { return m_nStatusIcon; }
 
     // ---- commands -------------------------------------------------------------
     [[nodiscard]] CCommandRouter& Router() { return m_router; }
@@ -125,7 +130,7 @@ private:
     void OnCommandEvent(wxCommandEvent& event);
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnIdleIndicators(wxIdleEvent& event);
-    void OnMenuOpen(wxMenuEvent& event);
+    void SetStatusIcon(int icon);
     void OnOpenProject();
     void ToggleToolbar(uint32_t command);
     void UpdateToolbarToggle(CCmdUI& ui);
@@ -147,7 +152,10 @@ private:
     CMenuDef m_defaultMenu;
     CMenuDef m_screenMenu;
     bool m_bShowingDefaultMenu = true;
+    static constexpr int kIconPlcStarted = 765;
+    static constexpr int kIconPlcStopped = 766;
     int m_nStatusIcon = 0;
+    wxStaticBitmap* m_pStatusIcon = nullptr;
     std::array<bool, 3> m_arrLockState{};
 };
 

@@ -218,6 +218,7 @@ TEST_F(FrameTest, StatusBarShowsTheConnectionState)
     wxStatusBar* bar = frame->GetFrameStatusBar();
     EXPECT_EQ(bar->GetStatusText(3), "OFF-LINE Mode");
     EXPECT_EQ(bar->GetStatusText(2), "");
+    EXPECT_EQ(frame->GetStatusIcon(), 0);
 
     CMainFrame::SetOnlineStateQuery([] { return FrameOnlineState{2, true, false}; });
     m_app->m_nProjectMode = PROJECT_MODE_ONLINE_EDIT;
@@ -226,12 +227,14 @@ TEST_F(FrameTest, StatusBarShowsTheConnectionState)
     EXPECT_EQ(mode.substr(0, 22), "ON-LINE - DEBUG Mode  ");
     EXPECT_EQ(mode.size(), 30u) << mode;
     EXPECT_EQ(bar->GetStatusText(2), "PLC STARTED");
+    EXPECT_EQ(frame->GetStatusIcon(), 765);
     EXPECT_EQ(frame->GetToolbar(TB_DEBUG)->ButtonImages()[0], 4);
 
     CMainFrame::SetOnlineStateQuery([] { return FrameOnlineState{1, false, true}; });
     frame->UpdateStatusBar();
     EXPECT_EQ(plat::ui::FromWx(bar->GetStatusText(3)).substr(0, 24), "ON-LINE - MONITOR Mode  ");
     EXPECT_EQ(bar->GetStatusText(2), "PLC STOPPED");
+    EXPECT_EQ(frame->GetStatusIcon(), 766);
     EXPECT_EQ(frame->GetToolbar(TB_DEBUG)->ButtonImages()[3], 5);
     CMainFrame::SetOnlineStateQuery({});
 }
@@ -250,6 +253,18 @@ TEST_F(FrameTest, CommandIconsComeFromBuiltInSetsAndToolbars)
     EXPECT_TRUE(frame->GetTreeCommandIcon(33616).IsOk());
     EXPECT_FALSE(frame->SetWindowCommandIcon(nullptr, 33616));
     EXPECT_TRUE(frame->SetWindowCommandIcon(frame, 33616));
+}
+
+TEST_F(FrameTest, MissingSymbolLibraryProgramIsReported)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    g_strSymbolProgramPath = (m_root / "program" / "no-such-program").string();
+    EXPECT_FALSE(frame->LaunchSymbolLibrary());
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Error M09_3:  Unable to find Symbol Factory application.");
+    EXPECT_EQ(m_dialogs->Messages()[0].type & plat::MB_ICONMASK, plat::MB_ICONEXCLAMATION);
+    g_strSymbolProgramPath.clear();
 }
 
 TEST_F(FrameTest, SpanishWithoutTheLanguageFileFallsBackToEnglish)
