@@ -1,7 +1,13 @@
 #pragma once
-// The two exports the editor looks up by name after loading the library.
+// The exports the editor and the tests look up by name after loading the library.
 
 extern "C" {
+/// Starts the simulated PLC and its editor server; a second call does nothing.
 __attribute__((visibility("default"))) void StartSimulator();
+/// Ends every thread of the simulator and closes its sockets; a later start runs again.
 __attribute__((visibility("default"))) void StopSimulator();
+/// The editor server's port for the next start (default 49999; 0 takes any free port).
+__attribute__((visibility("default"))) void SetSimulatorPort(int port);
+/// The port the running editor server listens on; 0 when none listens.
+__attribute__((visibility("default"))) int SimulatorPort();
 }

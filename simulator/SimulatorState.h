@@ -60,6 +60,8 @@ struct SimulatorState {
     uint16_t programFaultWord = 0;
     uint8_t lockLevel = 0;
     std::array<uint8_t, kPasswordBytes> password{};
+    /// The project signature the editor stores and reads back (command 64).
+    std::array<uint8_t, 7> signature{};
     /// The PID loops of the system attributes, for the PID service.
     std::vector<uint8_t> pidBlock;
 

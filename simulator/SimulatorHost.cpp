@@ -1,0 +1,64 @@
+#include "simulator/SimulatorHost.h"
+
+#include <chrono>
+#include <future>
+
+namespace sim {
+
+namespace {
+constexpr auto kPassWait = std::chrono::milliseconds(1);
+}
+
+SimulatorHost::SimulatorHost(SimulatorOptions options, FlashArea flash)
+    : m_options(std::move(options)), m_server(m_handoff)
+{
+    m_runtime.State().flash = std::move(flash);
+    m_runtime.Connect(&m_handoff, &m_server);
+}
+
+SimulatorHost::~SimulatorHost()
+{
+    Stop();
+}
+
+void SimulatorHost::Start()
+{
+    if (m_plcThread.joinable())
+        return;
+    std::promise<void> started;
+    auto ready = started.get_future();
+    m_plcThread = std::thread([this, &started] { PlcThread(&started); });
+    ready.wait();
+}
+
+void SimulatorHost::PlcThread(std::promise<void>* started)
+{
+    m_runtime.StartUp([this] {
+        // Without a listener the PLC runs on; the editor then finds no device.
+        if (m_server.Open(m_options.address, m_options.editorPort)) {
+            m_editorPort = m_server.Port();
+            m_server.Start();
+        }
+    });
+    started->set_value();
+    while (!m_handoff.Stopping()) {
+        m_runtime.RunPass();
+        (void)m_handoff.WaitForStop(kPassWait);
+    }
+}
+
+void SimulatorHost::Stop()
+{
+    m_handoff.Stop();
+    m_server.Stop();
+    if (m_plcThread.joinable())
+        m_plcThread.join();
+    m_editorPort = 0;
+}
+
+FlashArea SimulatorHost::TakeFlash()
+{
+    return std::move(m_runtime.State().flash);
+}
+
+}  // namespace sim

@@ -1,0 +1,48 @@
+#pragma once
+// The running simulator: the PLC thread with its runtime, and the editor
+// server thread that it starts. Threads stop cooperatively and are joined.
+
+#include "simulator/EditorServer.h"
+#include "simulator/PlcRuntime.h"
+#include "simulator/RequestHandoff.h"
+
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace sim {
+
+struct SimulatorOptions {
+    std::string address = "127.0.0.1";
+    uint16_t editorPort = kDefaultEditorPort;  ///< 0: any free port
+};
+
+class SimulatorHost {
+public:
+    /// The flash area carries the saved store from an earlier run in this process.
+    SimulatorHost(SimulatorOptions options, FlashArea flash);
+    ~SimulatorHost();
+    SimulatorHost(const SimulatorHost&) = delete;
+    SimulatorHost& operator=(const SimulatorHost&) = delete;
+
+    /// Starts the PLC thread (once per host) and returns once its start-up has opened the server (or failed to).
+    void Start();
+    /// Ends and joins every thread; the flash area stays for TakeFlash.
+    void Stop();
+    /// The editor server's port; 0 when it could not be opened.
+    [[nodiscard]] uint16_t EditorPort() const { return m_editorPort; }
+    [[nodiscard]] FlashArea TakeFlash();
+
+private:
+    void PlcThread(std::promise<void>* started);
+
+    SimulatorOptions m_options;
+    PlcRuntime m_runtime;
+    RequestHandoff m_handoff;
+    EditorServer m_server;
+    uint16_t m_editorPort = 0;
+    std::thread m_plcThread;
+};
+
+}  // namespace sim

@@ -1,0 +1,160 @@
+#include "simulator/RequestHandoff.h"
+#include "simulator/tests/RuntimeFixture.h"
+#include "simulator/tests/StoreRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string_view>
+
+using namespace sim;
+
+namespace {
+
+class MainLoopTest : public simtest::RuntimeTest {
+protected:
+    std::span<uint16_t> Sd() { return State().memory.Array(mem::SD); }
+    std::span<uint16_t> Sr() { return State().memory.Array(mem::SR); }
+    void Pass(uint32_t advanceMs = 1)
+    {
+        now += advanceMs;
+        runtime.RunPass();
+    }
+    static bool LogHolds(const ErrorLogRing& log, std::string_view text)
+    {
+        const auto bytes = log.Bytes();
+        return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+    }
+};
+
+TEST_F(MainLoopTest, StartsInRunWithItsIdentityAndTheFirstScanBit)
+{
+    EXPECT_EQ(runtime.Variant(), 0x60);
+    EXPECT_EQ(Sd()[sys::SD_Run], 1);
+    EXPECT_EQ(Sd()[sys::SD_FirstScan], 1);
+    EXPECT_EQ(Sr()[sys::SR_Identity], 0x0041);
+    EXPECT_EQ(Sr()[sys::SR_IdentityHigh], 0x0001);
+    EXPECT_EQ(Sr()[sys::SR_IdentityWord], 111);
+    EXPECT_EQ(State().errors.Code(), 0);
+    EXPECT_EQ(runtime.Context().ownStation, 0x1001);
+
+    Pass();
+    EXPECT_EQ(Sd()[sys::SD_FirstScan], 0);
+    EXPECT_EQ(Sr()[sys::SR_ErrorCode], kErrorPlcStarted);
+    EXPECT_TRUE(LogHolds(State().errors.Log(), "PLC STARTED"));
+    EXPECT_EQ(Sr()[sys::SR_ScanCount], 1);
+}
+
+TEST_F(MainLoopTest, StartPlcGivesOneFirstScanPass)
+{
+    Pass();
+    ASSERT_TRUE(Send(29));
+    Pass();
+    EXPECT_EQ(Sr()[sys::SR_ScanCount], 1);  // stopped: no program pass counted
+    ASSERT_TRUE(Send(30));
+    EXPECT_EQ(Sd()[sys::SD_FirstScan], 1);
+    EXPECT_EQ(State().errors.Code(), 0);
+    Pass();
+    EXPECT_EQ(Sd()[sys::SD_FirstScan], 0);
+    EXPECT_EQ(Sr()[sys::SR_ScanCount], 2);
+}
+
+TEST_F(MainLoopTest, AHeldErrorShowsFor2000MsThenReturnsTo100)
+{
+    Pass();
+    State().SetPlcError(106);
+    Pass(1);
+    EXPECT_EQ(Sr()[sys::SR_ErrorCode], 106);
+    Pass(1990);
+    EXPECT_EQ(Sr()[sys::SR_ErrorCode], 106);
+    Pass(20);
+    EXPECT_EQ(Sr()[sys::SR_ErrorCode], kErrorPlcStarted);
+}
+
+TEST_F(MainLoopTest, TicksToggleTheSystemBitsAndAverageThePassTime)
+{
+    Pass(1);
+    const uint16_t toggle100 = Sd()[sys::SD_Toggle100ms];
+    const uint16_t toggle1s = Sd()[sys::SD_Toggle1s];
+    Pass(50);
+    EXPECT_EQ(runtime.TickDeltas()[0], 50u);
+    EXPECT_EQ(runtime.TickDeltas()[1], 5u);
+    Pass(50);  // now 101 ms: the 100 ms tick changes
+    EXPECT_NE(Sd()[sys::SD_Toggle100ms], toggle100);
+    EXPECT_EQ(Sd()[sys::SD_Toggle1s], toggle1s);
+    Pass(900);
+    EXPECT_NE(Sd()[sys::SD_Toggle1s], toggle1s);
+    EXPECT_EQ(runtime.TickDeltas()[3], 1u);
+    const uint16_t average = Sr()[sys::SR_PassTime];
+    Pass(10);
+    EXPECT_EQ(Sr()[sys::SR_PassTime], (average + 10) / 2);
+    EXPECT_GT(runtime.TenMsCounter(), 0);
+}
+
+TEST_F(MainLoopTest, SaveTriggersWriteTheFlashOnlyOnTheirRisingEdge)
+{
+    Pass();
+    Sd()[sys::SD_SaveConfig] = 1;
+    Pass();
+    EXPECT_NE(State().flash.Bytes()[0], 0xFF);
+    State().flash.Erase();
+    Pass();
+    Pass();
+    EXPECT_EQ(State().flash.Bytes()[0], 0xFF);  // held at 1: saved once
+    Sd()[sys::SD_SaveTags] = 1;
+    Pass();
+    EXPECT_NE(State().flash.Bytes()[0], 0xFF);
+}
+
+TEST_F(MainLoopTest, AProgramFaultStopsTheProgram)
+{
+    Pass();
+    State().programFaultWord = 3;
+    Pass();
+    EXPECT_EQ(Sd()[sys::SD_Run], 0);
+    EXPECT_EQ(Sr()[sys::SR_FaultWord], 3);
+}
+
+TEST_F(MainLoopTest, TheFlashImageIsRestoredAtStartUp)
+{
+    std::vector<uint8_t> d = {0, 3, 0, 1};
+    const auto network = simtest::Network("Kept");
+    d.push_back(static_cast<uint8_t>(network.size()));
+    d.insert(d.end(), network.begin(), network.end());
+    ASSERT_EQ(Send(12, d)->Result(), 0);
+    ASSERT_EQ(Send(4, {2})->Result(), 0);
+
+    PlcRuntime restarted(TickClock([this] { return now; }));
+    restarted.State().flash = std::move(State().flash);
+    restarted.StartUp();
+    EXPECT_EQ(restarted.State().store.CountNetworks(), 1u);
+    EXPECT_TRUE(restarted.State().store.BlockTable()[0].has_value());
+}
+
+TEST_F(MainLoopTest, ARequestIsTakenFromTheHandOffInThePassAndAnswered)
+{
+    RequestHandoff handoff;
+    runtime.Connect(&handoff, &sink);
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(devframe::BuildFrame(devframe::kDefaultStation, 29, {}, frame));
+    auto posted = std::async(std::launch::async, [&] { return handoff.Post(frame, ClientRef{3, 7}); });
+    // The server side waits until the PLC thread has copied the frame.
+    EXPECT_EQ(posted.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    for (int k = 0; k < 1000 && sink.replies.empty(); ++k) {
+        Pass();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(posted.get());
+    ASSERT_EQ(sink.replies.size(), 1u);
+    EXPECT_EQ(sink.replies[0], devframe::BuildStatusReply(devframe::kDefaultStation, 29, 0));
+    EXPECT_EQ(Sd()[sys::SD_Run], 0);
+
+    // A stopping hand-off releases a waiting server.
+    auto refused = std::async(std::launch::async, [&] { return handoff.Post(frame, ClientRef{}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    handoff.Stop();
+    EXPECT_FALSE(refused.get());
+    runtime.Connect(nullptr, &sink);
+}
+
+}  // namespace
