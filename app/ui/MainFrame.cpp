@@ -159,7 +159,16 @@ bool CMainFrame::OnCreateFrame()
             return wxNullBitmap;
         return m_imlCommandIcon.GetBitmap(0);
     });
-    CQvMDIChildWndEx::SetChildDestroyedHandler([this] { m_panes.m_mgrScrObjsList.EmptyPane(); });
+    CQvMDIChildWndEx::SetChildDestroyedHandler([this] {
+        m_panes.m_mgrScrObjsList.EmptyPane();
+        // The notebook drops the page after the child has gone.
+        CallAfter([this] { OnActiveChildChanged(); });
+    });
+    if (wxAuiNotebook* notebook = GetNotebook())
+        notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& event) {
+            event.Skip();
+            OnActiveChildChanged();
+        });
     if (!m_panes.CreatePanes(this))
         return false;
 
@@ -490,6 +499,18 @@ void CMainFrame::UpdateStatusBar()
     for (CQvToolbar* toolbar : m_pToolbars)
         if (toolbar != nullptr)
             toolbar->UpdateStateImages(state);
+}
+
+void CMainFrame::OnActiveChildChanged()
+{
+    int kind = EDITOR_KIND_NONE;
+    if (auto* child = dynamic_cast<CQvMDIChildWndEx*>(GetActiveChild()))
+        kind = child->GetViewEditorKind();
+    // Screen and no view share one pane mode, so the panes are told in any case.
+    if (kind == EDITOR_KIND_LADDER ? m_nPaneEditorMode != 1 : m_nPaneEditorMode != 2)
+        SetPaneEditorMode(kind == EDITOR_KIND_LADDER ? 1 : 2);
+    else
+        m_panes.OnEditorKindChanged();
 }
 
 void CMainFrame::SetPaneEditorMode(int32_t mode)

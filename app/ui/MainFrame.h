@@ -78,6 +78,8 @@ public:
     // ---- status bar, panes, language -----------------------------------------
     void UpdateStatusBar();
     void SetPaneEditorMode(int32_t mode);
+    /// The active child frame changed: the panes follow its editor kind.
+    void OnActiveChildChanged();
     [[nodiscard]] int32_t GetPaneEditorMode() const { return m_nPaneEditorMode; }
     void ApplyProgramLanguage();
     bool LaunchSymbolLibrary();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
+#include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -16,6 +18,7 @@
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/QvToolbar.h"
 #include "app/ui/ToolbarDefs.h"
+#include "app/ui/panes/QvChildFrames.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -253,6 +256,42 @@ TEST_F(FrameTest, CommandIconsComeFromBuiltInSetsAndToolbars)
     EXPECT_TRUE(frame->GetTreeCommandIcon(33616).IsOk());
     EXPECT_FALSE(frame->SetWindowCommandIcon(nullptr, 33616));
     EXPECT_TRUE(frame->SetWindowCommandIcon(frame, 33616));
+}
+
+TEST_F(FrameTest, PanesFollowTheActiveEditorKind)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    CQvDockablePane& objects = frame->Panes().m_mgrScrObjsList.m_wndPane;  // screen and ladder views only
+    frame->OnActiveChildChanged();
+    EXPECT_FALSE(objects.IsPaneVisible()) << "no view";
+
+    auto* ladder = new CChildFrameLad;
+    ASSERT_TRUE(ladder->Create(frame, wxID_ANY, "Plant.lmp - 1 - Main Logic"));
+    ladder->SetActiveViewInfo(CViewEditorInfo{EDITOR_KIND_LADDER, 33616, "Plant.lmp - 1 - Main Logic", false});
+    frame->OnActiveChildChanged();
+    EXPECT_EQ(frame->GetPaneEditorMode(), 1);
+    EXPECT_TRUE(objects.IsPaneVisible());
+
+    ladder->Destroy();
+    wxTheApp->ProcessIdle();
+    frame->OnActiveChildChanged();
+    EXPECT_EQ(frame->GetPaneEditorMode(), 2);
+    EXPECT_FALSE(objects.IsPaneVisible());
+}
+
+TEST_F(FrameTest, ScreenChildFramesShowTheScreenMenu)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* screen = new CChildFrame;
+    ASSERT_TRUE(screen->Create(frame, wxID_ANY, "Screen 1"));
+    frame->ReloadMenus();
+    EXPECT_NE(FindMenuItem(screen->GetMenuBar(), 32956), nullptr) << "Show Touch Cells is a screen item";
+    const std::unique_ptr<wxMenuBar> plain(frame->BuildMenuBar(frame->DefaultMenu()));
+    EXPECT_EQ(FindMenuItem(plain.get(), 32956), nullptr);
+    screen->Destroy();
 }
 
 TEST_F(FrameTest, MissingSymbolLibraryProgramIsReported)
