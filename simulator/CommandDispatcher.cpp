@@ -50,6 +50,19 @@ bool NeedsUnlock(uint8_t code)
     }
 }
 
+/// Requests that would replace or clear the lock and its password while the
+/// program stays: a locked PLC refuses them, so the lock cannot be dropped by
+/// new attributes alone.
+bool ReplacesLock(uint8_t code, std::span<const uint8_t> d)
+{
+    switch (code) {
+    case 3: return true;
+    case 5: return d.size() >= 2 && d[1] != 0 && d[0] == 0;
+    case 33: return d.size() >= 3 && d[2] == region::SystemAttributes;
+    default: return false;
+    }
+}
+
 class Command {
 public:
     Command(SimulatorState& state, RequestContext& context)
@@ -177,9 +190,6 @@ int Command::SystemAttributes()
     int result = 0;
     if (!BeginFrame(result))
         return result;
-    // A locked PLC keeps its lock and password unless the program goes with them.
-    if (s.lockLevel != 0)
-        return res::Locked;
     if (!Has(3) || !Has(3 + size_t{d[2]}))
         return res::BadTotal;
     const auto bytes = d.subspan(3, d[2]);
@@ -206,8 +216,6 @@ int Command::ClearMemory()
     if (!Has(3))
         return res::BadTotal;
     const bool program = d[0] != 0, attributes = d[1] != 0, memory = d[2] != 0;
-    if (s.lockLevel != 0 && attributes && !program)
-        return res::Locked;
     s.memory.ReleaseAllForces();
     if (memory)
         s.memory.ClearMemory();
@@ -534,8 +542,6 @@ int Command::WriteRegion()
     const int region = d[2];
     if (region > region::Messages)
         return res::TooMany;
-    if (region == region::SystemAttributes && s.lockLevel != 0)
-        return res::Locked;
     auto bytes = d.subspan(4, d[3]);
     if (d[1] & kFlagFirst) {
         if (bytes.size() < 4 || GetBe32(bytes, 0) < 4)
@@ -908,7 +914,7 @@ int DispatchEditorCommand(SimulatorState& state, RequestContext& context, bool a
     const uint8_t code = context.Code();
     if (atBreakpoint && RefusedAtBreakpoint(code))
         return res::AtBreakpoint;
-    if (state.lockLevel != 0 && NeedsUnlock(code))
+    if (state.lockLevel != 0 && (NeedsUnlock(code) || ReplacesLock(code, context.Data())))
         return res::Locked;
     return Command(state, context).Run();
 }

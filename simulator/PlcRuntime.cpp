@@ -30,6 +30,7 @@ void PlcRuntime::StartUp(const std::function<void()>& startServers)
     auto sdImage = s.memory.ImageArray(mem::SD);
     std::fill(sdImage.begin(), sdImage.end(), uint16_t{0});
     (void)s.memory.UpdateImages(s.programFaultWord);
+    // The editor server, and beside it the Modbus TCP server once it exists.
     if (startServers)
         startServers();
     m_context = RequestContext{};
@@ -136,6 +137,11 @@ void PlcRuntime::RunProgramBlock(int flags)
     std::copy_n(temp.begin(), saved.size(), saved.begin());
     ExecuteProgramBlock(*slot, flags);
     std::copy(saved.begin(), saved.end(), temp.begin());
+}
+
+bool PlcRuntime::StopRequested() const
+{
+    return m_handoff && m_handoff->Stopping();
 }
 
 void PlcRuntime::ServiceEditorRequest(bool atBreakpoint)

@@ -43,6 +43,9 @@ public:
     /// Checks address and CRC of the request in the context, runs it and replies.
     void CheckEditorRequest(bool atBreakpoint);
 
+    /// True once the simulator is being stopped: a scan waiting at a breakpoint must return.
+    [[nodiscard]] bool StopRequested() const;
+
     /// Runs the program block of slot 1 amid a scan, its branch words kept.
     void RunProgramBlock(int flags);
 

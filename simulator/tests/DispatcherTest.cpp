@@ -407,6 +407,70 @@ TEST_F(DispatcherTest, AFrameLongerThanTheOldCopyIsCheckedWhole)
     EXPECT_EQ(State().memory.Array(mem::R)[48], 49);
 }
 
+/// A rung record whose label (bytes 6-7 its length with the NUL, text from byte 8) is text.
+std::vector<uint8_t> LabelledRung(const std::string& text)
+{
+    const auto length = static_cast<uint16_t>(text.size() + 1);
+    std::vector<uint8_t> body = {0, 0, 0, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    body.insert(body.end(), text.begin(), text.end());
+    body.push_back(0);
+    return simtest::SummedRecord(1, body);
+}
+
+TEST_F(DispatcherTest, RungTextsContinueInTheNextReplyAndNeverOverrunAFrame)
+{
+    AddNetwork("Main");
+    for (unsigned k = 1; k <= 3; ++k)
+        ASSERT_EQ(State().store.InsertRung(1, k, LabelledRung(std::string(100, static_cast<char>('a' + k)))), 0);
+    ASSERT_EQ(State().store.InsertRung(1, 4, LabelledRung(std::string(300, 'z'))), 0);
+
+    const auto first = Send(11, {0, 1, 0, 1});
+    ASSERT_TRUE(first);
+    auto r = first->Data();
+    EXPECT_EQ(std::vector<uint8_t>(r.begin(), r.begin() + 7), (std::vector<uint8_t>{0, 1, 0, 1, 0, 4, 2}));
+    ASSERT_EQ(r.size(), 7u + 2 * 101);
+    EXPECT_EQ(r[7], 'b');
+    EXPECT_EQ(r[7 + 100], 0);
+    EXPECT_EQ(r[7 + 101], 'c');
+
+    const auto second = Send(11, {1, 0, 0, 1});
+    ASSERT_TRUE(second);
+    r = second->Data();
+    EXPECT_EQ(r[1], 0);  // not the last piece yet
+    EXPECT_EQ(r[6], 1);
+    EXPECT_EQ(r[7], 'd');
+
+    // A label longer than a reply holds is cut to fit, still ended by its NUL.
+    const auto third = Send(11, {2, 0, 0, 1});
+    ASSERT_TRUE(third);
+    ASSERT_LE(third->frame.size(), devframe::kMaxFrameBytes);
+    r = third->Data();
+    EXPECT_EQ(r[1], devframe::kFlagLast);
+    EXPECT_EQ(r[6], 1);
+    EXPECT_EQ(r.size(), devframe::kMaxReplyDataBytes);
+    EXPECT_EQ(r.back(), 0);
+}
+
+TEST_F(DispatcherTest, MemoryImagesAreWrittenBigEndianAndReadAsStored)
+{
+    EXPECT_EQ(ResultOf(39, Mf(0, 1, {mem::R, 4, 0x12, 0x34, 0xAB, 0xCD})), 0);
+    EXPECT_EQ(ResultOf(39, Mf(1, 2, {mem::R, 2, 0x00, 0x07})), 0);
+    EXPECT_EQ(State().memory.Array(mem::R)[0], 0x1234);
+    EXPECT_EQ(State().memory.Array(mem::R)[1], 0xABCD);
+    EXPECT_EQ(State().memory.Array(mem::R)[2], 0x0007);
+
+    const auto read = Send(38, {0, 1, mem::XR});
+    ASSERT_TRUE(read);
+    const auto xr = State().memory.Array(mem::XR);
+    EXPECT_EQ(read->Data(), (std::vector<uint8_t>{0, 3, mem::XR, 8, static_cast<uint8_t>(xr[0]),
+                                                  static_cast<uint8_t>(xr[0] >> 8), static_cast<uint8_t>(xr[1]),
+                                                  static_cast<uint8_t>(xr[1] >> 8), static_cast<uint8_t>(xr[2]),
+                                                  static_cast<uint8_t>(xr[2] >> 8), static_cast<uint8_t>(xr[3]),
+                                                  static_cast<uint8_t>(xr[3] >> 8)}));
+    EXPECT_EQ(ResultOf(38, {0, 1, 12}), res::TooMany);
+    EXPECT_EQ(ResultOf(39, Mf(0, 1, {mem::XR, 10, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1})), res::BadRange);
+}
+
 TEST(ProgramEditResult, MapsTheStoreStatusToTheWire)
 {
     const std::vector<std::pair<int, int>> cases = {{0, 0}, {1, 6}, {2, 14}, {3, 16}, {4, 15},
