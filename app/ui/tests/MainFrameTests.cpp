@@ -143,6 +143,25 @@ TEST_F(FrameTest, CommandTheLoaderMarksUnavailableIsDisabled)
     EXPECT_FALSE(frame->IsToolbarShown(TB_DATA_LOGGING));
 }
 
+TEST_F(FrameTest, UpdateMenuCommandUIRunsOverSubmenus)
+{
+    m_loader->SetCommandUnavailable(ID_RESTORE_TOOLBARS, true);
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    const std::unique_ptr<wxMenu> menu(frame->BuildMenu(
+        {CMenuItem::Popup("Sub", {CMenuItem::Command(ID_RESTORE_TOOLBARS, "Restore"),
+                                  CMenuItem::Command(33357, "Relay/Boolean")}),
+         CMenuItem::Command(ID_EDIT_MULTIPLE_TOOLBARS, "Edit"), CMenuItem::Command(32910, "Close Project")}));
+    frame->UpdateMenuCommandUI(frame, menu.get());
+    EXPECT_FALSE(menu->IsEnabled(CommandToWindowId(ID_RESTORE_TOOLBARS)));
+    EXPECT_TRUE(menu->IsEnabled(CommandToWindowId(ID_EDIT_MULTIPLE_TOOLBARS)));
+    EXPECT_FALSE(menu->IsEnabled(CommandToWindowId(32910)));
+    EXPECT_FALSE(menu->IsChecked(CommandToWindowId(33357)));
+    frame->RouteCommand(33357);
+    frame->UpdateMenuCommandUI(frame, menu.get());
+    EXPECT_TRUE(menu->IsChecked(CommandToWindowId(33357)));
+}
+
 TEST_F(FrameTest, RestoreFactoryDefaultsLeavesTheFourToolbars)
 {
     CMainFrame* frame = CreateFrame();
