@@ -5,19 +5,11 @@
 #include <string_view>
 
 #include "app/AppMessages.h"
+#include "app/TextUtil.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 
 namespace {
-
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return std::string(text.substr(first, last - first + 1));
-}
 
 struct SourceCaption {
     const char* caption;
@@ -41,8 +33,8 @@ void CTagUsageEntry::SetLocation(const std::string& location)
     if (m_kind == TAG_USAGE_KIND_LADDER) {
         const auto dash = location.find('-');
         if (dash != std::string::npos) {
-            m_location = Trimmed(std::string_view(location).substr(dash + 1));
-            const std::string number = Trimmed(std::string_view(location).substr(0, dash));
+            m_location = app_text::Trim(std::string_view(location).substr(dash + 1));
+            const std::string number = app_text::Trim(std::string_view(location).substr(0, dash));
             if (!number.empty())
                 m_sourceId = StringToInt(number);
         }

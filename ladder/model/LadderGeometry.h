@@ -1,0 +1,16 @@
+#pragma once
+// The ladder page: W x H logical units with the origin at the page centre and
+// y growing upward, cut into 40 x 40 cells, 21 columns across. Stored records
+// measure the same points from the top-left corner with y downward.
+
+#include <cstdint>
+
+inline constexpr int32_t kLadderPageWidth = 840;
+inline constexpr int32_t kLadderPageHeight = 2000;
+inline constexpr int32_t kLadderCellSize = 40;
+inline constexpr int32_t kLadderColumnCount = 21;
+/// Most element rows a rung holds.
+inline constexpr int32_t kLadderMaxRungRows = 20;
+
+/// The letter users see for a column: 'A' for column 1.
+[[nodiscard]] constexpr char LadderColumnLetter(int32_t column) { return static_cast<char>(column + 64); }

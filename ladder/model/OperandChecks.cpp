@@ -1,0 +1,103 @@
+// The operand tag check that produces compile errors, and the operand tooltips.
+
+#include "app/AppMessages.h"
+#include "ladder/model/DrawObjLad.h"
+#include "ladder/model/LadderModelStrings.h"
+#include "platform/base/StringTable.h"
+#include "tags/PlcMemoryType.h"
+#include "tags/TagDialogUtilities.h"
+#include "tags/ValueTypeUtilities.h"
+
+namespace {
+
+bool IsIoMemoryType(uint8_t code)
+{
+    return code == PLC_MEMORY_I || code == PLC_MEMORY_O || code == PLC_MEMORY_IR || code == PLC_MEMORY_OR;
+}
+
+bool IsIoTag(const CTagList& tag) { return tag.GetAddressBytes() != nullptr && IsIoMemoryType(tag.GetAddressBytes()[0]); }
+
+// Tags of a configured IO module are named "M<n>.<point>"; "M?." marks a point
+// whose module is gone.
+bool IsModuleIoTag(const CTagList& tag)
+{
+    return IsIoTag(tag) && tag.m_strName.find('.') != std::string::npos && !tag.m_strName.starts_with("M?.");
+}
+
+constexpr int kReservedMemberKind = 3;
+
+}  // namespace
+
+bool CDrawObjLad::ReportError(uint32_t captionStringId, uint32_t tagId, int& errorCounter, CCompileErrorList& errors)
+{
+    return AddCompileError(plat::StringTable::Instance().Load(captionStringId), tagId, errorCounter, errors);
+}
+
+bool CDrawObjLad::AddCompileError(const std::string& caption, uint32_t tagId, int& errorCounter,
+                                  CCompileErrorList& errors) const
+{
+    const int32_t rung = GetRungNumber();
+    const std::string name = GetName();
+    const char column = GetColumnLetter();
+    const auto fail = [&](std::string message) {
+        ++errorCounter;
+        errors.push_back(std::make_unique<CCompileErrorItem>(rung, m_nRow, m_nColumn, std::move(message), COMPILE_ERROR));
+        return false;
+    };
+
+    if (tagId == 0)
+        return fail(LoadFormattedString(IDS_LAD_TAG_NOT_DEFINED, rung, errorCounter, caption.c_str(), name.c_str(),
+                                        m_nRow, column));
+    CTagDialogUtilities access;
+    const CTagList* tag = access.GetTagById(tagId, false);
+    if (tag == nullptr)
+        return fail(LoadFormattedString(IDS_LAD_TAG_NOT_FOUND, rung, errorCounter, name.c_str(), m_nRow, column));
+    const char* tagName = tag->m_strName.c_str();
+    if (tag->m_strAddress.empty())
+        return fail(LoadFormattedString(IDS_LAD_TAG_INTERNAL, rung, errorCounter, tagName, name.c_str(), m_nRow,
+                                        column));
+    if (tag->m_nIoType != TAG_IO_PLC1)
+        return fail(LoadFormattedString(IDS_LAD_TAG_PLC2, rung, errorCounter, tagName, name.c_str(), m_nRow,
+                                        column));
+    if (IsIoTag(*tag) && !IsModuleIoTag(*tag))
+        return fail(FormatString("Rung %d: Error %d : Tag \"%s\" in element \"%s\" present at row: %d and column: "
+                                 "\"%c\", can not use IO Tag, as no IO module is associated with the address \"%s\" !",
+                                 rung, errorCounter, tagName, name.c_str(), m_nRow, column,
+                                 tag->m_strAddress.c_str()));
+    if (access.GetMemberKindOfTag(*tag) == kReservedMemberKind)
+        return fail(FormatString("Rung %d: Error %d : Tag \"%s\" in element \"%s\" present at row: %d and column: "
+                                 "\"%c\" can not use Reserved Tags!",
+                                 rung, errorCounter, tagName, name.c_str(), m_nRow, column));
+    return true;
+}
+
+std::string FormatOperandTooltipLine(uint32_t tagId, const std::string& caption)
+{
+    if (tagId == 0)
+        return {};
+    CTagDialogUtilities access;
+    const CTagList* tag = access.GetTagById(tagId, false);
+    if (tag == nullptr)
+        return {};
+    const std::string value =
+        tag->GetOnlineValueText(CValueTypeUtilities(tag->m_nDataType).GetDefaultDisplayFormat());
+    return FormatString("\n%s: %s%s", caption.c_str(), tag->m_strName.c_str(),
+                        value.empty() ? "" : (" [" + value + "]").c_str());
+}
+
+std::string CDrawObjLad::BuildTooltipText(std::string& text, const uint32_t* tagIds, const std::string* captions,
+                                          int count, const std::string& title) const
+{
+    text.clear();
+    if (tagIds == nullptr || captions == nullptr)
+        return text;
+    std::string lines;
+    for (int i = 0; i < count; ++i)
+        lines += FormatOperandTooltipLine(tagIds[i], captions[i]);
+    if (!title.empty())
+        text = title;
+    else if (!lines.empty())
+        text = GetName();
+    text += lines;
+    return text;
+}
