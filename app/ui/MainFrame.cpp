@@ -92,6 +92,10 @@ CMainFrame::~CMainFrame()
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
     // The panes are members; they leave the manager in their own destructors.
+    // The services lent to the panes and child frames end with the frame.
+    CQvMDIChildWndEx::SetCommandIconProvider({});
+    CQvMDIChildWndEx::SetChildDestroyedHandler({});
+    CIconComboBox::SetIconProvider({});
     m_mgr.UnInit();
     CSplashWnd::HideSplashScreenForFrame(this);
 }
@@ -143,12 +147,7 @@ bool CMainFrame::OnCreateFrame()
     // The manager docks the MDI client, the notebook of the documents, as its centre pane itself.
 
     CreateToolbars();
-    {
-        std::array<CQvMFCToolbar*, kToolbarCount> toolbars{};
-        for (size_t i = 0; i < toolbars.size(); ++i)
-            toolbars[i] = m_pToolbars[i];
-        GetProgramLoader().HandleToolbars(toolbars.data(), kToolbarCount);
-    }
+    HandleToolbarsForProduct();
 
     m_imlCommandIcon.RemoveAll();
     m_imlCommandIcon.Add(CommandBitmap(ID_OPEN_PROJECT));
@@ -612,11 +611,7 @@ void CMainFrame::ReloadMenus()
     const bool screenActive = dynamic_cast<CChildFrame*>(GetActiveChild()) != nullptr;
     m_bShowingDefaultMenu = !screenActive;
     ShowMenuBar(screenActive ? m_screenMenu : m_defaultMenu);
-    // Every screen child frame shows the screen menu.
-    if (wxAuiNotebook* notebook = GetNotebook())
-        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (auto* child = dynamic_cast<CChildFrame*>(notebook->GetPage(i)))
-                child->SetMenuBar(BuildMenuBar(m_screenMenu));
+    GiveScreenFramesTheScreenMenu();
 }
 
 void CMainFrame::HandleMenus(bool builtInPlc)
@@ -625,10 +620,7 @@ void CMainFrame::HandleMenus(bool builtInPlc)
     const CProgramLoader& loader = GetProgramLoader();
     loader.HandleMenus(m_defaultMenu);
     loader.HandleMenus(m_screenMenu);
-    std::array<CQvMFCToolbar*, kToolbarCount> toolbars{};
-    for (size_t i = 0; i < toolbars.size(); ++i)
-        toolbars[i] = m_pToolbars[i];
-    loader.HandleToolbars(toolbars.data(), kToolbarCount);
+    HandleToolbarsForProduct();
     std::vector<uint32_t> removed{ID_IO_CONFIGURATION};
     if (!builtInPlc)
         removed.insert(removed.end(), {ID_COPY_RUNGS, ID_CREATE_OEM_PACKAGE, ID_GOTO_RUNG, ID_SWITCH_TO_LADDER,
@@ -639,10 +631,23 @@ void CMainFrame::HandleMenus(bool builtInPlc)
         RemoveMenuCommand(m_screenMenu.items, id);
     }
     ShowMenuBar(m_bShowingDefaultMenu ? m_defaultMenu : m_screenMenu);
+    GiveScreenFramesTheScreenMenu();
+}
+
+void CMainFrame::GiveScreenFramesTheScreenMenu()
+{
     if (wxAuiNotebook* notebook = GetNotebook())
         for (size_t i = 0; i < notebook->GetPageCount(); ++i)
             if (auto* child = dynamic_cast<CChildFrame*>(notebook->GetPage(i)))
                 child->SetMenuBar(BuildMenuBar(m_screenMenu));
+}
+
+void CMainFrame::HandleToolbarsForProduct()
+{
+    std::array<CQvMFCToolbar*, kToolbarCount> toolbars{};
+    for (size_t i = 0; i < toolbars.size(); ++i)
+        toolbars[i] = m_pToolbars[i];
+    GetProgramLoader().HandleToolbars(toolbars.data(), kToolbarCount);
 }
 
 bool CMainFrame::MergeSubMenuFromResource(CMenuDef* dest, uint32_t menuId, const std::string& popupName)

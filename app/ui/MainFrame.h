@@ -133,6 +133,8 @@ private:
     void OnUpdateUI(wxUpdateUIEvent& event);
     void OnIdleIndicators(wxIdleEvent& event);
     void SetStatusIcon(int icon);
+    void GiveScreenFramesTheScreenMenu();
+    void HandleToolbarsForProduct();
     void OnOpenProject();
     void ToggleToolbar(uint32_t command);
     void UpdateToolbarToggle(CCmdUI& ui);
