@@ -198,6 +198,10 @@ public:
     /// after the error was added.
     bool AddCompileError(const std::string& caption, uint32_t tagId, int& errorCounter,
                          CCompileErrorList& errors) const;
+    /// Appends the element's line to the pseudo-code listing of the
+    /// compilation: "(row,column) MNEMONIC" and the names of the tags given.
+    void AppendPseudoCodeLine(const std::string& mnemonic, uint32_t tagId1 = 0, uint32_t tagId2 = 0,
+                              uint32_t tagId3 = 0) const;
     /// Empty when either array is missing.
     std::string BuildTooltipText(std::string& text, const uint32_t* tagIds, const std::string* captions, int count,
                                  const std::string& title) const;
@@ -231,6 +235,9 @@ protected:
     /// Invalidates the element's area through the view, else the document's views.
     void InvalidateArea(CLadderViewBase* view);
 };
+
+/// The pseudo-code listing of the current compilation, in mnemonic form.
+extern std::string g_strPseudoCodeListing;
 
 /// Empties a list of elements, deleting each.
 void DeleteLadderObjects(std::vector<std::unique_ptr<CDrawObjLad>>& list);

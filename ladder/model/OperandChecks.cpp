@@ -1,5 +1,7 @@
 // The operand tag check that produces compile errors, and the operand tooltips.
 
+#include <string_view>
+
 #include "app/AppMessages.h"
 #include "ladder/model/DrawObjLad.h"
 #include "ladder/model/LadderModelStrings.h"
@@ -69,6 +71,24 @@ bool CDrawObjLad::AddCompileError(const std::string& caption, uint32_t tagId, in
                                  "\"%c\" can not use Reserved Tags!",
                                  rung, errorCounter, tagName, name.c_str(), m_nRow, column));
     return true;
+}
+
+std::string g_strPseudoCodeListing;
+
+void CDrawObjLad::AppendPseudoCodeLine(const std::string& mnemonic, uint32_t tagId1, uint32_t tagId2,
+                                       uint32_t tagId3) const
+{
+    std::string shown = mnemonic;
+    for (const std::string_view part : {"INST_", "_SUB", "_INST"})
+        for (size_t at = shown.find(part); at != std::string::npos; at = shown.find(part))
+            shown.erase(at, part.size());
+    std::string line = m_nRow > 0 && m_nColumn > 0 ? FormatString("(%02d,%02d) %s", m_nRow, m_nColumn, shown.c_str())
+                                                   : shown;
+    CTagDialogUtilities access;
+    for (const uint32_t tagId : {tagId1, tagId2, tagId3})
+        if (const CTagList* tag = access.GetTagById(tagId, false))
+            line += " " + tag->m_strName;
+    g_strPseudoCodeListing += line + "\r\n";
 }
 
 std::string FormatOperandTooltipLine(uint32_t tagId, const std::string& caption)

@@ -360,31 +360,36 @@ TEST_F(ElementBaseTest, OperandMenuAndCrossReference)
 
 TEST_F(ElementBaseTest, TagTypeChange)
 {
+    // An operand kind that takes no strings, and one access it refuses.
+    int kind = 1;
+    while (kind <= 115 && CTagDialogUtilities::IsDataTypeAllowed(kind, ASCII_STRING))
+        ++kind;
+    ASSERT_LE(kind, 115);
+
     TestElement element(31);
     CTagTypeChange change;
     change.values[0] = 5;
     change.values[2] = ASCII_STRING;
     change.values[6] = 1;
-    // Operand kind 90 (compare inputs) takes no strings.
-    EXPECT_TRUE(element.CheckTagTypeChange(0, 90, "Source", change, "1 - Main Logic"));
-    EXPECT_TRUE(element.CheckTagTypeChange(6, 90, "Source", change, "1 - Main Logic"));
+    EXPECT_TRUE(element.CheckTagTypeChange(0, kind, "Source", change, "1 - Main Logic"));
+    EXPECT_TRUE(element.CheckTagTypeChange(6, kind, "Source", change, "1 - Main Logic"));
     EXPECT_TRUE(m_dialogs->Messages().empty());
-    const bool allowed = CTagDialogUtilities::IsDataTypeAllowed(90, ASCII_STRING);
-    EXPECT_EQ(element.CheckTagTypeChange(5, 90, "Source", change, "1 - Main Logic"), allowed);
-    if (!allowed) {
-        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
-        EXPECT_EQ(m_dialogs->Messages()[0].text,
-                  // The loader rewrites the product word.
-                  "Error J17_1: Timer, for the Source in screen 1 - Main Logic. So Lumbrel is unable to change the "
-                  "data type. Please try with some other data type.");
-        EXPECT_EQ(m_dialogs->Messages()[0].type & plat::MB_ICONMASK, plat::MB_ICONINFORMATION);
-    }
+    EXPECT_FALSE(element.CheckTagTypeChange(5, kind, "Source", change, "1 - Main Logic"));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    // The loader rewrites the product word.
+    EXPECT_EQ(m_dialogs->Messages()[0].text,
+              "Error J17_1: Timer, for the Source in screen 1 - Main Logic. So Lumbrel is unable to change the "
+              "data type. Please try with some other data type.");
+    EXPECT_EQ(m_dialogs->Messages()[0].type & plat::MB_ICONMASK, plat::MB_ICONINFORMATION);
 
     // An access change asks the operand kind, silently.
     change.values[6] = 0;
-    change.values[4] = 2;
-    EXPECT_EQ(element.CheckTagTypeChange(5, 5, "Tag", change, "x"), CTagDialogUtilities::IsTagAccessAllowed(2, 5));
-    EXPECT_LE(m_dialogs->Messages().size(), 1u);
+    for (int32_t access = 0; access <= 2; ++access) {
+        change.values[4] = access;
+        EXPECT_EQ(element.CheckTagTypeChange(5, 3, "Tag", change, "x"),
+                  CTagDialogUtilities::IsTagAccessAllowed(static_cast<uint32_t>(access), 3));
+    }
+    EXPECT_EQ(m_dialogs->Messages().size(), 1u);
 }
 
 TEST_F(ElementBaseTest, PlcLimitWithoutDriver)

@@ -99,6 +99,20 @@ TEST_F(OperandChecksTest, SharedCounterNumbersEveryError)
     EXPECT_EQ(counter, 7);
 }
 
+TEST_F(OperandChecksTest, PseudoCodeLines)
+{
+    AddTag(1, "PUMP");
+    AddTag(2, "SPEED");
+    g_strPseudoCodeListing.clear();
+    m_element.AppendPseudoCodeLine("INST_COMPARE EQUAL_TO_SUB", 1, 0, 2);
+    m_element.AppendPseudoCodeLine("INST_ADD", 99);
+    Element loose;
+    loose.m_nRow = 3;  // column 0: no place prefix
+    loose.AppendPseudoCodeLine("LOAD_INST", 2);
+    EXPECT_EQ(g_strPseudoCodeListing, "(02,04) COMPARE EQUAL_TO PUMP SPEED\r\n(02,04) ADD\r\nLOAD SPEED\r\n");
+    g_strPseudoCodeListing.clear();
+}
+
 TEST_F(OperandChecksTest, Tooltips)
 {
     AddTag(1, "PUMP");
@@ -113,6 +127,17 @@ TEST_F(OperandChecksTest, Tooltips)
     EXPECT_EQ(m_element.BuildTooltipText(text, ids, captions, 3, "Adder"), "Adder\nSource: PUMP");
     EXPECT_EQ(m_element.BuildTooltipText(text, ids + 1, captions + 1, 2, ""), "");
     EXPECT_EQ(m_element.BuildTooltipText(text, nullptr, captions, 3, "Adder"), "");
+}
+
+TEST_F(OperandChecksTest, OnlineTooltipShowsTheValue)
+{
+    CTagList* tag = AddTag(1, "PUMP");
+    CTagOnlineSnapshot snapshot;
+    snapshot.value = {42, 0, 0, 0};
+    tag->SetOnlineSnapshot(snapshot);
+    SetOnlineQuery([] { return true; });
+    EXPECT_EQ(FormatOperandTooltipLine(1, "Source"), "\nSource: PUMP [42]");
+    SetOnlineQuery(nullptr);
 }
 
 }  // namespace
