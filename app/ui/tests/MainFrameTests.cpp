@@ -17,6 +17,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/QvToolbar.h"
+#include "app/ui/SplitFrame.h"
 #include "app/ui/ToolbarDefs.h"
 #include "app/ui/panes/QvChildFrames.h"
 #include "platform/ui/WxString.h"
@@ -311,6 +312,36 @@ TEST_F(FrameTest, ScreenChildFramesShowTheScreenMenu)
     const std::unique_ptr<wxMenuBar> plain(frame->BuildMenuBar(frame->DefaultMenu()));
     EXPECT_EQ(FindMenuItem(plain.get(), 32956), nullptr);
     screen->Destroy();
+}
+
+TEST_F(FrameTest, SplitFrameSplitsIntoAtMostTwoRowsAndTwoColumns)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    int views = 0;
+    CSplitFrame::SetViewFactory([&](wxWindow* parent) {
+        ++views;
+        return new wxPanel(parent);
+    });
+    auto* split = new CSplitFrame;
+    ASSERT_TRUE(split->Create(frame, wxID_ANY, "Screen 1"));
+    EXPECT_EQ(split->GetViewEditorKind(), EDITOR_KIND_SCREEN);
+    EXPECT_EQ(views, 1);
+    EXPECT_EQ(split->GetSplitter()->GetMinimumPaneSize(), CSplitFrame::kMinPaneSize);
+    EXPECT_EQ(WindowIdToCommand(split->GetSplitter()->GetId()), CSplitFrame::kFirstPaneId);
+    EXPECT_TRUE(split->SplitColumns());
+    EXPECT_FALSE(split->SplitColumns());
+    EXPECT_TRUE(split->SplitRows());
+    EXPECT_FALSE(split->SplitRows());
+    EXPECT_EQ(split->GetRowCount(), 2);
+    EXPECT_EQ(split->GetColumnCount(), 2);
+    EXPECT_EQ(views, 4);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column)
+            EXPECT_NE(split->GetPane(row, column), nullptr);
+    EXPECT_EQ(split->GetPane(2, 0), nullptr);
+    CSplitFrame::SetViewFactory({});
+    split->Destroy();
 }
 
 TEST_F(FrameTest, MissingSymbolLibraryProgramIsReported)
