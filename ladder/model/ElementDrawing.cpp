@@ -42,7 +42,7 @@ int TextLineTop(int elementTop, int line)
 
 }  // namespace
 
-int32_t CRung::GetElementAreaTop() const { return m_nTop - kLadderCellSize * m_nHeaderRows; }
+int32_t CRung::GetElementAreaTop() const { return m_nTop - kLadderCellSize * m_nHeaderRowsShown; }
 
 void CRung::DrawFittedText(int32_t mode, plat::Rect rect, const std::string& text, int32_t charSize,
                            plat::Canvas& dc, int32_t hAlign, int32_t vAlign)

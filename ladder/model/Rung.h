@@ -44,7 +44,7 @@ public:
 
     int32_t m_nRungNumber = 0;
     int32_t m_nTop = 0;          ///< logical y of the rung's top
-    int32_t m_nHeaderRows = 0;   ///< label and comment rows above the element rows
+    int32_t m_nHeaderRowsShown = 0;  ///< label and comment rows shown above the element rows
     bool m_bChanged = false;
 };
 

@@ -107,7 +107,7 @@ TEST_F(LineElementTest, MovesOutsideTheRungAreRefused)
         int handle;
         plat::Point point;
     };
-    m_rung.m_nHeaderRows = 1;  // elements start at y 960
+    m_rung.m_nHeaderRowsShown = 1;  // elements start at y 960
     CDrawLineLad start(plat::Rect(-380, 940, -340, 940));
     const Case cases[] = {
         {"into the header rows", 2, {-340, 990}},
