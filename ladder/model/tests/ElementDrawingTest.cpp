@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "LadderTestFixture.h"
@@ -142,6 +143,60 @@ TEST_F(ElementDrawingTest, FittedTextDrawsNothingWhereItCannot)
     EXPECT_EQ(canvas->ToImage(), blank);
     CRung::DrawFittedText(LAD_TEXT_BOX, plat::Rect(-420, 1000, -300, 960), "TEXT", 1, *canvas, 0, 0);
     EXPECT_NE(canvas->ToImage(), blank);
+}
+
+// The device box of every pixel that is not white.
+plat::Rect InkBox(const plat::Image& image)
+{
+    plat::Rect box(image.Width(), image.Height(), -1, -1);
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            if (plat::ColorFromArgb(image.GetPixel(x, y)) != kWhite) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+    return box;
+}
+
+TEST_F(ElementDrawingTest, FittedTextAlignment)
+{
+    // The rectangle (-420, 1000) to (-300, 940): device x 0-240, y 0-120.
+    const plat::Rect rect(-420, 1000, -300, 940);
+    struct Case {
+        const char* name;
+        int hAlign, vAlign;
+        bool left, right, top, bottom;  // ink close to that side
+    };
+    const Case cases[] = {
+        {"left top", 0, 0, true, false, true, false},
+        {"right bottom", 2, 2, false, true, false, true},
+        {"centred", 1, 1, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto canvas = PageCanvas();
+        CRung::DrawFittedText(LAD_TEXT_VALUE, rect, "MM", 1, *canvas, c.hAlign, c.vAlign);
+        const plat::Rect ink = InkBox(canvas->ToImage());
+        ASSERT_GE(ink.right, 0);
+        EXPECT_EQ(ink.left < 20, c.left);
+        EXPECT_EQ(ink.right > 220, c.right);
+        EXPECT_EQ(ink.top < 20, c.top);
+        EXPECT_EQ(ink.bottom > 100, c.bottom);
+        EXPECT_LE(ink.bottom, 120);
+    }
+}
+
+TEST_F(ElementDrawingTest, TextsAreCutToTheCharactersThatFit)
+{
+    // 60 units hold 10 characters of 6; the cut text stays inside.
+    auto canvas = PageCanvas();
+    CRung::DrawFittedText(LAD_TEXT_VALUE, plat::Rect(-420, 1000, -360, 980), "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1,
+                          *canvas, 0, 0);
+    const plat::Rect ink = InkBox(canvas->ToImage());
+    EXPECT_LT(ink.right, 120);
+    EXPECT_GT(ink.right, 60);
 }
 
 }  // namespace
