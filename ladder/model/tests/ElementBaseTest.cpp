@@ -148,6 +148,13 @@ TEST_F(ElementBaseTest, InstructionNames)
     EXPECT_EQ(GetInstructionName(4), "Set Coil");
 }
 
+TEST_F(ElementBaseTest, TextsRegisterWithoutClashes)
+{
+    EXPECT_TRUE(plat::StringTable::Instance().Clashes().empty());
+    EXPECT_EQ(plat::StringTable::Instance().Load(3634), "Unknown Element !");
+    EXPECT_EQ(plat::StringTable::Instance().Load(61710), "Call Subroutine");
+}
+
 TEST_F(ElementBaseTest, KindGroupsAndHelp)
 {
     for (int32_t kind = -1; kind <= 85; ++kind) {
