@@ -7,6 +7,7 @@
 #include "ladder/model/InstructionIdRegistry.h"
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/Rung.h"
+#include "outside/plcdriver/PlcDetailsList.h"
 #include "platform/base/File.h"
 #include "platform/base/StringTable.h"
 #include "tags/DataTypes.h"
@@ -421,6 +422,23 @@ TEST_F(ElementBaseTest, PlcLimitWithoutDriver)
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text,
               "Function IsWithinLimit is not found in embedded Zorvath_Embedded_Galdoro.dll");
+}
+
+TEST_F(ElementBaseTest, PlcLimitAskedOfTheDriver)
+{
+    CPlcDetailsList drivers(LADDER_DRIVER_FOLDER);
+    ASSERT_TRUE(drivers.LoadDriversByCode(20, 5, 0, 0));
+    CPlcDetailsList* previous = SetPlcDetailsList(&drivers);
+    CTagDialogUtilities access;
+    auto tag = std::make_unique<CTagList>();
+    tag->m_nTagId = 1;
+    tag->m_strAddress = "R16383";
+    SetAddress(*tag, 5, 16383);  // the last two registers of R
+    access.LocalTags().Add(std::move(tag));
+    EXPECT_TRUE(IsTagWithinPlcLimit(access, 1, 2));
+    EXPECT_FALSE(IsTagWithinPlcLimit(access, 1, 3));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    SetPlcDetailsList(previous);
 }
 
 TEST_F(ElementBaseTest, HelpMonitoringAndDebugText)
