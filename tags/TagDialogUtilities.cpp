@@ -13,8 +13,10 @@
 #include "app/TextUtil.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "tags/DataTypes.h"
+#include "tags/Expression.h"
 #include "tags/OnlineTagValues.h"
 #include "tags/OperandKinds.h"
+#include "tags/TagDatabaseFile.h"
 #include "tags/TagsStrings.h"
 
 namespace {
@@ -29,7 +31,7 @@ CGlobalOperandRestriction& GlobalRestriction()
 
 CTagDatabaseFileAccess& TagDatabaseFileAccess()
 {
-    static CTagDatabaseFileAccess access;
+    static CTagDatabaseFileAccess access{::ReadTagDatabaseFile, ::WriteTagDatabaseFile};
     return access;
 }
 
@@ -123,7 +125,15 @@ CTagProgramState& TagProgramState()
 
 void SetGlobalOperandRestriction(CGlobalOperandRestriction restriction) { GlobalRestriction() = std::move(restriction); }
 
-void SetTagDatabaseFileAccess(CTagDatabaseFileAccess access) { TagDatabaseFileAccess() = std::move(access); }
+void SetTagDatabaseFileAccess(CTagDatabaseFileAccess access)
+{
+    // An empty half falls back to the file's own reader or writer.
+    if (!access.read)
+        access.read = ::ReadTagDatabaseFile;
+    if (!access.write)
+        access.write = ::WriteTagDatabaseFile;
+    TagDatabaseFileAccess() = std::move(access);
+}
 
 // ---- construction ----------------------------------------------------------------
 
@@ -252,8 +262,7 @@ void CTagDialogUtilities::AddTagReferenceOnLoad(uint32_t* tagId, int operandKind
             tag->m_nUsageClass = GetOperandDataTypes(operandKind, nullptr);
             ++tag->m_nUseCount;
             if (tag->m_nIoType == TAG_IO_EXPRESSION) {
-                // The expression's own token references are counted by the
-                // expression code; its base tag is counted here.
+                UpdateExpressionTagUseCounts(*this, true, bLocal, tag->m_expressionTokens);
                 if (CTagList* base = GetTagById(tag->m_nBaseTagId, bLocal))
                     ++base->m_nUseCount;
             }
@@ -318,6 +327,7 @@ void CTagDialogUtilities::AddExpressionTagReferences(bool bLocal)
     for (CTagList* tag : List(bLocal)) {
         if (tag->m_nIoType != TAG_IO_EXPRESSION || tag->m_nUseCount != 0)
             continue;
+        UpdateExpressionTagUseCounts(*this, true, bLocal, tag->m_expressionTokens);
         if (CTagList* base = GetTagById(tag->m_nBaseTagId, bLocal))
             ++base->m_nUseCount;
     }
@@ -542,23 +552,32 @@ void CTagDialogUtilities::SortTagList(const std::string& column, bool bLocal, bo
         list.Reorder(std::move(order));
         return;
     }
-    std::vector<CTagList*> groups[4];  // internal, PLC 1, PLC 2, expression
-    for (CTagList* tag : order) {
-        switch (tag->m_nIoType) {
-        case TAG_IO_PLC1: groups[1].push_back(tag); break;
-        case TAG_IO_PLC2: groups[2].push_back(tag); break;
-        case TAG_IO_EXPRESSION: groups[3].push_back(tag); break;
-        default: groups[0].push_back(tag); break;
-        }
+    SortTagsInIoGroups(column, ascending, order);
+    list.Reorder(std::move(order));
+}
+
+int GetTagIoGroup(int32_t ioType)
+{
+    switch (ioType) {
+    case TAG_IO_PLC1: return 1;
+    case TAG_IO_PLC2: return 2;
+    case TAG_IO_EXPRESSION: return 3;
+    default: return 0;
     }
+}
+
+void CTagDialogUtilities::SortTagsInIoGroups(const std::string& column, bool ascending, std::vector<CTagList*>& tags)
+{
+    std::vector<CTagList*> groups[4];  // internal, PLC 1, PLC 2, expression
+    for (CTagList* tag : tags)
+        groups[GetTagIoGroup(tag->m_nIoType)].push_back(tag);
     for (int g = 0; g < 4; ++g)
         SortTagArray(column, ascending, groups[g], g == 2 ? 2 : 1);
-    order.clear();
+    tags.clear();
     for (int i = 0; i < 4; ++i) {
         const auto& group = groups[ascending ? i : 3 - i];
-        order.insert(order.end(), group.begin(), group.end());
+        tags.insert(tags.end(), group.begin(), group.end());
     }
-    list.Reorder(std::move(order));
 }
 
 void CTagDialogUtilities::SortTagArray(const std::string& column, bool ascending, std::vector<CTagList*>& tags,
@@ -620,6 +639,7 @@ bool CTagDialogUtilities::LoadProjectTagDatabase()
 
 bool CTagDialogUtilities::SaveProjectTagDatabase()
 {
+    SortTagList("TagAddress", false, true);  // the file's record order
     const auto& write = TagDatabaseFileAccess().write;
     return write && write(GetProjectFileName(g_strProjectPath, PFK_TAG_DATABASE), GetProjectTagList());
 }

@@ -159,6 +159,10 @@ public:
 
     // Sorting.
     void SortTagList(const std::string& column, bool bLocal, bool ascending);
+    /// The grouped order of SortTagList on a plain array: by IO type group
+    /// (internal, PLC 1, PLC 2, expression; reversed when descending), each
+    /// group sorted with SortTagArray.
+    static void SortTagsInIoGroups(const std::string& column, bool ascending, std::vector<CTagList*>& tags);
     static void SortTagArray(const std::string& column, bool ascending, std::vector<CTagList*>& tags, int port);
 
     // PLC driver libraries and the Ethernet library.
@@ -192,7 +196,11 @@ public:
     static bool ConvertTagAddresses(const std::string& projectPath, const std::string& previousPlc1,
                                     const std::string& previousPlc2);
 
-    // Project files. The tag database file reader and writer register themselves.
+    // Project files. The tag database file's own reader and writer serve
+    // unless another is registered.
+    /// Sorts the project tag list by address, then writes it.
+    static bool WriteTagDatabaseFile(const std::string& path);
+    static bool ReadTagDatabaseFile(const std::string& path);
     bool LoadProjectTagDatabase();
     bool SaveProjectTagDatabase();
 
@@ -204,8 +212,12 @@ private:
     std::string m_strValidationText;
 };
 
-/// The tag database file's reader and writer (path, list): registered by the
-/// code that owns the file format.
+/// The group of an IO type in the tag database file and the address sort:
+/// 0 internal (and unknown types), 1 PLC 1, 2 PLC 2, 3 expression.
+[[nodiscard]] int GetTagIoGroup(int32_t ioType);
+
+/// The tag database file's reader and writer (path, list). The file's own
+/// (TagDatabaseFile.h) serve by default and wherever a half is left empty.
 struct CTagDatabaseFileAccess {
     std::function<bool(const std::string& path, CTagListArray& list)> read;
     std::function<bool(const std::string& path, const CTagListArray& list)> write;

@@ -62,6 +62,7 @@ void CTagList::Reset()
     m_nIoType = TAG_IO_PLC1;
     m_bNoBaseTag = 1;
     m_bReferenceFlag = 0;
+    m_expressionTokens.clear();
     ClearInitialValue();
     ClearOnlineValue();
 }
@@ -90,6 +91,7 @@ void CTagList::CopyFrom(const CTagList& source)
     m_bNoBaseTag = source.m_bNoBaseTag;
     m_strExpression = source.m_strExpression;
     m_nBaseTagId = source.m_nBaseTagId;
+    m_expressionTokens = source.m_expressionTokens;
 }
 
 void CTagList::ClearInitialValue()

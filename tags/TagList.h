@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tags/ExpressionToken.h"
 #include "tags/ValueTypeUtilities.h"
 
 class CTagDeviceCommands;
+class CTagListArray;
+
+namespace plat {
+class ByteStream;
+}
 
 /// IO type codes: where a tag's value lives.
 enum TAG_IO_TYPE : int32_t {
@@ -118,6 +124,31 @@ public:
     /// Writes, forces or releases the value on the running PLC.
     bool WriteValueOnline(CTagDeviceCommands* device, std::string text, int mode) const;
 
+    // Expression tags.
+    /// Compiles the tokens (with the assignment to the base tag in front when
+    /// the tag has one) into the PLC's postfix program in the compiled field.
+    bool CompileExpression();
+    /// The tokens as stored and compiled: with a tag reference to the base
+    /// tag and an assignment in front when the tag has a base tag.
+    [[nodiscard]] CExpressionTokenList GetAssignmentTokens() const;
+    /// Names and data types of the tokens from the project tag list, the
+    /// expression text when empty, and the base tag's name.
+    void RefreshExpressionTexts();
+    /// The same, looking the tags up in the given list.
+    void RefreshExpressionTexts(const CTagListArray& tags);
+    /// Resolves the tag references and the base tag by name (second list
+    /// first); false with the first missing name in missingName.
+    bool ResolveExpressionTagsByName(std::string* missingName, const CTagListArray& first,
+                                     const CTagListArray& second);
+
+    // The record in the tag database file.
+    /// False (nothing written) when the project has no PLC driver for the
+    /// tag's port, when the expression cannot be encoded, or on a write error.
+    [[nodiscard]] bool WriteRecord(plat::ByteStream& file) const;
+    /// Reads a record of the given file version for the position's IO type.
+    /// False when the port has no driver, the record is cut short or damaged.
+    [[nodiscard]] bool ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t version);
+
     // Fields, in record order.
     int32_t m_nAddressByteCount = -1;
     uint32_t m_nUsageClass = 0;
@@ -138,6 +169,8 @@ public:
     uint8_t m_bNoBaseTag = 1;
     std::string m_strExpression;
     uint32_t m_nBaseTagId = 0;
+    CExpressionTokenList m_expressionTokens;
+    /// In PLC order: each word holds its two bytes exchanged.
     std::array<uint16_t, 300> m_compiledExpression{};
     uint16_t m_nCompiledLength = 0;
 
@@ -198,6 +231,15 @@ void ResetTagUsage(CTagListArray& list);
 size_t RemoveTagsByDataType(CTagListArray& list, uint8_t dataType, std::vector<std::unique_ptr<CTagList>>& removed);
 std::unique_ptr<CTagList> RemoveTagById(CTagListArray& list, uint32_t tagId);
 [[nodiscard]] bool HasOutOfRangeSystemAddress(const CTagListArray& list);
+/// Renames references to a tag inside every expression tag; counts the tags
+/// changed and, when indexes is given, appends their list positions.
+void CountExpressionTagsUsing(std::vector<size_t>* indexes, int& count, CTagListArray& list,
+                              const std::string& oldName, const std::string& newName);
+/// Passes the IDs inside expression tags whose reference flag is set through
+/// RemapTagIdForCopy.
+void RenumberExpressionTagIds(CTagListArray& list);
+/// RefreshExpressionTexts on every expression tag, with the tags of the list itself.
+void RefreshAllExpressionTexts(CTagListArray& list);
 /// Name of an access code: "ROnly", "WOnly", else "R/W".
 [[nodiscard]] std::string GetAccessName(uint32_t access);
 

@@ -40,6 +40,15 @@ const plat::StringEntry kTagsStrings[] = {
     {IDS_INTERNAL, "Internal"},
     {IDS_EXPRESSION, "Expression"},
     {IDS_TAG_NAME_TOO_LONG, "Tag name exceeds maximum %d character limit."},
+    {IDS_TAG_DATABASE_FILE_ERROR, "Error T03_3:  Unable to open tag database file (*.ptd)."},
+    {IDS_EXPR_UNBALANCED_PARENTHESES, "Unbalanced parentheses"},
+    {IDS_EXPR_UNBALANCED_IF, "Unbalanced IF-clause"},
+    {IDS_EXPR_SYNTAX, "Expression syntax is incorrect"},
+    {IDS_EXPR_TAG_NOT_FOUND, "Illegal token: tag name \" %s \" not found"},
+    {IDS_EXPR_VALUE_TOO_LARGE, "Illegal Token: Token \" %s \" value exceeds max allowed value"},
+    {IDS_UNKNOWN_TOKEN, "Unknown token found"},
+    {IDS_EXPR_ILLEGAL_TOKEN, "Illegal Token \"%s\" is found"},
+    {IDS_EXPR_TOO_LONG, "Expression too long"},
 };
 
 }  // namespace

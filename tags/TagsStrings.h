@@ -32,6 +32,15 @@ inline constexpr uint32_t IDS_NOT_CORRECT_DATATYPE = 3512;
 inline constexpr uint32_t IDS_INTERNAL = 3529;
 inline constexpr uint32_t IDS_EXPRESSION = 3530;
 inline constexpr uint32_t IDS_TAG_NAME_TOO_LONG = 3622;
+inline constexpr uint32_t IDS_TAG_DATABASE_FILE_ERROR = 2414;
+inline constexpr uint32_t IDS_EXPR_UNBALANCED_PARENTHESES = 3539;
+inline constexpr uint32_t IDS_EXPR_UNBALANCED_IF = 3540;
+inline constexpr uint32_t IDS_EXPR_SYNTAX = 3541;
+inline constexpr uint32_t IDS_EXPR_TAG_NOT_FOUND = 3547;
+inline constexpr uint32_t IDS_EXPR_VALUE_TOO_LARGE = 3548;
+inline constexpr uint32_t IDS_UNKNOWN_TOKEN = 3549;
+inline constexpr uint32_t IDS_EXPR_ILLEGAL_TOKEN = 3599;
+inline constexpr uint32_t IDS_EXPR_TOO_LONG = 61753;
 
 /// Registers the subsystem's texts in the program's string table (owner "tags").
 void RegisterTagsStrings();

@@ -11,25 +11,8 @@
 
 namespace {
 
-// The shipped drivers from the program's driver folder: the built-in family
-// on port 1, the Ethernet family on port 2.
-class TagDriverAccessTest : public TagTest {
+class TagDriverAccessTest : public TagDriverTest {
 protected:
-    void SetUp() override
-    {
-        TagTest::SetUp();
-        g_strProgramFolder = TAGS_PROGRAM_FOLDER;
-        m_drivers = std::make_unique<CPlcDetailsList>();
-        m_previous = SetPlcDetailsList(m_drivers.get());
-    }
-    void TearDown() override
-    {
-        SetPlcDetailsList(m_previous);
-        m_drivers.reset();
-        FreeNubrixDll();
-        TagTest::TearDown();
-    }
-    void LoadBoth() { ASSERT_TRUE(m_drivers->LoadDriversByCode(20, 5, 0x21, 1)); }
     std::string WriteFile(const std::string& name, const std::string& text)
     {
         const std::string path = (m_folder / name).string();
@@ -37,8 +20,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<CPlcDetailsList> m_drivers;
-    CPlcDetailsList* m_previous = nullptr;
     CTagDialogUtilities m_access;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/AppStrings.h"
 #include "app/Globals.h"
+#include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/plcdriver/PlcDriverStrings.h"
 #include "platform/base/StringTable.h"
 #include "tags/TagsStrings.h"
@@ -56,3 +57,23 @@ void TagTest::SetAddress(CTagList& tag, uint8_t memoryType, uint16_t word, uint8
     const uint8_t bytes[4] = {memoryType, static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF), bit};
     tag.SetAddressBytes(4, bytes);
 }
+
+void TagDriverTest::SetUp()
+{
+    TagTest::SetUp();
+    g_strProgramFolder = TAGS_PROGRAM_FOLDER;
+    m_drivers = std::make_unique<CPlcDetailsList>();
+    m_previous = SetPlcDetailsList(m_drivers.get());
+}
+
+void TagDriverTest::TearDown()
+{
+    SetPlcDetailsList(m_previous);
+    m_drivers.reset();
+    FreeNubrixDll();
+    TagTest::TearDown();
+}
+
+void TagDriverTest::LoadOne() { ASSERT_TRUE(m_drivers->LoadDriversByCode(20, 5, 0, 0)); }
+
+void TagDriverTest::LoadBoth() { ASSERT_TRUE(m_drivers->LoadDriversByCode(20, 5, 0x21, 1)); }

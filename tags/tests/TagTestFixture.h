@@ -13,6 +13,8 @@
 #include "platform/base/UserDialogs.h"
 #include "tags/TagDialogUtilities.h"
 
+class CPlcDetailsList;
+
 class TagTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -30,4 +32,17 @@ protected:
     std::unique_ptr<CTarvoApp> m_app;
     std::unique_ptr<CProjectTagList> m_projectTags;
     std::unique_ptr<plat::DialogRecorder> m_dialogs;
+};
+
+/// With the shipped drivers from the program's driver folder: the built-in
+/// family (20, 5) on port 1 and the Ethernet family (0x21, 1) on port 2.
+class TagDriverTest : public TagTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void LoadOne();
+    void LoadBoth();
+
+    std::unique_ptr<CPlcDetailsList> m_drivers;
+    CPlcDetailsList* m_previous = nullptr;
 };

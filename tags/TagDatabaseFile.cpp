@@ -1,0 +1,350 @@
+#include "tags/TagDatabaseFile.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/ProjectFiles.h"
+#include "app/AppMessages.h"
+#include "app/TarvoApp.h"
+#include "outside/plcdriver/PlcDetailsList.h"
+#include "platform/base/Encoding.h"
+#include "platform/base/File.h"
+#include "tags/DataTypes.h"
+#include "tags/ExpressionCode.h"
+#include "tags/LsbMsb.h"
+#include "tags/TagDialogUtilities.h"
+#include "tags/TagList.h"
+#include "tags/TagsStrings.h"
+
+namespace {
+
+constexpr uint8_t kAttributeMfgCode = 0x29;
+
+const CPlcDetails* DriverOfPort(int32_t port)
+{
+    if (!HasPlcDetailsList())
+        return nullptr;
+    const CPlcDetailsList& drivers = GetPlcDetailsList();
+    if (port == 2 && drivers.GetCount() < 2)
+        return nullptr;
+    return drivers.GetDriver(port);
+}
+
+/// Internal and expression tags use the driver of port 1.
+const CPlcDetails* DriverOfTag(int32_t ioType) { return DriverOfPort(ioType == TAG_IO_PLC2 ? 2 : 1); }
+
+bool WriteZeroEnded(plat::ByteStream& file, const std::string& utf8)
+{
+    const std::string bytes = plat::Utf8ToCp1252(utf8);
+    return file.Write(bytes.data(), bytes.size()) && file.WriteByte(0);
+}
+
+/// A text ended by a zero byte; false when the file ends first.
+bool ReadZeroEnded(plat::ByteStream& file, std::string& utf8)
+{
+    std::string bytes;
+    for (uint8_t c = 0;;) {
+        if (!file.ReadByte(c))
+            return false;
+        if (c == 0)
+            break;
+        bytes += static_cast<char>(c);
+    }
+    utf8 = plat::Cp1252ToUtf8(bytes);
+    return true;
+}
+
+bool WriteByteValue(plat::ByteStream& file, uint32_t value) { return file.WriteByte(static_cast<uint8_t>(value)); }
+
+std::string AttributeFilePath() { return GetProjectFileName(g_strProjectPath, PFK_DRIVER_ATTRIBUTES); }
+
+void ShowFileError() { theApp().AppMessageBoxById(IDS_TAG_DATABASE_FILE_ERROR, plat::MB_ICONSTOP); }
+
+/// The records in file order: internal, PLC 1, PLC 2, expression, each
+/// group in address order.
+std::vector<CTagList*> FileOrder(const CTagListArray& list, uint32_t counts[4])
+{
+    std::vector<CTagList*> order(list.begin(), list.end());
+    CTagDialogUtilities::SortTagsInIoGroups("TagAddress", true, order);
+    for (const CTagList* tag : order)
+        ++counts[GetTagIoGroup(tag->m_nIoType)];
+    return order;
+}
+
+}  // namespace
+
+// ---- one record ----------------------------------------------------------------
+
+bool CTagList::WriteRecord(plat::ByteStream& file) const
+{
+    const CPlcDetails* driver = DriverOfTag(m_nIoType);
+    if (driver == nullptr || m_nTagId > kMaxTagId)
+        return false;
+    uint32_t valueSize = GetDataTypeValueSize(m_nDataType);
+    if (m_nDataType == ASCII_STRING) {
+        if (m_nCharCount < 0 || m_nCharCount > 127)  // stored in a signed byte
+            return false;
+        valueSize = static_cast<uint32_t>(m_nCharCount);
+    } else if (m_nDataType == DISCRETE) {
+        valueSize = driver->Details().nDiscreteSize;
+    }
+    // The record goes out whole or not at all.
+    plat::MemoryFile record;
+    bool ok = CLsbMsb::WriteValue(record, 0) && CLsbMsbFourBytes::WriteValue(record, 0) &&
+              WriteByteValue(record, static_cast<uint32_t>(m_nIoType)) && CLsbMsb::WriteValue(record, m_nTagId) &&
+              record.WriteByte(m_nAccess) && record.WriteByte(m_nDataType) && WriteByteValue(record, valueSize);
+    if (m_nIoType == TAG_IO_PLC1 || m_nIoType == TAG_IO_PLC2) {
+        const uint32_t addressSize = driver->Details().GetAddressSize();
+        if (addressSize > kAddressByteCount)
+            return false;
+        const uint8_t zeros[kAddressByteCount] = {};
+        const uint8_t* address = HasAddressBytes() ? GetAddressBytes() : zeros;
+        ok = ok && record.Write(address, addressSize);
+    } else if (m_nIoType == TAG_IO_EXPRESSION) {
+        ExpressionWords words;
+        if (!ExpressionTokensToCode(GetAssignmentTokens(), words))
+            return false;
+        words.push_back(EXPR_END);
+        ok = ok && record.WriteByte(m_bNoBaseTag != 0 ? 1 : 0) && WriteZeroEnded(record, m_strExpression);
+        for (uint16_t word : words)
+            ok = ok && CLsbMsb::WriteValue(record, word);
+    }
+    ok = ok && WriteZeroEnded(record, m_strName) && record.WriteByte(m_bHasInitialValue != 0 ? 1 : 0);
+    if (m_bHasInitialValue != 0) {
+        ok = ok && record.WriteByte(m_bRetentive != 0 ? 1 : 0);
+        if (m_nDataType == ASCII_STRING) {
+            std::string text = plat::Utf8ToCp1252(m_strInitialText);
+            text.resize(valueSize, '\0');
+            ok = ok && record.Write(text.data(), text.size());
+        } else {
+            const CValueTypeUtilities value(m_nDataType);
+            ok = ok && value.WriteValueToFile(&record, m_initialValue) == value.GetFileValueSize();
+        }
+    }
+    return ok && file.Write(record.Bytes().data(), record.Bytes().size());
+}
+
+bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t version)
+{
+    uint16_t usageClass = 0;
+    uint32_t useCount = 0;
+    if (!CLsbMsb::ReadValue(file, usageClass) || !CLsbMsbFourBytes::ReadValue(file, useCount))
+        return false;
+    m_nUsageClass = usageClass;
+    m_nUseCount = useCount;
+    m_nIoType = ioType;
+    uint8_t byte = 0;
+    if (version >= 1 && !file.ReadByte(byte))  // the position decides the IO type
+        return false;
+    const CPlcDetails* driver = DriverOfTag(ioType);
+    if (driver == nullptr)
+        return false;
+    uint16_t tagId = 0;
+    uint8_t valueSize = 0;
+    if (!CLsbMsb::ReadValue(file, tagId) || !file.ReadByte(m_nAccess) || !file.ReadByte(m_nDataType) ||
+        !file.ReadByte(valueSize))
+        return false;
+    uint8_t reserved[4];
+    if (version < 2 && !file.Read(reserved, sizeof reserved))
+        return false;
+    if (m_nDataType > ASCII_STRING)
+        return false;
+    m_nTagId = tagId;
+    m_nCharCount = static_cast<int8_t>(valueSize);
+
+    SetAddressBytes(4, nullptr);
+    if (ioType == TAG_IO_PLC1 || ioType == TAG_IO_PLC2) {
+        const uint32_t addressSize = driver->Details().GetAddressSize();
+        uint8_t address[kAddressByteCount] = {};
+        if (addressSize > kAddressByteCount || !file.Read(address, addressSize))
+            return false;
+        SetAddressBytes(4, address);
+        CTagDialogUtilities access;
+        m_strAddress = access.RebuildAddress(address, driver->GetModule(), driver->Details(), m_nDataType == DISCRETE);
+    } else if (ioType == TAG_IO_EXPRESSION) {
+        if (!file.ReadByte(byte) || !ReadZeroEnded(file, m_strExpression) ||
+            !ReadExpressionTokens(file, m_expressionTokens))
+            return false;
+        m_nBaseTagId = 0;
+        if (m_expressionTokens.size() >= 2 && m_expressionTokens[0].m_nCode == EXPR_TAG &&
+            m_expressionTokens[1].m_nCode == EXPR_ASSIGN) {
+            m_nBaseTagId = m_expressionTokens[0].m_nTagId;
+            m_expressionTokens.erase(m_expressionTokens.begin(), m_expressionTokens.begin() + 2);
+        }
+        m_bNoBaseTag = m_nBaseTagId == 0 ? 1 : 0;
+    }
+    if (!ReadZeroEnded(file, m_strName))
+        return false;
+
+    ClearInitialValue();
+    if (version < 1)
+        return true;
+    if (!file.ReadByte(byte))
+        return false;
+    if (byte == 0)
+        return true;
+    m_bHasInitialValue = 1;
+    if (!file.ReadByte(byte))
+        return false;
+    m_bRetentive = byte != 0 ? 1 : 0;
+    if (m_nDataType == ASCII_STRING) {
+        if (m_nCharCount < 0)
+            return false;
+        std::string text(static_cast<size_t>(m_nCharCount), '\0');
+        if (!file.Read(text.data(), text.size()))
+            return false;
+        text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
+        m_strInitialText += plat::Cp1252ToUtf8(text);
+        return true;
+    }
+    const CValueTypeUtilities value(m_nDataType);
+    return value.ReadValueFromFile(&file, m_initialValue) == value.GetFileValueSize();
+}
+
+// ---- the file ----------------------------------------------------------------
+
+bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list)
+{
+    uint32_t counts[4] = {};  // internal, PLC 1, PLC 2, expression
+    const std::vector<CTagList*> order = FileOrder(list, counts);
+    uint32_t highest = 0;
+    for (const CTagList* tag : order)
+        highest = std::max(highest, tag->m_nTagId);
+
+    const CPlcDetails* driver1 = DriverOfPort(1);
+    const CPlcDetails* driver2 = DriverOfPort(2);
+    const CPlcDetailsRecord none{};
+    const CPlcDetailsRecord& details1 = driver1 != nullptr ? driver1->Details() : none;
+    const CPlcDetailsRecord& details2 = driver2 != nullptr ? driver2->Details() : none;
+
+    plat::MemoryFile data;
+    bool ok = data.WriteByte(details1.nMfgCode) && data.WriteByte(details1.nModelCode) &&
+              data.WriteByte(kTagFileVersion) && data.WriteByte(details2.nMfgCode) &&
+              data.WriteByte(details2.nModelCode) && CLsbMsb::WriteValue(data, static_cast<int32_t>(highest)) &&
+              CLsbMsb::WriteValue(data, counts[0]) && CLsbMsb::WriteValue(data, counts[1]) &&
+              WriteByteValue(data, details1.GetAddressSize()) && CLsbMsb::WriteValue(data, counts[2]) &&
+              WriteByteValue(data, driver2 != nullptr ? details2.GetAddressSize() : 0) &&
+              CLsbMsb::WriteValue(data, counts[3]);
+    if (!ok || highest > kMaxTagId || std::any_of(counts, counts + 4, [](uint32_t n) { return n > 0xFFFF; })) {
+        ShowFileError();
+        return false;
+    }
+
+    // The driver of the attribute family forms every tag's run-time
+    // attributes into the project's attribute file.
+    const CPlcDriverLibrary* attributes = HasPlcDetailsList() ? GetPlcDetailsList().GetMfgCode29Module() : nullptr;
+    const auto reset = attributes ? attributes->Function<PlcResetConfigAttributesFn>(
+                                        PLCDRV_EXPORT_RESET_CONFIG_ATTRIBUTES) : nullptr;
+    const auto form = attributes ? attributes->Function<PlcFormConfigAttributesFn>(
+                                       PLCDRV_EXPORT_FORM_CONFIG_ATTRIBUTES) : nullptr;
+    const auto create = attributes ? attributes->Function<PlcAttributeFileFn>(PLCDRV_EXPORT_CREATE_ATR_FILE) : nullptr;
+    const std::string attributePath = AttributeFilePath();
+    if (reset != nullptr && form != nullptr)
+        reset();
+    for (const CTagList* tag : order) {
+        if (reset != nullptr && form != nullptr) {
+            const uint8_t zeros[kAddressByteCount] = {};
+            if (form(tag->m_strAddress.c_str(), tag->m_nDataType, attributePath.c_str(),
+                     tag->HasAddressBytes() ? tag->GetAddressBytes() : zeros, tag->GetByteSize()) == 0) {
+                theApp().AppMessageBox("Error in forming RTA Attributes");
+                return false;
+            }
+        }
+        if (!tag->WriteRecord(data)) {
+            theApp().AppMessageBox(FormatString("The tag \"%s\" could not be written to the tag database file.",
+                                                tag->m_strName.c_str()),
+                                   plat::MB_ICONSTOP);
+            return false;
+        }
+    }
+    if (create != nullptr && reset != nullptr && form != nullptr)
+        create(attributePath.c_str());
+
+    plat::AtomicFileWriter writer(path);
+    if (!writer.Open() || !writer.Stream().Write(data.Bytes().data(), data.Bytes().size()) || !writer.Commit()) {
+        ShowFileError();
+        return false;
+    }
+    TagProgramState().nTagFileVersion = kTagFileVersion;
+    return true;
+}
+
+bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list)
+{
+    std::vector<uint8_t> bytes;
+    if (!plat::ReadWholeFile(path, bytes)) {
+        ShowFileError();
+        return false;
+    }
+    plat::MemoryFile file(std::move(bytes));
+    uint8_t identity[3] = {};  // mfg, model, version
+    uint16_t counts[4] = {};   // internal, PLC 1, PLC 2, expression
+    uint16_t highest = 0;
+    uint8_t addressSize[2] = {};
+    const auto fail = [] {
+        ShowFileError();
+        return false;
+    };
+    if (!file.Read(identity, 3) || identity[2] > kTagFileVersion)
+        return fail();
+    const uint8_t version = identity[2];
+    if (version == 0) {
+        uint8_t ignored[23];
+        if (!CLsbMsb::ReadValue(file, highest) || !CLsbMsb::ReadValue(file, counts[0]) ||
+            !CLsbMsb::ReadValue(file, counts[1]) || !file.Read(ignored, sizeof ignored))
+            return fail();
+    } else {
+        uint8_t identity2[2];
+        if (!file.Read(identity2, 2) || !CLsbMsb::ReadValue(file, highest) || !CLsbMsb::ReadValue(file, counts[0]) ||
+            !CLsbMsb::ReadValue(file, counts[1]) || !file.ReadByte(addressSize[0]) ||
+            !CLsbMsb::ReadValue(file, counts[2]) || !file.ReadByte(addressSize[1]))
+            return fail();
+        if (version == 2 && !CLsbMsb::ReadValue(file, counts[3]))
+            return fail();
+        // Address records the drivers at hand cannot read are refused.
+        for (int port = 1; port <= 2; ++port) {
+            const CPlcDetails* driver = DriverOfPort(port);
+            if (counts[port] != 0 && driver != nullptr &&
+                driver->Details().GetAddressSize() != addressSize[port - 1])
+                return fail();
+        }
+    }
+
+    if (const CPlcDriverLibrary* attributes = HasPlcDetailsList() ? GetPlcDetailsList().GetMfgCode29Module() : nullptr)
+        if (const auto rebuild = attributes->Function<PlcResetRebuildIndexesFn>(PLCDRV_EXPORT_RESET_REBUILD_INDEXES))
+            rebuild(AttributeFilePath().c_str());
+
+    // Read into records of our own first, so that a damaged file leaves the list untouched.
+    const int32_t ioTypes[4] = {TAG_IO_INTERNAL, TAG_IO_PLC1, TAG_IO_PLC2, TAG_IO_EXPRESSION};
+    std::vector<std::unique_ptr<CTagList>> records;
+    for (int group = 0; group < 4; ++group) {
+        for (uint32_t i = 0; i < counts[group]; ++i) {
+            auto tag = std::make_unique<CTagList>();
+            if (!tag->ReadRecord(file, ioTypes[group], version))
+                return fail();
+            tag->m_nIoType = ioTypes[group];
+            records.push_back(std::move(tag));
+        }
+    }
+    DeleteAllTags(list);
+    for (auto& tag : records)
+        list.Add(std::move(tag));
+    RefreshAllExpressionTexts(list);
+    TagProgramState().nTagFileVersion = version;
+    return true;
+}
+
+// ---- the project's file ----------------------------------------------------------
+
+bool CTagDialogUtilities::WriteTagDatabaseFile(const std::string& path)
+{
+    CTagDialogUtilities().SortTagList("TagAddress", false, true);
+    return ::WriteTagDatabaseFile(path, GetProjectTagList());
+}
+
+bool CTagDialogUtilities::ReadTagDatabaseFile(const std::string& path)
+{
+    return ::ReadTagDatabaseFile(path, GetProjectTagList());
+}
