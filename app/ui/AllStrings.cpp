@@ -2,6 +2,10 @@
 
 #include "app/AppStrings.h"
 #include "app/ui/FrameStrings.h"
+#include "comm/CommStrings.h"
+#include "ladder/model/LadderModelStrings.h"
+#include "outside/plcdriver/PlcDriverStrings.h"
+#include "tags/TagsStrings.h"
 #include "platform/base/StringTable.h"
 
 void RegisterAllStrings()
@@ -10,4 +14,8 @@ void RegisterAllStrings()
     // Each subsystem adds its own table here when it is built.
     table.Register("app", AppStrings());
     table.Register("frame", FrameStrings());
+    RegisterTagsStrings();
+    RegisterPlcDriverStrings();
+    RegisterLadderModelStrings();
+    RegisterCommStrings();
 }

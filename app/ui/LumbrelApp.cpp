@@ -15,7 +15,11 @@
 #include "app/ui/QvToolbar.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/StartupCommandLine.h"
+#include "comm/AppCommServices.h"
+#include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
+#include "outside/plcdriver/PlcDetailsList.h"
+#include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 
@@ -133,6 +137,9 @@ bool CLumbrelApp::OnAppInit()
     app.LoadSettings();
     if (app.FatalErrorRaised())
         return false;
+    InstallAppCommServices();
+    SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
+    AllocPlcMemoryImage();
     // The program always starts in English.
     g_nProgramLanguage = PROGRAM_LANGUAGE_ENGLISH;
 
@@ -190,6 +197,9 @@ void RunShutdownCleanup()
         std::error_code error;
         std::filesystem::remove(GetProjectFileName(g_strProjectPath, PFK_TEMP_DRIVER_ATTRIBUTES), error);
     }
-    FreeLanguageResources();
+    FreeNubrixDll();
     CloseSymbolLibrary();
+    FreeLanguageResources();
+    ClearPlcMemoryImage(true);
+    StopSimulatorLibrary();
 }

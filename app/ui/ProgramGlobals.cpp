@@ -3,6 +3,8 @@
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
 #include "outside/loader/ProgramLoader.h"
+#include "outside/plcdriver/PlcDetailsList.h"
+#include "tags/TagDialogUtilities.h"
 
 CProgramGlobals::CProgramGlobals()
 {
@@ -29,6 +31,9 @@ CProgramGlobals::CProgramGlobals()
     g_strProjectPath.clear();
     m_steps.push_back("project path");
 
+    m_pProjectTagList = std::make_unique<CProjectTagList>();
+    m_steps.push_back("project tag list");
+
     g_strProgramFolder.clear();
     g_strFirmwareFolder.clear();
     g_strSymbolProgramPath.clear();
@@ -46,13 +51,18 @@ CProgramGlobals::CProgramGlobals()
     // After the loader object: the application object reads product data.
     m_pApp = std::make_unique<CTarvoApp>();
     InstallTheApp(m_pApp.get());
+    m_pPlcDetailsList = std::make_unique<CPlcDetailsList>();
+    SetPlcDetailsList(m_pPlcDetailsList.get());
     m_steps.push_back("application object");
 }
 
 CProgramGlobals::~CProgramGlobals()
 {
+    SetPlcDetailsList(nullptr);
+    m_pPlcDetailsList.reset();
     InstallTheApp(nullptr);
     m_pApp.reset();
+    m_pProjectTagList.reset();
     InstallPanel(nullptr);
     m_pPanel.reset();
     InstallProgramLoader(nullptr);

@@ -9,6 +9,8 @@
 class CProgramLoader;
 class CPanel;
 class CTarvoApp;
+class CProjectTagList;
+class CPlcDetailsList;
 
 /// Owns the program-wide objects. Members are declared in construction order,
 /// so that they are destroyed in reverse order.
@@ -26,7 +28,11 @@ private:
     std::vector<std::string> m_steps;
     std::unique_ptr<CProgramLoader> m_pProgramLoader;
     std::unique_ptr<CPanel> m_pPanel;
+    std::unique_ptr<CProjectTagList> m_pProjectTagList;
     std::unique_ptr<CTarvoApp> m_pApp;
+    // Belongs to the application object; it lives here because the driver
+    // layer sits above the application's core.
+    std::unique_ptr<CPlcDetailsList> m_pPlcDetailsList;
 };
 
 /// Builds the program-wide objects and installs them for their accessors

@@ -31,6 +31,7 @@ TEST(ProgramGlobals, BuildsTheObjectsInTheirFixedOrder)
         "panel object",
         "default panel type",
         "project path",
+        "project tag list",
         "program folder and path strings",
         "communication port name",
         "project file name",
