@@ -126,7 +126,7 @@ bool CTagList::WriteRecord(plat::ByteStream& file) const
     return ok && file.Write(record.Bytes().data(), record.Bytes().size());
 }
 
-bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t version)
+bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t version, CTagDialogUtilities* access)
 {
     uint16_t usageClass = 0;
     uint32_t useCount = 0;
@@ -161,8 +161,12 @@ bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t versio
         if (addressSize > kAddressByteCount || !file.Read(address, addressSize))
             return false;
         SetAddressBytes(4, address);
-        CTagDialogUtilities access;
-        m_strAddress = access.RebuildAddress(address, driver->GetModule(), driver->Details(), m_nDataType == DISCRETE);
+        std::unique_ptr<CTagDialogUtilities> own;
+        if (access == nullptr) {
+            own = std::make_unique<CTagDialogUtilities>();
+            access = own.get();
+        }
+        m_strAddress = access->RebuildAddress(address, driver->GetModule(), driver->Details(), m_nDataType == DISCRETE);
     } else if (ioType == TAG_IO_EXPRESSION) {
         if (!file.ReadByte(byte) || !ReadZeroEnded(file, m_strExpression) ||
             !ReadExpressionTokens(file, m_expressionTokens))
@@ -319,10 +323,11 @@ bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list)
     // Read into records of our own first, so that a damaged file leaves the list untouched.
     const int32_t ioTypes[4] = {TAG_IO_INTERNAL, TAG_IO_PLC1, TAG_IO_PLC2, TAG_IO_EXPRESSION};
     std::vector<std::unique_ptr<CTagList>> records;
+    CTagDialogUtilities access;
     for (int group = 0; group < 4; ++group) {
         for (uint32_t i = 0; i < counts[group]; ++i) {
             auto tag = std::make_unique<CTagList>();
-            if (!tag->ReadRecord(file, ioTypes[group], version))
+            if (!tag->ReadRecord(file, ioTypes[group], version, &access))
                 return fail();
             tag->m_nIoType = ioTypes[group];
             records.push_back(std::move(tag));

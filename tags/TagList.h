@@ -13,6 +13,7 @@
 #include "tags/ValueTypeUtilities.h"
 
 class CTagDeviceCommands;
+class CTagDialogUtilities;
 class CTagListArray;
 
 namespace plat {
@@ -145,9 +146,12 @@ public:
     /// False (nothing written) when the project has no PLC driver for the
     /// tag's port, when the expression cannot be encoded, or on a write error.
     [[nodiscard]] bool WriteRecord(plat::ByteStream& file) const;
-    /// Reads a record of the given file version for the position's IO type.
-    /// False when the port has no driver, the record is cut short or damaged.
-    [[nodiscard]] bool ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t version);
+    /// Reads a record of the given file version for the position's IO type;
+    /// addresses are rebuilt through the tag access object (one of its own
+    /// when null). False when the port has no driver, the record is cut short
+    /// or damaged.
+    [[nodiscard]] bool ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t version,
+                                  CTagDialogUtilities* access = nullptr);
 
     // Fields, in record order.
     int32_t m_nAddressByteCount = -1;

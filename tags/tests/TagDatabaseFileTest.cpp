@@ -290,6 +290,38 @@ TEST_F(TagDatabaseFileTest, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(MessageText(0), "The tag \"E_PUMP\" could not be written to the tag database file.");
 }
 
+TEST_F(TagDatabaseFileTest, AttributeFamilyDriverFormsEveryTag)
+{
+    CPlcDetailsList drivers(TAGS_TEST_DRIVER_FOLDER);
+    SetPlcDetailsList(&drivers);
+    ASSERT_TRUE(drivers.LoadDriversByCode(0x29, 1, 0, 0));
+    CTagListArray list;
+    CTagList* plc = AddTag(list, 2, "P1", UNSIGNED_INT_16, TAG_IO_PLC1);
+    plc->m_strAddress = "T5";
+    SetAddress(*plc, 5, 5);
+    AddTag(list, 1, "I1", SIGNED_INT_32, TAG_IO_INTERNAL);
+    const std::string atr = (m_folder / "Line1.atr").string();
+
+    ASSERT_TRUE(WriteTagDatabaseFile(m_path, list));
+    const auto text = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    EXPECT_EQ(text(FileBytes(atr)), "reset\nform  3 0 4 " + atr + "\nform T5 5 5 2 " + atr + "\ncreate\n");
+    CTagListArray read;
+    ASSERT_TRUE(ReadTagDatabaseFile(m_path, read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1]->m_strAddress, "T5");
+    const std::string afterRead = text(FileBytes(atr));
+    EXPECT_EQ(afterRead.substr(afterRead.size() - 15), "create\nrebuild\n");
+
+    // A tag whose attributes cannot be formed stops the save; the old file stays.
+    const Bytes before = FileBytes(m_path);
+    plc->m_strAddress = "T99";
+    EXPECT_FALSE(WriteTagDatabaseFile(m_path, list));
+    EXPECT_EQ(FileBytes(m_path), before);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(MessageText(0), "Error in forming RTA Attributes");
+    SetPlcDetailsList(m_drivers.get());
+}
+
 TEST_F(TagDatabaseFileTest, ProjectFileThroughTheRegisteredAccess)
 {
     LoadOne();
