@@ -418,6 +418,8 @@ TEST_F(ExpressionTest, TagRecordCompilesAndRenames)
     EXPECT_EQ(indexes, std::vector<size_t>{0});
     EXPECT_EQ(tank->m_strExpression, "DEPTH+1");
     EXPECT_FALSE(RenameTagInExpression(tank, "LEVEL", "X"));
+    copy.Reset();
+    EXPECT_TRUE(copy.m_expressionTokens.empty());
 
     // Names resolve against two lists, the second first.
     CTagListArray other;

@@ -276,6 +276,9 @@ TEST_F(TagDatabaseFileTest, FailedWriteKeepsTheOldFile)
         CTagListArray copy;
         CopyTagList(list, copy);
         b.breakTag(*copy[1]);
+        plat::MemoryFile record;
+        EXPECT_FALSE(copy[1]->WriteRecord(record));
+        EXPECT_EQ(record.Length(), 0u);  // a record goes out whole or not at all
         EXPECT_FALSE(WriteTagDatabaseFile(m_path, copy));
         EXPECT_EQ(FileBytes(m_path), before);
         EXPECT_FALSE(m_dialogs->Messages().empty());
