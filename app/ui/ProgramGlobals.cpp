@@ -5,6 +5,7 @@
 #include "outside/loader/ProgramLoader.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "tags/TagDialogUtilities.h"
+#include "tags/usage/TagUsage.h"
 
 CProgramGlobals::CProgramGlobals()
 {
@@ -32,6 +33,7 @@ CProgramGlobals::CProgramGlobals()
     m_steps.push_back("project path");
 
     m_pProjectTagList = std::make_unique<CProjectTagList>();
+    InstallTagIdCopyRemap();
     m_steps.push_back("project tag list");
 
     g_strProgramFolder.clear();

@@ -297,14 +297,7 @@ void RemapTagId(uint32_t& tagId, bool cannotReplace)
         return;
     if (ReplaceTagReference(&tagId, cannotReplace))
         return;
-    const CTagIdRemapList& remap = GetTagIdRemapList();
-    if (!remap.active)
-        return;
-    for (const auto& [oldId, newId] : remap.pairs)
-        if (oldId == tagId) {
-            tagId = newId;
-            return;
-        }
+    RemapTagIdFromRemapList(tagId);
 }
 
 bool IsTagWithinPlcLimit(const CTagDialogUtilities& access, uint32_t tagId, uint32_t count)

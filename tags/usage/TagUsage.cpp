@@ -6,6 +6,7 @@
 
 #include "app/AppMessages.h"
 #include "app/TextUtil.h"
+#include "tags/Expression.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 
@@ -107,4 +108,39 @@ CTagIdRemapList& GetTagIdRemapList()
 {
     static CTagIdRemapList list;
     return list;
+}
+
+bool RemapTagIdFromRemapList(uint32_t& tagId)
+{
+    const CTagIdRemapList& remap = GetTagIdRemapList();
+    if (!remap.active)
+        return false;
+    for (const auto& [oldId, newId] : remap.pairs)
+        if (oldId == tagId) {
+            tagId = newId;
+            return true;
+        }
+    return false;
+}
+
+void InstallTagIdCopyRemap()
+{
+    SetTagIdCopyRemap([](uint32_t* tagId) {
+        if (tagId != nullptr && *tagId != 0)
+            RemapTagIdFromRemapList(*tagId);
+    });
+}
+
+void ListExpressionTagReferences(CTagUsageList& entries, const CExpressionTokenList& tokens,
+                                 const std::string& location, const std::string& item)
+{
+    for (const COpratOprand& token : tokens) {
+        if (token.m_nCode != EXPR_TAG)
+            continue;
+        auto entry = std::make_unique<CTagUsageEntry>();
+        entry->m_tagId = token.m_nTagId;
+        entry->m_item = item;
+        entry->SetLocation(location);
+        entries.push_back(std::move(entry));
+    }
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tags/ExpressionToken.h"
+
 class CTagList;
 
 /// Sources an entry belongs to (ladder screens use their screen number 1-254).
@@ -86,3 +88,15 @@ struct CTagIdRemapList {
     std::vector<std::pair<uint32_t, uint32_t>> pairs;  ///< {old ID, new ID}
 };
 [[nodiscard]] CTagIdRemapList& GetTagIdRemapList();
+
+/// Replaces tagId by its new ID when the remap list is active and holds it;
+/// true when it was replaced.
+bool RemapTagIdFromRemapList(uint32_t& tagId);
+/// Lets the tag records' copy remapping (expression tokens) read the same
+/// remap list as the ladder elements; called once at start-up.
+void InstallTagIdCopyRemap();
+
+/// Appends one usage entry per tag reference of an expression, in order, for
+/// the tag cross reference.
+void ListExpressionTagReferences(CTagUsageList& entries, const CExpressionTokenList& tokens,
+                                 const std::string& location, const std::string& item);

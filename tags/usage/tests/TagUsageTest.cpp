@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tags/Expression.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 
@@ -135,6 +136,59 @@ TEST_F(TagReplaceTest, UseCountAtZeroStaysZero)
     EXPECT_EQ(id, 8u);
     EXPECT_EQ(m_old.m_nUseCount, 0u);
     EXPECT_EQ(m_new.m_nUseCount, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExpressionTagReferences, OneEntryPerTagReferenceInOrder)
+{
+    CExpressionTokenList tokens;
+    COpratOprand first(EXPR_TAG);
+    first.m_nTagId = 12;
+    COpratOprand plus(EXPR_POSITIVE);
+    COpratOprand second(EXPR_TAG);
+    second.m_nTagId = 7;
+    COpratOprand again(EXPR_TAG);
+    again.m_nTagId = 12;
+    tokens = {first, plus, second, again};
+
+    CTagUsageList entries;
+    entries.push_back(std::make_unique<CTagUsageEntry>());  // earlier entries stay
+    ListExpressionTagReferences(entries, tokens, "PID Loop 2", "Process Value");
+    ASSERT_EQ(entries.size(), 4u);
+    const uint32_t ids[] = {12, 7, 12};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CTagUsageEntry& entry = *entries[i + 1];
+        EXPECT_EQ(entry.m_tagId, ids[i]);
+        EXPECT_EQ(entry.m_item, "Process Value");
+        EXPECT_EQ(entry.m_location, "PID Loop 2");
+        EXPECT_EQ(entry.m_sourceId, TAG_USAGE_SOURCE_PID_LOOP);
+    }
+}
+
+TEST(TagIdRemap, CopyRemapOfTagRecordsReadsTheSameList)
+{
+    InstallTagIdCopyRemap();
+    CTagIdRemapList& remap = GetTagIdRemapList();
+    remap.pairs = {{5, 40}, {6, 41}};
+
+    uint32_t id = 5;
+    remap.active = false;
+    RemapTagIdForCopy(&id);
+    EXPECT_EQ(id, 5u) << "an inactive list changes nothing";
+
+    remap.active = true;
+    RemapTagIdForCopy(&id);
+    EXPECT_EQ(id, 40u);
+    uint32_t unknown = 9;
+    RemapTagIdForCopy(&unknown);
+    EXPECT_EQ(unknown, 9u);
+
+    remap.active = false;
+    remap.pairs.clear();
 }
 
 }  // namespace
