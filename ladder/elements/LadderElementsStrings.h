@@ -1,0 +1,17 @@
+#pragma once
+// String ids of the instruction elements' own texts.
+
+#include <cstdint>
+#include <string>
+
+inline constexpr uint32_t IDS_LAD_NETWORK_NOT_DEFINED = 115;
+inline constexpr uint32_t IDS_LAD_LABEL_NOT_DEFINED = 116;
+inline constexpr uint32_t IDS_LAD_FOR_WITHOUT_NEXT = 118;
+inline constexpr uint32_t IDS_LAD_NEXT_WITHOUT_FOR = 119;
+inline constexpr uint32_t IDS_LAD_CAPTION_ELEMENT = 3627;
+inline constexpr uint32_t IDS_LAD_CAPTION_FOR_LOOP_TAG = 61750;
+
+/// Registers the elements' texts in the program's string table (owner "ladder_elements").
+void RegisterLadderElementsStrings();
+/// The text of an id from the program's string table.
+[[nodiscard]] std::string LoadLadderElementText(uint32_t id);

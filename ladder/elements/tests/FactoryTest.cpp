@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <typeinfo>
+
+#include "ElementsTestFixture.h"
+#include "ladder/elements/DiscElements.h"
+#include "ladder/elements/ElementFactory.h"
+#include "ladder/elements/ForNext.h"
+#include "ladder/elements/JumpLabel.h"
+#include "ladder/elements/Subroutine.h"
+#include "ladder/elements/SwitchScreen.h"
+#include "ladder/model/DrawLineLad.h"
+
+namespace {
+
+class FactoryTest : public ElementsTest {};
+
+// The kinds whose classes exist, with their class.
+struct Registered {
+    int32_t kind;
+    const std::type_info& type;
+};
+const Registered kRegistered[] = {
+    {0, typeid(CLadDrawDiscElements)},  {1, typeid(CLadDrawDiscElements)},  {2, typeid(CLadDrawDiscElements)},
+    {3, typeid(CLadDrawDiscElements)},  {4, typeid(CLadDrawDiscElements)},  {5, typeid(CLadDrawDiscElements)},
+    {47, typeid(CLadDrawDiscElements)}, {48, typeid(CLadDrawDiscElements)}, {54, typeid(CLadDrawDiscElements)},
+    {55, typeid(CLadDrawDiscElements)}, {56, typeid(CLadDrawDiscElements)}, {57, typeid(CLadDrawDiscElements)},
+    {34, typeid(CLadDrawJumpLabel)},    {39, typeid(CLadDrawSwitchScreen)}, {42, typeid(CDrawLineLad)},
+    {58, typeid(CLadDrawSubroutineElements)}, {59, typeid(CLadDrawReturn)},
+    {60, typeid(CLadDrawForElement)},   {61, typeid(CLadDrawNextElement)},
+};
+
+TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
+{
+    std::set<int32_t> registered;
+    for (const Registered& r : kRegistered) {
+        SCOPED_TRACE(r.kind);
+        registered.insert(r.kind);
+        const std::unique_ptr<CDrawObjLad> element = CreateLadderElement(r.kind);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->m_nKind, r.kind);
+        EXPECT_EQ(typeid(*element), r.type);
+    }
+    for (int32_t kind = -2; kind <= 90; ++kind)
+        if (!registered.contains(kind) && kind >= 0 && kind < 85) {
+            EXPECT_EQ(CreateLadderElement(kind), nullptr) << kind;
+        }
+    for (const int32_t kind : {-1, 33, 35, 40, 41, 43, 44, 45, 46, 63, 73, 85, 255})
+        EXPECT_EQ(CreateLadderElement(kind), nullptr) << kind;
+}
+
+TEST_F(FactoryTest, OpcodeTable)
+{
+    const std::pair<int32_t, int32_t> pairs[] = {
+        {27, 31}, {28, 32}, {38, 50}, {39, 51}, {40, 52}, {41, 53}, {48, 58}, {49, 59}, {52, 62},
+        {53, 64}, {54, 65}, {57, 67}, {58, 69}, {59, 70}, {60, 71}, {61, 72}, {63, 74}, {64, 75},
+        {65, 76}, {66, 77}, {67, 78}, {68, 79}, {69, 80}, {70, 81}, {71, 82}, {72, 83}, {73, 84},
+    };
+    std::set<int32_t> opcodes;
+    for (const auto& [opcode, kind] : pairs) {
+        opcodes.insert(opcode);
+        EXPECT_EQ(GetKindOfPlcOpcode(opcode), kind) << opcode;
+        const std::unique_ptr<CDrawObjLad> element = CreateElementForPlcOpcode(opcode);
+        const std::unique_ptr<CDrawObjLad> byKind = CreateLadderElement(kind);
+        ASSERT_EQ(element == nullptr, byKind == nullptr) << opcode;
+        if (element) {
+            EXPECT_EQ(element->m_nKind, kind);
+        }
+    }
+    for (int32_t opcode = -1; opcode < 256; ++opcode)
+        if (!opcodes.contains(opcode)) {
+            EXPECT_EQ(CreateElementForPlcOpcode(opcode), nullptr) << opcode;
+        }
+    EXPECT_EQ(CreateElementForPlcOpcode(48)->m_nKind, 58);
+    EXPECT_EQ(CreateElementForPlcOpcode(49)->m_nKind, 59);
+}
+
+TEST_F(FactoryTest, KindsAndCommands)
+{
+    int32_t command = 33736, kind = -1;
+    std::string name;
+    ASSERT_TRUE(MapInstructionKindToCommand(command, kind, &name));
+    EXPECT_EQ(kind, 67);
+    EXPECT_EQ(name, "Modbus Master");
+    command = -1;
+    ASSERT_TRUE(MapInstructionKindToCommand(command, kind));
+    EXPECT_EQ(command, 33652);
+
+    const std::tuple<int32_t, int32_t, const char*> cases[] = {
+        {0, 33176, "Normally Open Contact"}, {1, 33183, "Normally Closed Contact"}, {14, 33189, "Equal To"},
+        {39, 33252, "Switch Screen"},        {60, 33605, "For"},                    {73, 0, "Unknown Element !"},
+        {84, 33737, "EtherNet/IP Explicit Message"},
+    };
+    for (const auto& [k, c, n] : cases) {
+        int32_t outCommand = -5, inKind = k;
+        ASSERT_TRUE(MapInstructionKindToCommand(outCommand, inKind, &name)) << k;
+        EXPECT_EQ(outCommand, c);
+        EXPECT_EQ(name, n);
+        int32_t outKind = -1, inCommand = c;
+        ASSERT_TRUE(MapInstructionKindToCommand(inCommand, outKind)) << c;
+        EXPECT_EQ(outKind, k);
+    }
+    // Every kind of 0-84 maps except those without a command.
+    int found = 0;
+    for (int32_t k = 0; k < 85; ++k) {
+        int32_t c = -1, in = k;
+        if (MapInstructionKindToCommand(c, in))
+            ++found;
+    }
+    EXPECT_EQ(found, 75);
+    for (const int32_t k : {33, 35, 40, 41, 42, 43, 44, 45, 46, 63, 85}) {
+        int32_t c = -1, in = k;
+        EXPECT_FALSE(MapInstructionKindToCommand(c, in)) << k;
+    }
+    int32_t none = -1, noKind = -1;
+    EXPECT_FALSE(MapInstructionKindToCommand(none, noKind));
+    int32_t unknownCommand = 12345;
+    EXPECT_FALSE(MapInstructionKindToCommand(unknownCommand, noKind));
+    EXPECT_EQ(GetInstructionMenuText(75), "Find Min && Max Value");
+    EXPECT_EQ(GetInstructionMenuText(49), "X=Y  Conversion");
+}
+
+TEST_F(FactoryTest, RestrictedInstructions)
+{
+    struct Case {
+        char device;
+        int32_t kind, command;
+        bool restricted;
+    };
+    const Case cases[] = {
+        {'a', 50, -1, true},     {'a', 64, -1, true},     {'a', 67, -1, true},     {'a', 58, -1, false},
+        {'a', 0, 33652, true},   {'a', 0, 33736, false},  {'a', 0, 33601, true},   {'h', 53, -1, true},
+        {'h', 64, -1, false},    {'h', 0, 33601, false},  {'f', 50, -1, false},    {'f', 0, 32857, true},
+        {'g', 0, 32857, false},  {'g', 0, 33676, true},   {'j', 50, -1, false},    {'j', 0, 33603, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInstructionRestrictedFor(c.device, c.kind, c.command), c.restricted)
+            << c.device << " " << c.kind << " " << c.command;
+    for (const char device : {'a', 'f', 'g', 'h'}) {
+        EXPECT_FALSE(IsInstructionRestrictedFor(device, 63, -1)) << device;
+        EXPECT_TRUE(IsInstructionRestrictedFor(device, 0, 33603)) << device;
+        EXPECT_TRUE(IsInstructionRestrictedFor(device, 0, 33602)) << device;
+    }
+
+    // The selected device comes from the services; without one nothing is restricted.
+    EXPECT_FALSE(IsInstructionRestricted(50, -1));
+    SetLadderElementServices(With([&](CLadderElementServices& s) { s.getPlcDeviceCode = [] { return 'a'; }; }));
+    EXPECT_TRUE(IsInstructionRestricted(50, -1));
+    EXPECT_FALSE(IsInstructionRestricted(60, -1));
+}
+
+}  // namespace
