@@ -74,6 +74,19 @@ constexpr std::array<OpcodeKind, 27> kOpcodeKinds{{
     {65, 76}, {66, 77}, {67, 78}, {68, 79}, {69, 80}, {70, 81}, {71, 82}, {72, 83}, {73, 84},
 }};
 
+// Opcodes whose classes are built by their rectangle constructor and read
+// from another byte than the length byte.
+struct RecordStart {
+    int32_t opcode;
+    int32_t kind;
+    uint8_t decodeFrom;
+};
+constexpr std::array<RecordStart, 22> kRecordStarts{{
+    {1, 0, 1},   {7, 0, 1},   {2, 1, 1},   {8, 1, 1},   {3, 2, 1},   {4, 3, 1},   {15, 4, 1},  {16, 5, 1},
+    {9, 47, 1},  {12, 47, 1}, {10, 48, 1}, {14, 48, 1}, {42, 54, 1}, {44, 54, 1}, {43, 55, 1}, {45, 55, 1},
+    {46, 56, 1}, {47, 57, 1}, {33, 39, 1}, {18, 34, 1}, {51, 61, 1}, {50, 60, 2},
+}};
+
 struct KindCommand {
     int32_t kind;
     int32_t command;
@@ -197,6 +210,24 @@ std::unique_ptr<CDrawObjLad> CreateElementForPlcOpcode(int32_t opcode)
 {
     const int32_t kind = GetKindOfPlcOpcode(opcode);
     return kind >= 0 ? CreateLadderElement(kind) : nullptr;
+}
+
+std::unique_ptr<CDrawObjLad> CreateElementForPlcRecord(std::span<const uint8_t> record, int32_t rowOffset)
+{
+    if (record.size() < 2 || record[0] < 2 || record[0] > record.size())
+        return nullptr;
+    record = record.first(record[0]);
+    int32_t kind = GetKindOfPlcOpcode(record[1]);
+    size_t decodeFrom = 0;
+    for (const RecordStart& start : kRecordStarts)
+        if (start.opcode == record[1]) {
+            kind = start.kind;
+            decodeFrom = start.decodeFrom;
+        }
+    std::unique_ptr<CDrawObjLad> element = kind >= 0 ? CreateLadderElement(kind) : nullptr;
+    if (element == nullptr || !element->DecodeFromPlc(record.subspan(decodeFrom), rowOffset))
+        return nullptr;
+    return element;
 }
 
 bool MapInstructionKindToCommand(int32_t& command, int32_t& kind, std::string* name)

@@ -24,6 +24,14 @@ class CDrawObjLad;
 /// The kind CreateElementForPlcOpcode creates for an opcode; -1 for others.
 [[nodiscard]] int32_t GetKindOfPlcOpcode(int32_t opcode);
 
+/// The element of one record of an uploaded rung image (from its length
+/// byte), decoded with the row offset of its rung: the class by opcode,
+/// handed the record from the byte its class reads from. Null for an opcode
+/// whose class does not exist and for a record its class refuses (too
+/// short, or a length byte beyond the bytes present).
+[[nodiscard]] std::unique_ptr<CDrawObjLad> CreateElementForPlcRecord(std::span<const uint8_t> record,
+                                                                     int32_t rowOffset);
+
 /// With a negative kind and a command of 0 or more, the command's kind is
 /// written; with a kind of 0 or more, its command (33652 for Modbus Master).
 /// Returns whether a pair was found; name (when given) gets the kind's

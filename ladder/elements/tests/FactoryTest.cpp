@@ -151,3 +151,70 @@ TEST_F(FactoryTest, RestrictedInstructions)
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of this family written to a rung image and read back from it.
+TEST_F(FactoryTest, RungImageRecordsReadBackByOpcode)
+{
+    struct Case {
+        int32_t kind;
+        int emitter;  // 0 load, 1 and, 2 output, 3 box
+    };
+    const Case cases[] = {
+        {0, 0}, {0, 1}, {1, 0}, {1, 1}, {47, 0}, {47, 1}, {48, 0}, {48, 1}, {54, 0}, {54, 1}, {55, 0}, {55, 1},
+        {2, 2}, {3, 2}, {4, 2}, {5, 2}, {56, 2}, {57, 2}, {39, 2}, {34, 2}, {61, 2}, {59, 2}, {60, 3}, {58, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " emitter " << c.emitter);
+        std::unique_ptr<CDrawObjLad> element = CreateLadderElement(c.kind);
+        element->m_nRow = 3;
+        element->m_nColumn = 4;
+        if (auto* disc = dynamic_cast<CLadDrawDiscElements*>(element.get()))
+            disc->m_nTagId = 0x0105;
+        if (auto* jump = dynamic_cast<CLadDrawJumpLabel*>(element.get()))
+            jump->m_strLabel = "DONE";
+        if (auto* screen = dynamic_cast<CLadDrawSwitchScreen*>(element.get()))
+            screen->m_nScreenNumber = 12;
+        if (auto* loop = dynamic_cast<CLadDrawForElement*>(element.get()))
+            loop->m_nTagId = 0x0105;
+        if (auto* call = dynamic_cast<CLadDrawSubroutineElements*>(element.get()))
+            call->m_nSubroutineNumber = 5;
+        LadderCode code;
+        switch (c.emitter) {
+        case 0: element->EmitLoadCode(code); break;
+        case 1: element->EmitAndCode(code); break;
+        case 2: element->EmitOutputCode(code); break;
+        default: element->EncodeForPlc(code); break;
+        }
+        ASSERT_FALSE(code.empty());
+        ASSERT_EQ(code[0], code.size());
+        code.push_back(0xEE);  // the next record's first byte is not read
+
+        const std::unique_ptr<CDrawObjLad> back = CreateElementForPlcRecord(code, 20);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_nKind, c.kind);
+        EXPECT_EQ(typeid(*back), typeid(*element));
+        EXPECT_EQ(back->m_nRow, 23);
+        EXPECT_EQ(back->m_nColumn, 4);
+        Bytes again = {};
+        std::unique_ptr<CDrawObjLad> replay = back->CopyTo();
+        replay->m_nRow = 3;
+        switch (c.emitter) {
+        case 0: replay->EmitLoadCode(again); break;
+        case 1: replay->EmitAndCode(again); break;
+        case 2: replay->EmitOutputCode(again); break;
+        default: replay->EncodeForPlc(again); break;
+        }
+        EXPECT_EQ(again, Bytes(code.begin(), code.end() - 1));
+
+        // A length byte beyond the bytes present, or a cut record, is refused.
+        Bytes cut(code.begin(), code.begin() + code[0] - 1);
+        EXPECT_EQ(CreateElementForPlcRecord(cut, 0), nullptr);
+    }
+    EXPECT_EQ(CreateElementForPlcRecord(Bytes{4, 99, 1, 1}, 0), nullptr);  // no class for the opcode
+    EXPECT_EQ(CreateElementForPlcRecord(Bytes{1}, 0), nullptr);
+    EXPECT_EQ(CreateElementForPlcRecord(Bytes{}, 0), nullptr);
+}
+
+}  // namespace
