@@ -63,6 +63,10 @@ struct DebugState {
     bool stopped = false;     ///< standing at a breakpoint
     BreakpointKey stopRecord;
     int resumeCode = 0;       ///< -1 single step, 1 continue
+    /// The last stop, kept across scans so that a step goes on to a later rung.
+    bool stoppedOnce = false;
+    uint32_t lastStopNetwork = 0;
+    uint32_t lastStopRung = 0;
 };
 
 class BreakpointTable {

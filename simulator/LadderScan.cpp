@@ -1,13 +1,34 @@
 #include "simulator/PlcRuntime.h"
 
-// The program scan's entry points. The instruction interpreter runs the
-// program region and the interrupt block from here; until it exists a scan
-// runs no instruction and leaves the program fault word as it is.
+#include "simulator/RequestHandoff.h"
+
+#include <chrono>
+
+// The program scan's entry points into the instruction interpreter.
 
 namespace sim {
 
-void PlcRuntime::ExecuteLadderProgram() {}
+namespace {
+// While stopped at a breakpoint the thread waits this long between request checks.
+constexpr auto kStoppedPoll = std::chrono::milliseconds(1);
+}  // namespace
 
-void PlcRuntime::ExecuteProgramBlock(uint32_t /*blockOffset*/, int /*flags*/) {}
+void PlcRuntime::ExecuteLadderProgram()
+{
+    // The main program: network 1 at the start of the program region.
+    m_interpreter.ExecuteLadderProgram(0);
+}
+
+void PlcRuntime::ExecuteProgramBlock(uint32_t blockOffset, int /*flags*/)
+{
+    m_interpreter.ExecuteLadderProgram(blockOffset);
+}
+
+void PlcRuntime::ServeWhileStopped()
+{
+    ServiceEditorRequest(true);
+    if (m_handoff)
+        (void)m_handoff->WaitForStop(kStoppedPoll);
+}
 
 }  // namespace sim

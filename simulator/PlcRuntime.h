@@ -4,6 +4,7 @@
 // messages). Everything here runs on the PLC thread, which owns the state.
 
 #include "simulator/EditorRequest.h"
+#include "simulator/LadderInterpreter.h"
 #include "simulator/SimulatorState.h"
 
 #include <array>
@@ -19,7 +20,7 @@ class RequestHandoff;
 inline constexpr uint8_t kSimulatorVariant = 0x60;
 inline constexpr uint16_t kIdentityWord = 111;
 
-class PlcRuntime {
+class PlcRuntime : private InterpreterHost {
 public:
     explicit PlcRuntime(TickClock clock = TickClock());
 
@@ -44,7 +45,7 @@ public:
     void CheckEditorRequest(bool atBreakpoint);
 
     /// True once the simulator is being stopped: a scan waiting at a breakpoint must return.
-    [[nodiscard]] bool StopRequested() const;
+    [[nodiscard]] bool StopRequested() const override;
 
     /// Runs the program block of slot 1 amid a scan, its branch words kept.
     void RunProgramBlock(int flags);
@@ -61,7 +62,12 @@ private:
     void ExecuteProgramBlock(uint32_t blockOffset, int flags);
     void SendEditorReply(int result);
 
+    // The interpreter's host: requests served while it stands at a breakpoint.
+    void ServeWhileStopped() override;
+    [[nodiscard]] const std::array<uint32_t, 4>& ElapsedTicks() const override { return m_tickDeltas; }
+
     std::unique_ptr<SimulatorState> m_state;
+    LadderInterpreter m_interpreter{*m_state, *this};
     RequestContext m_context;
     RequestHandoff* m_handoff = nullptr;
     ReplySink* m_replies = nullptr;

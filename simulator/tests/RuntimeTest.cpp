@@ -1,5 +1,6 @@
 #include "simulator/RequestHandoff.h"
 #include "simulator/tests/RuntimeFixture.h"
+#include "simulator/tests/LadderImages.h"
 #include "simulator/tests/StoreRecords.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +110,18 @@ TEST_F(MainLoopTest, SaveTriggersWriteTheFlashOnlyOnTheirRisingEdge)
 TEST_F(MainLoopTest, AProgramFaultStopsTheProgram)
 {
     Pass();
-    State().programFaultWord = 3;
+    // A NEXT without its FOR (bit 5), then an element of length 0 (bit 0).
+    auto broken = simtest::Plain(sim::OP_NEXT);
+    broken[0] = 0;
+    const auto program = simtest::ProgramRegion({{simtest::RungImage({simtest::Plain(sim::OP_NEXT), broken})}});
+    ASSERT_TRUE(State().store.SetRegion(region::Program, program));
+    State().store.RebuildBlockTable();
     Pass();
     EXPECT_EQ(Sd()[sys::SD_Run], 0);
-    EXPECT_EQ(Sr()[sys::SR_FaultWord], 3);
+    EXPECT_EQ(Sr()[sys::SR_FaultWord], 0x21);
+    const auto scans = Sr()[sys::SR_ScanCount];
+    Pass();
+    EXPECT_EQ(Sr()[sys::SR_ScanCount], scans);  // stopped: no further scan
 }
 
 TEST_F(MainLoopTest, TheFlashImageIsRestoredAtStartUp)
