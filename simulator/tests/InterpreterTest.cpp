@@ -219,6 +219,10 @@ TEST(InterpreterTest, Timers)
           {100, {{R, 0, 1}}, {{R, 100, 10}, {R, 102, 1}}, 7},
           {100, {{R, 0, 0}}, {{R, 100, 10}, {R, 102, 1}}},
           {100, {{R, 0, 1}, {R, 1, 1}}, {{R, 100, 0}, {R, 101, 0x4000}, {R, 102, 0}}}}},
+        {"millisecond base, 250 ms", {std::vector<Bytes>{RungImage({Point(INST_LDA, R, 0, 0),
+                                                                  TimerCounter(OP_TIMER, 0, 0, K(250), R, 100),
+                                                                  Point(INST_STA, R, 102)})}},
+         {{100, {{R, 0, 1}}, {{R, 100, 200}, {R, 102, 0}}, 2}, {100, {}, {{R, 100, 250}, {R, 102, 1}}}}},
         {"preset 0 turns on at the first timing execution", {timer(0, K(0))}, {{100, {{R, 0, 1}}, {{R, 102, 1}}}}},
         {"a preset word in memory", {timer(0, Mem(R, 30))},
          {{100, {{R, 30, 2}, {R, 31, 0xFFFF}, {R, 0, 1}}, {{R, 102, 0}}}, {100, {}, {{R, 100, 2}, {R, 102, 1}}}}},
@@ -418,6 +422,7 @@ TEST(InterpreterTest, FaultsStopTheWalkWithTheirErrors)
         {"the 342nd element still runs, then the program stops", {RungImage(contacts(341)), RungImage({Increment(R, 1)})},
          1, 101, {{R, 0, 1}, {R, 1, 0}}},
         {"a label only on an earlier rung", {RungImage({Increment(R, 0)}, "BACK"), RungImage({Jump("BACK")})}, 2, 102, {{R, 0, 1}}},
+        {"a jump label longer than the buffer", {RungImage({Jump(std::string(36, 'L')), Increment(R, 0)})}, 1, 101, {{R, 0, 0}}},
         {"NEXT without FOR", {RungImage({Plain(OP_NEXT), Increment(R, 0)})}, 0x20, 103, {{R, 0, 1}}},
         {"a FOR left open at the end mark", {RungImage({For(K(2))}), RungImage({Increment(R, 0)})}, 0, 103, {{R, 0, 1}}},
     };
