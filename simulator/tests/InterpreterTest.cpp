@@ -573,3 +573,18 @@ TEST_F(BreakpointStopTest, StoppingTheSimulatorEndsAStoppedScan)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InterpreterBlockTest, TheInterruptBlockRunsNetworkTwoAndKeepsTheBranchWords)
+{
+    Sim sim;
+    sim.Load({{RungImage({Increment(R, 0)})}, {RungImage({Branch(INST_STA_TEMP, 1), Increment(R, 1)})}});
+    sim.Set(mem::TempWords, 1, 7);
+    sim.runtime.RunProgramBlock(0);
+    EXPECT_EQ(sim.Get(R, 0), 0);
+    EXPECT_EQ(sim.Get(R, 1), 1);
+    EXPECT_EQ(sim.Get(mem::TempWords, 1), 7);
+}
+
+}  // namespace
