@@ -268,4 +268,34 @@ TEST_F(DiscElementsTest, SymbolsOfflineAndOnline)
     EXPECT_EQ(canvas.GetPixel(-418, 940), wire);
 }
 
+TEST_F(DiscElementsTest, OnlineColoursFollowTheBit)
+{
+    CTagList* tag = AddTag(1, "LAMP", "O1", TAG_IO_PLC1, 0);
+    SetAddress(*tag, PLC_MEMORY_O, 1);
+    SetOnlineQuery([] { return true; });
+    const plat::Color onFill = LadderColour("DiscOnBackColor"), offFill = LadderColour("DiscOffBackColor");
+    ASSERT_NE(onFill, offFill);
+    struct Case {
+        const char* name;
+        int32_t kind;
+        uint8_t bit;
+        plat::Color fill;
+    };
+    const Case cases[] = {
+        {"open contact, bit on", 0, 1, onFill},   {"open contact, bit off", 0, 0, offFill},
+        {"closed contact, bit off", 1, 0, onFill}, {"closed contact, bit on", 1, 1, offFill},
+        {"reset coil, bit off", 5, 0, onFill},    {"positive contact, bit on", 47, 1, offFill},
+        {"negative contact, bit on", 48, 1, offFill}, {"closed immediate input, bit off", 55, 0, onFill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tag->SetOnlineSnapshot({{c.bit, 0, 0, 0}, "", 0});
+        plat::ImageCanvas canvas(80, 80);
+        canvas.SetScaleMapping(840, 2000, 2, -2);
+        Make(c.kind, 1, 1, 1)->Draw(canvas);
+        EXPECT_EQ(canvas.GetPixel(-416, 968), c.fill);  // inside the cell, away from symbol and texts
+    }
+    SetOnlineQuery({});
+}
+
 }  // namespace

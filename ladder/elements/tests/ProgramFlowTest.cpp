@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ElementsTestFixture.h"
+#include "ladder/elements/DiscElements.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
@@ -195,6 +196,35 @@ TEST_F(ProgramFlowTest, ForVerificationAndTexts)
     EXPECT_FALSE(CLadDrawNextElement().IsBlockInstruction());
     EXPECT_TRUE(CLadDrawNextElement().IsOutputInstruction());
     EXPECT_EQ(CLadDrawForElement(99).m_nKind, 60);
+}
+
+TEST_F(ProgramFlowTest, TagTypeChangesTheOperandsRefuse)
+{
+    AddTag(4, "LOOPS", "R9");
+    AddTag(5, "LAMP", "O1", TAG_IO_PLC1, DISCRETE);
+    const auto change = [](uint32_t tagId, int dataType) {
+        CTagTypeChange c;
+        c.values[0] = static_cast<int32_t>(tagId);
+        c.values[2] = dataType;
+        c.values[6] = 1;
+        return c;
+    };
+    auto loop = Place<CLadDrawForElement>(1, 1);
+    loop->m_nTagId = 4;
+    EXPECT_TRUE(loop->CanChangeTagType(change(4, UNSIGNED_INT_16), "Main"));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_FALSE(loop->CanChangeTagType(change(4, SIGNED_INT_32), "Main"));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    // The product word "Editor" is rewritten on the way to the box.
+    EXPECT_EQ(m_dialogs->Messages()[0].text.rfind("Error J17_1: For, for the For Loop Tag in screen Main. So ", 0), 0u);
+    EXPECT_TRUE(loop->CanChangeTagType(change(9, SIGNED_INT_32), "Main"));  // another tag
+    loop->m_nIsTag = 0;
+    EXPECT_TRUE(loop->CanChangeTagType(change(4, SIGNED_INT_32), "Main"));  // a constant loop count
+
+    CLadDrawDiscElements coil(2);
+    coil.m_nTagId = 5;
+    EXPECT_TRUE(coil.CanChangeTagType(change(5, DISCRETE), "Main"));
+    EXPECT_FALSE(coil.CanChangeTagType(change(5, FLOATING_PT_32), "Main"));
 }
 
 TEST_F(ProgramFlowTest, ForNextPairing)
