@@ -247,6 +247,7 @@ TEST_F(DiscElementsTest, SheetEditsATagIdCopy)
 TEST_F(DiscElementsTest, SymbolsOfflineAndOnline)
 {
     AddTag(1, "LAMP", "O1", TAG_IO_PLC1, 0);
+    g_bTagNameAsAddress = true;
     // Contacts in row 1, coils in row 2, columns 1-6; two pixels per unit, y up.
     plat::ImageCanvas canvas(480, 160);
     canvas.SetScaleMapping(840, 2000, 2, -2);
@@ -266,6 +267,12 @@ TEST_F(DiscElementsTest, SymbolsOfflineAndOnline)
     // The coil below: arcs at the sides, open in the middle.
     EXPECT_EQ(canvas.GetPixel(-400, 940), fill);
     EXPECT_EQ(canvas.GetPixel(-418, 940), wire);
+    // The address band at the cell's foot holds text.
+    bool addressDrawn = false;
+    for (int x = -415; x < -385; ++x)
+        for (int y = 962; y < 968; ++y)
+            addressDrawn = addressDrawn || canvas.GetPixel(x, y) == LadderColour("TagAddressForeColor");
+    EXPECT_TRUE(addressDrawn);
 }
 
 TEST_F(DiscElementsTest, OnlineColoursFollowTheBit)
