@@ -227,6 +227,58 @@ TEST_F(ProgramFlowTest, TagTypeChangesTheOperandsRefuse)
     EXPECT_FALSE(coil.CanChangeTagType(change(5, FLOATING_PT_32), "Main"));
 }
 
+TEST_F(ProgramFlowTest, SheetsOfTheProgramFlowElements)
+{
+    bool ok = false;
+    std::vector<std::pair<int32_t, std::string>> opened;
+    SetLadderElementServices(With([&](CLadderElementServices& s) {
+        s.runPropertySheet = [&](CLadderSheetRequest& request) {
+            opened.emplace_back(request.sheetKind, request.caption);
+            if (auto* loop = dynamic_cast<CLadDrawForElement*>(request.element)) {
+                loop->m_nIsTag = 0;
+                loop->m_nTagId = 9;
+                loop->m_constant = {5, 0, 0, 0};
+            }
+            if (auto* call = dynamic_cast<CLadDrawSubroutineElements*>(request.element))
+                call->m_nSubroutineNumber = 6;
+            if (auto* jump = dynamic_cast<CLadDrawJumpLabel*>(request.element))
+                jump->m_strLabel = "NEW";
+            if (auto* screen = dynamic_cast<CLadDrawSwitchScreen*>(request.element))
+                screen->m_nScreenNumber = 4;
+            return ok;
+        };
+    }));
+    auto loop = Place<CLadDrawForElement>(1, 1);
+    loop->m_nTagId = 3;
+    auto call = Place<CLadDrawSubroutineElements>(2, 1);
+    call->m_nSubroutineNumber = 3;
+    auto jump = Place<CLadDrawJumpLabel>(3, 1);
+    jump->m_strLabel = "OLD";
+    auto screen = Place<CLadDrawSwitchScreen>(4, 1);
+
+    // Cancel: the elements with a backup are as before; the others keep what the page did.
+    EXPECT_FALSE(loop->OnOpen(nullptr));
+    EXPECT_FALSE(call->OnOpen(nullptr));
+    EXPECT_FALSE(jump->OnOpen(nullptr));
+    EXPECT_FALSE(screen->OnOpen(nullptr));
+    EXPECT_EQ(loop->m_nIsTag, 1);
+    EXPECT_EQ(loop->m_nTagId, 3u);
+    EXPECT_EQ(loop->m_constant, ValueImage{});
+    EXPECT_EQ(loop->m_rect, plat::Rect(-420, 1000, -260, 920));
+    EXPECT_EQ(call->m_nSubroutineNumber, 3u);
+    EXPECT_EQ(jump->m_strLabel, "NEW");
+    EXPECT_EQ(screen->m_nScreenNumber, 4u);
+    EXPECT_EQ(opened, (std::vector<std::pair<int32_t, std::string>>{{75, "FOR Instruction"},
+                                                                    {74, "Call Subroutine Instruction"},
+                                                                    {60, "Jump Label Instruction"},
+                                                                    {58, "Switch Screen Instruction"}}));
+    ok = true;
+    EXPECT_TRUE(loop->OnOpen(nullptr));
+    EXPECT_EQ(loop->m_nTagId, 9u);
+    EXPECT_TRUE(call->OnOpen(nullptr));
+    EXPECT_EQ(call->m_nSubroutineNumber, 6u);
+}
+
 TEST_F(ProgramFlowTest, ForNextPairing)
 {
     std::vector<std::unique_ptr<CRung>> rungs;
