@@ -97,7 +97,8 @@ ValueImage DecodeConstantFromPlc(std::span<const uint8_t> field, int dataType)
 
 uint8_t OperandTypeByte(int dataType, int displayFormat)
 {
-    return static_cast<uint8_t>((DataTypeToPlcCodeOf(dataType) & 0x0F) | (DisplayFormatToPlcCodeOf(displayFormat) << 4));
+    const uint8_t type = DataTypeToPlcCodeOf(dataType) & 0x0F;
+    return static_cast<uint8_t>(type | (DisplayFormatToPlcCodeOf(displayFormat) << 4));
 }
 
 void AppendWordHighFirst(LadderCode& code, uint32_t value)

@@ -56,7 +56,10 @@ public:
 
     [[nodiscard]] bool IsTagLoopCount() const { return m_nIsTag != 0; }
     /// The loop count constant as the PLC takes it: its low 16 bits.
-    [[nodiscard]] uint16_t GetConstantWord() const { return static_cast<uint16_t>(m_constant[0] | (m_constant[1] << 8)); }
+    [[nodiscard]] uint16_t GetConstantWord() const
+    {
+        return static_cast<uint16_t>(m_constant[0] | (m_constant[1] << 8));
+    }
 
     int32_t m_nDataType = 5;
     int32_t m_nDisplayFormat = 0;

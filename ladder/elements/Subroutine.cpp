@@ -18,10 +18,10 @@ void CLadDrawSubroutineElements::Draw(plat::Canvas& dc)
     constexpr int kBoxLeft = 80, kBoxRight = 120;
     DrawInstructionBox(dc, kBoxLeft, kBoxRight, "CALL", "");
     DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, "-SUB", 1, 0, 3);
+    const auto& nameOf = LadderElementServices().getSubroutineName;
     std::string name = "???";
     if (m_nSubroutineNumber != 0)
-        name = LadderElementServices().getSubroutineName ? LadderElementServices().getSubroutineName(m_nSubroutineNumber)
-                                                         : std::string();
+        name = nameOf ? nameOf(m_nSubroutineNumber) : std::string();
     DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, name, 0, 2, 3);
 }
 

@@ -110,12 +110,16 @@ TEST_F(ConventionsTest, SheetBackupRestoresOnCancel)
     bool answer = false;
     int invalidated = 0;
     CLadderSheetRequest seen;
-    SetLadderElementServices(With([&](CLadderElementServices& s) { s.runPropertySheet =
-                                  [&](CLadderSheetRequest& request) {
-                                      seen = request;
-                                      static_cast<Fake*>(request.element)->value = 7;
-                                      return answer;
-                                  }; s.invalidateView = [&](CLadderViewBase*) { ++invalidated; }; }));
+    SetLadderElementServices(With([&](CLadderElementServices& s) {
+        s.runPropertySheet = [&](CLadderSheetRequest& request) {
+            seen = request;
+            static_cast<Fake*>(request.element)->value = 7;
+            return answer;
+        };
+        s.invalidateView = [&](CLadderViewBase*) {
+            ++invalidated;
+        };
+    }));
     EXPECT_FALSE(OpenElementSheet(element, 75, "FOR Instruction", nullptr, true));
     EXPECT_EQ(element.value, 1);
     EXPECT_EQ(seen.sheetKind, 75);

@@ -64,15 +64,24 @@ TEST_F(DiscElementsTest, EmittedRecordsAndListing)
         const char* listing;
     };
     const Case cases[] = {
-        {0, DISC_EMIT_LOAD, 1, "LDA"},           {0, DISC_EMIT_AND, 7, "AND"},
-        {1, DISC_EMIT_LOAD, 2, "LDAC"},          {1, DISC_EMIT_AND, 8, "ANDC"},
-        {47, DISC_EMIT_LOAD, 9, "LDA_POS"},      {47, DISC_EMIT_AND, 12, "AND_POS"},
-        {48, DISC_EMIT_LOAD, 10, "LDA_NEG"},     {48, DISC_EMIT_AND, 14, "AND_NEG"},
-        {54, DISC_EMIT_LOAD, 42, "LDA_IMME"},    {54, DISC_EMIT_AND, 44, "AND_IMME"},
-        {55, DISC_EMIT_LOAD, 43, "LDAC_IMME"},   {55, DISC_EMIT_AND, 45, "ANDC_IMME"},
-        {2, DISC_EMIT_OUTPUT, 3, "STA"},         {3, DISC_EMIT_OUTPUT, 4, "STAC"},
-        {4, DISC_EMIT_OUTPUT, 15, "SET_COIL"},   {5, DISC_EMIT_OUTPUT, 16, "RESET_COIL"},
-        {56, DISC_EMIT_OUTPUT, 46, "STA_IMME_OUTPUT"}, {57, DISC_EMIT_OUTPUT, 47, "STAC_IMME_OUTPUT"},
+        {0, DISC_EMIT_LOAD, 1, "LDA"},
+        {0, DISC_EMIT_AND, 7, "AND"},
+        {1, DISC_EMIT_LOAD, 2, "LDAC"},
+        {1, DISC_EMIT_AND, 8, "ANDC"},
+        {47, DISC_EMIT_LOAD, 9, "LDA_POS"},
+        {47, DISC_EMIT_AND, 12, "AND_POS"},
+        {48, DISC_EMIT_LOAD, 10, "LDA_NEG"},
+        {48, DISC_EMIT_AND, 14, "AND_NEG"},
+        {54, DISC_EMIT_LOAD, 42, "LDA_IMME"},
+        {54, DISC_EMIT_AND, 44, "AND_IMME"},
+        {55, DISC_EMIT_LOAD, 43, "LDAC_IMME"},
+        {55, DISC_EMIT_AND, 45, "ANDC_IMME"},
+        {2, DISC_EMIT_OUTPUT, 3, "STA"},
+        {3, DISC_EMIT_OUTPUT, 4, "STAC"},
+        {4, DISC_EMIT_OUTPUT, 15, "SET_COIL"},
+        {5, DISC_EMIT_OUTPUT, 16, "RESET_COIL"},
+        {56, DISC_EMIT_OUTPUT, 46, "STA_IMME_OUTPUT"},
+        {57, DISC_EMIT_OUTPUT, 47, "STAC_IMME_OUTPUT"},
     };
     AddTag(0x0102, "START", "I1", TAG_IO_PLC1, 0);
     for (const Case& c : cases) {
@@ -114,9 +123,9 @@ TEST_F(DiscElementsTest, EmittedRecordsAndListing)
 TEST_F(DiscElementsTest, DecodedFromTheResolvedImage)
 {
     // A resolved image: bit byte and address replaced, tag IDs kept.
-    const std::pair<uint8_t, int32_t> cases[] = {{1, 0}, {7, 0}, {2, 1}, {8, 1}, {3, 2}, {4, 3}, {15, 4}, {16, 5},
-                                                 {9, 47}, {12, 47}, {10, 48}, {14, 48}, {42, 54}, {44, 54},
-                                                 {43, 55}, {45, 55}, {46, 56}, {47, 57}};
+    const std::pair<uint8_t, int32_t> cases[] = {{1, 0},   {7, 0},   {2, 1},   {8, 1},   {3, 2},   {4, 3},
+                                                 {15, 4},  {16, 5},  {9, 47},  {12, 47}, {10, 48}, {14, 48},
+                                                 {42, 54}, {44, 54}, {43, 55}, {45, 55}, {46, 56}, {47, 57}};
     for (const auto& [opcode, kind] : cases) {
         SCOPED_TRACE(opcode);
         const Bytes record{0x0C, opcode, 0x83, 0x01, 0x00, 0x05, 0x03, 0x04, 0x01, 0x02, 0x00, 0x00};
@@ -149,14 +158,20 @@ TEST_F(DiscElementsTest, Verification)
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"no tag", 2, 0,
+        {"no tag",
+         2,
+         0,
          {"Rung 1: Error 5 : Tag \"Element\" is not defined in element \"Normally Open Coil\" present at row: 1 and "
           "column: \"B\"!"}},
-        {"missing tag", 0, 99,
+        {"missing tag",
+         0,
+         99,
          {"Rung 1: Error 5 : Tag  not found in element \"Normally Open Contact\" present at row: 1 and column: "
           "\"B\"!"}},
         {"edge contact on R64", 47, 1, {}},
-        {"edge contact on R65", 48, 2,
+        {"edge contact on R65",
+         48,
+         2,
          {"Rung 1: Error 5 : In element Negative Contact present at row: 1 and column: B.  Tag \"R65TAG\" can not be "
           "used.\nAddress should be between R1 to R64."}},
         {"plain contact on R65", 0, 2, {}},
@@ -203,7 +218,8 @@ TEST_F(DiscElementsTest, TextsMenusAndTagUsage)
     EXPECT_EQ(operands.items, std::vector<std::string>{"Element"});
     EXPECT_EQ(types.items, (std::vector<std::string>{"Buttons", "Indicator Button", "Switches", "Indicator Light",
                                                      "Bitmap Button"}));
-    for (const auto& [index, kind] : std::vector<std::pair<int, int>>{{0, 10}, {1, 11}, {2, 13}, {3, 19}, {4, 42}, {9, 42}})
+    for (const auto& [index, kind] :
+         std::vector<std::pair<int, int>>{{0, 10}, {1, 11}, {2, 13}, {3, 19}, {4, 42}, {9, 42}})
         EXPECT_EQ(coil->GetTagTypeForIndex(index), kind);
 
     coil->m_nTagId = 7;
@@ -230,13 +246,15 @@ TEST_F(DiscElementsTest, SheetEditsATagIdCopy)
 {
     auto contact = Make(0, 4, 1, 1);
     bool ok = false;
-    SetLadderElementServices(With([&](CLadderElementServices& s) { s.runPropertySheet = [&](CLadderSheetRequest& request) {
-        EXPECT_EQ(request.sheetKind, 53);
-        EXPECT_EQ(request.caption, "Normally Open Contact Instruction");
-        EXPECT_NE(request.tagId, nullptr);
-        *request.tagId = 9;
-        return ok;
-    }; }));
+    SetLadderElementServices(With([&](CLadderElementServices& s) {
+        s.runPropertySheet = [&](CLadderSheetRequest& request) {
+            EXPECT_EQ(request.sheetKind, 53);
+            EXPECT_EQ(request.caption, "Normally Open Contact Instruction");
+            EXPECT_NE(request.tagId, nullptr);
+            *request.tagId = 9;
+            return ok;
+        };
+    }));
     EXPECT_FALSE(contact->OnOpen(nullptr));
     EXPECT_EQ(contact->m_nTagId, 4u);
     ok = true;
@@ -253,8 +271,7 @@ TEST_F(DiscElementsTest, SymbolsOfflineAndOnline)
     canvas.SetScaleMapping(840, 2000, 2, -2);
     const int32_t kinds[2][6] = {{0, 1, 47, 48, 54, 55}, {2, 3, 4, 5, 56, 57}};
     for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 6; ++c)
-            Make(kinds[r][c], c == 0 ? 1 : 0, r + 1, c + 1)->Draw(canvas);
+        for (int c = 0; c < 6; ++c) Make(kinds[r][c], c == 0 ? 1 : 0, r + 1, c + 1)->Draw(canvas);
     ASSERT_TRUE(canvas.SavePng(std::filesystem::temp_directory_path() / "ladder_contacts_coils.png"));
 
     const plat::Color wire = LadderColour("DisLineColor");
@@ -289,9 +306,9 @@ TEST_F(DiscElementsTest, OnlineColoursFollowTheBit)
         plat::Color fill;
     };
     const Case cases[] = {
-        {"open contact, bit on", 0, 1, onFill},   {"open contact, bit off", 0, 0, offFill},
-        {"closed contact, bit off", 1, 0, onFill}, {"closed contact, bit on", 1, 1, offFill},
-        {"reset coil, bit off", 5, 0, onFill},    {"positive contact, bit on", 47, 1, offFill},
+        {"open contact, bit on", 0, 1, onFill},       {"open contact, bit off", 0, 0, offFill},
+        {"closed contact, bit off", 1, 0, onFill},    {"closed contact, bit on", 1, 1, offFill},
+        {"reset coil, bit off", 5, 0, onFill},        {"positive contact, bit on", 47, 1, offFill},
         {"negative contact, bit on", 48, 1, offFill}, {"closed immediate input, bit off", 55, 0, onFill},
     };
     for (const Case& c : cases) {

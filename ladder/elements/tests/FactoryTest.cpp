@@ -22,13 +22,13 @@ struct Registered {
     const std::type_info& type;
 };
 const Registered kRegistered[] = {
-    {0, typeid(CLadDrawDiscElements)},  {1, typeid(CLadDrawDiscElements)},  {2, typeid(CLadDrawDiscElements)},
-    {3, typeid(CLadDrawDiscElements)},  {4, typeid(CLadDrawDiscElements)},  {5, typeid(CLadDrawDiscElements)},
-    {47, typeid(CLadDrawDiscElements)}, {48, typeid(CLadDrawDiscElements)}, {54, typeid(CLadDrawDiscElements)},
-    {55, typeid(CLadDrawDiscElements)}, {56, typeid(CLadDrawDiscElements)}, {57, typeid(CLadDrawDiscElements)},
-    {34, typeid(CLadDrawJumpLabel)},    {39, typeid(CLadDrawSwitchScreen)}, {42, typeid(CDrawLineLad)},
-    {58, typeid(CLadDrawSubroutineElements)}, {59, typeid(CLadDrawReturn)},
-    {60, typeid(CLadDrawForElement)},   {61, typeid(CLadDrawNextElement)},
+    {0, typeid(CLadDrawDiscElements)},        {1, typeid(CLadDrawDiscElements)},  {2, typeid(CLadDrawDiscElements)},
+    {3, typeid(CLadDrawDiscElements)},        {4, typeid(CLadDrawDiscElements)},  {5, typeid(CLadDrawDiscElements)},
+    {47, typeid(CLadDrawDiscElements)},       {48, typeid(CLadDrawDiscElements)}, {54, typeid(CLadDrawDiscElements)},
+    {55, typeid(CLadDrawDiscElements)},       {56, typeid(CLadDrawDiscElements)}, {57, typeid(CLadDrawDiscElements)},
+    {34, typeid(CLadDrawJumpLabel)},          {39, typeid(CLadDrawSwitchScreen)}, {42, typeid(CDrawLineLad)},
+    {58, typeid(CLadDrawSubroutineElements)}, {59, typeid(CLadDrawReturn)},       {60, typeid(CLadDrawForElement)},
+    {61, typeid(CLadDrawNextElement)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
@@ -88,8 +88,12 @@ TEST_F(FactoryTest, KindsAndCommands)
     EXPECT_EQ(command, 33652);
 
     const std::tuple<int32_t, int32_t, const char*> cases[] = {
-        {0, 33176, "Normally Open Contact"}, {1, 33183, "Normally Closed Contact"}, {14, 33189, "Equal To"},
-        {39, 33252, "Switch Screen"},        {60, 33605, "For"},                    {73, 0, "Unknown Element !"},
+        {0, 33176, "Normally Open Contact"},
+        {1, 33183, "Normally Closed Contact"},
+        {14, 33189, "Equal To"},
+        {39, 33252, "Switch Screen"},
+        {60, 33605, "For"},
+        {73, 0, "Unknown Element !"},
         {84, 33737, "EtherNet/IP Explicit Message"},
     };
     for (const auto& [k, c, n] : cases) {
@@ -105,8 +109,7 @@ TEST_F(FactoryTest, KindsAndCommands)
     int found = 0;
     for (int32_t k = 0; k < 85; ++k) {
         int32_t c = -1, in = k;
-        if (MapInstructionKindToCommand(c, in))
-            ++found;
+        if (MapInstructionKindToCommand(c, in)) ++found;
     }
     EXPECT_EQ(found, 75);
     for (const int32_t k : {33, 35, 40, 41, 42, 43, 44, 45, 46, 63, 85}) {
@@ -129,10 +132,10 @@ TEST_F(FactoryTest, RestrictedInstructions)
         bool restricted;
     };
     const Case cases[] = {
-        {'a', 50, -1, true},     {'a', 64, -1, true},     {'a', 67, -1, true},     {'a', 58, -1, false},
-        {'a', 0, 33652, true},   {'a', 0, 33736, false},  {'a', 0, 33601, true},   {'h', 53, -1, true},
-        {'h', 64, -1, false},    {'h', 0, 33601, false},  {'f', 50, -1, false},    {'f', 0, 32857, true},
-        {'g', 0, 32857, false},  {'g', 0, 33676, true},   {'j', 50, -1, false},    {'j', 0, 33603, false},
+        {'a', 50, -1, true},    {'a', 64, -1, true},    {'a', 67, -1, true},   {'a', 58, -1, false},
+        {'a', 0, 33652, true},  {'a', 0, 33736, false}, {'a', 0, 33601, true}, {'h', 53, -1, true},
+        {'h', 64, -1, false},   {'h', 0, 33601, false}, {'f', 50, -1, false},  {'f', 0, 32857, true},
+        {'g', 0, 32857, false}, {'g', 0, 33676, true},  {'j', 50, -1, false},  {'j', 0, 33603, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsInstructionRestrictedFor(c.device, c.kind, c.command), c.restricted)
@@ -145,7 +148,11 @@ TEST_F(FactoryTest, RestrictedInstructions)
 
     // The selected device comes from the services; without one nothing is restricted.
     EXPECT_FALSE(IsInstructionRestricted(50, -1));
-    SetLadderElementServices(With([&](CLadderElementServices& s) { s.getPlcDeviceCode = [] { return 'a'; }; }));
+    SetLadderElementServices(With([&](CLadderElementServices& s) {
+        s.getPlcDeviceCode = [] {
+            return 'a';
+        };
+    }));
     EXPECT_TRUE(IsInstructionRestricted(50, -1));
     EXPECT_FALSE(IsInstructionRestricted(60, -1));
 }
@@ -170,22 +177,25 @@ TEST_F(FactoryTest, RungImageRecordsReadBackByOpcode)
         std::unique_ptr<CDrawObjLad> element = CreateLadderElement(c.kind);
         element->m_nRow = 3;
         element->m_nColumn = 4;
-        if (auto* disc = dynamic_cast<CLadDrawDiscElements*>(element.get()))
-            disc->m_nTagId = 0x0105;
-        if (auto* jump = dynamic_cast<CLadDrawJumpLabel*>(element.get()))
-            jump->m_strLabel = "DONE";
-        if (auto* screen = dynamic_cast<CLadDrawSwitchScreen*>(element.get()))
-            screen->m_nScreenNumber = 12;
-        if (auto* loop = dynamic_cast<CLadDrawForElement*>(element.get()))
-            loop->m_nTagId = 0x0105;
-        if (auto* call = dynamic_cast<CLadDrawSubroutineElements*>(element.get()))
-            call->m_nSubroutineNumber = 5;
+        if (auto* disc = dynamic_cast<CLadDrawDiscElements*>(element.get())) disc->m_nTagId = 0x0105;
+        if (auto* jump = dynamic_cast<CLadDrawJumpLabel*>(element.get())) jump->m_strLabel = "DONE";
+        if (auto* screen = dynamic_cast<CLadDrawSwitchScreen*>(element.get())) screen->m_nScreenNumber = 12;
+        if (auto* loop = dynamic_cast<CLadDrawForElement*>(element.get())) loop->m_nTagId = 0x0105;
+        if (auto* call = dynamic_cast<CLadDrawSubroutineElements*>(element.get())) call->m_nSubroutineNumber = 5;
         LadderCode code;
         switch (c.emitter) {
-        case 0: element->EmitLoadCode(code); break;
-        case 1: element->EmitAndCode(code); break;
-        case 2: element->EmitOutputCode(code); break;
-        default: element->EncodeForPlc(code); break;
+            case 0:
+                element->EmitLoadCode(code);
+                break;
+            case 1:
+                element->EmitAndCode(code);
+                break;
+            case 2:
+                element->EmitOutputCode(code);
+                break;
+            default:
+                element->EncodeForPlc(code);
+                break;
         }
         ASSERT_FALSE(code.empty());
         ASSERT_EQ(code[0], code.size());
@@ -201,10 +211,18 @@ TEST_F(FactoryTest, RungImageRecordsReadBackByOpcode)
         std::unique_ptr<CDrawObjLad> replay = back->CopyTo();
         replay->m_nRow = 3;
         switch (c.emitter) {
-        case 0: replay->EmitLoadCode(again); break;
-        case 1: replay->EmitAndCode(again); break;
-        case 2: replay->EmitOutputCode(again); break;
-        default: replay->EncodeForPlc(again); break;
+            case 0:
+                replay->EmitLoadCode(again);
+                break;
+            case 1:
+                replay->EmitAndCode(again);
+                break;
+            case 2:
+                replay->EmitOutputCode(again);
+                break;
+            default:
+                replay->EncodeForPlc(again);
+                break;
         }
         EXPECT_EQ(again, Bytes(code.begin(), code.end() - 1));
 

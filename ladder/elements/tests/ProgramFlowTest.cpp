@@ -78,7 +78,7 @@ TEST_F(ProgramFlowTest, ForStoredRecordIsShorterThanItsLength)
 {
     auto loop = Place<CLadDrawForElement>(2, 1);
     loop->m_nIsTag = 0;
-    loop->m_nTagId = 0x0203;  // an old tag kept beside the constant
+    loop->m_nTagId = 0x0203;                      // an old tag kept beside the constant
     loop->m_constant = {0x70, 0x11, 0x01, 0x00};  // 70000: only its low 16 bits count
     auto next = Place<CLadDrawNextElement>(2, 6);
 
@@ -239,12 +239,9 @@ TEST_F(ProgramFlowTest, SheetsOfTheProgramFlowElements)
                 loop->m_nTagId = 9;
                 loop->m_constant = {5, 0, 0, 0};
             }
-            if (auto* call = dynamic_cast<CLadDrawSubroutineElements*>(request.element))
-                call->m_nSubroutineNumber = 6;
-            if (auto* jump = dynamic_cast<CLadDrawJumpLabel*>(request.element))
-                jump->m_strLabel = "NEW";
-            if (auto* screen = dynamic_cast<CLadDrawSwitchScreen*>(request.element))
-                screen->m_nScreenNumber = 4;
+            if (auto* call = dynamic_cast<CLadDrawSubroutineElements*>(request.element)) call->m_nSubroutineNumber = 6;
+            if (auto* jump = dynamic_cast<CLadDrawJumpLabel*>(request.element)) jump->m_strLabel = "NEW";
+            if (auto* screen = dynamic_cast<CLadDrawSwitchScreen*>(request.element)) screen->m_nScreenNumber = 4;
             return ok;
         };
     }));
@@ -308,13 +305,16 @@ TEST_F(ProgramFlowTest, ForNextPairing)
     const Case cases[] = {
         {"empty screen", {}, {}},
         {"paired across rungs", {element('F', 1, 1, 1), element('R', 2, 1, 1), element('N', 5, 2, 3)}, {}},
-        {"two loops after each other", {element('F', 1, 1, 1), element('N', 1, 1, 5), element('F', 2, 1, 1),
-                                         element('N', 3, 1, 5)}, {}},
+        {"two loops after each other",
+         {element('F', 1, 1, 1), element('N', 1, 1, 5), element('F', 2, 1, 1), element('N', 3, 1, 5)},
+         {}},
         {"For For Next", {element('F', 1, 2, 1), element('F', 2, 1, 1), element('N', 3, 1, 5)}, {forMsg}},
-        {"Next first", {element('N', 2, 3, 4), element('F', 3, 1, 1), element('N', 3, 1, 2)},
+        {"Next first",
+         {element('N', 2, 3, 4), element('F', 3, 1, 1), element('N', 3, 1, 2)},
          {"Rung 2: Next coil in row 3, col D has no corresponding For Statement"}},
         {"For left open", {element('F', 1, 2, 1)}, {forMsg}},
-        {"second Next", {element('F', 1, 1, 1), element('N', 1, 1, 5), element('N', 4, 2, 2), element('N', 5, 2, 2)},
+        {"second Next",
+         {element('F', 1, 1, 1), element('N', 1, 1, 5), element('N', 4, 2, 2), element('N', 5, 2, 2)},
          {"Rung 4: Next coil in row 2, col B has no corresponding For Statement"}},
     };
     for (const Case& c : cases) {
@@ -322,8 +322,7 @@ TEST_F(ProgramFlowTest, ForNextPairing)
         CCompileErrorList errors;
         EXPECT_EQ(CheckForNextPairing(c.walk, errors), c.messages.empty());
         EXPECT_EQ(Messages(errors), c.messages);
-        for (const auto& item : errors)
-            EXPECT_EQ(item->m_nKind, COMPILE_ERROR);
+        for (const auto& item : errors) EXPECT_EQ(item->m_nKind, COMPILE_ERROR);
     }
 }
 
@@ -409,10 +408,12 @@ TEST_F(ProgramFlowTest, JumpVerification)
     m_rung.m_nRungNumber = 5;
     std::optional<int32_t> labelledRung;
     std::string asked;
-    SetLadderElementServices(With([&](CLadderElementServices& s) { s.getRungNumberOfLabel = [&](const std::string& label) {
-        asked = label;
-        return labelledRung;
-    }; }));
+    SetLadderElementServices(With([&](CLadderElementServices& s) {
+        s.getRungNumberOfLabel = [&](const std::string& label) {
+            asked = label;
+            return labelledRung;
+        };
+    }));
     struct Case {
         const char* name;
         std::string label;
@@ -421,13 +422,23 @@ TEST_F(ProgramFlowTest, JumpVerification)
     };
     const std::string where = " in element \"Jump Label\" present at row: 1 and column: \"C\"!";
     const Case cases[] = {
-        {"empty", "", 9,
+        {"empty",
+         "",
+         9,
          {"Rung 5: Error 2 : Label is not defined in element \"Jump Label\" present at row: 1 and column: \"C\"!"}},
         {"forward", "end", 9, {}},
-        {"current rung", "HERE", 5, {"Rung 5: Error 2 : Can not Jump to previous or current rung. Invalid Label "
-                                     "\"HERE\"" + where}},
-        {"previous rung", "UP", 3, {"Rung 5: Error 2 : Can not Jump to previous or current rung. Invalid Label "
-                                    "\"UP\"" + where}},
+        {"current rung",
+         "HERE",
+         5,
+         {"Rung 5: Error 2 : Can not Jump to previous or current rung. Invalid Label "
+          "\"HERE\"" +
+          where}},
+        {"previous rung",
+         "UP",
+         3,
+         {"Rung 5: Error 2 : Can not Jump to previous or current rung. Invalid Label "
+          "\"UP\"" +
+          where}},
         {"missing", "GONE", 0, {"Rung 5: Error 2 : Label \"GONE\" not present. Invalid Label" + where}},
         {"no screen being compiled", "ANY", std::nullopt, {}},
     };
@@ -480,16 +491,19 @@ TEST_F(ProgramFlowTest, CallRecordsAndVerification)
     EXPECT_FALSE(decoded->DecodeFromPlc(std::span(code).first(5), 0));
 
     std::vector<uint32_t> subroutines{3, 4};
-    SetLadderElementServices(With([&](CLadderElementServices& s) { s.isSubroutineNumber = [&](uint32_t n) {
-        return std::find(subroutines.begin(), subroutines.end(), n) != subroutines.end();
-    }; }));
+    SetLadderElementServices(With([&](CLadderElementServices& s) {
+        s.isSubroutineNumber = [&](uint32_t n) {
+            return std::find(subroutines.begin(), subroutines.end(), n) != subroutines.end();
+        };
+    }));
     struct Case {
         uint32_t number;
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {0, {"Rung 1: Error 0 : Network \" is not defined in element \"Call Subroutine\" present at row: 2 and "
-             "column: \"D\"!"}},
+        {0,
+         {"Rung 1: Error 0 : Network \" is not defined in element \"Call Subroutine\" present at row: 2 and "
+          "column: \"D\"!"}},
         {7, {"Rung 1: Error 0 : Invalid Subroutine in element Call Subroutine present at row: 2 and column: D!"}},
         {4, {}},
     };
@@ -534,7 +548,11 @@ TEST_F(ProgramFlowTest, ReturnRecordsAndSheet)
 TEST_F(ProgramFlowTest, ProgramFlowDrawing)
 {
     AddTag(4, "LOOPS", "R9");
-    SetLadderElementServices(With([&](CLadderElementServices& s) { s.getSubroutineName = [](uint32_t n) { return n == 3 ? std::string("FILL") : ""; }; }));
+    SetLadderElementServices(With([&](CLadderElementServices& s) {
+        s.getSubroutineName = [](uint32_t n) {
+            return n == 3 ? std::string("FILL") : "";
+        };
+    }));
     plat::ImageCanvas canvas(840, 240);
     canvas.SetScaleMapping(840, 2000, 2, -2);
     auto loop = Place<CLadDrawForElement>(1, 1);
