@@ -4,11 +4,13 @@
 // never sees a window.
 
 #include <cstdint>
+#include <vector>
 
 #include "ladder/model/LadderGeometry.h"
 #include "platform/gfx/Geometry.h"
 
 class CDrawObjLad;
+class CRung;
 
 /// The core of a ladder document: its page, its running element counter and
 /// its modified state.
@@ -32,6 +34,14 @@ public:
     }
     /// Asks every view of the document to update for the element (hint 1: its area).
     virtual void UpdateAllViews(int32_t hint, CDrawObjLad* element) {}
+    /// The document's list of all elements of its screen.
+    virtual void AddToElementList(CDrawObjLad* element) {}
+    virtual void RemoveFromElementList(CDrawObjLad* element) {}
+    /// Clears the ladder view's selection, selects these and invalidates the view.
+    virtual void SelectOnly(const std::vector<CDrawObjLad*>& elements) {}
+    /// Adds rows after the rung's last row; the screen moves the rungs below.
+    /// Here only the rung grows.
+    virtual void GrowRung(CRung& rung, int32_t rows);
 
     int32_t m_nPageWidth = kLadderPageWidth;
     int32_t m_nPageHeight = kLadderPageHeight;

@@ -1,20 +1,26 @@
 #pragma once
-// The rung and the row of elements, as far as the element base relies on
-// them: the rung's number, changed flag and place on the page, and the row's
-// owning element list. The fitted-text primitive every element draws its
-// texts with belongs to the rung.
+// The rung, a band of whole rows across the ladder page (header rows for its
+// label and comment, then its element rows), and the row of elements kept in
+// column order. Both prepare themselves for compiling (line normalisation,
+// neighbour links, junction nodes), check their power-flow network and turn
+// it into instruction records with a pseudo-code listing.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ladder/model/CompileErrors.h"
 #include "platform/gfx/Geometry.h"
 
 namespace plat {
+class ByteStream;
 class Canvas;
-}
+}  // namespace plat
 class CDrawObjLad;
+class CJointNode;
+class CLadderDocBase;
+class CRowRung;
 
 /// Text modes of the fitted-text primitive; each selects a colour pair.
 enum LADDER_TEXT_MODE : int32_t {
@@ -26,15 +32,86 @@ enum LADDER_TEXT_MODE : int32_t {
     LAD_TEXT_FORCED_OFF = 5,
 };
 
+/// Set when an element of a kind the selected PLC model does not allow was
+/// read or cloned; the application clears it before it reads ladder screens.
+extern uint8_t g_bRestrictedInstruction;
+/// The last restricted-instruction message; its "%s" is left for the screen title.
+extern std::string g_strRestrictedInstructionMessage;
+
+/// The element factory and the PLC model's restriction check live with the
+/// instruction elements, which build on this library; they install
+/// themselves here. Without a factory only lines (kind 42) are created.
+using LadderElementCreator = std::unique_ptr<CDrawObjLad> (*)(int32_t kind);
+using LadderRestrictionCheck = bool (*)(int32_t kind, int32_t command);
+void SetLadderElementCreator(LadderElementCreator creator);
+void SetLadderRestrictionCheck(LadderRestrictionCheck check);
+[[nodiscard]] std::unique_ptr<CDrawObjLad> CreateLadderElementOfKind(int32_t kind);
+[[nodiscard]] bool IsLadderKindRestricted(int32_t kind);
+
+/// Number of temporaries 2..11 a rung hands out before it reuses finished ones.
+inline constexpr int32_t kRungTempPoolSize = 10;
+
 class CRung {
 public:
-    CRung() = default;
-    virtual ~CRung() = default;
+    CRung();
+    /// A rung with last - first + 1 empty rows numbered from 1.
+    CRung(int32_t firstRow, int32_t lastRow, int32_t rungNumber, int32_t top, CLadderDocBase* document);
+    virtual ~CRung();
+    CRung(const CRung&) = delete;
+    CRung& operator=(const CRung&) = delete;
 
-    void SetChanged(bool changed) { m_bChanged = changed; }
+    /// A copy of everything but the pasted flag and the compile state; with
+    /// a destination that one is filled. Returns misplaced for the screen
+    /// kind are dropped.
+    [[nodiscard]] virtual std::unique_ptr<CRung> Clone(int32_t screenKind) const;
+    void CloneInto(CRung& destination, int32_t screenKind) const;
+
+    void Reset();
+    bool SetChanged(bool changed)
+    {
+        m_bChanged = changed;
+        return changed;
+    }
     [[nodiscard]] bool IsChanged() const { return m_bChanged; }
+    void SetHeaderShown(bool shown) { m_nHeaderRowsShown = shown ? m_nHeaderRowCount : 0; }
     /// Top of the first element row: the rung's top below its header rows.
     [[nodiscard]] int32_t GetElementAreaTop() const;
+    /// y1 >= y2.
+    [[nodiscard]] bool OverlapsY(int32_t y1, int32_t y2) const;
+    plat::Rect GetBoundaryRect(plat::Rect& rect, int32_t y) const;
+    [[nodiscard]] CRowRung* FindRow(int32_t rowNumber) const;
+    /// Places the element at a page row and column. The element moves in
+    /// only when the row exists; otherwise it stays with the caller and the
+    /// result is null.
+    CDrawObjLad* AddElement(std::unique_ptr<CDrawObjLad>& element, int32_t pageRow, int32_t column);
+    bool InsertRows(int32_t pageRow, int32_t count);
+    /// Refuses (with a message) the only row, a row with elements and a row
+    /// another row's element reaches into (unless ignoreNeighbours).
+    bool DeleteRow(int32_t pageRow, bool ignoreNeighbours);
+    /// Modes 1 and 3 move down (3 also renumbers the rung one higher), all others up.
+    bool MoveByRows(int32_t count, int32_t mode, bool withHeader, bool bottomOnly);
+    void AttachElements(CLadderDocBase* document, bool renumber);
+    void SetRowOwners();
+    void NormalizeLines();
+    bool VerifyElements(int& errorCounter, CCompileErrorList& errors);
+    bool CheckRows(int& errorCounter, CCompileErrorList& errors);
+    /// The elements of a row at a column, and the wide element whose right end touches the excluded one.
+    [[nodiscard]] std::vector<CDrawObjLad*> FindElementsAt(int32_t rowNumber, int32_t column,
+                                                           const CDrawObjLad* exclude) const;
+    int32_t FindLowestUsedRow();
+    void DeleteAllRows();
+    [[nodiscard]] int32_t PageWidth() const;
+    [[nodiscard]] int32_t PageHeight() const;
+
+    // ---- compiling ------------------------------------------------------------------
+    /// Replaces every vertical line by a junction node.
+    bool BuildJunctionNodes();
+    /// Fills the rung's code and appends to the pseudo-code text; false after a reported error.
+    bool GeneratePseudoCode(int& errorCounter, std::string& pseudoCode, CCompileErrorList& errors);
+    /// Fills the temporary pool with 2..11 and starts it from the first entry.
+    void ResetTempPool();
+    int32_t AllocateTempAddress();
+    bool FindNextStartElement(CDrawObjLad*& element, int& valueState) const;
 
     /// Draws one text fitted into a rectangle with a panel font and the
     /// ladder colours of the text mode. hAlign: 0 left, 2 right, else centred;
@@ -42,25 +119,88 @@ public:
     static void DrawFittedText(int32_t mode, plat::Rect rect, const std::string& text, int32_t charSize,
                                plat::Canvas& dc, int32_t hAlign, int32_t vAlign);
 
-    int32_t m_nRungNumber = 0;
-    int32_t m_nTop = 0;          ///< logical y of the rung's top
+    bool m_bChanged = true;
+    CLadderDocBase* m_pDocument = nullptr;  ///< not owned
+    bool m_bBoundaryShown = true;
     int32_t m_nHeaderRowsShown = 0;  ///< label and comment rows shown above the element rows
-    bool m_bChanged = false;
+    int32_t m_nHeaderRowCount = 0;
+    int32_t m_nRungNumber = 0;
+    int32_t m_nFirstRow = 0;
+    int32_t m_nLastRow = 0;
+    int32_t m_nColumnCount = 21;
+    int32_t m_nTop = 0;  ///< logical y of the rung's top
+    int32_t m_nBottom = 0;
+    std::string m_strComment;
+    std::string m_strLabel;
+    bool m_bSelected = false;
+    int32_t m_nLowestUsedY = 0;
+    std::vector<uint8_t> m_code;
+    std::vector<std::unique_ptr<CRowRung>> m_rows;
+    bool m_bPasted = false;
+    bool m_bRemapOnWrite = false;
+    std::vector<int32_t> m_tempPool;
+    int32_t m_nNextPoolIndex = 0;
+    std::vector<CJointNode*> m_junctionNodes;  ///< not owned; the rows own them
+
+private:
+    /// Results of the walk's steps: a next element, nothing left, or failure.
+    enum class Step { Next, Done, Failed };
+    Step ContinueAfterJunction(CJointNode* junction, int& valueState, std::string& pseudoCode,
+                               std::vector<CJointNode*>& waitList, CDrawObjLad*& next);
+    Step ResumeFromWaitList(std::vector<CJointNode*>& waitList, std::string& pseudoCode, CDrawObjLad*& next);
+    bool StoreIntoJunction(CJointNode& junction, std::string& pseudoCode, CCompileErrorList& errors);
+    bool RemoveHorizontalLines(std::string& pseudoCode);
+    bool CheckShortCircuits(int& errorCounter, CCompileErrorList& errors);
+    void ShiftRows(size_t from, int32_t rows);
 };
 
 class CRowRung {
 public:
     CRowRung() = default;
-    ~CRowRung();
+    explicit CRowRung(int32_t rowNumber) : m_nRowNumber(rowNumber) {}
+    virtual ~CRowRung();
     CRowRung(const CRowRung&) = delete;
     CRowRung& operator=(const CRowRung&) = delete;
 
-    /// Takes the element over and makes this row its owner.
+    [[nodiscard]] virtual std::unique_ptr<CRowRung> Clone(int32_t screenKind) const;
+    void CloneInto(CRowRung& destination, int32_t screenKind) const;
+
+    /// Appends without ordering and makes this row the owner.
     CDrawObjLad* AddElement(std::unique_ptr<CDrawObjLad> element);
+    /// Takes the element over and puts it in column order.
+    CDrawObjLad* InsertElement(std::unique_ptr<CDrawObjLad> element, int32_t column);
     /// Takes the element out of the list; the caller gets it (null when it is not here).
     std::unique_ptr<CDrawObjLad> RemoveElement(const CDrawObjLad* element);
+    void AttachElements(CLadderDocBase* document, CRung* rung, bool renumber);
+    void SetOwner(CLadderDocBase* document, CRung* rung);
+    void DeleteElements();
+    void NormalizeLines();
+    bool VerifyElements(int& errorCounter, CCompileErrorList& errors);
+    /// One error per broken connection rule; true when the row broke none.
+    bool CheckConnections(int& errorCounter, CCompileErrorList& errors);
+    bool BuildJunctionNodes();
+    /// Reads element records up to the row end marker; false on an unknown
+    /// kind (after a message) or a failed record.
+    bool ReadElements(plat::ByteStream& file, CLadderDocBase* document);
+    bool WriteElements(plat::ByteStream& file, bool remapTagIds);
+    [[nodiscard]] int32_t GetHeight() const;
     [[nodiscard]] const std::vector<std::unique_ptr<CDrawObjLad>>& Elements() const { return m_elements; }
 
+    CLadderDocBase* m_pDocument = nullptr;  ///< not owned
+    CRung* m_pRung = nullptr;               ///< not owned
+    int32_t m_nRowNumber = 0;
+
 private:
+    friend class CRung;
+    friend void DeleteRowList(std::vector<std::unique_ptr<CRowRung>>& rows);
     std::vector<std::unique_ptr<CDrawObjLad>> m_elements;
 };
+
+/// Whether a return stands in a screen that is not a subroutine (kind 3 up).
+[[nodiscard]] bool IsMisplacedReturn(int32_t screenKind, const CDrawObjLad& element);
+[[nodiscard]] int32_t PlcOpcodeToElementKind(int32_t code);
+/// Lines of at most maxChars characters: at line feeds, else at the last blank, else hard.
+[[nodiscard]] std::vector<std::string> WrapText(const std::string& text, size_t maxChars);
+/// Lines of a comment at the panel font's 105 characters per page width.
+[[nodiscard]] int CountCommentLines(const std::string& text);
+void DeleteRowList(std::vector<std::unique_ptr<CRowRung>>& rows);
