@@ -1,0 +1,108 @@
+// Golden rungs of real contacts and coils.
+
+#include <gtest/gtest.h>
+
+#include "LadderTestFixture.h"
+#include "RungTestSupport.h"
+#include "ladder/elements/DiscElements.h"
+#include "ladder/elements/ElementFactory.h"
+#include "ladder/model/JointNode.h"
+#include "platform/base/File.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ElementRungTest : public LadderTest {
+protected:
+    void TearDown() override
+    {
+        SetLadderElementCreator(nullptr);
+        LadderTest::TearDown();
+    }
+    static CDrawObjLad* Disc(CRung& rung, int32_t kind, int32_t row, int32_t column, uint32_t tagId)
+    {
+        auto e = std::make_unique<CLadDrawDiscElements>(
+            plat::Rect(CellLeft(column), CellTop(row), CellLeft(column + 1), CellTop(row) - 40), kind);
+        e->m_nTagId = tagId;
+        return Place(rung, std::move(e), row, column);
+    }
+    // Lines, junctions, connection checks and generation, as a compile runs them.
+    static bool Generate(CRung& rung, std::string& pseudo, CCompileErrorList& errors)
+    {
+        int errorNumber = 1;
+        rung.NormalizeLines();
+        rung.BuildJunctionNodes();
+        if (!rung.CheckRows(errorNumber, errors))
+            return false;
+        rung.ResetTempPool();
+        return rung.GeneratePseudoCode(errorNumber, pseudo, errors);
+    }
+};
+
+Bytes DiscRecord(uint8_t opcode, uint8_t tag, uint8_t row, uint8_t column)
+{
+    return {12, opcode, 0xFF, 0xFF, 0, tag, row, column, 0, tag, 0, 0};
+}
+
+TEST_F(ElementRungTest, SingleContactAndCoil)
+{
+    auto rung = MakeRung(1);
+    Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 5);
+    PlaceHLine(*rung, 1, 2, 3);
+    Disc(*rung, LAD_KIND_NO_COIL, 1, 3, 6);
+    std::string pseudo;
+    CCompileErrorList errors;
+    ASSERT_TRUE(Generate(*rung, pseudo, errors));
+    Bytes expected = DiscRecord(1, 5, 1, 1);
+    const Bytes coil = DiscRecord(3, 6, 1, 3);
+    expected.insert(expected.end(), coil.begin(), coil.end());
+    EXPECT_EQ(rung->m_code, expected);
+    EXPECT_NE(pseudo.find("\r\nLDA "), std::string::npos);
+    EXPECT_NE(pseudo.find("\r\nSTA "), std::string::npos);
+}
+
+TEST_F(ElementRungTest, ParallelContactsFeedingOneCoil)
+{
+    auto rung = MakeRung(2);
+    Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 1);
+    Disc(*rung, LAD_KIND_NC_CONTACT, 2, 1, 2);
+    PlaceVLine(*rung, 2, 1, 2);
+    Disc(*rung, LAD_KIND_NO_COIL, 1, 2, 3);
+    std::string pseudo;
+    CCompileErrorList errors;
+    ASSERT_TRUE(Generate(*rung, pseudo, errors));
+    Bytes expected;
+    for (const Bytes& part : {DiscRecord(1, 1, 1, 1), Bytes{8, INST_STA_TEMP, 0, 2, 8, 1, 2, 1}, DiscRecord(2, 2, 2, 1),
+                              Bytes{8, INST_ORSTA_TEMP, 0, 2, 8, 1, 2, 1}, DiscRecord(3, 3, 1, 2)})
+        expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(rung->m_code, expected);
+    EXPECT_NE(pseudo.find("STA VLine: row= 1, col=B, Temp Addr=2\r\n"), std::string::npos);
+    EXPECT_NE(pseudo.find("ORSTA VLine: row= 1, col=B, Temp Addr=2\r\n"), std::string::npos);
+}
+
+TEST_F(ElementRungTest, RowOfContactsReadsBackThroughTheFactory)
+{
+    SetLadderElementCreator(&CreateLadderElement);
+    auto rung = MakeRung(1);
+    Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 0x0102);
+    PlaceHLine(*rung, 1, 2, 3);
+    Disc(*rung, LAD_KIND_SET_COIL, 1, 3, 7);
+    plat::MemoryFile written;
+    ASSERT_TRUE(rung->FindRow(1)->WriteElements(written, false));
+    CRowRung row(1);
+    row.m_pRung = rung.get();
+    plat::MemoryFile input(written.Bytes());
+    ASSERT_TRUE(row.ReadElements(input, nullptr));
+    ASSERT_EQ(row.Elements().size(), 3u);
+    const auto* contact = dynamic_cast<const CLadDrawDiscElements*>(row.Elements()[0].get());
+    const auto* coil = dynamic_cast<const CLadDrawDiscElements*>(row.Elements()[2].get());
+    ASSERT_NE(contact, nullptr);
+    ASSERT_NE(coil, nullptr);
+    EXPECT_EQ(contact->m_nTagId, 0x0102u);
+    EXPECT_EQ(coil->m_nKind, LAD_KIND_SET_COIL);
+    EXPECT_EQ(coil->m_nColumn, 3);
+    EXPECT_EQ(row.Elements()[1]->m_nKind, LAD_KIND_LINE);
+}
+
+}  // namespace
