@@ -88,12 +88,8 @@ TEST_F(ElementRungTest, RowOfContactsReadsBackThroughTheFactory)
     Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 0x0102);
     PlaceHLine(*rung, 1, 2, 3);
     Disc(*rung, LAD_KIND_SET_COIL, 1, 3, 7);
-    plat::MemoryFile written;
-    ASSERT_TRUE(rung->FindRow(1)->WriteElements(written, false));
     CRowRung row(1);
-    row.m_pRung = rung.get();
-    plat::MemoryFile input(written.Bytes());
-    ASSERT_TRUE(row.ReadElements(input, nullptr));
+    ASSERT_TRUE(CopyRowThroughRecords(*rung, row));
     ASSERT_EQ(row.Elements().size(), 3u);
     const auto* contact = dynamic_cast<const CLadDrawDiscElements*>(row.Elements()[0].get());
     const auto* coil = dynamic_cast<const CLadDrawDiscElements*>(row.Elements()[2].get());

@@ -243,12 +243,8 @@ TEST_F(RungTest, RestrictedInstructionMessageKeepsTheScreenPlaceholder)
     auto rung = MakeRung(1, 12);
     rung->m_strLabel = "100%d";
     PlaceHLine(*rung, 1, 1, 2);
-    plat::MemoryFile written;
-    ASSERT_TRUE(rung->FindRow(1)->WriteElements(written, false));
     CRowRung row(1);
-    row.m_pRung = rung.get();
-    plat::MemoryFile input(written.Bytes());
-    ASSERT_TRUE(row.ReadElements(input, nullptr));
+    ASSERT_TRUE(CopyRowThroughRecords(*rung, row));
     EXPECT_EQ(g_bRestrictedInstruction, 1);
     EXPECT_EQ(g_strRestrictedInstructionMessage,
               "Restricted Instruction (Line) Present in '%s:Rung-12-100%d'\nCannot open PLC Ladder Logic.");

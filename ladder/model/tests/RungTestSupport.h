@@ -10,6 +10,7 @@
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/DrawObjLad.h"
 #include "ladder/model/Rung.h"
+#include "platform/base/File.h"
 
 /// Record bytes: 4, code, row, column; code 1 load, 7 and, 3 output, 36 block.
 class CellElement : public CDrawObjLad {
@@ -113,4 +114,15 @@ inline CompileResult CompileRung(CRung& rung)
     }
     result.code = rung.m_code;
     return result;
+}
+
+/// Writes the rung's first row and reads it back into a row of that rung.
+inline bool CopyRowThroughRecords(CRung& rung, CRowRung& row)
+{
+    plat::MemoryFile written;
+    if (!rung.FindRow(1)->WriteElements(written, false))
+        return false;
+    row.m_pRung = &rung;
+    plat::MemoryFile input(written.Bytes());
+    return row.ReadElements(input, nullptr) && input.Tell() == input.Length();
 }
