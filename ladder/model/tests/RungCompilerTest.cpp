@@ -113,6 +113,42 @@ TEST_F(RungCompilerTest, SeriesAfterParallelBranchAndsFromTheTemporary)
                               Temp(INST_ORSTA_TEMP, 2, 1, 3, 1), And(1, 3), Out(1, 4)}));
 }
 
+TEST_F(RungCompilerTest, BranchStraightFromTheRailOrsThePowerRail)
+{
+    auto rung = MakeRung(2);
+    PlaceCell(*rung, kContact, 1, 1);
+    PlaceHLine(*rung, 2, 1, 2);
+    PlaceVLine(*rung, 2, 1, 2);
+    PlaceCell(*rung, kCoil, 1, 2);
+    const CompileResult r = CompileRung(*rung);
+    ASSERT_TRUE(r.checked) << (r.errors.empty() ? "" : r.errors[0]->m_strMessage);
+    ASSERT_TRUE(r.generated);
+    EXPECT_EQ(r.code, Concat({Load(1, 1), Temp(INST_STA_TEMP, 2, 1, 2, 1), Temp(INST_LDA_TEMP, 1, 1, 2, 1),
+                              Temp(INST_ORSTA_TEMP, 2, 1, 2, 1), Out(1, 2)}));
+    EXPECT_NE(r.pseudoCode.find("STA " + VLine(1, 'B', 2) + "\r\nLDA 1\r\nORSTA " + VLine(1, 'B', 2)),
+              std::string::npos);
+}
+
+TEST_F(RungCompilerTest, TwoRungsInSeriesOfBranches)
+{
+    // (A1 || A2) -> J(B) -> (B1 || B2) -> J(C) -> coil C1
+    auto rung = MakeRung(2);
+    PlaceCell(*rung, kContact, 1, 1);
+    PlaceCell(*rung, kContact, 2, 1);
+    PlaceVLine(*rung, 2, 1, 2);
+    PlaceCell(*rung, kContact, 1, 2);
+    PlaceCell(*rung, kContact, 2, 2);
+    PlaceVLine(*rung, 3, 1, 2);
+    PlaceCell(*rung, kCoil, 1, 3);
+    const CompileResult r = CompileRung(*rung);
+    ASSERT_TRUE(r.checked) << (r.errors.empty() ? "" : r.errors[0]->m_strMessage);
+    ASSERT_TRUE(r.generated);
+    EXPECT_EQ(r.code, Concat({Load(1, 1), Temp(INST_STA_TEMP, 2, 1, 2, 1), Load(2, 1),
+                              Temp(INST_ORSTA_TEMP, 2, 1, 2, 1), And(1, 2), Temp(INST_STA_TEMP, 3, 1, 3, 1),
+                              Temp(INST_LDA_TEMP, 2, 1, 2, 1), And(2, 2), Temp(INST_ORSTA_TEMP, 3, 1, 3, 1),
+                              Out(1, 3)}));
+}
+
 TEST_F(RungCompilerTest, VerticalSegmentsInOneColumnBecomeOneJunction)
 {
     auto rung = MakeRung(3);

@@ -93,6 +93,20 @@ TEST_F(RungTest, AddElementToAMissingRowLeavesItWithTheCaller)
     EXPECT_EQ(element->m_nRow, 3);
 }
 
+TEST_F(RungTest, TallElementGrowsTheRung)
+{
+    CLadderDocBase document;
+    auto rung = MakeRung(1);
+    rung->m_pDocument = &document;
+    auto tall = std::make_unique<CellElement>(68, 2, true);
+    tall->m_rect = plat::Rect(CellLeft(1), CellTop(1), CellLeft(3), CellTop(1) - 100);
+    ASSERT_NE(Place(*rung, std::move(tall), 1, 1), nullptr);
+    EXPECT_EQ(rung->m_rows.size(), 3u);
+    EXPECT_EQ(rung->m_nBottom, 1000 - 120);
+    EXPECT_EQ(rung->FindLowestUsedRow(), 1);
+    EXPECT_EQ(rung->m_nLowestUsedY, 1000 - 120);
+}
+
 TEST_F(RungTest, InsertRowsMovesTheRowsBelow)
 {
     auto rung = MakeRung(2);
