@@ -58,6 +58,12 @@ public:
     [[nodiscard]] virtual double GetZoom() const { return 1.0; }
     [[nodiscard]] virtual plat::Point LogicalToDevice(plat::Point point) const { return point; }
     [[nodiscard]] virtual plat::Point DeviceToLogical(plat::Point point) const { return point; }
+    [[nodiscard]] virtual bool IsSelected(const CDrawObjLad* element) const { return false; }
+    /// Whether the view shows the selection marks of selected elements.
+    [[nodiscard]] virtual bool SelectionMarksShown() const { return true; }
+    /// Whether the select tool is dragging the selection right now.
+    [[nodiscard]] virtual bool IsDragInProgress() const { return false; }
+    [[nodiscard]] virtual bool IsPrinting() const { return false; }
 };
 
 /// Cursors an element asks for over its handles; the view maps them to its own.

@@ -20,6 +20,7 @@ class Canvas;
 class CDrawObjLad;
 class CJointNode;
 class CLadderDocBase;
+class CLadderViewBase;
 class CRowRung;
 
 /// Text modes of the fitted-text primitive; each selects a colour pair.
@@ -103,6 +104,12 @@ public:
     [[nodiscard]] int32_t PageWidth() const;
     [[nodiscard]] int32_t PageHeight() const;
 
+    // ---- drawing --------------------------------------------------------------------
+    /// The grey band and dotted cell grid of a selected rung.
+    void DrawGrid(plat::Canvas& dc) const;
+    void DrawRowMarker(plat::Canvas& dc, int32_t y, bool showText) const;
+    void DrawBottomBoundary(plat::Canvas& dc, CLadderViewBase* view) const;
+
     // ---- compiling ------------------------------------------------------------------
     /// Replaces every vertical line by a junction node.
     bool BuildJunctionNodes();
@@ -184,6 +191,8 @@ public:
     bool ReadElements(plat::ByteStream& file, CLadderDocBase* document);
     bool WriteElements(plat::ByteStream& file, bool remapTagIds);
     [[nodiscard]] int32_t GetHeight() const;
+    /// Without a view every element draws itself; with one, the selection as the view shows it.
+    void Draw(plat::Canvas& dc, CLadderViewBase* view, bool dragging) const;
     [[nodiscard]] const std::vector<std::unique_ptr<CDrawObjLad>>& Elements() const { return m_elements; }
 
     CLadderDocBase* m_pDocument = nullptr;  ///< not owned
