@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/AppMessages.h"
+#include "app/TarvoApp.h"
 #include "ladder/model/DrawObjLad.h"
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/Rung.h"
@@ -94,4 +95,45 @@ void CRowRung::Draw(plat::Canvas& dc, CLadderViewBase* view, bool dragging) cons
     }
     dc.SelectBrush(oldBrush);
     dc.SelectPen(oldPen);
+}
+
+namespace {
+// The header text word-wrapped, then its caption alone again, underlined.
+void DrawHeaderText(plat::Canvas& dc, const plat::Rect& area, const std::string& face, plat::Color colour,
+                    const std::string& caption, const std::string& text)
+{
+    plat::Font font;
+    font.face = face;
+    font.height = 16;
+    const plat::Font oldFont = dc.SelectFont(font);
+    const plat::Color oldColour = dc.SetTextColor(colour);
+    const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
+    const plat::Rect textRect(area.left + 2, area.top - 1, area.right, area.bottom);
+    dc.DrawText(caption + " " + text, textRect, plat::DT_WORDBREAK | plat::DT_NOPREFIX);
+    font.underline = true;
+    dc.SelectFont(font);
+    dc.DrawText(caption, textRect, plat::DT_WORDBREAK | plat::DT_NOPREFIX);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColour);
+    dc.SelectFont(oldFont);
+}
+}  // namespace
+
+void CRung::DrawHeader(plat::Canvas& dc) const
+{
+    DrawLabelComment(dc, plat::Rect(-kLadderPageWidth / 2, m_nTop, kLadderPageWidth / 2,
+                                    m_nTop - kLadderCellSize * m_nHeaderRowsShown));
+}
+
+void CRung::DrawLabelComment(plat::Canvas& dc, const plat::Rect& rect) const
+{
+    if (m_nHeaderRowsShown == 0)
+        return;
+    const CRungStyleSettings& style = theApp().m_rungStyle;
+    const plat::Rect band(rect.left, rect.top, rect.right - 1, rect.top - 16);
+    const plat::Rect area(rect.left, rect.top - 16, rect.right - 1, rect.bottom + 1);
+    dc.FillSolidRect(band, style.labelBackColour);
+    dc.FillSolidRect(area, style.commentBackColour);
+    DrawHeaderText(dc, band, style.strLabelFont, style.labelTextColour, "Label:", m_strLabel);
+    DrawHeaderText(dc, area, style.strCommentFont, style.commentTextColour, "Comment:", m_strComment);
 }

@@ -69,4 +69,19 @@ TEST_F(RungDrawingTest, SelectedRungGetsTheGreyBand)
     rung->DrawRowMarker(*canvas, rung->m_nBottom, true);
 }
 
+TEST_F(RungDrawingTest, HeaderShowsLabelBandAndCommentArea)
+{
+    auto rung = MakeRung(1);
+    rung->m_nHeaderRowCount = 2;
+    rung->m_strLabel = "START";
+    rung->m_strComment = "100% on";
+    auto canvas = PageCanvas();
+    rung->DrawHeader(*canvas);
+    EXPECT_NE(canvas->GetPixel(-250, 995), m_app->m_rungStyle.labelBackColour);
+    rung->SetHeaderShown(true);
+    rung->DrawHeader(*canvas);
+    EXPECT_EQ(canvas->GetPixel(-250, 995), m_app->m_rungStyle.labelBackColour);
+    EXPECT_EQ(canvas->GetPixel(-250, 930), m_app->m_rungStyle.commentBackColour);
+}
+
 }  // namespace
