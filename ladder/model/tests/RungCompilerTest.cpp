@@ -36,6 +36,8 @@ std::string VLine(int row, char col, int temp)
     return "VLine: row= " + std::to_string(row) + ", col=" + std::string(1, col) + ", Temp Addr=" + std::to_string(temp);
 }
 
+std::string Element(int32_t kind) { return "\"" + GetInstructionName(kind) + "\""; }
+
 class RungCompilerTest : public LadderTest {};
 
 TEST_F(RungCompilerTest, SeriesContactsAndCoil)
@@ -201,29 +203,49 @@ TEST_F(RungCompilerTest, RunningOutOfTemporariesIsReported)
     EXPECT_TRUE(pseudo.ends_with("Error Encountered\r\n"));
 }
 
-TEST_F(RungCompilerTest, ElevenConcurrentBranchesNeedMoreTemporariesThanThereAre)
+TEST_F(RungCompilerTest, TenConcurrentBranchesFitElevenDoNot)
 {
-    // Eleven output branches nested so that no junction finishes before the last one stores.
-    constexpr int kDepth = 11;
-    auto rung = MakeRung(2);
-    PlaceCell(*rung, kContact, 1, 1);
-    for (int i = 0; i < kDepth; ++i) {
-        const int column = 2 * i + 2;
-        PlaceVLine(*rung, column, 1, 2);
-        PlaceCell(*rung, kCoil, 2, column);
-        if (i + 1 < kDepth) {
-            PlaceCell(*rung, kContact, 1, column);
-            PlaceHLine(*rung, 1, column + 1, column + 2);
-        } else {
-            PlaceCell(*rung, kCoil, 1, column);
+    // Output branches nested so that no junction finishes before the last one stores.
+    for (const int depth : {10, 11}) {
+        SCOPED_TRACE(depth);
+        auto rung = MakeRung(2);
+        PlaceCell(*rung, kContact, 1, 1);
+        for (int i = 0; i < depth; ++i) {
+            const int column = 2 * i + 2;
+            PlaceVLine(*rung, column, 1, 2);
+            PlaceCell(*rung, kCoil, 2, column);
+            if (i + 1 < depth) {
+                PlaceCell(*rung, kContact, 1, column);
+                PlaceHLine(*rung, 1, column + 1, column + 2);
+            } else {
+                PlaceCell(*rung, kCoil, 1, column);
+            }
         }
+        const CompileResult r = CompileRung(*rung);
+        ASSERT_TRUE(r.checked) << (r.errors.empty() ? "" : r.errors[0]->m_strMessage);
+        EXPECT_EQ(r.generated, depth == 10);
+        if (depth == 10) {
+            EXPECT_TRUE(r.errors.empty());
+            continue;
+        }
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_EQ(r.errors[0]->m_strMessage,
+                  "Rung 1: Branches too complex. Please reduce branches so that rung can be compiled.");
+        EXPECT_EQ(r.errors[0]->m_nColumn, 22);
     }
+}
+
+TEST_F(RungCompilerTest, VerticalLineOpenAtItsTopNamesItsFirstRow)
+{
+    auto rung = MakeRung(2);
+    PlaceCell(*rung, kContact, 2, 1);
+    PlaceVLine(*rung, 2, 1, 2);
+    PlaceCell(*rung, kCoil, 2, 2);
     const CompileResult r = CompileRung(*rung);
-    ASSERT_TRUE(r.checked) << (r.errors.empty() ? "" : r.errors[0]->m_strMessage);
-    EXPECT_FALSE(r.generated);
-    ASSERT_FALSE(r.errors.empty());
-    EXPECT_EQ(r.errors.back()->m_strMessage,
-              "Rung 1: Branches too complex. Please reduce branches so that rung can be compiled.");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0]->m_strMessage, "Rung 1: Error 1 : Element " + Element(LAD_KIND_VERTICAL_LINE) +
+                                             " present at row: 1 and column: \"B\" is not connected to neither left "
+                                             "nor right side!");
 }
 
 // ---- the connection rules -----------------------------------------------------------
@@ -234,8 +256,6 @@ struct RuleCase {
     const char* message;  ///< one of the messages the rung reports
     int32_t row, column;
 };
-
-std::string Element(int32_t kind) { return "\"" + GetInstructionName(kind) + "\""; }
 
 TEST_F(RungCompilerTest, EachConnectionRuleGivesItsMessage)
 {
