@@ -10,6 +10,7 @@
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/Rung.h"
 
 namespace {
 
@@ -228,6 +229,12 @@ std::unique_ptr<CDrawObjLad> CreateElementForPlcRecord(std::span<const uint8_t> 
     if (element == nullptr || !element->DecodeFromPlc(record.subspan(decodeFrom), rowOffset))
         return nullptr;
     return element;
+}
+
+void InstallLadderElementFactory()
+{
+    SetLadderElementCreator(CreateLadderElement);
+    SetLadderRestrictionCheck(IsInstructionRestricted);
 }
 
 bool MapInstructionKindToCommand(int32_t& command, int32_t& kind, std::string* name)

@@ -32,6 +32,10 @@ class CDrawObjLad;
 [[nodiscard]] std::unique_ptr<CDrawObjLad> CreateElementForPlcRecord(std::span<const uint8_t> record,
                                                                      int32_t rowOffset);
 
+/// Hands the factory and the PLC device's restriction check to the ladder
+/// model, which reads rows and clones rungs through them; run at start-up.
+void InstallLadderElementFactory();
+
 /// With a negative kind and a command of 0 or more, the command's kind is
 /// written; with a kind of 0 or more, its command (33652 for Modbus Master).
 /// Returns whether a pair was found; name (when given) gets the kind's

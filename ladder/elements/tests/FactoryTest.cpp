@@ -11,6 +11,7 @@
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/model/DrawLineLad.h"
+#include "ladder/model/Rung.h"
 
 namespace {
 
@@ -155,6 +156,16 @@ TEST_F(FactoryTest, RestrictedInstructions)
     }));
     EXPECT_TRUE(IsInstructionRestricted(50, -1));
     EXPECT_FALSE(IsInstructionRestricted(60, -1));
+
+    // The ladder model reaches both through what is installed.
+    InstallLadderElementFactory();
+    EXPECT_TRUE(IsLadderKindRestricted(50));
+    EXPECT_FALSE(IsLadderKindRestricted(63));
+    const std::unique_ptr<CDrawObjLad> loop = CreateLadderElementOfKind(60);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(typeid(*loop), typeid(CLadDrawForElement));
+    SetLadderElementCreator(nullptr);
+    SetLadderRestrictionCheck(nullptr);
 }
 
 }  // namespace
