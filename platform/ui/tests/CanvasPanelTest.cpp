@@ -64,18 +64,31 @@ TEST(CanvasPanel, PaintEventDrawsIntoTheWindow)
     ASSERT_GT(paints, 0) << "the panel never got a paint event";
     EXPECT_EQ(deviceSize.cx, panel->GetClientSize().GetWidth());
     EXPECT_EQ(deviceSize.cy, panel->GetClientSize().GetHeight());
-    // What reached the window, read back from the X server.
-    {
+    // What reached the window, read back from the X server. On a loaded
+    // machine the server may show the painted pixels a little after the paint
+    // handler ran, so read again until they are there or the time is up.
+    const auto grab = [panel] {
         wxBitmap shot(60, 40, 24);
         wxMemoryDC mem(shot);
         wxClientDC client(panel);
         mem.Blit(0, 0, 60, 40, &client, 0, 0);
         mem.SelectObject(wxNullBitmap);
-        const wxImage image = shot.ConvertToImage();
-        EXPECT_EQ(PixelAt(image, 2, 2), wxColour(0, 255, 0));
-        EXPECT_EQ(PixelAt(image, 15, 15), wxColour(0, 0, 255));
-        EXPECT_EQ(PixelAt(image, 45, 5), wxColour(255, 0, 0));
+        return shot.ConvertToImage();
+    };
+    const auto painted = [](const wxImage& image) {
+        return PixelAt(image, 2, 2) == wxColour(0, 255, 0) && PixelAt(image, 15, 15) == wxColour(0, 0, 255) &&
+               PixelAt(image, 45, 5) == wxColour(255, 0, 0);
+    };
+    wxImage image = grab();
+    const auto shownBy = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!painted(image) && std::chrono::steady_clock::now() < shownBy) {
+        wxYield();
+        wxMilliSleep(20);
+        image = grab();
     }
+    EXPECT_EQ(PixelAt(image, 2, 2), wxColour(0, 255, 0));
+    EXPECT_EQ(PixelAt(image, 15, 15), wxColour(0, 0, 255));
+    EXPECT_EQ(PixelAt(image, 45, 5), wxColour(255, 0, 0));
     frame.Hide();
 }
 
