@@ -12,6 +12,7 @@
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/Rung.h"
+#include "platform/base/File.h"
 
 namespace {
 
@@ -244,6 +245,70 @@ TEST_F(FactoryTest, RungImageRecordsReadBackByOpcode)
     EXPECT_EQ(CreateElementForPlcRecord(Bytes{4, 99, 1, 1}, 0), nullptr);  // no class for the opcode
     EXPECT_EQ(CreateElementForPlcRecord(Bytes{1}, 0), nullptr);
     EXPECT_EQ(CreateElementForPlcRecord(Bytes{}, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The ladder model's row writes these elements and reads them back through the factory.
+TEST_F(FactoryTest, ModelRowReadsTheseElements)
+{
+    InstallLadderElementFactory();
+    CRowRung row(1);
+    row.m_pRung = &m_rung;
+    const auto add = [&](std::unique_ptr<CDrawObjLad> element, int32_t column) {
+        element->m_nRow = 1;
+        element->m_nColumn = column;
+        element->SetPosition(1, column);
+        return row.AddElement(std::move(element));
+    };
+    auto contact = std::make_unique<CLadDrawDiscElements>(48);
+    contact->m_nTagId = 17;
+    add(std::move(contact), 1);
+    auto loop = std::make_unique<CLadDrawForElement>();
+    loop->m_nIsTag = 0;
+    loop->m_constant = {10, 0, 0, 0};
+    add(std::move(loop), 2);
+    auto jump = std::make_unique<CLadDrawJumpLabel>();
+    jump->m_strLabel = "SKIP";
+    add(std::move(jump), 6);
+    auto call = std::make_unique<CLadDrawSubroutineElements>();
+    call->m_nSubroutineNumber = 4;
+    add(std::move(call), 9);
+    auto screen = std::make_unique<CLadDrawSwitchScreen>();
+    screen->m_nScreenNumber = 2;
+    add(std::move(screen), 14);
+    add(std::make_unique<CLadDrawNextElement>(), 15);
+    add(std::make_unique<CLadDrawReturn>(), 16);
+
+    plat::MemoryFile file;
+    ASSERT_TRUE(row.WriteElements(file, false));
+    CRowRung back(1);
+    back.m_pRung = &m_rung;
+    plat::MemoryFile in(file.Bytes());
+    ASSERT_TRUE(back.ReadElements(in, &m_document));
+    EXPECT_EQ(in.Remaining(), 0u);
+    ASSERT_EQ(back.Elements().size(), row.Elements().size());
+    for (size_t i = 0; i < row.Elements().size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.Elements()[i]->m_nKind, row.Elements()[i]->m_nKind);
+        EXPECT_EQ(back.Elements()[i]->m_nColumn, row.Elements()[i]->m_nColumn);
+        EXPECT_EQ(back.Elements()[i]->m_rect, row.Elements()[i]->m_rect);
+    }
+    EXPECT_EQ(dynamic_cast<const CLadDrawDiscElements&>(*back.Elements()[0]).m_nTagId, 17u);
+    EXPECT_EQ(dynamic_cast<const CLadDrawForElement&>(*back.Elements()[1]).m_constant, (ValueImage{10, 0, 0, 0}));
+    EXPECT_EQ(dynamic_cast<const CLadDrawJumpLabel&>(*back.Elements()[2]).m_strLabel, "SKIP");
+    EXPECT_EQ(dynamic_cast<const CLadDrawSubroutineElements&>(*back.Elements()[3]).m_nSubroutineNumber, 4u);
+    EXPECT_EQ(dynamic_cast<const CLadDrawSwitchScreen&>(*back.Elements()[4]).m_nScreenNumber, 2u);
+
+    // Copying the row into the main logic leaves the Return out.
+    const std::unique_ptr<CRowRung> main = back.Clone(1);
+    EXPECT_EQ(main->Elements().size(), back.Elements().size() - 1);
+    const std::unique_ptr<CRowRung> subroutine = back.Clone(3);
+    EXPECT_EQ(subroutine->Elements().size(), back.Elements().size());
+    SetLadderElementCreator(nullptr);
+    SetLadderRestrictionCheck(nullptr);
 }
 
 }  // namespace
