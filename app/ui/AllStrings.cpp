@@ -3,6 +3,7 @@
 #include "app/AppStrings.h"
 #include "app/ui/FrameStrings.h"
 #include "comm/CommStrings.h"
+#include "ladder/elements/LadderElementsStrings.h"
 #include "ladder/model/LadderModelStrings.h"
 #include "outside/plcdriver/PlcDriverStrings.h"
 #include "tags/TagsStrings.h"
@@ -17,5 +18,6 @@ void RegisterAllStrings()
     RegisterTagsStrings();
     RegisterPlcDriverStrings();
     RegisterLadderModelStrings();
+    RegisterLadderElementsStrings();
     RegisterCommStrings();
 }

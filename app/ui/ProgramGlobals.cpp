@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
+#include "ladder/elements/ElementFactory.h"
 #include "outside/loader/ProgramLoader.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "tags/TagDialogUtilities.h"
@@ -34,6 +35,8 @@ CProgramGlobals::CProgramGlobals()
 
     m_pProjectTagList = std::make_unique<CProjectTagList>();
     InstallTagIdCopyRemap();
+    // The ladder model reads rows through the element factory it cannot link.
+    InstallLadderElementFactory();
     m_steps.push_back("project tag list");
 
     g_strProgramFolder.clear();
