@@ -8,6 +8,7 @@
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/SwitchScreen.h"
+#include "ladder/elements/TimerCounter.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/model/Rung.h"
@@ -40,7 +41,7 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     kNone,                                         // 28 Move Block
     kNone,                                         // 29 Block Fill
     kNone,                                         // 30 Move Table of Constants
-    kNone, kNone,                                  // 31-32 Timer, Counter
+    Make<CLadDrawTimerCounter>, Make<CLadDrawTimerCounter>,  // 31-32 Timer, Counter
     kNone,                                         // 33 -
     Make<CLadDrawJumpLabel>,                       // 34
     kNone,                                         // 35 -

@@ -12,6 +12,7 @@
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/Rung.h"
+#include "ladder/elements/TimerCounter.h"
 #include "platform/base/File.h"
 
 namespace {
@@ -30,7 +31,7 @@ const Registered kRegistered[] = {
     {55, typeid(CLadDrawDiscElements)},       {56, typeid(CLadDrawDiscElements)}, {57, typeid(CLadDrawDiscElements)},
     {34, typeid(CLadDrawJumpLabel)},          {39, typeid(CLadDrawSwitchScreen)}, {42, typeid(CDrawLineLad)},
     {58, typeid(CLadDrawSubroutineElements)}, {59, typeid(CLadDrawReturn)},       {60, typeid(CLadDrawForElement)},
-    {61, typeid(CLadDrawNextElement)},
+    {61, typeid(CLadDrawNextElement)},        {31, typeid(CLadDrawTimerCounter)}, {32, typeid(CLadDrawTimerCounter)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
