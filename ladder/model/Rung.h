@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace plat {
 class ByteStream;
 class Canvas;
 }  // namespace plat
+class CDrawLineLad;
 class CDrawObjLad;
 class CJointNode;
 class CLadderDocBase;
@@ -123,6 +125,22 @@ public:
     int32_t AllocateTempAddress();
     bool FindNextStartElement(CDrawObjLad*& element, int& valueState) const;
 
+    // ---- rung images -----------------------------------------------------------------
+    /// A copy of the code with every operand's tag ID turned into its PLC
+    /// address. False, with the message and an empty copy, for a tag that
+    /// cannot be resolved, an unknown instruction or a malformed record.
+    bool ResolveTagAddresses(std::vector<uint8_t>& resolved, std::string& message) const;
+    /// The image the PLC executes. False (after a stop message) when the code
+    /// cannot be resolved: such a rung is never sent.
+    bool EncodeForPlc(std::vector<uint8_t>& image, std::string* failure = nullptr) const;
+    /// Fills this rung from an image read back from a PLC; false (the rung
+    /// left without rows) for an image whose lengths run past its end or
+    /// whose records name no element.
+    bool DecodeFromPlc(std::span<const uint8_t> image, int32_t rungNumber, int32_t rowsAbove);
+    /// The records up to the trailer and checksum at the end of the span.
+    bool DecodeCode(std::span<const uint8_t> code, int32_t rowsAbove);
+    void AddConnectingLines();
+
     /// Draws one text fitted into a rectangle with a panel font and the
     /// ladder colours of the text mode. hAlign: 0 left, 2 right, else centred;
     /// vAlign: 0 top, 2 bottom, else middle.
@@ -151,6 +169,8 @@ public:
     std::vector<int32_t> m_tempPool;
     int32_t m_nNextPoolIndex = 0;
     std::vector<CJointNode*> m_junctionNodes;  ///< not owned; the rows own them
+    /// Junction nodes of a decoded rung that lines replaced in the rows.
+    std::vector<std::unique_ptr<CDrawObjLad>> m_decodedJunctions;
 
 private:
     /// Results of the walk's steps: a next element, nothing left, or failure.
@@ -162,7 +182,16 @@ private:
     bool RemoveHorizontalLines(std::string& pseudoCode);
     bool CheckShortCircuits(int& errorCounter, CCompileErrorList& errors);
     void ShiftRows(size_t from, int32_t rows);
+    [[nodiscard]] CJointNode* FindDecodedJunction(int32_t row, int32_t column) const;
+    /// The row of a record's row byte; the last row when it names none.
+    [[nodiscard]] CRowRung* RowForRecord(int32_t row) const;
+    CDrawObjLad* PlaceDecoded(std::unique_ptr<CDrawObjLad> element, int32_t row, int32_t column, int32_t rowsAbove);
+    CJointNode* AddPowerRailJunction(int32_t row, int32_t rowsAbove);
+    CDrawLineLad* AddDecodedLine(const plat::Rect& ends, int32_t row, int32_t column);
 };
+
+/// The 16-bit byte sum that closes a rung image.
+[[nodiscard]] uint16_t RungImageChecksum(std::span<const uint8_t> bytes);
 
 class CRowRung {
 public:
