@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "LadderTestFixture.h"
 #include "RungTestSupport.h"
 #include "ladder/elements/DiscElements.h"
@@ -99,6 +101,86 @@ TEST_F(ElementRungTest, RowOfContactsReadsBackThroughTheFactory)
     EXPECT_EQ(coil->m_nKind, LAD_KIND_SET_COIL);
     EXPECT_EQ(coil->m_nColumn, 3);
     EXPECT_EQ(row.Elements()[1]->m_nKind, LAD_KIND_LINE);
+}
+
+TEST_F(ElementRungTest, CompiledRungComesBackFromItsImage)
+{
+    SetLadderElementCreator(&CreateLadderElement);
+    for (uint32_t id : {1u, 2u, 3u})
+        SetAddress(*AddTag(id, "T" + std::to_string(id), "R1", TAG_IO_PLC1, 0), 6, static_cast<uint16_t>(0x10 * id));
+    auto rung = MakeRung(2);
+    rung->m_strLabel = "Lbl";
+    rung->m_strComment = "Two contacts";
+    Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 1);
+    Disc(*rung, LAD_KIND_NC_CONTACT, 2, 1, 2);
+    PlaceVLine(*rung, 2, 1, 2);
+    PlaceHLine(*rung, 1, 2, 5);
+    Disc(*rung, LAD_KIND_NO_COIL, 1, 5, 3);
+    std::string pseudo;
+    CCompileErrorList errors;
+    ASSERT_TRUE(Generate(*rung, pseudo, errors));
+    Bytes image;
+    ASSERT_TRUE(rung->EncodeForPlc(image));
+
+    CRung back;
+    ASSERT_TRUE(back.DecodeFromPlc(image, 1, 0));
+    EXPECT_EQ(back.m_strLabel, "Lbl");
+    EXPECT_EQ(back.m_strComment, "Two contacts");
+    ASSERT_EQ(back.m_rows.size(), 2u);
+    Bytes resolved;
+    std::string message;
+    ASSERT_TRUE(rung->ResolveTagAddresses(resolved, message));
+    EXPECT_EQ(back.m_code, resolved);
+    auto find = [&](int32_t row, int32_t column, int32_t kind) {
+        for (const auto& e : back.m_rows[row - 1]->Elements())
+            if (e->m_nColumn == column && e->m_nKind == kind)
+                return dynamic_cast<const CLadDrawDiscElements*>(e.get());
+        return static_cast<const CLadDrawDiscElements*>(nullptr);
+    };
+    ASSERT_NE(find(1, 1, LAD_KIND_NO_CONTACT), nullptr);
+    ASSERT_NE(find(2, 1, LAD_KIND_NC_CONTACT), nullptr);
+    ASSERT_NE(find(1, 5, LAD_KIND_NO_COIL), nullptr);
+    EXPECT_EQ(find(1, 5, LAD_KIND_NO_COIL)->m_nTagId, 3u);
+    // The gap between the junction and the coil is a line again.
+    bool lineToCoil = false;
+    for (const auto& e : back.m_rows[0]->Elements())
+        if (e->m_nKind == LAD_KIND_LINE && e->m_rect.top == e->m_rect.bottom && e->m_nColumn == 2)
+            lineToCoil = std::max(e->m_rect.left, e->m_rect.right) == CellLeft(5);
+    EXPECT_TRUE(lineToCoil);
+
+    // Compiling what came back gives the same image.
+    std::string pseudo2;
+    CCompileErrorList errors2;
+    ASSERT_TRUE(Generate(back, pseudo2, errors2));
+    Bytes again;
+    ASSERT_TRUE(back.EncodeForPlc(again));
+    EXPECT_EQ(again, image);
+}
+
+TEST_F(ElementRungTest, DecoderWithRealElementsSurvivesMutatedImages)
+{
+    SetLadderElementCreator(&CreateLadderElement);
+    SetAddress(*AddTag(1, "T1", "R1", TAG_IO_PLC1, 0), 6, 1);
+    auto rung = MakeRung(2);
+    Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 1);
+    Disc(*rung, LAD_KIND_NC_CONTACT, 2, 1, 1);
+    PlaceVLine(*rung, 2, 1, 2);
+    Disc(*rung, LAD_KIND_NO_COIL, 1, 2, 1);
+    std::string pseudo;
+    CCompileErrorList errors;
+    ASSERT_TRUE(Generate(*rung, pseudo, errors));
+    Bytes seed;
+    ASSERT_TRUE(rung->EncodeForPlc(seed));
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        Bytes image = seed;
+        for (int k = 0, n = 1 + random() % 5; k < n; ++k)
+            image[random() % image.size()] = static_cast<uint8_t>(random() % 3 == 0 ? random() % 80 : random());
+        if (round % 4 == 0)
+            image.resize(random() % image.size());
+        CRung back;
+        (void)back.DecodeFromPlc(image, 1, static_cast<int32_t>(random() % 3));
+    }
 }
 
 }  // namespace
