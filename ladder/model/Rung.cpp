@@ -587,8 +587,7 @@ bool CRowRung::WriteElements(plat::ByteStream& file, bool remapTagIds)
         if (!e->WriteRecord(file))
             return false;
     }
-    static constexpr uint8_t kRowEnd[3] = {0x03, 0x00, 0x2D};
-    return file.Write(kRowEnd, sizeof kRowEnd);
+    return WriteRowEndMarker(file);
 }
 
 int32_t CRowRung::GetHeight() const

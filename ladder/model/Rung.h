@@ -125,6 +125,12 @@ public:
     int32_t AllocateTempAddress();
     bool FindNextStartElement(CDrawObjLad*& element, int& valueState) const;
 
+    // ---- the rung record of the ladder elements file -----------------------------------
+    bool WriteRecord(plat::ByteStream& file);
+    /// Code that fails the stored-code checks is dropped and the rung marked
+    /// for compiling. False when a row cannot be read; the rows read so far stay.
+    bool ReadRecord(plat::ByteStream& file, CLadderDocBase* document);
+
     // ---- rung images -----------------------------------------------------------------
     /// A copy of the code with every operand's tag ID turned into its PLC
     /// address. False, with the message and an empty copy, for a tag that
@@ -190,6 +196,12 @@ private:
     CDrawLineLad* AddDecodedLine(const plat::Rect& ends, int32_t row, int32_t column);
 };
 
+/// Whether code read from a file can be trusted: every record at least 4
+/// bytes, a multiple of 4, inside the code, of a known instruction whose
+/// operand positions lie inside it.
+[[nodiscard]] bool IsStoredCodeSound(std::span<const uint8_t> code);
+/// The row end marker of a row record: 3, 0 and '-'.
+bool WriteRowEndMarker(plat::ByteStream& file);
 /// The 16-bit byte sum that closes a rung image.
 [[nodiscard]] uint16_t RungImageChecksum(std::span<const uint8_t> bytes);
 

@@ -31,7 +31,11 @@ struct OperandSlot {
 /// operand never changes what is read for another.
 class CodeResolver {
 public:
-    CodeResolver(const std::vector<uint8_t>& code, std::vector<uint8_t>& out) : m_code(code), m_out(out) {}
+    /// With checkOnly the positions are only checked against the record and nothing is written.
+    CodeResolver(std::span<const uint8_t> code, std::vector<uint8_t>& out, bool checkOnly = false)
+        : m_code(code), m_out(out), m_bCheckOnly(checkOnly)
+    {
+    }
 
     bool Record(size_t start)
     {
@@ -70,7 +74,7 @@ public:
         case 31:
             if (m_len < 4 || !Has(static_cast<int>(m_len) - 2, 2))
                 return Malformed();
-            if (Word(static_cast<int>(m_len) - 2) == 0)
+            if (Word(static_cast<int>(m_len) - 2) == 0 && !m_bCheckOnly)
                 return Fail("Move constant's tag index zero!");
             return Slot({.idAt = static_cast<int>(m_len) - 2, .mtAt = 9, .adAt = 6, .zeros = {4, 5, 8}});
         case 36:
@@ -87,7 +91,7 @@ public:
             return Slot({.idAt = 8, .mtAt = 3, .adAt = 4, .zeros = {2}});
         case 52:
             // The drum keeps its tags in fields only the drum element can read.
-            return Fail("Drum: tag resolution is not available.");
+            return m_bCheckOnly || Fail("Drum: tag resolution is not available.");
         case 53:
             return Slot({.idAt = 28, .mtAt = 2, .adAt = 4}) && Slot({.idAt = 30, .mtAt = 3, .adAt = 6});
         case 54:
@@ -116,7 +120,9 @@ public:
         case 71: return Marked({{3, 6}}) && MarkedEntries(5, {{9, 18}}, 12);
         case 72:
             if (!Marked({{6, 8}, {10, 12}, {14, 16}}) || !MarkedEntries(5, {{22, 24}}, 10) || !Has(18, 2))
-                return false;
+                return Has(18, 2) ? false : Malformed();
+            if (m_bCheckOnly)
+                return true;
             Put(18, 0);
             Put(19, 10);
             return true;
@@ -147,6 +153,8 @@ private:
         for (int at : s.zeros)
             if (!Has(at, 1))
                 return Malformed();
+        if (m_bCheckOnly)
+            return true;
         CTagDialogUtilities access;
         const CTagList* tag = access.GetTagById(tagId, false);
         const uint8_t* address = tag != nullptr ? tag->GetAddressBytes() : nullptr;
@@ -171,7 +179,7 @@ private:
         if (!Has(s.idAt, 2))
             return Malformed();
         const uint16_t tagId = Word(s.idAt);
-        return tagId == 0 || WriteAddress(s, tagId);
+        return (tagId == 0 && !m_bCheckOnly) || WriteAddress(s, tagId);
     }
 
     /// A slot resolved only when its type bytes carry the marker 0xFF 0xFF.
@@ -179,7 +187,7 @@ private:
     {
         if (!Has(typeAt, 2) || !Has(addressAt, 2))
             return Malformed();
-        if (Byte(typeAt) != 0xFF || Byte(typeAt + 1) != 0xFF)
+        if (Byte(typeAt) != 0xFF || Byte(typeAt + 1) != 0xFF || m_bCheckOnly)
             return true;
         const uint16_t tagId = Word(addressAt);
         if (tagId == 0)
@@ -238,8 +246,9 @@ private:
         return MarkedEntries(5, {{0, 2}}, 10, 24 + s);
     }
 
-    const std::vector<uint8_t>& m_code;
+    std::span<const uint8_t> m_code;
     std::vector<uint8_t>& m_out;
+    bool m_bCheckOnly;
     size_t m_start = 0;
     size_t m_len = 0;
     std::string m_message;
@@ -261,27 +270,45 @@ void ShowStopMessage(const std::string& text)
 
 }  // namespace
 
+namespace {
+
+/// Walks the records: lengths of at least 4, multiples of 4, inside the code.
+bool WalkRecords(std::span<const uint8_t> code, CodeResolver& resolver, std::string& message)
+{
+    for (size_t i = 0; i < code.size();) {
+        const size_t length = code[i];
+        if (length < 4 || length % 4 != 0 || length > code.size() - i) {
+            message = "Unknown instruction found!";
+            return false;
+        }
+        if (!resolver.Record(i)) {
+            message = resolver.Message();
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CRung::ResolveTagAddresses(std::vector<uint8_t>& resolved, std::string& message) const
 {
     resolved = m_code;
     message.clear();
     CodeResolver resolver(m_code, resolved);
-    for (size_t i = 0; i < m_code.size();) {
-        const size_t length = m_code[i];
-        if (length < 4 || length % 4 != 0 || length > m_code.size() - i) {
-            message = "Unknown instruction found!";
-            break;
-        }
-        if (!resolver.Record(i)) {
-            message = resolver.Message();
-            break;
-        }
-        i += length;
-    }
-    if (message.empty())
+    if (WalkRecords(m_code, resolver, message))
         return true;
     resolved.clear();
     return false;
+}
+
+bool IsStoredCodeSound(std::span<const uint8_t> code)
+{
+    std::vector<uint8_t> unused;
+    std::string message;
+    CodeResolver checker(code, unused, true);
+    return WalkRecords(code, checker, message);
 }
 
 uint16_t RungImageChecksum(std::span<const uint8_t> bytes)
