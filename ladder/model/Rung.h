@@ -116,6 +116,9 @@ public:
     void DrawLabelComment(plat::Canvas& dc, const plat::Rect& rect) const;
 
     // ---- compiling ------------------------------------------------------------------
+    /// Prepares the network, runs every check, generates the code and holds
+    /// the rung to the PLC's size limit. Meant for a copy made for compiling.
+    bool Compile(std::string& pseudoCode, CCompileErrorList& errors);
     /// Replaces every vertical line by a junction node.
     bool BuildJunctionNodes();
     /// Fills the rung's code and appends to the pseudo-code text; false after a reported error.

@@ -542,3 +542,34 @@ bool CRung::GeneratePseudoCode(int& errorCounter, std::string& pseudoCode, CComp
     }
     return true;
 }
+
+// ---- the per-rung compile driver ------------------------------------------------------
+
+/// Code, label and comment bytes plus 12 that one rung may take in the PLC.
+inline constexpr size_t kRungSizeLimit = 4000;
+
+bool CRung::Compile(std::string& pseudoCode, CCompileErrorList& errors)
+{
+    ResetTempPool();
+    NormalizeLines();
+    if (!BuildJunctionNodes())
+        return false;
+    int errorNumber = 1;
+    // Both passes visit everything so that one compile reports every fault.
+    const bool verified = VerifyElements(errorNumber, errors);
+    const bool connected = CheckRows(errorNumber, errors);
+    if (!verified || !connected)
+        return false;
+    const bool generated = GeneratePseudoCode(errorNumber, pseudoCode, errors);
+    const size_t total = m_code.size();
+    pseudoCode += FormatString("Total bytes : %d", static_cast<int>(total)) + "\r\n";
+    if (generated && total + m_strLabel.size() + m_strComment.size() + 12 > kRungSizeLimit) {
+        errors.push_back(std::make_unique<CCompileErrorItem>(
+            m_nRungNumber, 0, 0,
+            FormatString("Rung %d: Error %d : Rung too large, please reduce number of instructions", m_nRungNumber,
+                         errorNumber++),
+            COMPILE_ERROR));
+        return false;
+    }
+    return generated;
+}

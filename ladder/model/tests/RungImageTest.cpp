@@ -354,4 +354,32 @@ TEST_F(RungImageTest, DecoderSurvivesRandomAndMutatedImages)
     }
 }
 
+TEST_F(RungImageTest, CompileHoldsTheRungToItsSizeLimit)
+{
+    // A coil in column A: 8 bytes of power-rail load and 4 of the coil.
+    for (const size_t extra : {0u, 1u}) {
+        SCOPED_TRACE(extra);
+        auto rung = MakeRung(1, 3);
+        PlaceCell(*rung, LAD_KIND_NO_COIL, 1, 1);
+        rung->m_strLabel = "Lbl";
+        rung->m_strComment.assign(3988 - 12 - 3 + extra, 'c');
+        std::string pseudo;
+        CCompileErrorList errors;
+        const bool compiled = rung->Compile(pseudo, errors);
+        EXPECT_EQ(rung->m_code.size(), 12u);
+        EXPECT_NE(pseudo.find("Total bytes : 12\r\n"), std::string::npos);
+        if (extra == 0) {
+            EXPECT_TRUE(compiled);
+            EXPECT_TRUE(errors.empty());
+            continue;
+        }
+        EXPECT_FALSE(compiled);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0]->m_strMessage, "Rung 3: Error 1 : Rung too large, please reduce number of instructions");
+        EXPECT_EQ(errors[0]->m_nRow, 0);
+        EXPECT_EQ(errors[0]->m_nColumn, 0);
+        EXPECT_TRUE(errors[0]->IsError());
+    }
+}
+
 }  // namespace
