@@ -112,6 +112,12 @@ uint16_t WordHighFirst(std::span<const uint8_t> bytes, size_t offset)
     return static_cast<uint16_t>((bytes[offset] << 8) | bytes[offset + 1]);
 }
 
+const char* TimeBaseText(int code)
+{
+    constexpr std::array<const char*, 4> kTimeBases{"0.001s", "0.01s", "0.1s", "1.0s"};
+    return code >= 0 && code < static_cast<int>(kTimeBases.size()) ? kTimeBases[static_cast<size_t>(code)] : "";
+}
+
 // ---- stored fields ------------------------------------------------------------------
 
 bool WriteStoredWord(plat::ByteStream& file, uint32_t value)

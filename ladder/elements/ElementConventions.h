@@ -89,6 +89,8 @@ void EncodeConstantForPlc(LadderCode& code, int dataType, size_t& insertPosition
 /// Appends the low 16 bits, high byte first.
 void AppendWordHighFirst(LadderCode& code, uint32_t value);
 [[nodiscard]] uint16_t WordHighFirst(std::span<const uint8_t> bytes, size_t offset);
+/// The text of a timer time base code ("0.001s" to "1.0s"); empty for another code.
+[[nodiscard]] const char* TimeBaseText(int code);
 /// Largest record the length byte can carry.
 inline constexpr size_t kMaxPlcRecordLength = 255;
 

@@ -7,6 +7,7 @@
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/Subroutine.h"
+#include "ladder/elements/RateElements.h"
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/model/DrawLineLad.h"
@@ -62,8 +63,8 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     kNone,                                         // 63 selection tool
     kNone, kNone, kNone, kNone, kNone,             // 64-68
     kNone, kNone, kNone, kNone, kNone,             // 69-73
-    kNone, kNone, kNone, kNone, kNone,             // 74-78
-    kNone, kNone, kNone, kNone, kNone, kNone,      // 79-84
+    Make<CLadDrawChangeValue>, kNone, kNone, kNone, kNone,  // 74-78
+    kNone, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
 }};
 
 struct OpcodeKind {

@@ -17,7 +17,6 @@ namespace {
 
 constexpr size_t kRecordLength = 28;
 constexpr int kBoxLeft = 80, kBoxRight = 120;
-constexpr std::array<const char*, 4> kTimeBases{"0.001s", "0.01s", "0.1s", "1.0s"};
 
 uint8_t High(uint32_t id) { return static_cast<uint8_t>((id >> 8) & 0xFF); }
 uint8_t Low(uint32_t id) { return static_cast<uint8_t>(id & 0xFF); }
@@ -53,9 +52,8 @@ void CLadDrawTimerCounter::Draw(plat::Canvas& dc)
     DrawInstructionBox(dc, kBoxLeft, kBoxRight, IsTimer() ? "TMR" : "CNT", GetDataTypeSuffix(m_nDataType));
     const char* action = IsTimer() ? (m_bAction ? "Off" : "On") : (m_bAction ? "Down" : "Up");
     DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, action, 1, 1, 8);
-    if (IsTimer() && m_nTimeBase >= 0 && m_nTimeBase < static_cast<int32_t>(kTimeBases.size()))
-        DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, kTimeBases[static_cast<size_t>(m_nTimeBase)], 1, 1,
-                        9);
+    if (IsTimer())
+        DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, TimeBaseText(m_nTimeBase), 1, 1, 9);
     if (IsPresetTag()) {
         DrawOperandText(dc, kBoxLeft, kBoxRight, m_nPresetTagId, "Pre", 0, 0, 3);
     } else {

@@ -12,6 +12,7 @@
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/Rung.h"
+#include "ladder/elements/RateElements.h"
 #include "ladder/elements/TimerCounter.h"
 #include "platform/base/File.h"
 
@@ -32,6 +33,7 @@ const Registered kRegistered[] = {
     {34, typeid(CLadDrawJumpLabel)},          {39, typeid(CLadDrawSwitchScreen)}, {42, typeid(CDrawLineLad)},
     {58, typeid(CLadDrawSubroutineElements)}, {59, typeid(CLadDrawReturn)},       {60, typeid(CLadDrawForElement)},
     {61, typeid(CLadDrawNextElement)},        {31, typeid(CLadDrawTimerCounter)}, {32, typeid(CLadDrawTimerCounter)},
+    {74, typeid(CLadDrawChangeValue)},        {80, typeid(CLadDrawFlasher)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
