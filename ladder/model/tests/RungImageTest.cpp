@@ -169,6 +169,52 @@ TEST_F(RungImageTest, CodeThatCannotBeResolvedIsNeverEncoded)
     }
 }
 
+TEST_F(RungImageTest, BoxOperandsLandAtTheirPositions)
+{
+    CTagList* tag = AddTag(9, "Box", "R1", TAG_IO_PLC1, 12);
+    tag->m_nCharCount = 7;
+    SetAddress(*tag, 6, 0x0A0B);
+    struct Case {
+        uint8_t code, length;
+        int idAt, mtAt, adAt, lenAt;
+        std::vector<int> zeros;
+    };
+    const Case cases[] = {
+        {20, 28, 22, 5, 10, -1, {4, 8, 9}},  {20, 28, 26, 17, 18, -1, {16}},
+        {21, 24, 20, 7, 14, -1, {6, 12, 13}}, {23, 20, 16, 9, 6, -1, {4, 5, 8}},
+        {30, 24, 20, 11, 12, -1, {10}},       {26, 32, 28, 21, 14, -1, {12, 13, 20}},
+        {29, 20, 18, 7, 10, 6, {}},           {36, 20, 18, 11, 12, -1, {10}},
+        {37, 24, 22, 11, 12, 10, {}},         {39, 28, 22, 3, 6, 13, {2}},
+        {50, 12, 8, 3, 4, -1, {2}},           {53, 32, 30, 3, 6, -1, {}},
+        {54, 16, 13, 8, 6, -1, {}},           {55, 16, 14, 5, 6, -1, {}},
+        {57, 52, 50, 22, 20, -1, {}},         {31, 16, 14, 9, 6, -1, {4, 5, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " tag at " << c.idAt);
+        Bytes record(c.length, 0x55);
+        for (int i = 2; i < c.length; i += 2)
+            record[i] = record[i + 1] = 0;  // no other operand selected
+        record[0] = c.length;
+        record[1] = c.code;
+        record[c.idAt] = 0;
+        record[c.idAt + 1] = 9;
+        for (int z : c.zeros)
+            record[z] = 0x55;
+        auto rung = MakeRung(1);
+        rung->m_code = record;
+        Bytes resolved;
+        std::string message;
+        ASSERT_TRUE(rung->ResolveTagAddresses(resolved, message)) << message;
+        EXPECT_EQ(resolved[c.mtAt], 6);
+        EXPECT_EQ(resolved[c.adAt], 0x0A);
+        EXPECT_EQ(resolved[c.adAt + 1], 0x0B);
+        if (c.lenAt >= 0)
+            EXPECT_EQ(resolved[c.lenAt], 7);
+        for (int z : c.zeros)
+            EXPECT_EQ(resolved[z], 0) << z;
+    }
+}
+
 TEST_F(RungImageTest, MarkedSlotsResolveOnlyWithTheMarker)
 {
     SetAddress(*AddTag(7, "A"), 6, 0x0203);
