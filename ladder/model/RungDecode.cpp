@@ -297,7 +297,7 @@ bool CRung::DecodeCode(std::span<const uint8_t> code, int32_t rowsAbove)
         } else if (op == INST_LDA_TEMP) {
             if (r.size() < kTempRecordSize)
                 return false;
-            previous = WordAt(r, 2) == 1 ? nullptr : FindDecodedJunction(r[5], r[6]);
+            previous = r[3] == 1 ? nullptr : FindDecodedJunction(r[5], r[6]);
         } else if (op == INST_STA_TEMP || op == INST_ORSTA_TEMP) {
             if (r.size() < kTempRecordSize)
                 return false;
