@@ -208,8 +208,9 @@ TEST_F(RungImageTest, BoxOperandsLandAtTheirPositions)
         EXPECT_EQ(resolved[c.mtAt], 6);
         EXPECT_EQ(resolved[c.adAt], 0x0A);
         EXPECT_EQ(resolved[c.adAt + 1], 0x0B);
-        if (c.lenAt >= 0)
+        if (c.lenAt >= 0) {
             EXPECT_EQ(resolved[c.lenAt], 7);
+        }
         for (int z : c.zeros)
             EXPECT_EQ(resolved[z], 0) << z;
     }
