@@ -225,6 +225,26 @@ void DrawCellSymbolBase(plat::Canvas& dc, const CCellSymbolGeometry& g, plat::Co
     dc.RestoreState(saved);
 }
 
+void DrawTagOrConstantOperand(const CDrawObjLad& element, plat::Canvas& dc, int s1, int s2, bool isTag,
+                              uint32_t tagId, const ValueImage& constant, int dataType, int displayFormat,
+                              const std::string& caption, int side, int firstLine)
+{
+    if (isTag) {
+        element.DrawOperandText(dc, s1, s2, tagId, caption, side, 0, firstLine);
+        return;
+    }
+    if (!caption.empty())
+        element.DrawElementText(dc, s1, s2, LAD_TEXT_BOX, "-" + caption, 1, 0, firstLine);
+    const int align = side == 0 ? 2 : 0;
+    element.DrawElementText(dc, s1, s2, LAD_TEXT_TAG_ADDRESS, "CONST", side, align, firstLine);
+    std::string value;
+    CValueTypeUtilities(dataType).FormatBytesForDisplay(value, constant, static_cast<uint32_t>(displayFormat), 10,
+                                                        dataType == FLOATING_PT_32 ? 2 : 0, PAD_RIGHT_ALIGNED);
+    const size_t first = value.find_first_not_of(' '), last = value.find_last_not_of(' ');
+    value = first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+    element.DrawElementText(dc, s1, s2, LAD_TEXT_VALUE, value, side, align, firstLine + 1);
+}
+
 void DrawCellText(plat::Canvas& dc, const CCellSymbolGeometry& g, int32_t mode, const std::string& text,
                   int bandTop, int bandBottom, int hAlign)
 {

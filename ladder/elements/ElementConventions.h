@@ -140,6 +140,12 @@ struct CCellSymbolGeometry {
 /// coil, the two arcs, drawn with a one-unit pen in the symbol colour.
 void DrawCellSymbolBase(plat::Canvas& dc, const CCellSymbolGeometry& g, plat::Color symbol, plat::Color fill,
                         bool coil);
+/// An operand that is a tag or a constant beside the box: a tag's operand
+/// block, or "-caption" inside the box with "CONST" and the value (10
+/// characters at most, two decimals for F32) on that side.
+void DrawTagOrConstantOperand(const CDrawObjLad& element, plat::Canvas& dc, int s1, int s2, bool isTag,
+                              uint32_t tagId, const ValueImage& constant, int dataType, int displayFormat,
+                              const std::string& caption, int side, int firstLine);
 /// A text in the band between two heights of the cell (the lower one inside the band).
 void DrawCellText(plat::Canvas& dc, const CCellSymbolGeometry& g, int32_t mode, const std::string& text,
                   int bandTop, int bandBottom, int hAlign);

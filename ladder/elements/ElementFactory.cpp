@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ladder/elements/Alarm.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/elements/ElementConventions.h"
 #include "ladder/elements/ForNext.h"
@@ -62,7 +63,7 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     kNone,                                         // 62 Drum
     kNone,                                         // 63 selection tool
     kNone, kNone, kNone, kNone, kNone,             // 64-68
-    kNone, kNone, kNone, kNone, kNone,             // 69-73
+    kNone, kNone, kNone, Make<CLadDrawAlarm>, kNone,  // 69-73
     Make<CLadDrawChangeValue>, kNone, kNone, kNone, kNone,  // 74-78
     kNone, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
 }};

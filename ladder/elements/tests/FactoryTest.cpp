@@ -12,6 +12,7 @@
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/Rung.h"
+#include "ladder/elements/Alarm.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/TimerCounter.h"
 #include "platform/base/File.h"
@@ -34,6 +35,7 @@ const Registered kRegistered[] = {
     {58, typeid(CLadDrawSubroutineElements)}, {59, typeid(CLadDrawReturn)},       {60, typeid(CLadDrawForElement)},
     {61, typeid(CLadDrawNextElement)},        {31, typeid(CLadDrawTimerCounter)}, {32, typeid(CLadDrawTimerCounter)},
     {74, typeid(CLadDrawChangeValue)},        {80, typeid(CLadDrawFlasher)},
+    {72, typeid(CLadDrawAlarm)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
