@@ -11,6 +11,7 @@
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/elements/TimerCounter.h"
+#include "ladder/elements/UserFaults.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/model/Rung.h"
@@ -65,7 +66,7 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     kNone, kNone, kNone, kNone, kNone,             // 64-68
     kNone, kNone, kNone, Make<CLadDrawAlarm>, kNone,  // 69-73
     Make<CLadDrawChangeValue>, kNone, kNone, kNone, kNone,  // 74-78
-    kNone, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
+    Make<CLadDrawUserDefFaults>, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
 }};
 
 struct OpcodeKind {

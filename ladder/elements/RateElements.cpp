@@ -45,20 +45,9 @@ void CLadDrawRateElement::Init()
 void CLadDrawRateElement::DrawRateOperand(plat::Canvas& dc, int s1, int s2, const std::string& caption, int side,
                                           int line) const
 {
-    if (IsRateTag()) {
-        DrawOperandText(dc, s1, s2, m_nRateTagId, caption, side, 0, line);
-        return;
-    }
-    if (!caption.empty())
-        DrawElementText(dc, s1, s2, LAD_TEXT_BOX, "-" + caption, 1, 0, line);
-    const int align = side == 0 ? 2 : 0;
-    DrawElementText(dc, s1, s2, LAD_TEXT_TAG_ADDRESS, "CONST", side, align, line);
     // The PLC takes the rate as an unsigned 16-bit count, whatever the operands' type.
-    std::string value;
-    CValueTypeUtilities(UNSIGNED_INT_16).FormatBytesForDisplay(value, m_rateConstant, 0, 0, 0, 0);
-    if (value.size() > 10)
-        value.resize(10);
-    DrawElementText(dc, s1, s2, LAD_TEXT_VALUE, value, side, align, line + 1);
+    DrawTagOrConstantOperand(*this, dc, s1, s2, IsRateTag(), m_nRateTagId, m_rateConstant, UNSIGNED_INT_16, 0, caption,
+                             side, line);
 }
 
 void CLadDrawRateElement::Draw(plat::Canvas& dc)

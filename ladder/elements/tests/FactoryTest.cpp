@@ -15,6 +15,7 @@
 #include "ladder/elements/Alarm.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/TimerCounter.h"
+#include "ladder/elements/UserFaults.h"
 #include "platform/base/File.h"
 
 namespace {
@@ -35,7 +36,7 @@ const Registered kRegistered[] = {
     {58, typeid(CLadDrawSubroutineElements)}, {59, typeid(CLadDrawReturn)},       {60, typeid(CLadDrawForElement)},
     {61, typeid(CLadDrawNextElement)},        {31, typeid(CLadDrawTimerCounter)}, {32, typeid(CLadDrawTimerCounter)},
     {74, typeid(CLadDrawChangeValue)},        {80, typeid(CLadDrawFlasher)},
-    {72, typeid(CLadDrawAlarm)},
+    {72, typeid(CLadDrawAlarm)},              {79, typeid(CLadDrawUserDefFaults)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
