@@ -4,6 +4,7 @@
 
 #include "ladder/elements/Alarm.h"
 #include "ladder/elements/DiscElements.h"
+#include "ladder/elements/Drum.h"
 #include "ladder/elements/ElementConventions.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
@@ -61,7 +62,7 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     Make<CLadDrawReturn>,                          // 59
     Make<CLadDrawForElement>,                      // 60
     Make<CLadDrawNextElement>,                     // 61
-    kNone,                                         // 62 Drum
+    Make<CLadDrawDrumElement>,                     // 62 Drum
     kNone,                                         // 63 selection tool
     kNone, kNone, kNone, kNone, kNone,             // 64-68
     kNone, kNone, kNone, Make<CLadDrawAlarm>, kNone,  // 69-73

@@ -13,6 +13,7 @@
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/Rung.h"
 #include "ladder/elements/Alarm.h"
+#include "ladder/elements/Drum.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/elements/UserFaults.h"
@@ -37,6 +38,7 @@ const Registered kRegistered[] = {
     {61, typeid(CLadDrawNextElement)},        {31, typeid(CLadDrawTimerCounter)}, {32, typeid(CLadDrawTimerCounter)},
     {74, typeid(CLadDrawChangeValue)},        {80, typeid(CLadDrawFlasher)},
     {72, typeid(CLadDrawAlarm)},              {79, typeid(CLadDrawUserDefFaults)},
+    {62, typeid(CLadDrawDrumElement)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
