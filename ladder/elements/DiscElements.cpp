@@ -286,13 +286,8 @@ bool CLadDrawDiscElements::Verify(int& errorCounter, CCompileErrorList& errors)
 {
     bool ok = ReportError(IDS_LAD_CAPTION_ELEMENT, m_nTagId, errorCounter, errors);
     const std::string detail = CheckEdgeContactAddress(m_nKind, FindProjectTag(m_nTagId));
-    if (!detail.empty()) {
-        const std::string name = GetName();
-        ok = AddElementRuleError(*this, errorCounter, errors, [&](int number) {
-            return FormatString("Rung %d: Error %d : In element %s present at row: %d and column: %c.  %s",
-                                GetRungNumber(), number, name.c_str(), m_nRow, GetColumnLetter(), detail.c_str());
-        });
-    }
+    if (!detail.empty())
+        ok = AddElementDetailError(*this, errorCounter, errors, detail);
     return ok;
 }
 

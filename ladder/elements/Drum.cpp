@@ -327,11 +327,7 @@ bool CLadDrawDrumElement::Verify(int& errorCounter, CCompileErrorList& errors)
     ok = AddCompileError("Drum Current Step Tag", m_nStepTagId, errorCounter, errors) && ok;
     ok = AddCompileError("Drum Current Count Tag", m_nCountTagId, errorCounter, errors) && ok;
     const auto rule = [&](const std::string& detail) {
-        const std::string name = GetName();
-        return AddElementRuleError(*this, errorCounter, errors, [&](int number) {
-            return FormatString("Rung %d: Error %d : In element %s present at row: %d and column: %c.  %s",
-                                GetRungNumber(), number, name.c_str(), m_nRow, GetColumnLetter(), detail.c_str());
-        });
+        return AddElementDetailError(*this, errorCounter, errors, detail);
     };
     if (const std::string jog = CheckJogTag(FindProjectTag(m_nJogTagId)); !jog.empty())
         ok = rule(jog) && ok;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/AppMessages.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/Rung.h"
@@ -186,6 +187,17 @@ bool AddElementRuleError(const CDrawObjLad& element, int& errorCounter, CCompile
     errors.push_back(std::make_unique<CCompileErrorItem>(element.GetRungNumber(), element.m_nRow,
                                                          element.m_nColumn, message(number), COMPILE_ERROR));
     return false;
+}
+
+bool AddElementDetailError(const CDrawObjLad& element, int& errorCounter, CCompileErrorList& errors,
+                           const std::string& detail)
+{
+    const std::string name = element.GetName();
+    return AddElementRuleError(element, errorCounter, errors, [&](int number) {
+        return FormatString("Rung %d: Error %d : In element %s present at row: %d and column: %c.  %s",
+                            element.GetRungNumber(), number, name.c_str(), element.m_nRow, element.GetColumnLetter(),
+                            detail.c_str());
+    });
 }
 
 void PlaceDecodedElement(CDrawObjLad& element, int32_t row, int32_t column, int32_t rowOffset)

@@ -124,6 +124,11 @@ void ResolveOperandTagUsage(uint32_t& tagId, int operandKind);
 bool AddElementRuleError(const CDrawObjLad& element, int& errorCounter, CCompileErrorList& errors,
                          const std::function<std::string(int errorNumber)>& message);
 
+/// The element rule error in its usual words: "Rung %d: Error %d : In
+/// element %s present at row: %d and column: %c.  " and the detail.
+bool AddElementDetailError(const CDrawObjLad& element, int& errorCounter, CCompileErrorList& errors,
+                           const std::string& detail);
+
 /// Row and column of a decoded record: the row plus the decoder's row offset,
 /// and the rectangle on the grid there.
 void PlaceDecodedElement(CDrawObjLad& element, int32_t row, int32_t column, int32_t rowOffset);

@@ -79,6 +79,20 @@ TEST_F(DrumTest, OutputsAndStepsImage)
     ASSERT_NE(parsed, nullptr);
     EXPECT_EQ(parsed->m_nDrumType, 2);
 
+    // An older image: type byte 0, two header bytes fewer.
+    Bytes older(code.begin(), code.begin() + 19);
+    older[2] = 0;
+    older.push_back(0x00);
+    older.insert(older.end(), code.begin() + 22, code.end());
+    older[0] = static_cast<uint8_t>(older.size());
+    const auto old = CreateElementForPlcRecord(older, 0);
+    ASSERT_NE(old, nullptr);
+    const auto& oldDrum = dynamic_cast<const CLadDrawDrumElement&>(*old);
+    EXPECT_EQ(oldDrum.m_nDrumType, 0);
+    EXPECT_EQ(oldDrum.m_stepCount, drum->m_stepCount);
+    EXPECT_EQ(oldDrum.m_nOutputTagId, drum->m_nOutputTagId);
+    EXPECT_EQ(oldDrum.m_nJogTagId, 0x14u);
+
     // Counts beyond the tables or beyond the bytes present are refused.
     Bytes bad = code;
     bad[17] = 17;

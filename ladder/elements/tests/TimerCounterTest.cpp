@@ -5,6 +5,7 @@
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/model/DrawObjLad.h"
 #include "tags/DataTypes.h"
+#include "tags/TagList.h"
 
 namespace {
 
@@ -275,6 +276,30 @@ TEST_F(TimerCounterTest, TagsTheOperandsUse)
     EXPECT_EQ(back.m_nKind, 32);
     EXPECT_EQ(back.m_nPresetSource, 0);
     EXPECT_EQ(back.m_nResetTagId, 3u);
+}
+
+TEST_F(TimerCounterTest, MissingOperandTagsAreCreated)
+{
+    // Placing an element whose tags are missing creates them as internal tags
+    // of the operands' types; a plain timer's reset is no operand and stays missing.
+    for (const int32_t kind : {31, 32}) {
+        SCOPED_TRACE(kind);
+        const uint32_t base = kind == 31 ? 0x0400 : 0x0500;
+        auto element = Place(kind, 1, 1);
+        element->m_nPresetTagId = base + 1;
+        element->m_nTimerTagId = base + 2;
+        element->m_nResetTagId = base + 3;
+        element->AddTagUsages();
+        const CTagList* preset = FindProjectTag(base + 1);
+        const CTagList* accumulator = FindProjectTag(base + 2);
+        ASSERT_NE(preset, nullptr);
+        ASSERT_NE(accumulator, nullptr);
+        EXPECT_EQ(accumulator->m_nUseCount, 1u);
+        EXPECT_EQ(accumulator->m_nDataType, UNSIGNED_INT_16);
+        EXPECT_EQ(FindProjectTag(base + 3) != nullptr, kind == 32);
+        if (const CTagList* reset = FindProjectTag(base + 3))
+            EXPECT_EQ(reset->m_nDataType, DISCRETE);
+    }
 }
 
 TEST_F(TimerCounterTest, CreateObjectChoices)
