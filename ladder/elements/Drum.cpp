@@ -309,6 +309,24 @@ std::unique_ptr<CLadDrawDrumElement> CLadDrawDrumElement::ParseDrumImage(std::sp
     return drum->Decode(record, true) ? std::move(drum) : nullptr;
 }
 
+std::optional<CDrumImageTags> CLadDrawDrumElement::ReadDrumImageTags(std::span<const uint8_t> record)
+{
+    const std::unique_ptr<CLadDrawDrumElement> drum = ParseDrumImage(record);
+    if (drum == nullptr)
+        return std::nullopt;
+    const int mode = drum->m_nDrumType;
+    const size_t outputs = record[17], steps = mode == 1 || mode == 3 ? record[18] : 0;
+    const auto& out = drum->m_nOutputTagId;
+    const auto& events = drum->m_nEventTagId;
+    return CDrumImageTags{.mode = mode,
+                          .resetTagId = drum->m_nResetTagId,
+                          .currentStepTagId = drum->m_nStepTagId,
+                          .currentCountTagId = drum->m_nCountTagId,
+                          .jogTagId = drum->m_nJogTagId,
+                          .stepTagIds = {out.begin(), out.begin() + outputs},
+                          .eventTagIds = {events.begin(), events.begin() + steps}};
+}
+
 // ---- verification -------------------------------------------------------------------
 
 std::string CLadDrawDrumElement::CheckJogTag(const CTagList* tag)

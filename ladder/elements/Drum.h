@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "ladder/model/DrawObjLad.h"
+#include "ladder/model/DrumImageTags.h"
 #include "tags/ValueTypeUtilities.h"
 
 class CTagList;
@@ -65,6 +66,8 @@ public:
     /// A drum record of the rung image read for the address resolution: the
     /// type byte kept as it stands, the element not placed.
     [[nodiscard]] static std::unique_ptr<CLadDrawDrumElement> ParseDrumImage(std::span<const uint8_t> record);
+    /// The tags of a drum record of the rung image, for the model's resolver.
+    [[nodiscard]] static std::optional<CDrumImageTags> ReadDrumImageTags(std::span<const uint8_t> record);
 
     [[nodiscard]] bool IsTimedWithEvent() const { return m_nDrumType == 1; }
     /// Outputs and steps the rung image carries: up to the last used one.

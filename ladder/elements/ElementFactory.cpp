@@ -240,6 +240,7 @@ void InstallLadderElementFactory()
 {
     SetLadderElementCreator(CreateLadderElement);
     SetLadderRestrictionCheck(IsInstructionRestricted);
+    SetDrumImageTagReader(&CLadDrawDrumElement::ReadDrumImageTags);
 }
 
 bool MapInstructionKindToCommand(int32_t& command, int32_t& kind, std::string* name)

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 #include "ladder/model/Rung.h"
 
 #include "app/AppMessages.h"
 #include "ladder/model/DrawObjLad.h"
+#include "ladder/model/DrumImageTags.h"
 #include "platform/base/UserDialogs.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
@@ -15,6 +17,12 @@
 namespace {
 
 constexpr int kNone = -1;
+
+DrumImageTagReader& DrumReader()
+{
+    static DrumImageTagReader reader;
+    return reader;
+}
 
 /// One operand slot: where its tag ID sits and which bytes receive the address.
 struct OperandSlot {
@@ -89,9 +97,7 @@ public:
                    Slot({.idAt = 26, .mtAt = 12, .adAt = 10});
         case 50:
             return Slot({.idAt = 8, .mtAt = 3, .adAt = 4, .zeros = {2}});
-        case 52:
-            // The drum keeps its tags in fields only the drum element can read.
-            return m_bCheckOnly || Fail("Drum: tag resolution is not available.");
+        case 52: return m_bCheckOnly || Drum();
         case 53:
             return Slot({.idAt = 28, .mtAt = 2, .adAt = 4}) && Slot({.idAt = 30, .mtAt = 3, .adAt = 6});
         case 54:
@@ -233,6 +239,49 @@ private:
         return true;
     }
 
+    bool Drum()
+    {
+        const DrumImageTagReader& reader = DrumReader();
+        if (!reader)
+            return Fail("Drum: tag resolution is not available.");
+        const std::optional<CDrumImageTags> tags = reader(m_code.subspan(m_start, m_len));
+        if (!tags)
+            return Malformed();
+        const int m = tags->mode;
+        const bool current = m == 2 || m == 3;
+        auto slot = [this](const OperandSlot& s, uint32_t tagId) {
+            return tagId == 0 || WriteAddress(s, static_cast<uint16_t>(tagId));
+        };
+        if (!slot({.idAt = kNone, .bitAt = current ? 19 : kNone, .mtAt = 3, .adAt = 4,
+                   .missing = "Drum Reset Tag not found!"},
+                  tags->resetTagId) ||
+            !slot({.idAt = kNone, .mtAt = 6, .adAt = 8, .missing = "Current Step Tag not found!"},
+                  tags->currentStepTagId) ||
+            !slot({.idAt = kNone, .mtAt = 7, .adAt = 10, .missing = "Current Count Tag not found!"},
+                  tags->currentCountTagId) ||
+            !slot({.idAt = kNone, .bitAt = current ? 20 : kNone, .mtAt = 13, .adAt = 14,
+                   .missing = "Jog Tag not found!"},
+                  tags->jogTagId))
+            return false;
+        auto common = [&](int typeAt, int addressAt, uint32_t tagId) {
+            return slot({.idAt = kNone, .bitAt = typeAt, .mtAt = typeAt + 1, .adAt = addressAt,
+                         .missing = "Tag not found!!"},
+                        tagId);
+        };
+        const int steps = static_cast<int>(tags->stepTagIds.size());
+        const int t0 = current ? 22 : 20;
+        for (int k = 0; k < steps; ++k)
+            if (!common(t0 + 4 * k, t0 + 4 * k + 2, tags->stepTagIds[k]))
+                return false;
+        if (m != 1 && m != 3)
+            return true;
+        const int t1 = 4 * steps + (m == 3 ? 26 : 24);
+        for (int k = 0; k < static_cast<int>(tags->eventTagIds.size()); ++k)
+            if (!common(t1 + 8 * k, t1 + 8 * k + 2, tags->eventTagIds[k]))
+                return false;
+        return true;
+    }
+
     bool DataLogToFile()
     {
         if (!Has(23, 1))
@@ -291,6 +340,8 @@ bool WalkRecords(std::span<const uint8_t> code, CodeResolver& resolver, std::str
 }
 
 }  // namespace
+
+void SetDrumImageTagReader(DrumImageTagReader reader) { DrumReader() = std::move(reader); }
 
 bool CRung::ResolveTagAddresses(std::vector<uint8_t>& resolved, std::string& message) const
 {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "LadderTestFixture.h"
 #include "RungTestSupport.h"
 #include "ladder/elements/DiscElements.h"
+#include "ladder/elements/Drum.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/model/JointNode.h"
 #include "platform/base/File.h"
@@ -20,6 +22,8 @@ protected:
     void TearDown() override
     {
         SetLadderElementCreator(nullptr);
+        SetLadderRestrictionCheck(nullptr);
+        SetDrumImageTagReader(nullptr);
         LadderTest::TearDown();
     }
     static CDrawObjLad* Disc(CRung& rung, int32_t kind, int32_t row, int32_t column, uint32_t tagId)
@@ -181,6 +185,111 @@ TEST_F(ElementRungTest, DecoderWithRealElementsSurvivesMutatedImages)
         CRung back;
         (void)back.DecodeFromPlc(image, 1, static_cast<int32_t>(random() % 3));
     }
+}
+
+class DrumResolveTest : public ElementRungTest {
+protected:
+    void SetUp() override
+    {
+        ElementRungTest::SetUp();
+        InstallLadderElementFactory();
+        SetAddress(*AddTag(1, "Reset", "R4/3", TAG_IO_PLC1, 0), 1, 0x0010, 3);
+        SetAddress(*AddTag(2, "Step", "R1"), 6, 0x0020);
+        SetAddress(*AddTag(3, "Count", "R2"), 6, 0x0030);
+        SetAddress(*AddTag(4, "Jog", "R5/5", TAG_IO_PLC1, 0), 2, 0x0040, 5);
+        SetAddress(*AddTag(5, "Out1", "R6/0", TAG_IO_PLC1, 0), 2, 0x0101, 0);
+        SetAddress(*AddTag(6, "Out3", "R3"), 2, 0x0102);
+        SetAddress(*AddTag(7, "Event1", "R7/7", TAG_IO_PLC1, 0), 1, 0x0201, 7);
+    }
+    // Outputs 1 and 3 used, two steps, an event on the first step only.
+    static std::unique_ptr<CRung> DrumRung(uint8_t drumType,
+                                           const std::function<void(CLadDrawDrumElement&)>& change = {})
+    {
+        CLadDrawDrumElement drum;
+        drum.m_nDrumType = drumType;
+        drum.m_nResetTagId = 1;
+        drum.m_nStepTagId = 2;
+        drum.m_nCountTagId = 3;
+        drum.m_nJogTagId = 4;
+        drum.m_nOutputTagId[0] = 5;
+        drum.m_nOutputTagId[2] = 6;
+        drum.m_nEventTagId[0] = 7;
+        drum.m_stepCount[0] = {10, 0, 0, 0};
+        drum.m_stepCount[1] = {20, 0, 0, 0};
+        drum.m_nRow = 1;
+        drum.m_nColumn = 1;
+        if (change)
+            change(drum);
+        auto rung = MakeRung(1);
+        drum.EncodeForPlc(rung->m_code);
+        return rung;
+    }
+};
+
+TEST_F(DrumResolveTest, DrumTagsGoToTheirSlotsInEachMode)
+{
+    struct Case {
+        uint8_t drumType;
+        uint8_t recordType;
+        std::vector<std::pair<int, uint8_t>> written;
+    };
+    const std::vector<std::pair<int, uint8_t>> common = {
+        {3, 1},     {4, 0x00},  {5, 0x10},  {19, 0x83},                   // reset
+        {6, 6},     {8, 0x00},  {9, 0x20},                                // current step
+        {7, 6},     {10, 0x00}, {11, 0x30},                               // current count
+        {13, 2},    {14, 0x00}, {15, 0x40}, {20, 0x85},                   // jog
+        {22, 0x80}, {23, 2},    {24, 0x01}, {25, 0x01},                   // output 1
+        {30, 0x00}, {31, 2},    {32, 0x01}, {33, 0x02}};                  // output 3
+    std::vector<std::pair<int, uint8_t>> withEvent = common;
+    withEvent.insert(withEvent.end(), {{38, 0x87}, {39, 1}, {40, 0x02}, {41, 0x01}});  // event of step 1
+    for (const Case& c : {Case{0, 2, common}, Case{1, 3, withEvent}}) {
+        SCOPED_TRACE(c.recordType);
+        auto rung = DrumRung(c.drumType);
+        ASSERT_EQ(rung->m_code[2], c.recordType);
+        Bytes expected = rung->m_code;
+        for (const auto& [at, value] : c.written)
+            expected[at] = value;
+        Bytes resolved;
+        std::string message;
+        ASSERT_TRUE(rung->ResolveTagAddresses(resolved, message)) << message;
+        EXPECT_EQ(resolved, expected);
+    }
+}
+
+TEST_F(DrumResolveTest, MissingDrumTagFailsWithItsMessage)
+{
+    constexpr uint32_t kMissing = 99;
+    struct Case {
+        std::function<void(CLadDrawDrumElement&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](CLadDrawDrumElement& d) { d.m_nResetTagId = kMissing; }, "Drum Reset Tag not found!"},
+        {[](CLadDrawDrumElement& d) { d.m_nStepTagId = kMissing; }, "Current Step Tag not found!"},
+        {[](CLadDrawDrumElement& d) { d.m_nCountTagId = kMissing; }, "Current Count Tag not found!"},
+        {[](CLadDrawDrumElement& d) { d.m_nJogTagId = kMissing; }, "Jog Tag not found!"},
+        {[](CLadDrawDrumElement& d) { d.m_nOutputTagId[2] = kMissing; }, "Tag not found!!"},
+        {[](CLadDrawDrumElement& d) { d.m_nEventTagId[1] = kMissing; }, "Tag not found!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto rung = DrumRung(1, c.change);
+        Bytes resolved;
+        std::string message;
+        EXPECT_FALSE(rung->ResolveTagAddresses(resolved, message));
+        EXPECT_EQ(message, c.message);
+        EXPECT_TRUE(resolved.empty());
+    }
+}
+
+TEST_F(DrumResolveTest, DrumWithoutTagReaderFails)
+{
+    SetDrumImageTagReader(nullptr);
+    auto rung = DrumRung(0);
+    Bytes resolved;
+    std::string message;
+    EXPECT_FALSE(rung->ResolveTagAddresses(resolved, message));
+    EXPECT_EQ(message, "Drum: tag resolution is not available.");
 }
 
 }  // namespace
