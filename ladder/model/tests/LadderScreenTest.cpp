@@ -338,6 +338,32 @@ TEST_F(LadderScreenTest, FailedSaveKeepsTheOldFile)
     }
 }
 
+TEST_F(LadderScreenTest, FileThatCannotBeCreatedIsReported)
+{
+    auto main = MakeScreen(1, "", 1);
+    plat::InjectFileFault(plat::FileFault::Create);
+    EXPECT_FALSE(main->Save(m_path));
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Unable to create ladder elements file!");
+    EXPECT_EQ(m_dialogs->Messages()[0].type & plat::MB_ICONERROR, plat::MB_ICONERROR);
+}
+
+TEST_F(LadderScreenTest, DamagedFileIsNeitherLoadedNorOverwritten)
+{
+    auto main = MakeScreen(1, "", 2);
+    Bytes damaged = Record(*main);
+    damaged.resize(damaged.size() - 3);
+    ASSERT_TRUE(plat::AtomicReplace(m_path, damaged));
+
+    auto sub = MakeScreen(3, "Three", 1);
+    EXPECT_FALSE(sub->Save(m_path));
+    EXPECT_EQ(FileBytes(m_path), damaged);
+    CLadderScreen back;
+    back.m_nScreenNumber = 3;
+    EXPECT_FALSE(back.Load(m_path, nullptr));
+}
+
 TEST_F(LadderScreenTest, InterruptScreenIsFoundOrReportedMissing)
 {
     auto main = MakeScreen(1, "", 1);
