@@ -101,6 +101,7 @@ void CLadDrawDiscElements::Init()
 {
     m_nOperandKind = IsContactKind(m_nKind) ? kOperandKindContact : kOperandKindCoil;
     m_nTagId = 0;
+    m_bDuplicateReport = 1;
 }
 
 // ---- drawing ------------------------------------------------------------------------

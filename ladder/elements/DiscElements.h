@@ -61,6 +61,8 @@ public:
     bool AppendTagMenuItems(CLadderMenu* menu) override;
     void OnOperandMenuCommand(int index) override;
     [[nodiscard]] std::string GetTooltipText() const override;
+    [[nodiscard]] uint32_t GetCoilTagId() const override { return IsCoil() ? m_nTagId : 0; }
+    [[nodiscard]] uint8_t* DuplicateReportMark() override { return &m_bDuplicateReport; }
 
     /// The edge-contact rule: the detail text when an edge contact's tag is a
     /// register above R64, else empty. The page applies it to its choice.
@@ -68,6 +70,8 @@ public:
 
     int m_nOperandKind = kOperandKindCoil;
     uint32_t m_nTagId = 0;
+    /// Set until the duplicate-coil check reports this coil; a copy starts set again.
+    uint8_t m_bDuplicateReport = 1;
 
 private:
     void Init();

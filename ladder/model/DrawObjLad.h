@@ -160,6 +160,10 @@ public:
     virtual bool AppendTagMenuItems(CLadderMenu* menu) { return false; }
     virtual void OnOperandMenuCommand(int index) {}
     [[nodiscard]] virtual std::string GetTooltipText() const { return {}; }
+    /// The tag a coil writes, and the mark the duplicate-coil check clears on
+    /// a coil it has reported; only contacts and coils have them.
+    [[nodiscard]] virtual uint32_t GetCoilTagId() const { return 0; }
+    [[nodiscard]] virtual uint8_t* DuplicateReportMark() { return nullptr; }
 
     // ---- non-virtual members ---------------------------------------------------------
     [[nodiscard]] bool IsCoil() const { return IsCoilKind(m_nKind); }

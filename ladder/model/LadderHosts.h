@@ -4,6 +4,8 @@
 // never sees a window.
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "ladder/model/LadderGeometry.h"
@@ -11,6 +13,26 @@
 
 class CDrawObjLad;
 class CRung;
+
+/// The base of the ladder view's undo and redo records; the record kind says
+/// which operation made it.
+class CUndoRedoLad {
+public:
+    explicit CUndoRedoLad(int32_t kind) : m_nRecordKind(kind) {}
+    virtual ~CUndoRedoLad() = default;
+    CUndoRedoLad(const CUndoRedoLad&) = delete;
+    CUndoRedoLad& operator=(const CUndoRedoLad&) = delete;
+
+    int32_t m_nRecordKind;
+};
+
+/// What the comment dialog edits: a rung's label and comment and whether the
+/// screen shows label and comment rows.
+struct CRungCommentEdit {
+    std::string label;
+    std::string comment;
+    int32_t labelsShown = 1;
+};
 
 /// The core of a ladder document: its page, its running element counter and
 /// its modified state.
@@ -43,11 +65,29 @@ public:
     /// Here only the rung grows.
     virtual void GrowRung(CRung& rung, int32_t rows);
 
+    /// The page row of a y position: ceil((H/2 - y) / 40).
+    [[nodiscard]] int32_t RowOfY(int32_t y) const;
+    /// The row and column an element rectangle stands in.
+    void RowColumnOfRect(const plat::Rect& rect, int32_t& row, int32_t& column) const;
+    /// The page grew or shrank: the views adjust their scroll ranges.
+    virtual void UpdateScrollSizes() {}
+    /// The document notes an edit its views are about to show.
+    virtual void RecordChange() {}
+    /// The view's undo list takes the record; a document without a view keeps it.
+    virtual void AddUndoRecord(std::unique_ptr<CUndoRedoLad> record) { m_undoRecords.push_back(std::move(record)); }
+    virtual void ClearRedoList() {}
+    /// Scrolls the view to the rung and selects the element (none: only scrolls).
+    virtual void ScrollToElement(CRung& rung, CDrawObjLad* element) {}
+    /// The comment dialog on a rung; false on Cancel.
+    virtual bool RunCommentDialog(CRung& rung, CRungCommentEdit& edit) { return false; }
+
     int32_t m_nPageWidth = kLadderPageWidth;
     int32_t m_nPageHeight = kLadderPageHeight;
     uint32_t m_nElementCounter = 0;
     bool m_bModified = false;
     uint64_t m_nChangeStamp = 0;
+    /// Undo records of a document without a view.
+    std::vector<std::unique_ptr<CUndoRedoLad>> m_undoRecords;
 };
 
 /// The core of a ladder view: invalidation and the logical/device mapping.
@@ -64,6 +104,12 @@ public:
     /// Whether the select tool is dragging the selection right now.
     [[nodiscard]] virtual bool IsDragInProgress() const { return false; }
     [[nodiscard]] virtual bool IsPrinting() const { return false; }
+    /// Whether the view's window exists.
+    [[nodiscard]] virtual bool HasWindow() const { return false; }
+    /// Whether the view shows online values.
+    [[nodiscard]] virtual bool IsMonitoring() const { return false; }
+    /// The client area in page coordinates.
+    [[nodiscard]] virtual plat::Rect GetClientRectLogical() const { return {}; }
 };
 
 /// Cursors an element asks for over its handles; the view maps them to its own.

@@ -23,6 +23,12 @@ CLadderModelServices SetLadderModelServices(CLadderModelServices services)
 
 const CLadderModelServices& LadderModelServices() { return Services(); }
 
+void ShowLadderWaitCursor(bool busy)
+{
+    if (Services().showWaitCursor)
+        Services().showWaitCursor(busy);
+}
+
 bool GetCharSizeFont(int32_t charSize, CPanelFontInfo& font)
 {
     if (Services().getCharSizeFont)

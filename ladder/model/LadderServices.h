@@ -8,6 +8,12 @@
 #include <string>
 
 #include "platform/gfx/Color.h"
+#include "platform/gfx/Geometry.h"
+
+class CLadderDocBase;
+class CLadderScreen;
+class CLadderViewBase;
+class CRung;
 
 /// One row of the panel font table.
 struct CPanelFontInfo {
@@ -27,11 +33,44 @@ struct CLadderModelServices {
     std::function<void(uint32_t tagId)> addMonitoredTag;
     /// The panel font of a character size 1-10; false when there is none.
     std::function<bool(int32_t charSize, CPanelFontInfo& font)> getCharSizeFont;
+
+    // ---- the ladder editor's windows ---------------------------------------------------
+    /// The rung of that number in another open ladder window of the screen
+    /// number (not the document given); null when no other window shows it.
+    std::function<CRung*(uint8_t screenNumber, const CLadderDocBase* exclude, int32_t rungNumber)>
+        findRungInOtherWindow;
+    /// Updates every open ladder view.
+    std::function<void()> updateAllLadderViews;
+    /// The compile error dialog for a screen with the pseudo-code listing.
+    std::function<void(CLadderScreen& screen, const std::string& pseudoCode)> showCompileErrors;
+    /// The editor's element clipboard is emptied when rungs are copied.
+    std::function<void()> clearElementClipboard;
+    /// The instruction list pane shows the rungs of a screen.
+    std::function<void(const CLadderScreen& screen)> refreshInstructionList;
+    /// A wait cursor while long file work runs.
+    std::function<void(bool busy)> showWaitCursor;
+
+    // ---- the project navigator's subroutine list (absent: no pane) ---------------------
+    std::function<void()> clearNavigatorSubroutines;
+    std::function<void(uint8_t number, const std::string& name)> addNavigatorSubroutine;
+    std::function<void(uint8_t number, const std::string& name)> renameNavigatorSubroutine;
+    std::function<void(bool redraw)> setNavigatorRedraw;
+
+    // ---- the online manager --------------------------------------------------------------
+    /// Whether the editor is connected to a device.
+    std::function<bool()> isOnline;
+    /// Takes a view's visible area for monitoring; false when it refuses.
+    std::function<bool(CLadderViewBase& view, const plat::Rect& area)> beginMonitorRegistration;
+    /// Releases the online manager's lock after a registration.
+    std::function<void()> endMonitorRegistration;
 };
 
 /// Replaces the registered services; returns the previous ones.
 CLadderModelServices SetLadderModelServices(CLadderModelServices services);
 [[nodiscard]] const CLadderModelServices& LadderModelServices();
+
+/// Shows or ends the wait cursor through the registered service.
+void ShowLadderWaitCursor(bool busy);
 
 /// The panel font of a size: the registered table, else the 6 x 8 font for size 1.
 bool GetCharSizeFont(int32_t charSize, CPanelFontInfo& font);

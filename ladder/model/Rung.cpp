@@ -62,6 +62,19 @@ void CLadderDocBase::SetLadderModified(bool modified)
 
 void CLadderDocBase::GrowRung(CRung& rung, int32_t rows) { rung.InsertRows(rung.m_nLastRow + 1, rows); }
 
+int32_t CLadderDocBase::RowOfY(int32_t y) const
+{
+    const int32_t distance = PageHeight() / 2 - y;
+    // Rounds up for rows above the page top as well (negative distances).
+    return distance > 0 ? (distance + kCell - 1) / kCell : -(-distance / kCell);
+}
+
+void CLadderDocBase::RowColumnOfRect(const plat::Rect& rect, int32_t& row, int32_t& column) const
+{
+    row = (PageHeight() / 2 - std::max(rect.top, rect.bottom)) / kCell + 1;
+    column = (PageWidth() / 2 + std::min(rect.left, rect.right)) / kCell + 1;
+}
+
 // ---- CRung ---------------------------------------------------------------------------
 
 CRung::CRung() { Reset(); }

@@ -1,6 +1,7 @@
 #include "platform/base/File.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -312,6 +313,23 @@ bool MemoryFile::Seek(uint64_t position)
         return false;
     }
     m_position = static_cast<size_t>(position);
+    return true;
+}
+
+void MemoryFile::SetLength(uint64_t length)
+{
+    m_bytes.resize(static_cast<size_t>(length));
+    m_position = std::min(m_position, m_bytes.size());
+}
+
+bool CopyFileTail(ByteStream& source, ByteStream& destination)
+{
+    std::array<uint8_t, 8192> buffer{};
+    while (source.Remaining() > 0) {
+        const auto count = static_cast<size_t>(std::min<uint64_t>(buffer.size(), source.Remaining()));
+        if (!source.Read(buffer.data(), count) || !destination.Write(buffer.data(), count))
+            return false;
+    }
     return true;
 }
 

@@ -126,6 +126,9 @@ public:
     using ByteStream::Read;
     using ByteStream::Write;
 
+    /// Cuts or zero-extends the buffer; the position stays within it.
+    void SetLength(uint64_t length);
+
     [[nodiscard]] const std::vector<uint8_t>& Bytes() const { return m_bytes; }
     [[nodiscard]] std::vector<uint8_t> TakeBytes() { m_position = 0; return std::move(m_bytes); }
 
@@ -175,6 +178,10 @@ private:
 /// Rename on the final rename. None clears a pending fault.
 enum class FileFault { None, Create, Write, Flush, Rename };
 void InjectFileFault(FileFault fault);
+
+/// Copies everything from the source's position to its end into the
+/// destination at its position; false when a read or write fails.
+[[nodiscard]] bool CopyFileTail(ByteStream& source, ByteStream& destination);
 
 /// Reads a whole file. False when it cannot be opened or read completely.
 [[nodiscard]] bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,

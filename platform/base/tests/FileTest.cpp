@@ -102,6 +102,24 @@ TEST(MemoryFile, RoundTripShortReadAndSeek)
     EXPECT_TRUE(memory.Seek(6));
 }
 
+TEST(MemoryFile, CopyTailAndCut)
+{
+    MemoryFile source(Bytes("0123456789"));
+    ASSERT_TRUE(source.Seek(6));
+    MemoryFile destination(Bytes("ab"));
+    ASSERT_TRUE(destination.Seek(2));
+    ASSERT_TRUE(CopyFileTail(source, destination));
+    EXPECT_EQ(destination.Bytes(), Bytes("ab6789"));
+    EXPECT_EQ(source.Remaining(), 0u);
+    destination.SetLength(3);
+    EXPECT_EQ(destination.Bytes(), Bytes("ab6"));
+    EXPECT_EQ(destination.Tell(), 3u);
+    // A refused write stops the copy and says so.
+    testkit::FailingStream full(Bytes(""), 0, 2);
+    ASSERT_TRUE(source.Seek(0));
+    EXPECT_FALSE(CopyFileTail(source, full));
+}
+
 TEST(FailingStream, FailsAfterTheGivenByteCounts)
 {
     testkit::FailingStream stream(Bytes("abcdef"), 4, 3);
