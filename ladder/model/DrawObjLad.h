@@ -55,6 +55,8 @@ inline constexpr uint32_t ID_LADDER_OPERAND_MENU_FIRST = 4024;
 /// the check reads four.
 struct CTagTypeChange {
     std::array<int32_t, 11> values{};
+    /// Cleared by the pass over the screens at the first element that refuses the change.
+    uint8_t allowed = 1;
     [[nodiscard]] uint32_t TagId() const { return static_cast<uint32_t>(values[0]); }
     [[nodiscard]] int32_t NewDataType() const { return values[2]; }
     [[nodiscard]] int32_t NewAccess() const { return values[4]; }

@@ -1,15 +1,35 @@
 #include "ladder/model/LadderScreen.h"
 
 #include <array>
+#include <system_error>
 
+#include "app/AppMessages.h"
+#include "app/Globals.h"
+#include "app/ProjectFiles.h"
 #include "app/TarvoApp.h"
+#include "app/TextUtil.h"
 #include "ladder/model/DrawObjLad.h"
 #include "ladder/model/LadderHosts.h"
+#include "ladder/model/LadderServices.h"
 #include "platform/base/File.h"
+#include "tags/TagDialogUtilities.h"
+
+uint8_t g_bRecordAllCompiledRungs = 0;
+uint8_t g_bStopAtFirstRestrictedInstruction = 0;
+CDrawObjLad* g_pElementUnderCheck = nullptr;
+CLadderScreen* g_pScreenBeingCompiled = nullptr;
 
 namespace {
 
 constexpr const char* kInterruptName = "Interrupt Logic";
+
+class WaitCursor {
+public:
+    WaitCursor() { ShowLadderWaitCursor(true); }
+    ~WaitCursor() { ShowLadderWaitCursor(false); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // Reads one record into a scratch screen just to find where it ends.
 bool SkipRecord(plat::ByteStream& file, uint8_t& number)
@@ -21,7 +41,75 @@ bool SkipRecord(plat::ByteStream& file, uint8_t& number)
     return true;
 }
 
+enum class ScanResult { Found, End, Damaged };
+
+// Walks the records from the file's position until one whose number the
+// test accepts; start is where that record begins, and the file stands behind it.
+template <typename Accept>
+ScanResult FindRecord(plat::ByteStream& file, Accept accept, uint64_t& start, uint8_t& number)
+{
+    while (file.Remaining() > 0) {
+        start = file.Tell();
+        if (!SkipRecord(file, number))
+            return ScanResult::Damaged;
+        if (accept(number))
+            return ScanResult::Found;
+    }
+    return ScanResult::End;
+}
+
+// The file's bytes; a missing file is empty. False when it exists but cannot be read.
+bool ReadExistingFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& errorText)
+{
+    bytes.clear();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return !error;
+    return plat::ReadWholeFile(path, bytes, &errorText);
+}
+
+// The restricted-instruction message waits for the screen's title in its "%s".
+// Plain substitution: the message holds rung labels and the title a
+// subroutine name, neither of which may act as a format. A message already
+// given its title (filled) keeps it, whatever the title holds.
+void PutTitleIntoRestrictedMessage(const CLadderScreen& screen, std::string& filled)
+{
+    std::string& message = g_strRestrictedInstructionMessage;
+    const size_t at = message.find("%s");
+    if (message == filled || at == std::string::npos)
+        return;
+    std::string title;
+    message.replace(at, 2, screen.GetTitle(title));
+    filled = message;
+}
+
+// Every element of every row of the rungs (of the marked rungs only when
+// asked); the visit returns false to stop the walk, which then gives false.
+template <typename Visit>
+bool VisitElements(const std::vector<std::unique_ptr<CRung>>& rungs, bool onlyMarked, Visit visit)
+{
+    for (const auto& rung : rungs) {
+        if (onlyMarked && !rung->m_bRemapOnWrite)
+            continue;
+        for (const auto& row : rung->m_rows)
+            for (const auto& element : row->Elements())
+                if (!visit(*rung, *element))
+                    return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::filesystem::path LadderElementsFilePath(const std::filesystem::path& path)
+{
+    if (!path.empty())
+        return path;
+    // Without a project there is no file; a bare ".lad" in the working folder is never meant.
+    if (g_strProjectPath.empty())
+        return {};
+    return GetProjectFileName(g_strProjectPath, PFK_LADDER);
+}
 
 CLadderScreen::CLadderScreen() = default;
 
@@ -103,27 +191,52 @@ bool CLadderScreen::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
         while (file.Remaining() > 0 && file.ReadByte(byte) && byte != 0)
             m_strName.push_back(static_cast<char>(byte));
     }
+    UpdateExtraHeight();
     return true;
 }
 
 bool CLadderScreen::SeekToScreen(plat::ByteStream& file)
 {
-    while (file.Remaining() > 0) {
-        const uint64_t start = file.Tell();
-        uint8_t number = 0;
-        if (!SkipRecord(file, number))
-            return false;
-        if (number == m_nScreenNumber)
-            return file.Seek(start);
+    uint64_t start = 0;
+    uint8_t number = 0;
+    const auto same = [this](uint8_t n) { return n == m_nScreenNumber; };
+    return FindRecord(file, same, start, number) == ScanResult::Found && file.Seek(start);
+}
+
+bool CLadderScreen::WriteInOrder(plat::MemoryFile& file)
+{
+    if (!file.Seek(0))
+        return false;
+    uint64_t start = 0;
+    uint8_t number = 0;
+    const auto notBefore = [this](uint8_t n) { return n >= m_nScreenNumber; };
+    switch (FindRecord(file, notBefore, start, number)) {
+    case ScanResult::Damaged:
+        return false;  // nothing behind a record that cannot be parsed is touched
+    case ScanResult::End:
+        return WriteRecord(file);
+    case ScanResult::Found:
+        break;
     }
-    return false;
+    // A greater number keeps its record behind this one; the same number's record is dropped.
+    if (number > m_nScreenNumber && !file.Seek(start))
+        return false;
+    plat::MemoryFile tail;
+    if (!plat::CopyFileTail(file, tail) || !tail.Seek(0) || !file.Seek(start))
+        return false;
+    if (!WriteRecord(file) || !plat::CopyFileTail(tail, file))
+        return false;
+    file.SetLength(file.Tell());
+    return true;
 }
 
 bool CLadderScreen::Load(const std::filesystem::path& path, CLadderDocBase* document)
 {
     m_pDocument = document;
+    WaitCursor wait;
     plat::File file;
-    if (!file.Open(path, plat::File::Mode::Read) || file.Length() == 0)
+    const std::filesystem::path name = LadderElementsFilePath(path);
+    if (name.empty() || !file.Open(name, plat::File::Mode::Read) || file.Length() == 0)
         return false;
     if (!SeekToScreen(file) || !ReadRecord(file, document))
         return false;
@@ -140,52 +253,218 @@ bool CLadderScreen::LoadInterruptLogic(const std::filesystem::path& path, CLadde
 
 bool CLadderScreen::Save(const std::filesystem::path& path)
 {
-    // Records in front of this one are kept as they are, the record of the
-    // same number is dropped and those behind follow this one unchanged.
+    const std::filesystem::path name = LadderElementsFilePath(path);
     std::vector<uint8_t> old;
-    if (std::filesystem::exists(path) && !plat::ReadWholeFile(path, old))
-        return false;
-    plat::MemoryFile existing(old);
-    uint64_t insertAt = existing.Length();
-    uint64_t tailAt = existing.Length();
-    while (existing.Remaining() > 0) {
-        const uint64_t start = existing.Tell();
-        uint8_t number = 0;
-        if (!SkipRecord(existing, number))
-            return false;  // an unreadable file is not overwritten
-        if (number >= m_nScreenNumber) {
-            insertAt = start;
-            tailAt = number == m_nScreenNumber ? existing.Tell() : start;
-            break;
-        }
+    std::string errorText;
+    if (!name.empty() && !ReadExistingFile(name, old, errorText)) {
+        theApp().AppMessageBox(errorText, plat::MB_ICONERROR);
+        return false;  // an unreadable file is not overwritten
     }
-
-    plat::AtomicFileWriter writer(path);
-    if (!writer.Open()) {
+    plat::MemoryFile image(std::move(old));
+    if (!WriteInOrder(image)) {
+        theApp().AppMessageBox("The ladder elements file \"" + name.string() +
+                                   "\" is damaged or the screen could not be stored; the file was not changed.",
+                               plat::MB_ICONERROR);
+        return false;
+    }
+    plat::AtomicFileWriter writer(name);
+    if (name.empty() || !writer.Open()) {
         theApp().AppMessageBox("Unable to create ladder elements file!", plat::MB_ICONERROR);
         return false;
     }
-    plat::File& out = writer.Stream();
-    if (insertAt > 0 && !out.Write(old.data(), insertAt))
+    if (!writer.Stream().Write(image.Bytes()) || !writer.Commit()) {
+        theApp().AppMessageBox(writer.ErrorText(), plat::MB_ICONERROR);
         return false;
-    if (!WriteRecord(out))
-        return false;
-    if (tailAt < old.size() && !out.Write(old.data() + tailAt, old.size() - tailAt))
-        return false;
-    if (!writer.Commit())
-        return false;
+    }
     if (m_pDocument != nullptr)
         m_pDocument->SetLadderModified(false);
     return true;
 }
 
+// ---- compiling ------------------------------------------------------------------------
+
+bool CLadderScreen::Compile(bool downloadMode, bool quiet, bool showResult)
+{
+    RemoveScreenCompileErrors(m_nScreenNumber);
+    g_pScreenBeingCompiled = this;
+    if (m_rungs.empty())
+        return true;
+
+    const CLadderModelServices& services = LadderModelServices();
+    std::string pseudoCode;
+    {
+        WaitCursor wait;
+        m_compileErrors.clear();
+        for (auto& rung : m_rungs) {
+            // The compiler rebuilds lines and junctions, so it works on a copy.
+            std::unique_ptr<CRung> copy = rung->Clone(m_nScreenNumber);
+            copy->SetRowOwners();
+            std::string rungCode;
+            if (copy->Compile(rungCode, m_compileErrors)) {
+                if (services.findRungInOtherWindow) {
+                    if (CRung* other = services.findRungInOtherWindow(m_nScreenNumber, m_pDocument,
+                                                                      rung->m_nRungNumber)) {
+                        other->m_code = copy->m_code;
+                        other->SetChanged(false);
+                    }
+                }
+                rung->m_code = copy->m_code;
+                if (!downloadMode && (rung->IsChanged() || g_bRecordAllCompiledRungs != 0))
+                    m_changedRungNumbers.push_back(rung->m_nRungNumber);
+                rung->SetChanged(false);
+            }
+            copy.reset();
+            pseudoCode += rungCode;
+        }
+        CheckForNextPairs(m_compileErrors);
+        CheckDuplicateCoils(m_compileErrors);
+    }
+
+    int errorCount = 0;
+    int warningCount = 0;
+    for (const auto& item : m_compileErrors) {
+        if (item->IsError())
+            ++errorCount;
+        else
+            ++warningCount;
+        AddCompileErrorRecord(m_nScreenNumber, static_cast<uint32_t>(item->m_nRungNumber),
+                              static_cast<uint8_t>(item->m_nRow), static_cast<uint8_t>(item->m_nColumn),
+                              static_cast<uint8_t>(item->m_nKind), item->m_strMessage);
+    }
+
+    if (m_pDocument != nullptr)
+        m_pDocument->UpdateAllViews(0, nullptr);
+    else if (services.updateAllLadderViews)
+        services.updateAllLadderViews();
+
+    if (showResult) {
+        if (errorCount + warningCount > 0) {
+            if (services.showCompileErrors)
+                services.showCompileErrors(*this, pseudoCode);
+        } else if (!downloadMode && !quiet) {
+            theApp().AppMessageBox("No errors found");
+        }
+    }
+    if (!Save({}))
+        return false;
+    return errorCount == 0;
+}
+
+bool CLadderScreen::CheckForNextPairs(CCompileErrorList& errors)
+{
+    int depth = 0;
+    int32_t forRung = 0;
+    int32_t forRow = 0;
+    int32_t forColumn = 0;
+    std::string forText;
+    const auto report = [&errors](int32_t rung, int32_t row, int32_t column, std::string text) {
+        errors.push_back(std::make_unique<CCompileErrorItem>(rung, row, column, std::move(text), COMPILE_ERROR));
+        return false;
+    };
+    bool failed = false;
+    VisitElements(m_rungs, false, [&](const CRung& rung, const CDrawObjLad& element) {
+        if (element.m_nKind == LAD_KIND_FOR) {
+            if (++depth == 1) {
+                forRung = rung.m_nRungNumber;
+                forRow = element.m_nRow;
+                forColumn = element.m_nColumn;
+                forText = FormatString("Rung %d: For Statement in row %d, col %c has no corresponding Next Coil",
+                                       forRung, forRow, LadderColumnLetter(forColumn));
+            } else {
+                failed = true;
+                return report(rung.m_nRungNumber, element.m_nRow, element.m_nColumn, forText);
+            }
+        } else if (element.m_nKind == LAD_KIND_NEXT && --depth < 0) {
+            failed = true;
+            return report(rung.m_nRungNumber, element.m_nRow, element.m_nColumn,
+                          FormatString("Rung %d: Next coil in row %d, col %c has no corresponding For Statement",
+                                       rung.m_nRungNumber, element.m_nRow, LadderColumnLetter(element.m_nColumn)));
+        }
+        return true;
+    });
+    if (failed)
+        return false;
+    if (depth != 0)
+        return report(forRung, forRow, forColumn, forText);
+    return true;
+}
+
+void CLadderScreen::CheckDuplicateCoils(CCompileErrorList& errors)
+{
+    if (!theApp().m_ladAttributes.bCompilerWarning)
+        return;
+    struct Coil {
+        const CRung* rung;
+        CDrawObjLad* element;
+        const CTagList* tag;
+    };
+    CTagDialogUtilities access;
+    std::vector<Coil> coils;
+    VisitElements(m_rungs, false, [&](const CRung& rung, CDrawObjLad& element) {
+        if (element.IsCoil() && element.GetCoilTagId() != 0) {
+            coils.push_back({&rung, &element, access.GetTagById(element.GetCoilTagId(), false)});
+            // Every compilation reports its duplicates again.
+            if (uint8_t* mark = element.DuplicateReportMark())
+                *mark = 1;
+        }
+        return true;
+    });
+
+    int warning = 1;
+    for (const Coil& a : coils) {
+        if (a.tag == nullptr || a.tag->m_nIoType != TAG_IO_PLC1 || a.tag->m_strAddress.empty())
+            continue;
+        for (const Coil& b : coils) {
+            if (b.element == a.element || b.tag == nullptr)
+                continue;
+            uint8_t* mark = b.element->DuplicateReportMark();
+            if (mark == nullptr || *mark == 0)
+                continue;
+            const int32_t kindA = a.element->m_nKind;
+            const int32_t kindB = b.element->m_nKind;
+            // Set and reset of one bit belong together.
+            if ((kindA == LAD_KIND_SET_COIL && kindB == LAD_KIND_RESET_COIL) ||
+                (kindA == LAD_KIND_RESET_COIL && kindB == LAD_KIND_SET_COIL))
+                continue;
+            if (!app_text::EqualNoCase(b.tag->m_strAddress, a.tag->m_strAddress))
+                continue;
+            const std::string name = b.element->GetName();
+            errors.push_back(std::make_unique<CCompileErrorItem>(
+                b.rung->m_nRungNumber, b.element->m_nRow, b.element->m_nColumn,
+                FormatString("Rung %d: Duplicate Coil Warning %d : Address %s defined in element \"%s\" present at "
+                             "row: %d and column: \"%c\" is defined in multiple Coils",
+                             b.rung->m_nRungNumber, warning, b.tag->m_strAddress.c_str(), name.c_str(),
+                             b.element->m_nRow, LadderColumnLetter(b.element->m_nColumn)),
+                COMPILE_WARNING));
+            ++warning;
+            *mark = 0;
+        }
+    }
+}
+
+// ---- the PLC image ----------------------------------------------------------------------
+
 size_t CLadderScreen::EncodeHeaderForPlc(std::vector<uint8_t>& buffer) const
 {
     std::string name;
-    if (m_nScreenNumber == SCREEN_INTERRUPT_LOGIC)
+    if (m_nScreenNumber == SCREEN_INTERRUPT_LOGIC) {
         name = kInterruptName;
-    else if (m_nScreenNumber != SCREEN_MAIN_LOGIC)
+    } else if (m_nScreenNumber != SCREEN_MAIN_LOGIC) {
+        // The name stored in the file is the one the PLC gets; a screen not
+        // stored yet keeps its own.
         name = m_strName;
+        const CLadderModelServices& services = LadderModelServices();
+        if (services.setNavigatorRedraw)
+            services.setNavigatorRedraw(false);
+        std::vector<std::string> names;
+        std::vector<uint8_t> numbers;
+        FillSubroutineLists(names, numbers);
+        if (services.setNavigatorRedraw)
+            services.setNavigatorRedraw(true);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i] == m_nScreenNumber)
+                name = names[i];
+    }
     const size_t nameLength = name.size() + 1;
     const size_t padding = (4 - (nameLength + 13) % 4) % 4;
     const size_t total = nameLength + 13 + padding;
@@ -211,10 +490,94 @@ size_t CLadderScreen::EncodeHeaderForPlc(std::vector<uint8_t>& buffer) const
     return total;
 }
 
+bool CLadderScreen::AddRungFromPlcImage(std::span<const uint8_t> image, int32_t rungNumber, int32_t& rowNumber)
+{
+    auto rung = std::make_unique<CRung>();
+    rung->m_pDocument = m_pDocument;
+    if (!rung->DecodeFromPlc(image, rungNumber, rowNumber))
+        return false;
+    rowNumber += rung->m_nLastRow - rung->m_nFirstRow + 1;
+    const int32_t height = m_pDocument != nullptr ? m_pDocument->PageHeight() : kLadderPageHeight;
+    const int32_t standardBottom = -height / 2;
+    if (rung->m_nBottom < standardBottom)
+        m_nExtraHeight = standardBottom - rung->m_nBottom;
+    m_rungs.push_back(std::move(rung));
+    return true;
+}
+
+// ---- passes over the elements ------------------------------------------------------------
+
+void CLadderScreen::RegisterElements()
+{
+    VisitElements(m_rungs, false, [](const CRung&, CDrawObjLad& element) {
+        element.RegisterInProject();
+        return true;
+    });
+}
+
+bool CLadderScreen::ProcessScreen(bool skipResolve, bool withReferences, int32_t mode, CLadderPassArgument* argument,
+                                  bool onlyMarkedRungs)
+{
+    std::string title;
+    const std::string location = std::to_string(m_nScreenNumber) + " - " + GetTitle(title);
+
+    switch (mode) {
+    case LAD_PASS_NOTHING:
+        return true;
+    case LAD_PASS_REGISTER: {
+        const bool lookingForOne = g_pElementUnderCheck != nullptr;
+        RegisterElements();
+        return !(lookingForOne && g_pElementUnderCheck == nullptr);
+    }
+    case LAD_PASS_TAG_TYPE_CHANGE: {
+        if (argument == nullptr || argument->typeChange == nullptr)
+            return false;
+        CTagTypeChange& change = *argument->typeChange;
+        return VisitElements(m_rungs, onlyMarkedRungs, [&](const CRung&, CDrawObjLad& element) {
+            if (element.CanChangeTagType(change, location))
+                return true;
+            change.allowed = 0;
+            return false;
+        });
+    }
+    default:
+        break;
+    }
+
+    if (mode == LAD_PASS_REGISTER_AND_LIST && withReferences)
+        RegisterElements();
+    CTagUsageList* references = (mode == LAD_PASS_CROSS_REFERENCE || mode == LAD_PASS_REGISTER_AND_LIST) &&
+                                        argument != nullptr
+                                    ? argument->crossReference
+                                    : nullptr;
+    VisitElements(m_rungs, onlyMarkedRungs, [&](const CRung&, CDrawObjLad& element) {
+        if (withReferences || mode == LAD_PASS_CROSS_REFERENCE) {
+            element.ResolveTagUsages();
+            if (references != nullptr)
+                element.ListTagReferences(*references, location);
+        } else if (mode == LAD_PASS_REMOVE_USAGES) {
+            element.RemoveTagUsages();
+        } else if (mode == LAD_PASS_NO_ELEMENT_WORK) {
+        } else if (mode == LAD_PASS_REMAP_TAG_IDS) {
+            element.RemapTagIds();
+        } else if (!skipResolve) {
+            element.ResolveTagUsages();
+        }
+        return true;
+    });
+    // Remapped IDs live only in memory until the screen is stored.
+    if (mode == LAD_PASS_REMAP_TAG_IDS)
+        return Save({});
+    return true;
+}
+
+// ---- the screens of the file ----------------------------------------------------------------
+
 bool ReadInterruptScreen(CLadderScreen& screen, const std::filesystem::path& path)
 {
     plat::File file;
-    if (!file.Open(path, plat::File::Mode::Read))
+    const std::filesystem::path name = LadderElementsFilePath(path);
+    if (name.empty() || !file.Open(name, plat::File::Mode::Read))
         return false;
     while (file.Remaining() > 0) {
         if (!screen.ReadRecord(file, nullptr))
@@ -223,4 +586,93 @@ bool ReadInterruptScreen(CLadderScreen& screen, const std::filesystem::path& pat
             return true;
     }
     return false;
+}
+
+void LoadSubroutineScreens(std::vector<std::unique_ptr<CLadderScreen>>& screens, const std::filesystem::path& path)
+{
+    screens.clear();
+    plat::File file;
+    const std::filesystem::path name = LadderElementsFilePath(path);
+    if (name.empty() || !file.Open(name, plat::File::Mode::Read))
+        return;
+    std::string filledMessage;
+    while (file.Remaining() > 0) {
+        auto screen = std::make_unique<CLadderScreen>();
+        if (!screen->ReadRecord(file, nullptr))
+            return;  // nothing past a damaged record is read
+        if (g_bRestrictedInstruction != 0) {
+            PutTitleIntoRestrictedMessage(*screen, filledMessage);
+            if (g_bStopAtFirstRestrictedInstruction != 0)
+                return;
+        }
+        if (screen->IsSubroutine())
+            screens.push_back(std::move(screen));
+    }
+}
+
+void FillSubroutineLists(std::vector<std::string>& names, std::vector<uint8_t>& numbers)
+{
+    names.clear();
+    numbers.clear();
+    const CLadderModelServices& services = LadderModelServices();
+    if (services.clearNavigatorSubroutines)
+        services.clearNavigatorSubroutines();
+    std::vector<std::unique_ptr<CLadderScreen>> screens;
+    LoadSubroutineScreens(screens, {});
+    for (const auto& screen : screens) {
+        numbers.push_back(screen->m_nScreenNumber);
+        names.push_back(screen->m_strName);
+        if (services.addNavigatorSubroutine)
+            services.addNavigatorSubroutine(screen->m_nScreenNumber, screen->m_strName);
+    }
+}
+
+void RenameSubroutine(uint8_t number, const std::string& name)
+{
+    if (number < SCREEN_FIRST_SUBROUTINE)
+        return;
+    CLadderScreen screen;
+    {
+        plat::File file;
+        const std::filesystem::path path = LadderElementsFilePath({});
+        if (path.empty() || !file.Open(path, plat::File::Mode::Read))
+            return;
+        bool found = false;
+        while (!found && file.Remaining() > 0) {
+            if (!screen.ReadRecord(file, nullptr))
+                return;
+            found = screen.m_nScreenNumber == number;
+        }
+        if (!found)
+            return;
+    }
+    screen.m_strName = name;
+    if (!screen.Save({}))
+        return;
+    if (const auto& rename = LadderModelServices().renameNavigatorSubroutine)
+        rename(number, name);
+}
+
+void DeleteScreenFromFile(uint8_t number)
+{
+    const std::filesystem::path path = LadderElementsFilePath({});
+    if (path.empty())
+        return;
+    WaitCursor wait;
+    std::vector<uint8_t> bytes;
+    std::string errorText;
+    if (!ReadExistingFile(path, bytes, errorText) || bytes.empty())
+        return;
+    plat::MemoryFile file(std::move(bytes));
+    uint64_t start = 0;
+    uint8_t found = 0;
+    const auto same = [number](uint8_t n) { return n == number; };
+    if (FindRecord(file, same, start, found) != ScanResult::Found)
+        return;
+    plat::MemoryFile tail;
+    if (!plat::CopyFileTail(file, tail) || !tail.Seek(0) || !file.Seek(start) || !plat::CopyFileTail(tail, file))
+        return;
+    file.SetLength(file.Tell());
+    if (!plat::AtomicReplace(path, file.Bytes(), &errorText))
+        theApp().AppMessageBox(errorText, plat::MB_ICONERROR);
 }

@@ -8,8 +8,11 @@
 
 #include "LadderTestFixture.h"
 #include "RungTestSupport.h"
+#include "app/Globals.h"
+#include "app/ProjectFiles.h"
 #include "ladder/model/LadderHosts.h"
 #include "ladder/model/LadderScreen.h"
+#include "ladder/model/LadderServices.h"
 #include "platform/base/File.h"
 
 namespace {
@@ -386,6 +389,474 @@ TEST_F(LadderScreenTest, InterruptScreenIsFoundOrReportedMissing)
     EXPECT_TRUE(found.IsInterrupt());
     EXPECT_EQ(found.m_strName, "Interrupt Logic");
     EXPECT_EQ(Record(found), Record(*interrupt));
+}
+
+// ---- the project's ladder elements file --------------------------------------------------
+
+// A project in the test folder, with the editor's services recording what
+// the screens ask of them.
+class LadderProjectTest : public LadderScreenTest {
+protected:
+    void SetUp() override
+    {
+        LadderScreenTest::SetUp();
+        m_savedProjectPath = g_strProjectPath;
+        g_strProjectPath = (m_dir / "project.prj").string();
+        m_lad = GetProjectFileName(g_strProjectPath, PFK_LADDER);
+        CLadderModelServices services;
+        services.showWaitCursor = [this](bool busy) { m_calls.push_back(busy ? "wait on" : "wait off"); };
+        services.clearNavigatorSubroutines = [this] { m_calls.push_back("clear"); };
+        services.addNavigatorSubroutine = [this](uint8_t n, const std::string& name) {
+            m_calls.push_back("add " + std::to_string(n) + " " + name);
+        };
+        services.renameNavigatorSubroutine = [this](uint8_t n, const std::string& name) {
+            m_calls.push_back("rename " + std::to_string(n) + " " + name);
+        };
+        services.setNavigatorRedraw = [this](bool on) { m_calls.push_back(on ? "redraw on" : "redraw off"); };
+        services.showCompileErrors = [this](CLadderScreen& screen, const std::string& pseudo) {
+            m_calls.push_back("errors " + std::to_string(screen.GetKind()));
+            m_pseudoCode = pseudo;
+        };
+        services.findRungInOtherWindow = [this](uint8_t, const CLadderDocBase*, int32_t number) {
+            return number == 1 ? m_otherWindowRung.get() : nullptr;
+        };
+        m_previousServices = SetLadderModelServices(std::move(services));
+        ClearCompileErrors();
+    }
+    void TearDown() override
+    {
+        SetLadderModelServices(std::move(m_previousServices));
+        g_strProjectPath = m_savedProjectPath;
+        g_bRestrictedInstruction = 0;
+        g_bStopAtFirstRestrictedInstruction = 0;
+        g_strRestrictedInstructionMessage.clear();
+        g_bRecordAllCompiledRungs = 0;
+        g_pElementUnderCheck = nullptr;
+        ClearCompileErrors();
+        LadderScreenTest::TearDown();
+    }
+    // Stores the screens in the project's file and gives back its bytes.
+    Bytes Store(std::initializer_list<CLadderScreen*> screens)
+    {
+        for (CLadderScreen* screen : screens)
+            EXPECT_TRUE(screen->Save({}));
+        return FileBytes(m_lad);
+    }
+
+    std::string m_savedProjectPath;
+    std::filesystem::path m_lad;
+    std::vector<std::string> m_calls;
+    std::string m_pseudoCode;
+    std::unique_ptr<CRung> m_otherWindowRung;
+    CLadderModelServices m_previousServices;
+};
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A screen whose rungs hold wires, so that their records carry elements.
+std::unique_ptr<CLadderScreen> MakeWiredScreen(uint8_t number, const std::string& name)
+{
+    auto screen = MakeScreen(number, name, 2);
+    for (auto& rung : screen->m_rungs) {
+        PlaceHLine(*rung, 1, 1, 4);
+        if (rung->m_nLastRow > 1)
+            PlaceVLine(*rung, 4, 1, 2);
+    }
+    screen->m_nStored = 1;
+    screen->m_nExtraHeight = 120;
+    return screen;
+}
+
+TEST_F(LadderProjectTest, EmptyPathNamesTheProjectsLadderElementsFile)
+{
+    EXPECT_EQ(LadderElementsFilePath({}), m_lad);
+    EXPECT_EQ(LadderElementsFilePath(m_dir / "other.lad"), m_dir / "other.lad");
+    g_strProjectPath.clear();
+    EXPECT_TRUE(LadderElementsFilePath({}).empty());
+    auto main = MakeScreen(1, "", 1);
+    EXPECT_FALSE(main->Save({}));
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Unable to create ladder elements file!");
+    EXPECT_FALSE(main->Load({}, nullptr));
+}
+
+TEST_F(LadderProjectTest, FileOfEveryKindOfScreenReadsBackAndWritesAgainByteForByte)
+{
+    auto main = MakeWiredScreen(1, "");
+    auto interrupt = MakeWiredScreen(2, "");
+    auto sub = MakeWiredScreen(4, "Pump");
+    const Bytes written = Store({sub.get(), interrupt.get(), main.get()});
+    EXPECT_EQ(written, Join({Record(*main), Record(*interrupt), Record(*sub)}));
+
+    // Loaded through the empty path, the screens write the same file again.
+    std::vector<std::unique_ptr<CLadderScreen>> loaded;
+    for (const uint8_t number : {1, 2, 4}) {
+        auto screen = std::make_unique<CLadderScreen>();
+        screen->m_nScreenNumber = number;
+        ASSERT_TRUE(screen->Load({}, nullptr)) << int(number);
+        ASSERT_EQ(screen->m_rungs.size(), 2u);
+        EXPECT_EQ(screen->m_rungs[0]->FindRow(1)->Elements().size(), 2u);
+        EXPECT_EQ(screen->m_rungs[1]->FindRow(1)->Elements().size(), 1u);
+        loaded.push_back(std::move(screen));
+    }
+    EXPECT_EQ(loaded[2]->m_strName, "Pump");
+    const std::filesystem::path copy = m_dir / "copy.lad";
+    for (auto& screen : loaded)
+        ASSERT_TRUE(screen->Save(copy));
+    EXPECT_EQ(FileBytes(copy), written);
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"wait on", "wait off", "wait on", "wait off", "wait on",
+                                                 "wait off"}));
+}
+
+TEST_F(LadderProjectTest, WriteInOrderPutsTheRecordInItsPlaceAndKeepsTheTailAsItWas)
+{
+    auto main = MakeScreen(1, "", 1);
+    auto sub3 = MakeScreen(3, "Three", 2);
+    // The tail is copied, not written again: a stored flag byte of 5 stays 5.
+    Bytes tail = Record(*MakeScreen(5, "Five", 1));
+    tail[2] = 5;
+
+    plat::MemoryFile file(Join({Record(*main), tail}));
+    ASSERT_TRUE(sub3->WriteInOrder(file));
+    EXPECT_EQ(file.Bytes(), Join({Record(*main), Record(*sub3), tail}));
+
+    // The same number replaces the record; a shorter one cuts the file.
+    sub3->m_rungs.clear();
+    ASSERT_TRUE(sub3->WriteInOrder(file));
+    EXPECT_EQ(file.Bytes(), Join({Record(*main), Record(*sub3), tail}));
+
+    auto sub9 = MakeScreen(9, "Nine", 1);
+    ASSERT_TRUE(sub9->WriteInOrder(file));
+    EXPECT_EQ(file.Bytes(), Join({Record(*main), Record(*sub3), tail, Record(*sub9)}));
+
+    plat::MemoryFile empty;
+    ASSERT_TRUE(sub3->WriteInOrder(empty));
+    EXPECT_EQ(empty.Bytes(), Record(*sub3));
+}
+
+TEST_F(LadderProjectTest, WriteInOrderRefusesARecordInFrontThatCannotBeParsed)
+{
+    Bytes damaged = Record(*MakeScreen(1, "", 2));
+    damaged.resize(damaged.size() - 2);
+    plat::MemoryFile file(damaged);
+    auto sub = MakeScreen(3, "S", 1);
+    EXPECT_FALSE(sub->WriteInOrder(file));
+    EXPECT_EQ(file.Bytes(), damaged);
+}
+
+TEST_F(LadderProjectTest, DeleteScreenFromFileRemovesOnlyThatRecord)
+{
+    auto main = MakeScreen(1, "", 1);
+    auto sub3 = MakeScreen(3, "Three", 2);
+    auto sub5 = MakeScreen(5, "Five", 1);
+    struct Case {
+        uint8_t number;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {3, Join({Record(*main), Record(*sub5)})},
+        {1, Join({Record(*sub3), Record(*sub5)})},
+        {5, Join({Record(*main), Record(*sub3)})},
+        {4, Join({Record(*main), Record(*sub3), Record(*sub5)})},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(m_lad);
+        Store({main.get(), sub3.get(), sub5.get()});
+        m_calls.clear();
+        DeleteScreenFromFile(c.number);
+        EXPECT_EQ(FileBytes(m_lad), c.expected) << int(c.number);
+        EXPECT_EQ(m_calls, (std::vector<std::string>{"wait on", "wait off"}));
+    }
+
+    std::filesystem::remove(m_lad);
+    DeleteScreenFromFile(1);
+    EXPECT_FALSE(std::filesystem::exists(m_lad));
+    ASSERT_TRUE(plat::AtomicReplace(m_lad, Bytes{}));
+    DeleteScreenFromFile(1);
+    EXPECT_TRUE(FileBytes(m_lad).empty());
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(LadderProjectTest, SubroutinesAreListedAndRenamed)
+{
+    auto main = MakeScreen(1, "", 1);
+    auto interrupt = MakeScreen(2, "", 1);
+    auto pump = MakeScreen(3, "Pump", 2);
+    auto mix = MakeScreen(7, "Mix", 1);
+    const Bytes before = Store({main.get(), interrupt.get(), pump.get(), mix.get()});
+
+    std::vector<std::unique_ptr<CLadderScreen>> screens;
+    screens.push_back(std::make_unique<CLadderScreen>());
+    LoadSubroutineScreens(screens, {});
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0]->GetKind(), 3);
+    EXPECT_EQ(screens[0]->m_rungs.size(), 2u);
+    EXPECT_EQ(screens[1]->m_strName, "Mix");
+
+    std::vector<std::string> names{"stale"};
+    std::vector<uint8_t> numbers{9};
+    m_calls.clear();
+    FillSubroutineLists(names, numbers);
+    EXPECT_EQ(names, (std::vector<std::string>{"Pump", "Mix"}));
+    EXPECT_EQ(numbers, (std::vector<uint8_t>{3, 7}));
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"clear", "add 3 Pump", "add 7 Mix"}));
+
+    // No such subroutine: nothing changes.
+    m_calls.clear();
+    for (const uint8_t number : {uint8_t{1}, uint8_t{2}, uint8_t{4}})
+        RenameSubroutine(number, "Other");
+    EXPECT_EQ(FileBytes(m_lad), before);
+    EXPECT_TRUE(m_calls.empty());
+
+    RenameSubroutine(3, "Blend");
+    pump->m_strName = "Blend";
+    EXPECT_EQ(FileBytes(m_lad), Join({Record(*main), Record(*interrupt), Record(*pump), Record(*mix)}));
+    EXPECT_EQ(m_calls, (std::vector<std::string>{"rename 3 Blend"}));
+}
+
+TEST_F(LadderProjectTest, RestrictedInstructionMessageTakesTheTitleWithoutFormatting)
+{
+    auto odd = MakeScreen(3, "%d%n%s", 1);
+    auto later = MakeScreen(4, "Later", 1);
+    Store({odd.get(), later.get()});
+
+    g_bRestrictedInstruction = 1;
+    g_strRestrictedInstructionMessage = "Restricted Instruction (X) Present in '%s:Rung-1-100%'";
+    std::vector<std::unique_ptr<CLadderScreen>> screens;
+    LoadSubroutineScreens(screens, {});
+    EXPECT_EQ(screens.size(), 2u);
+    EXPECT_EQ(g_strRestrictedInstructionMessage,
+              "Restricted Instruction (X) Present in 'Subroutine Logic - %d%n%s:Rung-1-100%'");
+
+    // Stopping at the first: that screen is dropped and reading ends.
+    g_bStopAtFirstRestrictedInstruction = 1;
+    LoadSubroutineScreens(screens, {});
+    EXPECT_TRUE(screens.empty());
+}
+
+TEST_F(LadderProjectTest, PlcHeaderTakesTheSubroutineNameFromTheFile)
+{
+    auto stored = MakeScreen(3, "ABC", 0);
+    Store({stored.get()});
+    auto screen = MakeScreen(3, "Renamed in memory", 0);
+    Bytes header;
+    m_calls.clear();
+    EXPECT_EQ(screen->EncodeHeaderForPlc(header), 20u);
+    EXPECT_EQ(header, (Bytes{0, 20, 2, 1, 0, 16, 0, 4, 'A', 'B', 'C', 0, 0, 1, 0, 0, 0, 0, 0, 0xF2}));
+    EXPECT_EQ(m_calls.front(), "redraw off");
+    EXPECT_EQ(m_calls.back(), "redraw on");
+
+    // Not in the file yet: its own name.
+    auto fresh = MakeScreen(5, "ABC", 0);
+    EXPECT_EQ(fresh->EncodeHeaderForPlc(header), 20u);
+    EXPECT_EQ(header[8], 'A');
+}
+
+TEST_F(LadderProjectTest, ScreenWithoutRungsCompilesWithoutMessageAndIsNotSaved)
+{
+    AddCompileErrorRecord(3, 1, 1, 1, 1, "old");
+    AddCompileErrorRecord(1, 1, 1, 1, 1, "other screen");
+    auto screen = MakeScreen(3, "Empty", 0);
+    EXPECT_TRUE(screen->Compile(false, false, true));
+    EXPECT_FALSE(std::filesystem::exists(m_lad));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_EQ(g_pScreenBeingCompiled, screen.get());
+    ASSERT_EQ(GetCompileErrorRecords().size(), 1u);
+    EXPECT_STREQ(GetCompileErrorRecords()[0].message, "other screen");
+}
+
+TEST_F(LadderProjectTest, CleanCompileHandsTheCodeOnRecordsChangedRungsAndSaves)
+{
+    struct Case {
+        bool download;
+        bool quiet;
+        bool recordAll;
+        bool changed;
+        bool message;
+        std::vector<int32_t> recorded;
+    };
+    const Case cases[] = {
+        {false, false, false, true, true, {1}},
+        {false, true, false, false, false, {}},
+        {false, false, true, false, true, {1}},
+        {true, false, true, true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.download << c.quiet << c.recordAll << c.changed);
+        std::filesystem::remove(m_lad);
+        m_dialogs->Clear();
+        g_bRecordAllCompiledRungs = c.recordAll ? 1 : 0;
+        m_otherWindowRung = MakeRung(1, 1);
+        auto screen = MakeScreen(1, "", 0);
+        screen->m_rungs.push_back(MakeRung(1, 1));
+        PlaceCell(*screen->m_rungs[0], LAD_KIND_NO_COIL, 1, 1);
+        screen->m_rungs[0]->SetChanged(c.changed);
+        ASSERT_TRUE(screen->Compile(c.download, c.quiet, true));
+        const Bytes code{0x08, 0x22, 0x00, 0x01, 0x08, 0, 0, 0, 4, 3, 1, 1};
+        EXPECT_EQ(screen->m_rungs[0]->m_code, code);
+        EXPECT_FALSE(screen->m_rungs[0]->IsChanged());
+        EXPECT_EQ(m_otherWindowRung->m_code, code);
+        EXPECT_FALSE(m_otherWindowRung->IsChanged());
+        EXPECT_EQ(screen->m_changedRungNumbers, c.recorded);
+        EXPECT_EQ(m_dialogs->Messages().size(), c.message ? 1u : 0u);
+        if (c.message)
+            EXPECT_EQ(m_dialogs->Messages()[0].text, "No errors found");
+        EXPECT_EQ(FileBytes(m_lad), Record(*screen));
+    }
+}
+
+TEST_F(LadderProjectTest, CompileErrorsAreListedShownAndTheScreenStillSaved)
+{
+    auto screen = MakeScreen(3, "Faulty", 0);
+    screen->m_rungs.push_back(MakeRung(1, 1));
+    screen->m_rungs.push_back(MakeRung(1, 2));
+    PlaceCell(*screen->m_rungs[0], LAD_KIND_NO_COIL, 1, 1);
+    PlaceCell(*screen->m_rungs[1], LAD_KIND_NO_CONTACT, 1, 2);
+    PlaceCell(*screen->m_rungs[1], LAD_KIND_NO_COIL, 1, 3);
+    CLadderDocBase document;
+    document.m_bModified = true;
+    screen->m_pDocument = &document;
+
+    EXPECT_FALSE(screen->Compile(false, false, true));
+    ASSERT_FALSE(screen->m_compileErrors.empty());
+    const auto& records = GetCompileErrorRecords();
+    ASSERT_EQ(records.size(), screen->m_compileErrors.size());
+    EXPECT_EQ(records[0].screenNumber, 3);
+    EXPECT_EQ(records[0].rungNumber, 2u);
+    EXPECT_EQ(records[0].row, 1);
+    EXPECT_EQ(records[0].column, 2);
+    EXPECT_EQ(records[0].kind, 1);
+    EXPECT_EQ(records[0].message, screen->m_compileErrors[0]->m_strMessage);
+    // The first rung compiled all the same; the other keeps no code.
+    EXPECT_FALSE(screen->m_rungs[0]->m_code.empty());
+    EXPECT_TRUE(screen->m_rungs[1]->IsChanged());
+    EXPECT_NE(std::find(m_calls.begin(), m_calls.end(), "errors 3"), m_calls.end());
+    EXPECT_NE(m_pseudoCode.find("Pseudo Code for Rung: 1"), std::string::npos);
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_FALSE(document.m_bModified);
+    EXPECT_TRUE(std::filesystem::exists(m_lad));
+
+    // A failed save fails even a clean compile.
+    screen->m_rungs.pop_back();
+    plat::InjectFileFault(plat::FileFault::Rename);
+    EXPECT_FALSE(screen->Compile(false, true, false));
+    EXPECT_TRUE(GetCompileErrorRecords().empty());
+}
+
+// Records which pass operations reached it.
+class PassElement : public CellElement {
+public:
+    explicit PassElement(std::vector<std::string>& log, bool refuse = false)
+        : CellElement(LAD_KIND_NO_CONTACT), m_log(log), m_bRefuse(refuse)
+    {
+    }
+    void RemoveTagUsages() override { m_log.push_back("remove"); }
+    void ResolveTagUsages() override { m_log.push_back("resolve"); }
+    void RemapTagIds() override { m_log.push_back("remap"); }
+    void ListTagReferences(CTagUsageList&, const std::string& location) override { m_log.push_back("list " + location); }
+    bool CanChangeTagType(CTagTypeChange change, const std::string& location) override
+    {
+        m_log.push_back("type " + std::to_string(change.TagId()) + " " + location);
+        return !m_bRefuse;
+    }
+    void RegisterInProject() override
+    {
+        m_log.push_back("register");
+        if (g_pElementUnderCheck == this)
+            g_pElementUnderCheck = nullptr;
+    }
+    std::vector<std::string>& m_log;
+    bool m_bRefuse;
+};
+
+TEST_F(LadderProjectTest, PassModesReachTheElementsAsAsked)
+{
+    std::vector<std::string> log;
+    auto screen = MakeScreen(3, "Pump", 0);
+    for (int i = 1; i <= 2; ++i) {
+        screen->m_rungs.push_back(MakeRung(1, i));
+        Place(*screen->m_rungs.back(), std::make_unique<PassElement>(log), 1, 1);
+    }
+    screen->m_rungs[1]->m_bRemapOnWrite = true;
+    CTagUsageList references;
+    CLadderPassArgument argument;
+    argument.crossReference = &references;
+    using Log = std::vector<std::string>;
+    const std::string list = "list 3 - Subroutine Logic - Pump";
+    struct Case {
+        bool skip;
+        bool refs;
+        int32_t mode;
+        bool withArgument;
+        bool onlyMarked;
+        Log expected;
+    };
+    const Case cases[] = {
+        {false, true, LAD_PASS_NOTHING, true, false, {}},
+        {false, false, LAD_PASS_REMOVE_USAGES, true, false, {"remove", "remove"}},
+        {false, false, LAD_PASS_REMOVE_USAGES, true, true, {"remove"}},
+        {false, true, LAD_PASS_REMOVE_USAGES, true, false, {"resolve", "resolve"}},
+        {false, false, LAD_PASS_CROSS_REFERENCE, true, false, {"resolve", list, "resolve", list}},
+        {false, false, LAD_PASS_CROSS_REFERENCE, false, false, {"resolve", "resolve"}},
+        {false, false, LAD_PASS_REGISTER_AND_LIST, true, false, {"resolve", "resolve"}},
+        {false, true, LAD_PASS_REGISTER_AND_LIST, true, false, {"register", "register", "resolve", list, "resolve", list}},
+        {false, true, 6, true, false, {"resolve", "resolve"}},
+        {false, false, LAD_PASS_NO_ELEMENT_WORK, true, false, {}},
+        {false, false, 6, true, false, {"resolve", "resolve"}},
+        {true, false, 6, true, false, {}},
+        {false, false, LAD_PASS_REGISTER, true, false, {"register", "register"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " refs " << c.refs);
+        log.clear();
+        EXPECT_TRUE(screen->ProcessScreen(c.skip, c.refs, c.mode, c.withArgument ? &argument : nullptr, c.onlyMarked));
+        EXPECT_EQ(log, c.expected);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_lad));
+
+    // Registering the element under check clears the pointer: this screen holds it.
+    g_pElementUnderCheck = screen->m_rungs[1]->FindRow(1)->Elements()[0].get();
+    EXPECT_FALSE(screen->ProcessScreen(false, false, LAD_PASS_REGISTER, nullptr, false));
+    EXPECT_TRUE(screen->ProcessScreen(false, false, LAD_PASS_REGISTER, nullptr, false));
+
+    log.clear();
+    screen->m_rungs[1]->m_bRemapOnWrite = false;  // a marked rung remaps once more when written
+    EXPECT_TRUE(screen->ProcessScreen(false, false, LAD_PASS_REMAP_TAG_IDS, nullptr, false));
+    EXPECT_EQ(log, (Log{"remap", "remap"}));
+    EXPECT_EQ(FileBytes(m_lad), Record(*screen));
+}
+
+TEST_F(LadderProjectTest, TagTypeChangePassStopsAtTheFirstRefusal)
+{
+    std::vector<std::string> log;
+    auto screen = MakeScreen(1, "", 0);
+    for (const bool refuse : {false, true, false}) {
+        screen->m_rungs.push_back(MakeRung(1, static_cast<int32_t>(screen->m_rungs.size() + 1)));
+        Place(*screen->m_rungs.back(), std::make_unique<PassElement>(log, refuse), 1, 1);
+    }
+    CLadderPassArgument none;
+    EXPECT_FALSE(screen->ProcessScreen(false, false, LAD_PASS_TAG_TYPE_CHANGE, nullptr, false));
+    EXPECT_FALSE(screen->ProcessScreen(false, false, LAD_PASS_TAG_TYPE_CHANGE, &none, false));
+    EXPECT_TRUE(log.empty());
+
+    CTagTypeChange change;
+    change.values[0] = 12;
+    CLadderPassArgument argument;
+    argument.typeChange = &change;
+    EXPECT_FALSE(screen->ProcessScreen(false, true, LAD_PASS_TAG_TYPE_CHANGE, &argument, false));
+    EXPECT_EQ(change.allowed, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"type 12 1 - Main Logic", "type 12 1 - Main Logic"}));
+
+    // Only the marked rung, which agrees.
+    change.allowed = 1;
+    screen->m_rungs[2]->m_bRemapOnWrite = true;
+    EXPECT_TRUE(screen->ProcessScreen(false, false, LAD_PASS_TAG_TYPE_CHANGE, &argument, true));
+    EXPECT_EQ(change.allowed, 1);
 }
 
 }  // namespace
