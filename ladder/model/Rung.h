@@ -111,6 +111,8 @@ public:
     void DrawGrid(plat::Canvas& dc) const;
     void DrawRowMarker(plat::Canvas& dc, int32_t y, bool showText) const;
     void DrawBottomBoundary(plat::Canvas& dc, CLadderViewBase* view) const;
+    /// The bottom boundary, then every row; drawing is the rows' dragging flag.
+    void Draw(plat::Canvas& dc, CLadderViewBase* view, bool drawing) const;
     /// The label and comment in the header rows, while they are shown.
     void DrawHeader(plat::Canvas& dc) const;
     void DrawLabelComment(plat::Canvas& dc, const plat::Rect& rect) const;

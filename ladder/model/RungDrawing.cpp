@@ -63,6 +63,13 @@ void CRung::DrawBottomBoundary(plat::Canvas& dc, CLadderViewBase* view) const
         DrawRowMarker(dc, m_nBottom, false);
 }
 
+void CRung::Draw(plat::Canvas& dc, CLadderViewBase* view, bool drawing) const
+{
+    DrawBottomBoundary(dc, view);
+    for (const auto& row : m_rows)
+        row->Draw(dc, view, drawing);
+}
+
 void CRowRung::Draw(plat::Canvas& dc, CLadderViewBase* view, bool dragging) const
 {
     if (view == nullptr) {
