@@ -380,7 +380,13 @@ TEST_F(LadderScreenEditTest, PastingIntoAnEmptyScreenNumbersFromOne)
     EXPECT_TRUE(m_screen.PasteRungs());
     EXPECT_EQ(Labels(m_screen), (std::vector<std::string>{"R3", "R2"})) << "in the order they were selected";
     ExpectLaidOut(m_screen);
+    // The copies now belong to this document, their elements numbered by it.
     EXPECT_EQ(m_screen.m_rungs[0]->m_pDocument, &m_doc);
+    const CDrawObjLad& pasted = *m_screen.m_rungs[1]->FindRow(1)->Elements()[0];
+    EXPECT_EQ(pasted.m_pDocument, &m_doc);
+    EXPECT_EQ(pasted.m_pRung, m_screen.m_rungs[1].get());
+    EXPECT_EQ(pasted.m_nElementNumber, 1u);
+    EXPECT_EQ(m_doc.m_nElementCounter, 2u);
 
     // Without a selection the next paste goes behind the last rung.
     m_screen.ClearRungSelection();
@@ -701,6 +707,40 @@ TEST_F(LadderScreenEditTest, PositionsAndEdges)
     EXPECT_TRUE(empty.IsPointOutsideRungs(0, 0, false));
     EXPECT_EQ(empty.RungAtY(0, 0), nullptr);
     EXPECT_FALSE(empty.GetRungMenuState(0).rungFound);
+}
+
+TEST_F(LadderScreenEditTest, GoingToAnElementSkipsLinesUnlessAsked)
+{
+    struct Scroller : CLadderDocBase {
+        void ScrollToElement(CRung& rung, CDrawObjLad* element) override
+        {
+            scrolledTo = &rung;
+            selected = element;
+        }
+        CRung* scrolledTo = nullptr;
+        CDrawObjLad* selected = nullptr;
+    } doc;
+    AddRungs({1, 2});
+    CRung& rung = *m_screen.m_rungs[1];
+    std::unique_ptr<CDrawObjLad> line =
+        std::make_unique<CDrawLineLad>(plat::Rect(CellLeft(1), RowY(2), CellLeft(2), RowY(2)));
+    line->m_nColumn = 1;
+    const CDrawObjLad* placedLine = rung.AddElement(line, 2, 1);
+    const CDrawObjLad* contact = rung.FindRow(1)->Elements()[1].get();
+    ASSERT_EQ(rung.FindRow(1)->Elements()[0].get(), placedLine);
+
+    m_screen.m_pDocument = &doc;
+    m_screen.GoToElement(2, 1, 1, false);
+    EXPECT_EQ(doc.scrolledTo, &rung);
+    EXPECT_EQ(doc.selected, contact);
+    m_screen.GoToElement(2, 1, 1, true);
+    EXPECT_EQ(doc.selected, placedLine);
+    m_screen.GoToElement(2, 2, 7, true);
+    EXPECT_EQ(doc.selected, nullptr) << "only scrolls";
+    doc.scrolledTo = nullptr;
+    m_screen.GoToElement(5, 1, 1, true);
+    EXPECT_EQ(doc.scrolledTo, nullptr);
+    m_screen.m_pDocument = &m_doc;
 }
 
 TEST_F(LadderScreenEditTest, ElementsGoIntoTheRungAtTheirRow)
