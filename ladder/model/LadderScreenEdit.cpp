@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kCell = kLadderCellSize;
 constexpr int32_t kAreaWidth = kLadderPageWidth;
-constexpr int32_t kTextLineHeight = 16;
 constexpr int32_t kEdgeSlack = 4;
 constexpr int32_t kDebugStateBreakpoints = 2;
 
@@ -39,12 +38,6 @@ int32_t RowSpan(const CRung& rung) { return rung.m_nLastRow - rung.m_nFirstRow +
 
 // Rows the label and comment need: a label line and the wrapped comment
 // lines (an empty comment keeps one line), 16 units each.
-int32_t HeaderRowsFor(const std::string& comment)
-{
-    const int lines = comment.empty() ? 2 : 1 + CountCommentLines("Comment: " + comment);
-    return (kTextLineHeight * lines + kCell - 1) / kCell;
-}
-
 // Positive rows move down the page, negative up.
 void MoveRung(CRung& rung, int32_t rows, bool bottomOnly)
 {
@@ -616,7 +609,7 @@ bool CLadderScreen::SetRungLabelComment(const std::string& label, const std::str
 {
     if (IsOnlineEdit() && (label != rung.m_strLabel || comment != rung.m_strComment))
         rung.SetChanged(true);
-    const int32_t headerRows = HeaderRowsFor(comment);
+    const int32_t headerRows = RungHeaderRowsFor(comment);
     rung.m_strLabel = label;
     rung.m_strComment = comment;
     if ((labelsShown != 0) != (m_bLabelsShown != 0)) {

@@ -689,3 +689,10 @@ int CountCommentLines(const std::string& text)
 {
     return static_cast<int>(WrapText(text, kLadderPageWidth / 8).size());
 }
+
+int32_t RungHeaderRowsFor(const std::string& comment)
+{
+    constexpr int32_t kTextLineHeight = 16;
+    const int lines = comment.empty() ? 2 : 1 + CountCommentLines("Comment: " + comment);
+    return (kTextLineHeight * lines + kCell - 1) / kCell;
+}

@@ -261,4 +261,7 @@ private:
 [[nodiscard]] std::vector<std::string> WrapText(const std::string& text, size_t maxChars);
 /// Lines of a comment at the panel font's 105 characters per page width.
 [[nodiscard]] int CountCommentLines(const std::string& text);
+/// Label and comment rows of a rung with this comment: the label line plus
+/// the wrapped "Comment: " lines (two lines when empty), 16 units a line.
+[[nodiscard]] int32_t RungHeaderRowsFor(const std::string& comment);
 void DeleteRowList(std::vector<std::unique_ptr<CRowRung>>& rows);

@@ -214,8 +214,7 @@ bool CRung::DecodeFromPlc(std::span<const uint8_t> image, int32_t rungNumber, in
     m_strLabel = text(8, l1);
     m_strComment = text(10 + l1, l2);
     m_bChanged = false;
-    const int n = m_strComment.empty() ? 2 : CountCommentLines("Comment: " + m_strComment) + 1;
-    m_nHeaderRowCount = (16 * n + 39) / 40;
+    m_nHeaderRowCount = RungHeaderRowsFor(m_strComment);
     m_nHeaderRowsShown = 0;
     m_nRungNumber = rungNumber;
     m_nFirstRow = rowsAbove + 1;

@@ -57,9 +57,10 @@ void ExpectLaidOut(const CLadderScreen& screen)
         EXPECT_EQ(rung.m_nHeaderRowsShown, screen.m_bLabelsShown ? rung.m_nHeaderRowCount : 0);
         for (const auto& row : rung.m_rows)
             for (const auto& e : row->Elements())
-                if (e->m_nKind != LAD_KIND_LINE)
+                if (e->m_nKind != LAD_KIND_LINE) {
                     EXPECT_EQ(e->m_rect.top, RowTop(rung.m_nFirstRow + rung.m_nHeaderRowsShown + e->m_nRow - 1))
                         << "element in row " << e->m_nRow;
+                }
         nextRow = rung.m_nLastRow + 1;
     }
 }
