@@ -748,6 +748,39 @@ TEST_F(LadderProjectTest, CompileErrorsAreListedShownAndTheScreenStillSaved)
     EXPECT_TRUE(GetCompileErrorRecords().empty());
 }
 
+// An element whose record the stream never gets.
+class UnwritableElement : public CellElement {
+public:
+    UnwritableElement() : CellElement(LAD_KIND_NO_CONTACT) {}
+    bool WriteRecord(plat::ByteStream&) override { return false; }
+};
+
+TEST_F(LadderProjectTest, FailedRungWriteOrDamagedFileFailsTheSaveAndKeepsTheOldFile)
+{
+    auto main = MakeScreen(1, "", 1);
+    const Bytes before = Store({main.get()});
+    CLadderDocBase document;
+    document.m_bModified = true;
+    auto sub = MakeScreen(3, "Bad", 1);
+    sub->m_pDocument = &document;
+    Place(*sub->m_rungs[0], std::make_unique<UnwritableElement>(), 1, 1);
+    EXPECT_FALSE(sub->Save({}));
+    EXPECT_TRUE(document.m_bModified);
+    EXPECT_EQ(FileBytes(m_lad), before);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].type & plat::MB_ICONERROR, plat::MB_ICONERROR);
+
+    // A record that cannot be parsed in front: said so, and nothing written.
+    Bytes damaged = before;
+    damaged.resize(damaged.size() - 1);
+    ASSERT_TRUE(plat::AtomicReplace(m_lad, damaged));
+    auto good = MakeScreen(3, "Good", 1);
+    EXPECT_FALSE(good->Save({}));
+    EXPECT_EQ(FileBytes(m_lad), damaged);
+    ASSERT_EQ(m_dialogs->Messages().size(), 2u);
+    EXPECT_NE(m_dialogs->Messages()[1].text.find("is damaged"), std::string::npos);
+}
+
 // Records which pass operations reached it.
 class PassElement : public CellElement {
 public:
