@@ -862,6 +862,9 @@ TEST_F(LadderProjectTest, PassModesReachTheElementsAsAsked)
     EXPECT_TRUE(screen->ProcessScreen(false, false, LAD_PASS_REMAP_TAG_IDS, nullptr, false));
     EXPECT_EQ(log, (Log{"remap", "remap"}));
     EXPECT_EQ(FileBytes(m_lad), Record(*screen));
+    // Remapped IDs that could not be stored are not reported as done.
+    plat::InjectFileFault(plat::FileFault::Rename);
+    EXPECT_FALSE(screen->ProcessScreen(false, false, LAD_PASS_REMAP_TAG_IDS, nullptr, false));
 }
 
 TEST_F(LadderProjectTest, TagTypeChangePassStopsAtTheFirstRefusal)
