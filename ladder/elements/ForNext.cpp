@@ -257,32 +257,3 @@ bool CLadDrawNextElement::DecodeFromPlc(std::span<const uint8_t> record, int32_t
     PlaceDecodedElement(*this, record[1], record[2], rowOffset);
     return true;
 }
-
-// ---- pairing ------------------------------------------------------------------------
-
-bool CheckForNextPairing(const std::vector<const CDrawObjLad*>& elementsInWalkOrder, CCompileErrorList& errors)
-{
-    int depth = 0;
-    const CDrawObjLad* openFor = nullptr;
-    const auto report = [&errors](const CDrawObjLad& element, uint32_t stringId) {
-        errors.push_back(std::make_unique<CCompileErrorItem>(
-            element.GetRungNumber(), element.m_nRow, element.m_nColumn,
-            LoadFormattedString(stringId, element.GetRungNumber(), element.m_nRow, element.GetColumnLetter()),
-            COMPILE_ERROR));
-        return false;
-    };
-    for (const CDrawObjLad* element : elementsInWalkOrder) {
-        if (element == nullptr)
-            continue;
-        if (element->m_nKind == LAD_KIND_FOR) {
-            if (++depth == 1)
-                openFor = element;
-            else
-                return report(*openFor, IDS_LAD_FOR_WITHOUT_NEXT);
-        } else if (element->m_nKind == LAD_KIND_NEXT) {
-            if (--depth < 0)
-                return report(*element, IDS_LAD_NEXT_WITHOUT_FOR);
-        }
-    }
-    return depth == 0 || report(*openFor, IDS_LAD_FOR_WITHOUT_NEXT);
-}

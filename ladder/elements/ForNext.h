@@ -86,8 +86,3 @@ public:
     /// The record from its opcode byte on.
     bool DecodeFromPlc(std::span<const uint8_t> record, int32_t rowOffset) override;
 };
-
-/// The For/Next pairing check of a logic screen: the elements in the order of
-/// the walk (rungs, their rows, the rows' elements). Adds at most one compile
-/// error (the first pairing fault, where the walk stops); true when the loops pair.
-bool CheckForNextPairing(const std::vector<const CDrawObjLad*>& elementsInWalkOrder, CCompileErrorList& errors);

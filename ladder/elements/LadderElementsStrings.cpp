@@ -11,8 +11,6 @@ const std::array<plat::StringEntry, 6> kStrings{{
                                   "%d and column: \"%c\"!"},
     {IDS_LAD_LABEL_NOT_DEFINED,
      "Rung %d: Error %d : Label is not defined in element \"%s\" present at row: %d and column: \"%c\"!"},
-    {IDS_LAD_FOR_WITHOUT_NEXT, "Rung %d: For Statement in row %d, col %c has no corresponding Next Coil"},
-    {IDS_LAD_NEXT_WITHOUT_FOR, "Rung %d: Next coil in row %d, col %c has no corresponding For Statement"},
     {IDS_LAD_CAPTION_ELEMENT, "Element"},
     {IDS_LAD_CAPTION_FOR_LOOP_TAG, "For Loop Tag"},
 }};

@@ -6,8 +6,6 @@
 
 inline constexpr uint32_t IDS_LAD_NETWORK_NOT_DEFINED = 115;
 inline constexpr uint32_t IDS_LAD_LABEL_NOT_DEFINED = 116;
-inline constexpr uint32_t IDS_LAD_FOR_WITHOUT_NEXT = 118;
-inline constexpr uint32_t IDS_LAD_NEXT_WITHOUT_FOR = 119;
 inline constexpr uint32_t IDS_LAD_CAPTION_ELEMENT = 3627;
 inline constexpr uint32_t IDS_LAD_CAPTION_FOR_LOOP_TAG = 61750;
 

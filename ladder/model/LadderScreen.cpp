@@ -10,6 +10,7 @@
 #include "app/TextUtil.h"
 #include "ladder/model/DrawObjLad.h"
 #include "ladder/model/LadderHosts.h"
+#include "ladder/model/LadderModelStrings.h"
 #include "ladder/model/LadderServices.h"
 #include "platform/base/File.h"
 #include "tags/TagDialogUtilities.h"
@@ -128,11 +129,11 @@ void CLadderScreen::DeleteRungs()
 std::string CLadderScreen::GetTitle(std::string& title) const
 {
     if (m_nScreenNumber == SCREEN_MAIN_LOGIC)
-        title = "Main Logic";
+        title = LoadFormattedString(IDS_LAD_MAIN_LOGIC);
     else if (m_nScreenNumber == SCREEN_INTERRUPT_LOGIC)
-        title = kInterruptName;
+        title = LoadFormattedString(IDS_LAD_INTERRUPT_LOGIC);
     else
-        title = "Subroutine Logic - " + m_strName;
+        title = LoadFormattedString(IDS_LAD_SUBROUTINE_LOGIC, m_strName.c_str());
     return title;
 }
 
@@ -350,43 +351,41 @@ bool CLadderScreen::Compile(bool downloadMode, bool quiet, bool showResult)
     return errorCount == 0;
 }
 
-bool CLadderScreen::CheckForNextPairs(CCompileErrorList& errors)
+bool CheckForNextPairing(const std::vector<const CDrawObjLad*>& elementsInWalkOrder, CCompileErrorList& errors)
 {
     int depth = 0;
-    int32_t forRung = 0;
-    int32_t forRow = 0;
-    int32_t forColumn = 0;
-    std::string forText;
-    const auto report = [&errors](int32_t rung, int32_t row, int32_t column, std::string text) {
-        errors.push_back(std::make_unique<CCompileErrorItem>(rung, row, column, std::move(text), COMPILE_ERROR));
+    const CDrawObjLad* openFor = nullptr;
+    // The text names the element it is about; the item stands where the fault was met.
+    const auto report = [&errors](const CDrawObjLad& about, uint32_t stringId, const CDrawObjLad& at) {
+        errors.push_back(std::make_unique<CCompileErrorItem>(
+            at.GetRungNumber(), at.m_nRow, at.m_nColumn,
+            LoadFormattedString(stringId, about.GetRungNumber(), about.m_nRow, about.GetColumnLetter()),
+            COMPILE_ERROR));
         return false;
     };
-    bool failed = false;
-    VisitElements(m_rungs, false, [&](const CRung& rung, const CDrawObjLad& element) {
-        if (element.m_nKind == LAD_KIND_FOR) {
-            if (++depth == 1) {
-                forRung = rung.m_nRungNumber;
-                forRow = element.m_nRow;
-                forColumn = element.m_nColumn;
-                forText = FormatString("Rung %d: For Statement in row %d, col %c has no corresponding Next Coil",
-                                       forRung, forRow, LadderColumnLetter(forColumn));
-            } else {
-                failed = true;
-                return report(rung.m_nRungNumber, element.m_nRow, element.m_nColumn, forText);
-            }
-        } else if (element.m_nKind == LAD_KIND_NEXT && --depth < 0) {
-            failed = true;
-            return report(rung.m_nRungNumber, element.m_nRow, element.m_nColumn,
-                          FormatString("Rung %d: Next coil in row %d, col %c has no corresponding For Statement",
-                                       rung.m_nRungNumber, element.m_nRow, LadderColumnLetter(element.m_nColumn)));
+    for (const CDrawObjLad* element : elementsInWalkOrder) {
+        if (element == nullptr)
+            continue;
+        if (element->m_nKind == LAD_KIND_FOR) {
+            if (++depth == 1)
+                openFor = element;
+            else
+                return report(*openFor, IDS_LAD_FOR_WITHOUT_NEXT, *element);
+        } else if (element->m_nKind == LAD_KIND_NEXT && --depth < 0) {
+            return report(*element, IDS_LAD_NEXT_WITHOUT_FOR, *element);
         }
+    }
+    return depth == 0 || report(*openFor, IDS_LAD_FOR_WITHOUT_NEXT, *openFor);
+}
+
+bool CLadderScreen::CheckForNextPairs(CCompileErrorList& errors)
+{
+    std::vector<const CDrawObjLad*> walk;
+    VisitElements(m_rungs, false, [&walk](const CRung&, const CDrawObjLad& element) {
+        walk.push_back(&element);
         return true;
     });
-    if (failed)
-        return false;
-    if (depth != 0)
-        return report(forRung, forRow, forColumn, forText);
-    return true;
+    return CheckForNextPairing(walk, errors);
 }
 
 void CLadderScreen::CheckDuplicateCoils(CCompileErrorList& errors)
@@ -431,9 +430,8 @@ void CLadderScreen::CheckDuplicateCoils(CCompileErrorList& errors)
             const std::string name = b.element->GetName();
             errors.push_back(std::make_unique<CCompileErrorItem>(
                 b.rung->m_nRungNumber, b.element->m_nRow, b.element->m_nColumn,
-                FormatString("Rung %d: Duplicate Coil Warning %d : Address %s defined in element \"%s\" present at "
-                             "row: %d and column: \"%c\" is defined in multiple Coils",
-                             b.rung->m_nRungNumber, warning, b.tag->m_strAddress.c_str(), name.c_str(),
+                LoadFormattedString(IDS_LAD_DUPLICATE_COIL, b.rung->m_nRungNumber, warning,
+                                    b.tag->m_strAddress.c_str(), name.c_str(),
                              b.element->m_nRow, LadderColumnLetter(b.element->m_nColumn)),
                 COMPILE_WARNING));
             ++warning;

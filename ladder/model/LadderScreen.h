@@ -222,6 +222,10 @@ void FillSubroutineLists(std::vector<std::string>& names, std::vector<uint8_t>& 
 void RenameSubroutine(uint8_t number, const std::string& name);
 /// Removes the record of that number from the project's ladder elements file.
 void DeleteScreenFromFile(uint8_t number);
+/// The For/Next pairing of a logic screen over its elements in walk order
+/// (rungs, their rows, the rows' elements). Adds at most one compile error,
+/// for the first pairing fault; true when the loops pair.
+bool CheckForNextPairing(const std::vector<const CDrawObjLad*>& elementsInWalkOrder, CCompileErrorList& errors);
 /// Deletes the rung copies of the rung clipboard.
 void ClearRungClipboard();
 

@@ -36,8 +36,6 @@ bool IsOnlineEdit() { return theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT
 bool IsLine(const CDrawObjLad& e) { return e.m_nKind == LAD_KIND_LINE || e.m_nKind == LAD_KIND_VERTICAL_LINE; }
 int32_t RowSpan(const CRung& rung) { return rung.m_nLastRow - rung.m_nFirstRow + 1; }
 
-// Rows the label and comment need: a label line and the wrapped comment
-// lines (an empty comment keeps one line), 16 units each.
 // Positive rows move down the page, negative up.
 void MoveRung(CRung& rung, int32_t rows, bool bottomOnly)
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "ElementsTestFixture.h"
@@ -9,6 +10,7 @@
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/SwitchScreen.h"
+#include "ladder/model/LadderScreen.h"
 #include "ladder/model/LadderServices.h"
 #include "platform/gfx/Canvas.h"
 #include "tags/DataTypes.h"
@@ -300,6 +302,7 @@ TEST_F(ProgramFlowTest, ForNextPairing)
         const char* name;
         std::vector<const CDrawObjLad*> walk;
         std::vector<std::string> messages;
+        std::array<int32_t, 3> at{};  ///< rung, row, column of the item
     };
     const std::string forMsg = "Rung 1: For Statement in row 2, col A has no corresponding Next Coil";
     const Case cases[] = {
@@ -308,21 +311,27 @@ TEST_F(ProgramFlowTest, ForNextPairing)
         {"two loops after each other",
          {element('F', 1, 1, 1), element('N', 1, 1, 5), element('F', 2, 1, 1), element('N', 3, 1, 5)},
          {}},
-        {"For For Next", {element('F', 1, 2, 1), element('F', 2, 1, 1), element('N', 3, 1, 5)}, {forMsg}},
+        // The outer For's text, at the inner For where the nesting was met.
+        {"For For Next", {element('F', 1, 2, 1), element('F', 2, 1, 1), element('N', 3, 1, 5)}, {forMsg}, {2, 1, 1}},
         {"Next first",
          {element('N', 2, 3, 4), element('F', 3, 1, 1), element('N', 3, 1, 2)},
-         {"Rung 2: Next coil in row 3, col D has no corresponding For Statement"}},
-        {"For left open", {element('F', 1, 2, 1)}, {forMsg}},
+         {"Rung 2: Next coil in row 3, col D has no corresponding For Statement"},
+         {2, 3, 4}},
+        {"For left open", {element('F', 1, 2, 1)}, {forMsg}, {1, 2, 1}},
         {"second Next",
          {element('F', 1, 1, 1), element('N', 1, 1, 5), element('N', 4, 2, 2), element('N', 5, 2, 2)},
-         {"Rung 4: Next coil in row 2, col B has no corresponding For Statement"}},
+         {"Rung 4: Next coil in row 2, col B has no corresponding For Statement"},
+         {4, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CCompileErrorList errors;
         EXPECT_EQ(CheckForNextPairing(c.walk, errors), c.messages.empty());
         EXPECT_EQ(Messages(errors), c.messages);
-        for (const auto& item : errors) EXPECT_EQ(item->m_nKind, COMPILE_ERROR);
+        for (const auto& item : errors) {
+            EXPECT_EQ(item->m_nKind, COMPILE_ERROR);
+            EXPECT_EQ((std::array<int32_t, 3>{item->m_nRungNumber, item->m_nRow, item->m_nColumn}), c.at);
+        }
     }
 }
 
