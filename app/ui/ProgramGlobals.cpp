@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
 #include "ladder/elements/ElementFactory.h"
+#include "ladder/model/LadderScreen.h"
 #include "outside/loader/ProgramLoader.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "tags/TagDialogUtilities.h"
@@ -63,6 +64,8 @@ CProgramGlobals::CProgramGlobals()
 
 CProgramGlobals::~CProgramGlobals()
 {
+    // Copied rungs hold elements whose tags live in the project tag list.
+    ClearRungClipboard();
     SetPlcDetailsList(nullptr);
     m_pPlcDetailsList.reset();
     InstallTheApp(nullptr);
