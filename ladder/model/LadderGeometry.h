@@ -12,5 +12,13 @@ inline constexpr int32_t kLadderColumnCount = 21;
 /// Most element rows a rung holds.
 inline constexpr int32_t kLadderMaxRungRows = 20;
 
+/// The page row of a y position on a page of that height: ceil((H/2 - y) / 40),
+/// rounding up for rows above the page top as well.
+[[nodiscard]] constexpr int32_t LadderRowOfY(int32_t pageHeight, int32_t y)
+{
+    const int32_t distance = pageHeight / 2 - y;
+    return distance > 0 ? (distance + kLadderCellSize - 1) / kLadderCellSize : -(-distance / kLadderCellSize);
+}
+
 /// The letter users see for a column: 'A' for column 1.
 [[nodiscard]] constexpr char LadderColumnLetter(int32_t column) { return static_cast<char>(column + 64); }

@@ -59,6 +59,20 @@ ScanResult FindRecord(plat::ByteStream& file, Accept accept, uint64_t& start, ui
     return ScanResult::End;
 }
 
+// Replaces the bytes from start up to the file's position by what write
+// puts there, the rest of the file following unchanged; the file ends behind it.
+template <typename Write>
+bool ReplaceUpToPosition(plat::MemoryFile& file, uint64_t start, Write write)
+{
+    plat::MemoryFile tail;
+    if (!plat::CopyFileTail(file, tail) || !tail.Seek(0) || !file.Seek(start))
+        return false;
+    if (!write(file) || !plat::CopyFileTail(tail, file))
+        return false;
+    file.SetLength(file.Tell());
+    return true;
+}
+
 // The file's bytes; a missing file is empty. False when it exists but cannot be read.
 bool ReadExistingFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes, std::string& errorText)
 {
@@ -222,13 +236,7 @@ bool CLadderScreen::WriteInOrder(plat::MemoryFile& file)
     // A greater number keeps its record behind this one; the same number's record is dropped.
     if (number > m_nScreenNumber && !file.Seek(start))
         return false;
-    plat::MemoryFile tail;
-    if (!plat::CopyFileTail(file, tail) || !tail.Seek(0) || !file.Seek(start))
-        return false;
-    if (!WriteRecord(file) || !plat::CopyFileTail(tail, file))
-        return false;
-    file.SetLength(file.Tell());
-    return true;
+    return ReplaceUpToPosition(file, start, [this](plat::ByteStream& out) { return WriteRecord(out); });
 }
 
 bool CLadderScreen::Load(const std::filesystem::path& path, CLadderDocBase* document)
@@ -431,8 +439,8 @@ void CLadderScreen::CheckDuplicateCoils(CCompileErrorList& errors)
             errors.push_back(std::make_unique<CCompileErrorItem>(
                 b.rung->m_nRungNumber, b.element->m_nRow, b.element->m_nColumn,
                 LoadFormattedString(IDS_LAD_DUPLICATE_COIL, b.rung->m_nRungNumber, warning,
-                                    b.tag->m_strAddress.c_str(), name.c_str(),
-                             b.element->m_nRow, LadderColumnLetter(b.element->m_nColumn)),
+                                    b.tag->m_strAddress.c_str(), name.c_str(), b.element->m_nRow,
+                                    LadderColumnLetter(b.element->m_nColumn)),
                 COMPILE_WARNING));
             ++warning;
             *mark = 0;
@@ -630,18 +638,12 @@ void RenameSubroutine(uint8_t number, const std::string& name)
     if (number < SCREEN_FIRST_SUBROUTINE)
         return;
     CLadderScreen screen;
+    screen.m_nScreenNumber = number;
     {
         plat::File file;
         const std::filesystem::path path = LadderElementsFilePath({});
-        if (path.empty() || !file.Open(path, plat::File::Mode::Read))
-            return;
-        bool found = false;
-        while (!found && file.Remaining() > 0) {
-            if (!screen.ReadRecord(file, nullptr))
-                return;
-            found = screen.m_nScreenNumber == number;
-        }
-        if (!found)
+        if (path.empty() || !file.Open(path, plat::File::Mode::Read) || !screen.SeekToScreen(file) ||
+            !screen.ReadRecord(file, nullptr))
             return;
     }
     screen.m_strName = name;
@@ -667,10 +669,8 @@ void DeleteScreenFromFile(uint8_t number)
     const auto same = [number](uint8_t n) { return n == number; };
     if (FindRecord(file, same, start, found) != ScanResult::Found)
         return;
-    plat::MemoryFile tail;
-    if (!plat::CopyFileTail(file, tail) || !tail.Seek(0) || !file.Seek(start) || !plat::CopyFileTail(tail, file))
+    if (!ReplaceUpToPosition(file, start, [](plat::ByteStream&) { return true; }))
         return;
-    file.SetLength(file.Tell());
     if (!plat::AtomicReplace(path, file.Bytes(), &errorText))
         theApp().AppMessageBox(errorText, plat::MB_ICONERROR);
 }

@@ -75,12 +75,15 @@ void Deselect(std::vector<CRung*>& selection, CRung& rung)
     std::erase(selection, &rung);
 }
 
-// The screen's rows and page heights come from the document, else the default page.
-int32_t RowOfY(const CLadderDocBase* document, int32_t y)
+// The rung's label and comment as they are now, for undoing their change.
+std::unique_ptr<CCommentURdoLad> CommentUndoRecord(const CLadderScreen& screen, const CRung& rung)
 {
-    if (document != nullptr)
-        return document->RowOfY(y);
-    return CLadderDocBase().RowOfY(y);
+    auto record = std::make_unique<CCommentURdoLad>();
+    record->m_bLabelsShown = screen.m_bLabelsShown;
+    record->m_nRungNumber = rung.m_nRungNumber;
+    record->m_strComment = rung.m_strComment;
+    record->m_strLabel = rung.m_strLabel;
+    return record;
 }
 
 // Shows or hides every rung's header: each rung's top moves by the header
@@ -269,10 +272,10 @@ CLadderBreakpointPosition CLadderScreen::GetBreakpointPosition(int32_t y) const
     CLadderBreakpointPosition position;
     if (g_nLadderDebugState != kDebugStateBreakpoints)
         return position;
-    const CRung* rung = RungAtRow(RowOfY(m_pDocument, y));
+    const CRung* rung = RungAtRow(LadderRowOfY(PageHeight(), y));
     if (rung == nullptr)
         return position;
-    const int32_t row = RowOfY(m_pDocument, y) - rung->m_nFirstRow + 1 - (m_bLabelsShown ? rung->m_nHeaderRowsShown : 0);
+    const int32_t row = LadderRowOfY(PageHeight(), y) - rung->m_nFirstRow + 1 - (m_bLabelsShown ? rung->m_nHeaderRowsShown : 0);
     // A header row holds no breakpoint.
     if (row < 1)
         return position;
@@ -294,7 +297,7 @@ CLadderBreakpointPosition CLadderScreen::GetBreakpointPosition(int32_t y) const
 
 bool CLadderScreen::SelectRungAt(int32_t y, bool keep, bool range, bool exclusive)
 {
-    const int32_t pageRow = RowOfY(m_pDocument, y);
+    const int32_t pageRow = LadderRowOfY(PageHeight(), y);
     CRung* rung = RungAtRow(pageRow);
     if (rung == nullptr) {
         ClearRungSelection();
@@ -358,7 +361,7 @@ bool CLadderScreen::ClearRungSelection()
 void CLadderScreen::InsertRowsAt(int32_t y, int32_t count)
 {
     MarkModified();
-    InsertRowsChecked(RowOfY(m_pDocument, y), count, false);
+    InsertRowsChecked(LadderRowOfY(PageHeight(), y), count, false);
 }
 
 bool CLadderScreen::InsertRowsChecked(int32_t row, int32_t count, bool below)
@@ -391,7 +394,7 @@ void CLadderScreen::DeleteRowsAt(int32_t y, int32_t count)
     MarkModified();
     if (m_pDocument != nullptr)
         m_pDocument->RecordChange();
-    DeleteRows(RowOfY(m_pDocument, y), count, nullptr);
+    DeleteRows(LadderRowOfY(PageHeight(), y), count, nullptr);
 }
 
 int32_t CLadderScreen::DeleteRows(int32_t row, int32_t count, CRung* rung)
@@ -417,7 +420,7 @@ CRung* CLadderScreen::InsertRung(int32_t y, bool before, bool noUndo)
 {
     constexpr int32_t kNewRungRows = 3;
     size_t index = m_rungs.size();
-    if (const CRung* at = RungAtRow(RowOfY(m_pDocument, y)))
+    if (const CRung* at = RungAtRow(LadderRowOfY(PageHeight(), y)))
         index = IndexOf(m_rungs, at) + (before ? 0 : 1);
     int32_t firstRow = 1;
     if (index < m_rungs.size())
@@ -577,9 +580,6 @@ bool CLadderScreen::PasteRungs()
         rung->m_bChanged = source.m_bChanged;
         // The copy may come from another window: it now belongs to this document.
         rung->m_pDocument = m_pDocument;
-        for (const auto& row : rung->m_rows)
-            for (const auto& e : row->Elements())
-                e->m_pDocument = m_pDocument;
         rung->AttachElements(m_pDocument, true);
         rung->m_bSelected = false;
         CRung* placed = rung.get();
@@ -644,48 +644,37 @@ void CLadderScreen::EditRungLabelComment(CRung& rung, int32_t mode)
         return;
     }
     if (m_pDocument != nullptr) {
-        auto record = std::make_unique<CCommentURdoLad>();
-        record->m_bLabelsShown = m_bLabelsShown;
-        record->m_nRungNumber = rung.m_nRungNumber;
-        record->m_strComment = rung.m_strComment;
-        record->m_strLabel = rung.m_strLabel;
         m_pDocument->ClearRedoList();
-        m_pDocument->AddUndoRecord(std::move(record));
+        m_pDocument->AddUndoRecord(CommentUndoRecord(*this, rung));
     }
     SetRungLabelComment(app_text::Trim(edit.label), app_text::Trim(edit.comment), edit.labelsShown, rung);
 }
 
 void CLadderScreen::EditRungLabelCommentAt(int32_t y)
 {
-    if (CRung* rung = RungAtRow(RowOfY(m_pDocument, y)))
+    if (CRung* rung = RungAtRow(LadderRowOfY(PageHeight(), y)))
         EditRungLabelComment(*rung, 1);
 }
 
 void CLadderScreen::DeleteRungLabelAt(int32_t y)
 {
-    if (CRung* rung = RungAtRow(RowOfY(m_pDocument, y)))
+    if (CRung* rung = RungAtRow(LadderRowOfY(PageHeight(), y)))
         EditRungLabelComment(*rung, 2);
 }
 
 void CLadderScreen::DeleteRungCommentAt(int32_t y)
 {
-    if (CRung* rung = RungAtRow(RowOfY(m_pDocument, y)))
+    if (CRung* rung = RungAtRow(LadderRowOfY(PageHeight(), y)))
         EditRungLabelComment(*rung, 3);
 }
 
 bool CLadderScreen::RemoveRungComment(int32_t y)
 {
-    CRung* rung = RungAtRow(RowOfY(m_pDocument, y));
+    CRung* rung = RungAtRow(LadderRowOfY(PageHeight(), y));
     if (rung == nullptr || rung->m_nHeaderRowCount == 0)
         return false;
-    if (m_pDocument != nullptr) {
-        auto record = std::make_unique<CCommentURdoLad>();
-        record->m_bLabelsShown = m_bLabelsShown;
-        record->m_nRungNumber = rung->m_nRungNumber;
-        record->m_strComment = rung->m_strComment;
-        record->m_strLabel = rung->m_strLabel;
-        m_pDocument->AddUndoRecord(std::move(record));
-    }
+    if (m_pDocument != nullptr)
+        m_pDocument->AddUndoRecord(CommentUndoRecord(*this, *rung));
     ClearRungComment(*rung);
     return true;
 }
@@ -842,7 +831,7 @@ void CLadderScreen::RegisterMonitoredElements(CLadderViewBase& view)
 CRungMenuState CLadderScreen::GetRungMenuState(int32_t y) const
 {
     CRungMenuState state;
-    if (const CRung* rung = RungAtRow(RowOfY(m_pDocument, y))) {
+    if (const CRung* rung = RungAtRow(LadderRowOfY(PageHeight(), y))) {
         const bool hasHeader = rung->m_nHeaderRowCount > 0;
         state.rungFound = true;
         state.moreThanOneRow = rung->m_rows.size() > 1;

@@ -62,12 +62,7 @@ void CLadderDocBase::SetLadderModified(bool modified)
 
 void CLadderDocBase::GrowRung(CRung& rung, int32_t rows) { rung.InsertRows(rung.m_nLastRow + 1, rows); }
 
-int32_t CLadderDocBase::RowOfY(int32_t y) const
-{
-    const int32_t distance = PageHeight() / 2 - y;
-    // Rounds up for rows above the page top as well (negative distances).
-    return distance > 0 ? (distance + kCell - 1) / kCell : -(-distance / kCell);
-}
+int32_t CLadderDocBase::RowOfY(int32_t y) const { return LadderRowOfY(PageHeight(), y); }
 
 void CLadderDocBase::RowColumnOfRect(const plat::Rect& rect, int32_t& row, int32_t& column) const
 {
@@ -455,6 +450,7 @@ void CRowRung::AttachElements(CLadderDocBase* document, CRung* rung, bool renumb
     m_pDocument = document;
     m_pRung = rung;
     for (const auto& e : m_elements) {
+        e->m_pDocument = document;
         e->m_pRowObject = this;
         e->m_pRung = rung;
         e->AddTagUsages();
