@@ -22,6 +22,8 @@ namespace {
 constexpr uint32_t kLadLightGrey = plat::RGB(240, 240, 240);
 constexpr uint32_t kLadGridColour = plat::RGB(192, 192, 144);
 constexpr uint8_t kLadHighSpeedSectionFormat = 1;
+// The version this editor writes; projects are older or newer than it.
+constexpr std::array<uint8_t, 3> kLadReferenceProjectVersion{2, 2, 3};
 constexpr size_t kLadHighSpeedSectionSize = 2 + 1 + 3 + 4 + 4 + 8 * 4;
 
 // Order of the colours in section 1.
@@ -66,12 +68,13 @@ std::string LadPasswordBytes(const std::string& text)
     return bytes;
 }
 
-/// A wrong key deciphers to noise; a real password is short printable text.
+/// The field carries no check value, so a wrong key is told by its output:
+/// noise, where a password is short printable ASCII text.
 bool LadLooksLikePassword(const std::vector<uint8_t>& bytes)
 {
     if (bytes.empty() || bytes.size() > CLadSystemAttr::kMaxPasswordLength)
         return false;
-    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b >= 0x20 && b != 0x7F; });
+    return std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b >= 0x20 && b < 0x7F; });
 }
 
 void ShowLadAttrMessage(const std::string& text, uint32_t type) { theApp().AppMessageBox(text, type); }
@@ -192,18 +195,9 @@ bool CLadSystemAttr::RemoteIOModulesEqual(const CLadSystemAttr& other) const
     return true;
 }
 
-bool CLadSystemAttr::IsOlderProject() const
-{
-    return std::lexicographical_compare(m_projectVersion.begin(), m_projectVersion.end(),
-                                        std::array<uint8_t, 3>{2, 2, 3}.begin(), std::array<uint8_t, 3>{2, 2, 3}.end());
-}
+bool CLadSystemAttr::IsOlderProject() const { return m_projectVersion < kLadReferenceProjectVersion; }
 
-bool CLadSystemAttr::IsNewerProject() const
-{
-    const std::array<uint8_t, 3> reference{2, 2, 3};
-    return std::lexicographical_compare(reference.begin(), reference.end(), m_projectVersion.begin(),
-                                        m_projectVersion.end());
-}
+bool CLadSystemAttr::IsNewerProject() const { return kLadReferenceProjectVersion < m_projectVersion; }
 
 void CLadSystemAttr::AddRemoteIOModule(int32_t serialId, int32_t position, int32_t inputStart, int32_t outputStart)
 {
@@ -574,14 +568,15 @@ int CLadSystemAttr::ReadFromFile(const std::vector<uint8_t>& image, const std::s
 int CLadSystemAttr::SaveFile(const std::string& path)
 {
     const std::string projectPath = path.empty() ? g_strProjectPath : path;
-    std::string errorText;
-    if (!SaveDeviceNetworks(projectPath, m_deviceNetworks[1], m_deviceNetworks[0], &errorText))
-        ShowLadAttrMessage("Unable to write the device network file!\n" + errorText, plat::MB_ICONSTOP);
     std::vector<uint8_t> image;
     if (!WriteToFile(image))
         return 0;
-    const std::string fileName = GetProjectFileName(projectPath, PFK_SYSTEM_ATTRIBUTES);
-    if (!plat::AtomicReplace(fileName, image, &errorText)) {
+    std::string errorText;
+    if (!SaveDeviceNetworks(projectPath, m_deviceNetworks[1], m_deviceNetworks[0], &errorText)) {
+        ShowLadAttrMessage("Unable to write the device network file!\n" + errorText, plat::MB_ICONSTOP);
+        return 0;
+    }
+    if (!plat::AtomicReplace(GetProjectFileName(projectPath, PFK_SYSTEM_ATTRIBUTES), image, &errorText)) {
         ShowLadAttrMessage("Unable to create ladder system attribute file!", plat::MB_ICONSTOP);
         return 0;
     }
