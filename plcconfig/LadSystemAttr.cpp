@@ -13,6 +13,7 @@
 #include "plcconfig/ModuleRegisters.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/File.h"
+#include "platform/base/Settings.h"
 #include "platform/gfx/Color.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagDialogUtilities.h"
@@ -85,6 +86,14 @@ CLadSystemAttrServices& LadSystemAttrServices()
 {
     static CLadSystemAttrServices services;
     return services;
+}
+
+void UseProtectionKeySetting(const plat::AppProfile& profile)
+{
+    const plat::AppProfile* settings = &profile;
+    LadSystemAttrServices().protectionKey = [settings] {
+        return settings->GetProfileString(trellack::kKeySettingSection, trellack::kKeySettingName, trellack::kDefaultKey);
+    };
 }
 
 CLadSystemAttr::CLadSystemAttr()

@@ -71,6 +71,14 @@ struct CLadSystemAttrServices {
 };
 [[nodiscard]] CLadSystemAttrServices& LadSystemAttrServices();
 
+namespace plat {
+class AppProfile;
+}
+/// Takes the protection key from the settings (the section and value of
+/// trellack::kKeySettingSection and kKeySettingName), the default key when
+/// none is stored. The profile must outlive the attributes' use of it.
+void UseProtectionKeySetting(const plat::AppProfile& profile);
+
 class CLadSystemAttr {
 public:
     static constexpr size_t kFileBufferSize = 2000;

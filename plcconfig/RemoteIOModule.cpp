@@ -12,7 +12,7 @@
 
 namespace {
 
-uint8_t LowByteOf(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
+uint8_t ModuleLowByte(int32_t value) { return static_cast<uint8_t>(value & 0xFF); }
 
 void StoreModuleBigEndian16(std::vector<uint8_t>& buffer, uint32_t at, int32_t value)
 {
@@ -398,10 +398,10 @@ void CLadRemoteIOModule::WriteRecord(std::vector<uint8_t>& buffer, uint32_t& pos
         buffer.resize(position + kRemoteIOModuleRecordSize, 0);
     const uint32_t at = position;
     const int32_t type = GetTypeCode();
-    buffer[at + 0] = LowByteOf(m_nPosition);
-    buffer[at + 1] = LowByteOf(type);
-    buffer[at + 2] = LowByteOf(m_info.m_nModuleCode);
-    buffer[at + 3] = LowByteOf(m_nSerialId);
+    buffer[at + 0] = ModuleLowByte(m_nPosition);
+    buffer[at + 1] = ModuleLowByte(type);
+    buffer[at + 2] = ModuleLowByte(m_info.m_nModuleCode);
+    buffer[at + 3] = ModuleLowByte(m_nSerialId);
     buffer[at + 4] = 0;
     int32_t input = m_info.m_nInputCount > 0 ? m_nInputStart - 1 : m_nInputStart;
     if (type == IO_MODULE_TYPE_DISCRETE_SPLIT)
@@ -414,11 +414,11 @@ void CLadRemoteIOModule::WriteRecord(std::vector<uint8_t>& buffer, uint32_t& pos
         buffer[at + 7] = SignedChannelMask(IO_DIRECTION_OUTPUTS, *tags);
     }
     if (type == IO_MODULE_TYPE_TWO_RANGES) {
-        buffer[at + 9] = LowByteOf(m_nSecondInputStart - 1);
-        buffer[at + 10] = LowByteOf(m_nSecondOutputStart - 1);
+        buffer[at + 9] = ModuleLowByte(m_nSecondInputStart - 1);
+        buffer[at + 10] = ModuleLowByte(m_nSecondOutputStart - 1);
     } else {
-        buffer[at + 9] = LowByteOf(m_info.m_nInputCount);
-        buffer[at + 10] = LowByteOf(m_info.m_nOutputCount);
+        buffer[at + 9] = ModuleLowByte(m_info.m_nInputCount);
+        buffer[at + 10] = ModuleLowByte(m_info.m_nOutputCount);
     }
     position += kRemoteIOModuleRecordSize;
 }

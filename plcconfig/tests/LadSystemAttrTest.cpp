@@ -5,6 +5,7 @@
 #include "imagelib/QvMetaUtility.h"
 #include "outside/encryption/Encryption.h"
 #include "platform/base/File.h"
+#include "platform/base/Settings.h"
 #include "platform/gfx/Color.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ModuleRegisters.h"
@@ -360,6 +361,28 @@ TEST_F(LadSystemAttrTest, PasswordUnderAnotherKeyIsKeptAsStored)
     other.SetProtectionPassword("");
     EXPECT_FALSE(other.IsProtected());
     EXPECT_EQ(Image(other)[26], 0);
+}
+
+TEST_F(LadSystemAttrTest, ProtectionKeyComesFromTheSettings)
+{
+    CLadSystemAttr attr;
+    attr.SetProtectionPassword("Secret1");
+    plat::SettingsStore store;
+    plat::AppProfile profile(store, "Root", "Lumbrel");
+    UseProtectionKeySetting(profile);
+    const std::vector<uint8_t> underDefault = Image(attr);
+    std::vector<uint8_t> expected;
+    ASSERT_EQ(trellack::EncryptData(reinterpret_cast<const uint8_t*>("Secret1"), 7, trellack::kDefaultKey, 4, expected), 0);
+    EXPECT_EQ(std::vector<uint8_t>(underDefault.begin() + 27, underDefault.begin() + 34), expected);
+
+    profile.WriteProfileString(trellack::kKeySettingSection, trellack::kKeySettingName, "ZXCVBN");
+    const std::vector<uint8_t> underSetting = Image(attr);
+    ASSERT_EQ(trellack::EncryptData(reinterpret_cast<const uint8_t*>("Secret1"), 7, "ZXCVBN", 4, expected), 0);
+    EXPECT_EQ(std::vector<uint8_t>(underSetting.begin() + 27, underSetting.begin() + 34), expected);
+    CLadSystemAttr back;
+    ASSERT_EQ(back.ReadFromFile(underSetting, ProjectPath()), 1);
+    EXPECT_EQ(back.GetProtectionPassword(), "Secret1");
+    LadSystemAttrServices().protectionKey = nullptr;
 }
 
 TEST_F(LadSystemAttrTest, HighSpeedCounterSettingsSurviveASave)
