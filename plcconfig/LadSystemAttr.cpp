@@ -166,11 +166,10 @@ void CLadSystemAttr::SetDefaultApplicationColors()
 
 void CLadSystemAttr::SetDefaultPanelColors()
 {
-    CLadSystemAttr* self = this;
-    std::array<uint32_t, kLadApplicationColorCount> saved = m_applicationColors;
+    // The panel colours take the defaults of their application namesakes.
+    const std::array<uint32_t, kLadApplicationColorCount> saved = m_applicationColors;
     SetDefaultApplicationColors();
-    for (int i = 0; i < 18; ++i)
-        self->m_panelColors[static_cast<size_t>(i)] = m_applicationColors[static_cast<size_t>(i)];
+    std::copy_n(m_applicationColors.begin(), 18, m_panelColors.begin());
     m_panelColors[18] = m_applicationColors[HVLineColor];
     m_applicationColors = saved;
     m_nIOSectionFormat = kFileFormatVersion;
@@ -334,7 +333,8 @@ bool CLadSystemAttr::WriteToFile(std::vector<uint8_t>& image)
     for (const auto& module : m_remoteIOModules) {
         if (module->m_nPosition >= positions)
             break;
-        if (module->HasParameterBlock()) {
+        // A module without an output start has no registers to hold its set.
+        if (module->HasParameterBlock() && module->m_nOutputStart > 0) {
             switch (module->GetTypeCode()) {
             case IO_MODULE_TYPE_THERMOCOUPLE:
                 module->m_thermoParams.StoreToMemory(module->m_nOutputStart);
@@ -465,7 +465,7 @@ int CLadSystemAttr::ReadFromFile(const std::vector<uint8_t>& image, const std::s
     for (size_t i = 0; i < moduleCount; ++i) {
         auto module = std::make_unique<CLadRemoteIOModule>();
         module->ReadRecord(buffer, position);
-        if (module->HasParameterBlock()) {
+        if (module->HasParameterBlock() && module->m_nOutputStart > 0) {
             switch (module->GetTypeCode()) {
             case IO_MODULE_TYPE_THERMOCOUPLE:
                 module->m_thermoParams.LoadFromMemory(module->m_nOutputStart);
@@ -627,10 +627,16 @@ void CLadSystemAttr::ApplyOnlineChange()
 bool CLadSystemAttr::EditOptions(const std::function<bool(CLadSystemAttr&)>& runSheet)
 {
     const CLadSystemAttr kept(*this);
-    if (runSheet && runSheet(*this))
-        return true;
-    *this = kept;
-    return false;
+    if (!runSheet || !runSheet(*this)) {
+        *this = kept;
+        return false;
+    }
+    if (!PanelColorsEqual(kept)) {
+        m_bModified = 1;
+        if (LadIsOnline())
+            SaveFile(g_strProjectPath);
+    }
+    return true;
 }
 
 bool CLadSystemAttr::EditHighSpeedCounters(const std::function<bool(CLadSystemAttr&)>& runSheet)

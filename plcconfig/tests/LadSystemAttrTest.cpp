@@ -528,6 +528,42 @@ TEST_F(LadSystemAttrTest, IOConfigurationCancelRestoresModulesAndBase)
     EXPECT_EQ(m_dialogs->Messages().back().text, "I/O Configuration:\n\nInputs (24VDC): I1-I16\nOutputs (Relay): O1-O8");
 }
 
+TEST_F(LadSystemAttrTest, ModuleWithoutOutputStartLeavesTheRegistersAlone)
+{
+    SetModuleOutputRegister16(1, 0x1234);
+    SetModuleOutputRegister16(18, 0x5678);
+    CLadSystemAttr attr;
+    attr.AddRemoteIOModule(31, 0, 1, 0);
+    attr.m_remoteIOModules[0]->m_pwmParams.m_nOutputMode = {PWM_MODE_PWM, PWM_MODE_PWM};
+    attr.m_remoteIOModules[0]->m_pwmParams.m_nRampUp = {5, 6};
+    (void)Image(attr);
+    EXPECT_EQ(GetModuleOutputRegister16(1), 0x1234);
+    EXPECT_EQ(GetModuleOutputRegister16(18), 0x5678);
+}
+
+TEST_F(LadSystemAttrTest, OptionsCancelRestoresAndPanelColourChangeMarksModified)
+{
+    CLadSystemAttr attr;
+    EXPECT_FALSE(attr.EditOptions([](CLadSystemAttr& live) {
+        live.m_bSingleDrop = 0;
+        live.m_applicationColors[RungColor] = 7;
+        return false;
+    }));
+    EXPECT_EQ(attr.m_bSingleDrop, 1);
+    EXPECT_EQ(attr.m_applicationColors[RungColor], plat::RGB(240, 240, 240));
+    EXPECT_TRUE(attr.EditOptions([](CLadSystemAttr& live) {
+        live.m_bSingleDrop = 0;
+        return true;
+    }));
+    EXPECT_EQ(attr.m_bSingleDrop, 0);
+    EXPECT_EQ(attr.m_bModified, 0);
+    EXPECT_TRUE(attr.EditOptions([](CLadSystemAttr& live) {
+        live.m_panelColors[3] = 9;
+        return true;
+    }));
+    EXPECT_EQ(attr.m_bModified, 1);
+}
+
 TEST_F(LadSystemAttrTest, PIDLoopsAreReplacedOnOkOnly)
 {
     CLadSystemAttr attr;
