@@ -336,6 +336,30 @@ TEST_F(LadSystemAttrTest, DamagedFilesAreRefusedAndChangeNothing)
     EXPECT_TRUE(attr.m_clearOnPowerUp.empty());
 }
 
+TEST_F(LadSystemAttrTest, EveryCutAndEveryChangedByteIsReadSafely)
+{
+    const std::vector<uint8_t> good = ReadBytes(DataFile("modules.lsa"));
+    ASSERT_FALSE(good.empty());
+    for (size_t length = 0; length <= good.size(); ++length) {
+        SCOPED_TRACE(length);
+        CLadSystemAttr attr;
+        const std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+        const int result = attr.ReadFromFile(cut, ProjectPath());
+        EXPECT_TRUE(result == 0 || result == 1);
+        EXPECT_LE(attr.m_remoteIOModules.size(), CLadSystemAttr::kMaxModuleCount);
+        EXPECT_LE(attr.m_pidLoops.size(), CLadSystemAttr::kMaxPIDLoopCount);
+    }
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (const uint8_t value : {uint8_t{0}, uint8_t{0xFF}}) {
+            std::vector<uint8_t> changed = good;
+            changed[at] = value;
+            CLadSystemAttr attr;
+            (void)attr.ReadFromFile(changed, ProjectPath());
+            EXPECT_LE(attr.m_remoteIOModules.size(), CLadSystemAttr::kMaxModuleCount);
+        }
+    }
+}
+
 TEST_F(LadSystemAttrTest, PasswordUnderAnotherKeyIsKeptAsStored)
 {
     CLadSystemAttr attr;
