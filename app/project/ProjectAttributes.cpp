@@ -8,6 +8,7 @@
 #include "app/AppStrings.h"
 #include "app/TarvoApp.h"
 #include "app/project/ProjectStrings.h"
+#include "app/project/RecordByteReader.h"
 #include "comm/CommInterface.h"
 #include "outside/comm/DeviceFrame.h"
 #include "outside/loader/ProgramLoader.h"
@@ -61,62 +62,17 @@ private:
 /// Takes the record's fields from a buffer, never past its end.
 class AttributesRecordReader {
 public:
-    explicit AttributesRecordReader(std::span<const uint8_t> bytes) : m_bytes(bytes) {}
+    explicit AttributesRecordReader(std::span<const uint8_t> bytes) : m_reader(bytes) {}
 
-    [[nodiscard]] bool Ok() const { return m_ok; }
-    uint8_t Byte()
-    {
-        if (!Need(1))
-            return 0;
-        return m_bytes[m_position++];
-    }
-    void Word(CLsbMsb& value)
-    {
-        if (!Need(2))
-            return;
-        value.LoadFrom(m_bytes.subspan(m_position, 2));
-        m_position += 2;
-    }
-    uint16_t Word()
-    {
-        CLsbMsb value(CLsbMsb::LowByteFirst);
-        Word(value);
-        return value.GetValue();
-    }
-    void Long(CLsbMsbFourBytes& value)
-    {
-        if (!Need(4))
-            return;
-        value.LoadFrom(m_bytes.subspan(m_position, 4));
-        m_position += 4;
-    }
-    std::string Text()
-    {
-        if (!m_ok)
-            return {};
-        for (size_t end = m_position; end < m_bytes.size(); ++end) {
-            if (m_bytes[end] == 0) {
-                std::string text(reinterpret_cast<const char*>(m_bytes.data()) + m_position, end - m_position);
-                m_position = end + 1;
-                return plat::Cp1252ToUtf8(text);
-            }
-        }
-        m_ok = false;
-        return {};
-    }
+    [[nodiscard]] bool Ok() const { return m_reader.Ok(); }
+    uint8_t Byte() { return static_cast<uint8_t>(m_reader.Number(1)); }
+    uint16_t Word() { return static_cast<uint16_t>(m_reader.Number(2)); }
+    void Word(CLsbMsb& value) { value.SetValue(Word()); }
+    void Long(CLsbMsbFourBytes& value) { value.SetValue(m_reader.Number(4)); }
+    std::string Text() { return plat::Cp1252ToUtf8(m_reader.TakeText()); }
 
 private:
-    bool Need(size_t count)
-    {
-        if (m_ok && m_bytes.size() - m_position >= count)
-            return true;
-        m_ok = false;
-        return false;
-    }
-
-    std::span<const uint8_t> m_bytes;
-    size_t m_position = 0;
-    bool m_ok = true;
+    CRecordByteReader m_reader;
 };
 
 /// The name of a stream for the user: its path when it is a file.

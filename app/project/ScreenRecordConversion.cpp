@@ -9,6 +9,7 @@
 #include "app/TarvoApp.h"
 #include "app/project/ProjectAttributes.h"
 #include "app/project/ProjectStrings.h"
+#include "app/project/RecordByteReader.h"
 #include "comm/CommInterface.h"
 #include "outside/comm/TextProgressCtrl.h"
 #include "platform/base/File.h"
@@ -116,44 +117,6 @@ bool ConvertBitmapKindRecord(const CScreenObjectConversion& record, int32_t* siz
     default: return false;
     }
 }
-
-/// Reads little-endian fields of an object record held in memory, never past its end.
-class ScreenRecordBytes {
-public:
-    explicit ScreenRecordBytes(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
-    [[nodiscard]] bool Ok() const { return m_ok; }
-    [[nodiscard]] size_t Position() const { return m_position; }
-    uint32_t Number(int width)
-    {
-        if (!Need(static_cast<size_t>(width)))
-            return 0;
-        uint32_t value = 0;
-        for (int k = 0; k < width; ++k)
-            value |= static_cast<uint32_t>(m_bytes[m_position++]) << (8 * k);
-        return value;
-    }
-    std::vector<uint8_t> Take(size_t count)
-    {
-        if (!Need(count))
-            return {};
-        std::vector<uint8_t> part(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position),
-                                  m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position + count));
-        m_position += count;
-        return part;
-    }
-
-private:
-    bool Need(size_t count)
-    {
-        if (m_ok && m_bytes.size() - m_position >= count)
-            return true;
-        m_ok = false;
-        return false;
-    }
-    const std::vector<uint8_t>& m_bytes;
-    size_t m_position = 0;
-    bool m_ok = true;
-};
 
 void AppendScreenNumber(std::vector<uint8_t>& out, uint32_t value, int width)
 {
@@ -274,12 +237,12 @@ bool ConvertStaticBitmapRecord(const CScreenObjectConversion& record, int32_t* s
     if (!record.source.Read(body.data(), body.size()))
         return false;
 
-    ScreenRecordBytes in(body);
+    CRecordByteReader in(body);
     const uint32_t x = in.Number(2);
     const uint32_t y = in.Number(2);
     uint8_t flags[3] = {1, 0, 0};  // allow stretching, stretch to fit, maintain aspect ratio
     uint32_t sourceHeight = 0, sourceWidth = 0;
-    std::vector<uint8_t> sourceImage;
+    std::span<const uint8_t> sourceImage;
     if (record.sourceFormat == kScreenFormatCurrent) {
         for (uint8_t& flag : flags)
             flag = in.Number(1) ? 1 : 0;
@@ -290,7 +253,7 @@ bool ConvertStaticBitmapRecord(const CScreenObjectConversion& record, int32_t* s
     const uint32_t displayHeight = in.Number(2);
     const uint32_t displayWidth = in.Number(2);
     const uint32_t displaySize = in.Number(record.sourceFormat == kScreenFormatCurrent ? 3 : 2);
-    const std::vector<uint8_t> displayImage = in.Take(displaySize);
+    const std::span<const uint8_t> displayImage = in.Take(displaySize);
     if (!in.Ok())
         return false;
     const std::vector<uint8_t> textBlock(body.begin() + static_cast<std::ptrdiff_t>(in.Position()), body.end());
