@@ -24,7 +24,7 @@ DecodeResult DecodeRunLengthData(const std::vector<uint8_t>& input, uint32_t cap
     return {count, output};
 }
 
-std::vector<uint8_t> Repeat(size_t count, uint8_t value) { return std::vector<uint8_t>(count, value); }
+std::vector<uint8_t> RepeatedBytes(size_t count, uint8_t value) { return std::vector<uint8_t>(count, value); }
 
 }  // namespace
 
@@ -41,12 +41,12 @@ TEST(ImageDataDecoder, RunLengthVectors)
     mixed.insert(mixed.end(), 5, 9);
     mixed.push_back(3);
     const Case cases[] = {
-        {"three escapes", {E, E, 3}, Repeat(3, E)},
-        {"one escape", {E, E, 1}, Repeat(1, E)},
-        {"run of four", {E, E, 4, 0x55}, Repeat(4, 0x55)},
-        {"run of 255", {E, E, 255, 0x01}, Repeat(255, 0x01)},
+        {"three escapes", {E, E, 3}, RepeatedBytes(3, E)},
+        {"one escape", {E, E, 1}, RepeatedBytes(1, E)},
+        {"run of four", {E, E, 4, 0x55}, RepeatedBytes(4, 0x55)},
+        {"run of 255", {E, E, 255, 0x01}, RepeatedBytes(255, 0x01)},
         {"16-bit run of 300", {E, E, 0, 0x2C, 0x01, 0x42}, all300},
-        {"16-bit count of 2 repeats the escape", {E, E, 0, 2, 0}, Repeat(2, E)},
+        {"16-bit count of 2 repeats the escape", {E, E, 0, 2, 0}, RepeatedBytes(2, E)},
         {"16-bit count of 0 gives nothing", {E, E, 0, 0, 0, 7}, {7}},
         {"no escape item", {E, 1, 2, 3}, {1, 2, 3}},
         {"items between literals", {E, 1, 2, E, 5, 9, 3}, mixed},

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Command(std::initializer_list<int> bytes)
+std::string MsgCommandBytes(std::initializer_list<int> bytes)
 {
     std::string command;
     for (int b : bytes)
@@ -16,10 +16,10 @@ std::string Command(std::initializer_list<int> bytes)
 }
 
 // Byte 27, length, kind, then the tag's address and ID and the kind's own bytes.
-const std::string kDiscreteCommand = Command({27, 12, 1, 0, 0, 0, 'O', 'N', 0, 'F', 0, 0, 5});
-const std::string kNumericCommand = Command({27, 11, 2, 0, 0, 0, 3, 5, 2, 0, 6, 0});
-const std::string kAutoSizeCommand = Command({27, 11, 2, 0, 0, 0, 3, 0, 0, 0, 7, 0});
-const std::string kStringCommand = Command({27, 7, 3, 0, 0, 0, 8, 0});
+const std::string kDiscreteCommand = MsgCommandBytes({27, 12, 1, 0, 0, 0, 'O', 'N', 0, 'F', 0, 0, 5});
+const std::string kNumericCommand = MsgCommandBytes({27, 11, 2, 0, 0, 0, 3, 5, 2, 0, 6, 0});
+const std::string kAutoSizeCommand = MsgCommandBytes({27, 11, 2, 0, 0, 0, 3, 0, 0, 0, 7, 0});
+const std::string kStringCommand = MsgCommandBytes({27, 7, 3, 0, 0, 0, 8, 0});
 
 struct BoundControl {
     std::array<std::string, 9> texts;
@@ -166,5 +166,5 @@ TEST(MsgRichEditText, RegisteredDisplayFormIsUsed)
     CQvMsgRichEditText::SetDisplayConverter(nullptr);
     EXPECT_EQ(bound.control.GetWindowText(), "[3]<tag>");
     bound.control.StoreCurrentText();
-    EXPECT_EQ(bound.texts[0], "[3]" + Command({27, 1}));
+    EXPECT_EQ(bound.texts[0], "[3]" + MsgCommandBytes({27, 1}));
 }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/AppStrings.h"
 #include "app/project/ProjectStrings.h"
 #include "app/tests/AppTestFixture.h"
+#include "comm/CommInterface.h"
+#include "outside/comm/SerialComm.h"
 #include "platform/base/File.h"
 #include "platform/base/StringTable.h"
 #include "tags/TagDialogUtilities.h"
@@ -594,4 +597,35 @@ TEST_F(ProjectAttributesTest, TagReferencesAreCountedWithTheirOperandKinds)
             EXPECT_EQ(tag->m_nUsageClass, CTagDialogUtilities::GetOperandDataTypes(60, nullptr));
         }
     }
+}
+
+TEST_F(ProjectAttributesTest, SendingGoesOutAsCodeSevenWithTheCrc)
+{
+    CProjectAttributes attributes = NewProjectAttributes();
+    const fs::path path = m_root / "send.qvx";
+    {
+        plat::File file;
+        ASSERT_TRUE(file.Open(path, plat::File::Mode::Create));
+        ASSERT_TRUE(attributes.Write(file));
+    }
+    plat::File file;
+    ASSERT_TRUE(file.Open(path, plat::File::Mode::Read));
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(CProjectAttributes::ReadDeviceRecord(file, record));
+
+    CCommInterface comm;
+    plat::MemoryFile recorded;
+    comm.SerialComm().m_nRecordToFile = 1;
+    comm.SerialComm().m_pRecordFile = &recorded;
+    ASSERT_TRUE(SendProjectAttributes(comm, path.string()));
+    const std::vector<uint8_t>& frames = recorded.Bytes();
+    const auto head = std::search(frames.begin(), frames.end(), record.begin(), record.begin() + 24);
+    EXPECT_NE(head, frames.end()) << "the record's head is in the frames";
+    const auto tail = std::search(frames.begin(), frames.end(), record.end() - 6, record.end());
+    EXPECT_NE(tail, frames.end()) << "the record's end with its CRC is in the frames";
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+
+    EXPECT_FALSE(SendProjectAttributes(comm, (m_root / "absent.qvx").string()));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Error C02_5:  Error in sending Project attributes to PLC.");
 }
