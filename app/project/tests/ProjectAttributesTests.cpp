@@ -19,8 +19,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 class ProjectAttributesTest : public AppTest {
 protected:
     void SetUp() override
@@ -43,6 +41,8 @@ protected:
         return attributes;
     }
 };
+
+namespace {
 
 struct ByteBuilder {
     std::vector<uint8_t> bytes;
