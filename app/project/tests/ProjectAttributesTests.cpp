@@ -629,3 +629,30 @@ TEST_F(ProjectAttributesTest, SendingGoesOutAsCodeSevenWithTheCrc)
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text, "Error C02_5:  Error in sending Project attributes to PLC.");
 }
+
+TEST_F(ProjectAttributesTest, TailFieldsStandInTheirStoredOrder)
+{
+    CProjectAttributes attributes = NewProjectAttributes();
+    FillEveryField(attributes);
+    plat::MemoryFile file;
+    ASSERT_TRUE(attributes.Write(file));
+    const std::vector<uint8_t>& bytes = file.Bytes();
+    ASSERT_GT(bytes.size(), 41u);
+    const std::vector<uint8_t> tail(bytes.end() - 41, bytes.end());
+    ByteBuilder expected;
+    expected.B({0xA5}).W(attributes.m_panelSwitchScreenTag.GetValue()).B({1});  // mask, switch tag, keypad
+    expected.B({0, 1, 9});                                                      // conversion, program, application
+    expected.W(attributes.m_plc2ErrorFlagTag.GetValue()).W(attributes.m_plc2ErrorCodeTag.GetValue());
+    expected.B({4, 3, 2, 1, 0, 4});
+    for (int k = 0; k < 9; ++k)
+        expected.B({0x10 + k});
+    expected.W(3).W(200).W(316).W(239);
+    expected.B({1, 2, 3, 1, 0}).W(0);  // time stamp, date format, time format, new line, reserved, slot
+    EXPECT_EQ(tail, expected.bytes);
+
+    // The head and the fixed block before the names and groups.
+    EXPECT_EQ(bytes[3], 1);
+    EXPECT_EQ(bytes[4], 4);
+    EXPECT_EQ(bytes[5] | (bytes[6] << 8), attributes.m_languageSelectTag.GetValue());
+    EXPECT_EQ(bytes[7] | (bytes[8] << 8), attributes.m_currentLanguageTag.GetValue());
+}
