@@ -10,6 +10,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/settings.h>
 
 #include "FrameTestFixture.h"
@@ -19,6 +20,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MsgBox.h"
 #include "app/ui/QvCheckComboBox.h"
+#include "app/ui/panes/QvTabbedPane.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/TagList.h"
@@ -77,6 +79,15 @@ TEST_F(FuncTreeTest, RecentProjectsShowNewestFirstInTheFramesPane)
     EXPECT_EQ(Tree().ItemTip(newest), line1);
     EXPECT_EQ(Tree().ItemTip(group), "") << "the group has no tip";
     EXPECT_EQ(Tree().ItemCommand(newest), CFuncTree::kRecentEntryCommand);
+    // A tab beside the navigator: hidden under it until its tab is chosen.
+    CFuncTreePaneWnd& pane = mgr.RecentPane();
+    CQvTabbedPane* tabs = pane.GetTabHost();
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FALSE(Tree().IsShownOnScreen());
+    EXPECT_TRUE(m_frame->Panes().m_wndNavigator.IsShown());
+    ASSERT_TRUE(tabs->SetActiveTab(tabs->FindTab(&pane)));
+    EXPECT_TRUE(Tree().IsShownOnScreen());
+    EXPECT_FALSE(m_frame->Panes().m_wndNavigator.IsShown());
     plat::ui::testing::SaveWindowShot(*m_frame, "recent_projects_pane");
 
     // The list is in the settings store for the next run, which drops a file that has gone.
@@ -150,8 +161,9 @@ std::unique_ptr<CTagList> MakeTag(const std::string& name, uint8_t dataType, uin
 
 TEST_F(ComboTest, TagFilterShowsItsChecksAndFiltersTheBoundLists)
 {
+    auto* panel = new wxPanel(m_frame);
     auto* combo = new CTagFilterComboBox;
-    ASSERT_TRUE(combo->Create(m_frame, 1029, wxPoint(10, 10), wxSize(250, -1)));
+    ASSERT_TRUE(combo->Create(panel, 1029, wxPoint(10, 10), wxSize(250, -1)));
     combo->AddUsedInProjectItems(false);
     auto speed = MakeTag("Speed", 5, 5, 0);
     auto start = MakeTag("Start", 0, 0, 2);
@@ -166,7 +178,7 @@ TEST_F(ComboTest, TagFilterShowsItsChecksAndFiltersTheBoundLists)
     EXPECT_EQ(FromWx(combo->GetValue()), "Show All Tags");
 
     int changes = 0;
-    m_frame->Bind(wxEVT_COMBOBOX, [&](wxCommandEvent&) { ++changes; });
+    panel->Bind(wxEVT_COMBOBOX, [&](wxCommandEvent&) { ++changes; });
     combo->ToggleItem(10);  // U16
     EXPECT_EQ(output, (std::vector<CTagList*>{speed.get(), level.get()}));
     EXPECT_EQ(combo->GetSummaryText(), "U16") << "Show All Tags went off";
@@ -183,12 +195,15 @@ TEST_F(ComboTest, TagFilterShowsItsChecksAndFiltersTheBoundLists)
 
     combo->ToggleItem(0);
     EXPECT_EQ(output, input) << "all tags, the one without an address too";
-    combo->FilterTagsWithText("  ST ");
-    EXPECT_EQ(output, (std::vector<CTagList*>{start.get()}));
+    combo->ToggleItem(10);
+    combo->ToggleItem(13);
     m_frame->Show();
     combo->Popup();
-    plat::ui::testing::SaveWindowShot(*m_frame, "tag_filter_closed");
+    plat::ui::testing::SaveWindowShot(*m_frame, "tag_filter_open");
     combo->Dismiss();
+    combo->ToggleItem(0);
+    combo->FilterTagsWithText("  ST ");
+    EXPECT_EQ(output, (std::vector<CTagList*>{start.get()}));
 
     combo->RemoveDataTypeItem(0);
     EXPECT_EQ(combo->GetCount(), 19 - 5);
