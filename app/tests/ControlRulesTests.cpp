@@ -16,7 +16,7 @@ namespace {
 
 // ---- recent projects --------------------------------------------------------
 
-std::vector<std::string> Numbered(int first, int last)
+std::vector<std::string> NumberedProjectPaths(int first, int last)
 {
     std::vector<std::string> list;
     for (int i = first; i <= last; ++i)
@@ -33,8 +33,8 @@ TEST(RecentProjectRules, AddingMovesRepeatsToTheNewestPlaceAndKeepsTwenty)
         std::vector<std::string> after;
         bool changed;
     };
-    std::vector<std::string> full = Numbered(1, 20);
-    std::vector<std::string> fullAfter = Numbered(2, 20);
+    std::vector<std::string> full = NumberedProjectPaths(1, 20);
+    std::vector<std::string> fullAfter = NumberedProjectPaths(2, 20);
     fullAfter.push_back("/p/New.kpr");
     const Case cases[] = {
         {"first entry", {}, "/p/A.kpr", {"/p/A.kpr"}, true},
@@ -44,7 +44,7 @@ TEST(RecentProjectRules, AddingMovesRepeatsToTheNewestPlaceAndKeepsTwenty)
         {"twenty stored: the oldest goes", full, "/p/New.kpr", fullAfter, true},
         {"twenty stored: a repeat drops only itself", full, "/p/Project5.kpr",
          [] {
-             auto l = Numbered(1, 20);
+             auto l = NumberedProjectPaths(1, 20);
              l.erase(l.begin() + 4);
              l.push_back("/p/Project5.kpr");
              return l;
@@ -125,7 +125,7 @@ int IndexOfData(const CCheckComboItems& items, int32_t data)
     return -1;
 }
 
-void Toggle(CCheckComboItems& items, int index)
+void ToggleFilterItem(CCheckComboItems& items, int index)
 {
     items.SetCheck(index, items.GetCheck(index) == 0 ? 1 : 0);
     ApplyTagFilterToggle(items, index);
@@ -151,8 +151,8 @@ TEST(TagFilterRules, ItemsTableAndSummaryText)
     EXPECT_EQ(items.GetItemData(16), 12);
     EXPECT_EQ(items.m_setSeparators, (std::set<int32_t>{0}));
     EXPECT_EQ(items.BuildText(","), "Show All Tags");
-    Toggle(items, IndexOfData(items, 5));
-    Toggle(items, IndexOfData(items, 3));
+    ToggleFilterItem(items, IndexOfData(items, 5));
+    ToggleFilterItem(items, IndexOfData(items, 3));
     EXPECT_EQ(items.BuildText(","), "U16, S32");
     EXPECT_EQ(items.BuildText(" ;  "), "U16 ; S32");
     EXPECT_EQ(items.BuildText(""), "U16; S32");
@@ -170,27 +170,27 @@ TEST(TagFilterRules, TogglesKeepShowAllAndTheUsedItemsConsistent)
     EXPECT_TRUE(items.m_setSeparators.count(16));
     EXPECT_EQ(items.GetItem(orItem).text, "[or]    Tags Used In Project");
 
-    Toggle(items, 1);
+    ToggleFilterItem(items, 1);
     EXPECT_EQ(CheckedIndexes(items), (std::vector<int>{1})) << "a kind unchecks Show All Tags";
-    Toggle(items, 1);
+    ToggleFilterItem(items, 1);
     EXPECT_EQ(CheckedIndexes(items), (std::vector<int>{0})) << "no kind left: Show All Tags alone";
 
-    Toggle(items, orItem);
-    Toggle(items, andItem);
+    ToggleFilterItem(items, orItem);
+    ToggleFilterItem(items, andItem);
     EXPECT_EQ(CheckedIndexes(items), (std::vector<int>{andItem}));
-    Toggle(items, orItem);
+    ToggleFilterItem(items, orItem);
     EXPECT_EQ(CheckedIndexes(items), (std::vector<int>{orItem}));
 
-    Toggle(items, 2);
-    Toggle(items, 0);
+    ToggleFilterItem(items, 2);
+    ToggleFilterItem(items, 0);
     EXPECT_EQ(CheckedIndexes(items), (std::vector<int>{0})) << "Show All Tags clears the rest";
 
     CCheckComboItems kinds;
     InitTagFilterItems(kinds);
     for (int i = 1; i < 16; ++i)
-        Toggle(kinds, i);
+        ToggleFilterItem(kinds, i);
     EXPECT_EQ(kinds.GetCheckedData().size(), 15u);
-    Toggle(kinds, 16);
+    ToggleFilterItem(kinds, 16);
     EXPECT_EQ(CheckedIndexes(kinds), (std::vector<int>{0})) << "every kind is all again";
 
     CCheckComboItems orAlone;

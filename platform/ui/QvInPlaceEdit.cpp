@@ -75,7 +75,7 @@ long InPlaceHitTest(const CListCtrlHelper& list, const wxPoint& rowsPoint, int& 
     return -1;
 }
 
-void NotifyCellChanged(wxWindow& list, long row, int column)
+void InPlaceNotifyCellChanged(wxWindow& list, long row, int column)
 {
     wxWindow* owner = list.GetParent();
     if (owner == nullptr)
@@ -88,7 +88,7 @@ void NotifyCellChanged(wxWindow& list, long row, int column)
 }
 
 // After a cell of either editable list took its text.
-void TakeCellText(CListCtrlHelper& list, long row, int column, const std::string& text)
+void InPlaceTakeCellText(CListCtrlHelper& list, long row, int column, const std::string& text)
 {
     if (list.IsOwnerData())
         list.RefreshItem(row);
@@ -423,8 +423,8 @@ bool CEditListCtrl::OnEndInPlaceEdit(long row, int column, const std::string* te
 {
     if (text != nullptr && row >= 0 && row < GetItemCount() && FromWx(GetItemText(row, column)) != *text
         && ApplyCellText(row, column, *text)) {
-        TakeCellText(*this, row, column, *text);
-        NotifyCellChanged(*this, row, column);
+        InPlaceTakeCellText(*this, row, column, *text);
+        InPlaceNotifyCellChanged(*this, row, column);
     }
     return false;
 }
@@ -563,9 +563,9 @@ bool CQvListCtrl::OnEndInPlaceEdit(long row, int column, const std::string* text
         return false;
     if (!ValidateCellText(row, column, *text))
         return true;
-    TakeCellText(*this, row, column, *text);
+    InPlaceTakeCellText(*this, row, column, *text);
     OnCellTextChanged(row, column, *text);
-    NotifyCellChanged(*this, row, column);
+    InPlaceNotifyCellChanged(*this, row, column);
     return false;
 }
 

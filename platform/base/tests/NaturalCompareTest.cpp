@@ -7,7 +7,7 @@
 
 namespace {
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int NaturalSign(int value) { return (value > 0) - (value < 0); }
 
 struct NaturalCase {
     const char* first;
@@ -38,8 +38,8 @@ TEST(NaturalCompare, OrdersTextsByTheValueOfTheirDigitRuns)
         {"x0", "x", 1},
     };
     for (const NaturalCase& c : cases) {
-        EXPECT_EQ(Sign(CompareNaturalText(c.first, c.second)), c.expected) << c.first << " vs " << c.second;
-        EXPECT_EQ(Sign(CompareNaturalText(c.second, c.first)), -c.expected) << c.second << " vs " << c.first;
+        EXPECT_EQ(NaturalSign(CompareNaturalText(c.first, c.second)), c.expected) << c.first << " vs " << c.second;
+        EXPECT_EQ(NaturalSign(CompareNaturalText(c.second, c.first)), -c.expected) << c.second << " vs " << c.first;
     }
 }
 
