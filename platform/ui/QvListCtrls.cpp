@@ -1,6 +1,7 @@
 #include "platform/ui/QvListCtrls.h"
 
 #include <algorithm>
+#include <memory>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -68,14 +69,24 @@ bool CListCtrlHelper::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos
     return true;
 }
 
+CListCtrlHelper::~CListCtrlHelper()
+{
+    if (m_pInputFilter != nullptr && m_pRowsWithFilter != nullptr)
+        m_pRowsWithFilter->RemoveEventHandler(m_pInputFilter.get());
+}
+
 void CListCtrlHelper::BindListHandlers()
 {
-    wxWindow* rows = RowsWindow();
+    // The lock sits in front of the rows window's own handlers and of any a
+    // derived list binds, so that it sees the input first.
+    m_pInputFilter = std::make_unique<wxEvtHandler>();
     for (const auto type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN,
                             wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MOUSEWHEEL})
-        rows->Bind(type, &CListCtrlHelper::OnLockedInput, this);
+        m_pInputFilter->Bind(type, &CListCtrlHelper::OnLockedInput, this);
     for (const auto type : {wxEVT_KEY_DOWN, wxEVT_KEY_UP, wxEVT_CHAR})
-        rows->Bind(type, &CListCtrlHelper::OnLockedInput, this);
+        m_pInputFilter->Bind(type, &CListCtrlHelper::OnLockedInput, this);
+    m_pRowsWithFilter = RowsWindow();
+    m_pRowsWithFilter->PushEventHandler(m_pInputFilter.get());
     Bind(wxEVT_LIST_COL_BEGIN_DRAG, &CListCtrlHelper::OnColumnBeginDrag, this);
 }
 
@@ -266,7 +277,7 @@ int CListCtrlHelper::OnGetItemColumnImage(long item, long column) const
 
 wxItemAttr* CListCtrlHelper::OnGetItemAttr(long item) const
 {
-    if (!m_bSelectionColouring || GetItemState(item, wxLIST_STATE_SELECTED) == 0)
+    if (m_bCustomDrawToParent || !m_bSelectionColouring || GetItemState(item, wxLIST_STATE_SELECTED) == 0)
         return nullptr;
     m_selectedAttr.SetTextColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
     m_selectedAttr.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     static void SetOnlineEditQuery(std::function<bool()> query);
 
     CListCtrlHelper() = default;
+    ~CListCtrlHelper() override;
     /// wxLC_VIRTUAL in the style makes an owner-data list (report view is always added).
     bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = wxLC_REPORT | wxLC_VIRTUAL);
@@ -99,6 +101,8 @@ private:
     void OnColumnBeginDrag(wxListEvent& event);
 
     mutable wxItemAttr m_selectedAttr;
+    std::unique_ptr<wxEvtHandler> m_pInputFilter;
+    wxWindow* m_pRowsWithFilter = nullptr;
 };
 
 class CSortListCtrl : public CListCtrlHelper {

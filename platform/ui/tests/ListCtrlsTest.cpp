@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
 #include "platform/ui/QvInPlaceEdit.h"
 #include "platform/ui/QvListCtrls.h"
@@ -252,6 +253,55 @@ TEST_F(ListTest, InPlaceEditCommitsOnEnterAndCancelsOnEscape)
     EXPECT_EQ(FromWx(list->GetItemText(0, 1)), "01");
     EXPECT_EQ(list->FindWindow(kInPlaceEditorId), nullptr);
     EXPECT_EQ(notified.size(), 1u);
+}
+
+TEST_F(ListTest, FocusMovingToAnotherWindowCancelsTheEdit)
+{
+    auto* list = MakeTextList<EditableList>(m_frame, 3);
+    list->m_nEditableColumn = 1;
+    auto* other = new wxTextCtrl(m_frame, wxID_ANY, "", wxPoint(0, 320));
+    m_frame->Show();
+    PumpUiEvents();
+    CInPlaceEdit* edit = list->EditSubItem(0, 1);
+    ASSERT_NE(edit, nullptr);
+    edit->SetValue("Lost");
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, edit->GetId());
+    lost.SetEventObject(edit);
+    lost.SetWindow(other);
+    edit->GetEventHandler()->ProcessEvent(lost);
+    PumpUiEvents();
+    EXPECT_EQ(FromWx(list->GetItemText(0, 1)), "01");
+    EXPECT_TRUE(list->m_applied.empty());
+    EXPECT_EQ(list->FindWindow(kInPlaceEditorId), nullptr);
+
+    // Focus going back to the list commits.
+    edit = list->EditSubItem(0, 1);
+    ASSERT_NE(edit, nullptr);
+    edit->SetValue("Kept");
+    wxFocusEvent toList(wxEVT_KILL_FOCUS, edit->GetId());
+    toList.SetEventObject(edit);
+    toList.SetWindow(list->RowsWindow());
+    edit->GetEventHandler()->ProcessEvent(toList);
+    PumpUiEvents();
+    EXPECT_EQ(FromWx(list->GetItemText(0, 1)), "Kept");
+}
+
+TEST_F(ListTest, InputLockSwallowsKeysOnlyWhileTheProjectIsEditedOnline)
+{
+    auto* list = MakeTextList<EditableList>(m_frame, 3);
+    list->m_nEditableColumn = 1;
+    m_frame->Show();
+    PumpUiEvents();
+    bool onlineEdit = true;
+    CListCtrlHelper::SetOnlineEditQuery([&] { return onlineEdit; });
+    list->m_bInputLock = true;
+    list->SetItemSelected(1, true, false);
+    PressKey(*list->RowsWindow(), WXK_F2);
+    EXPECT_EQ(list->FindWindow(kInPlaceEditorId), nullptr) << "locked";
+    onlineEdit = false;
+    PressKey(*list->RowsWindow(), WXK_F2);
+    EXPECT_NE(list->FindWindow(kInPlaceEditorId), nullptr) << "the lock holds only while editing online";
+    CListCtrlHelper::SetOnlineEditQuery({});
 }
 
 TEST_F(ListTest, EditListWithColumn255OpensNothingFromTheKeyboard)
