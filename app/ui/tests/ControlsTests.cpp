@@ -199,7 +199,9 @@ TEST_F(ComboTest, TagFilterShowsItsChecksAndFiltersTheBoundLists)
     combo->ToggleItem(13);
     m_frame->Show();
     combo->Popup();
-    plat::ui::testing::SaveWindowShot(*m_frame, "tag_filter_open");
+    plat::ui::testing::SaveWindowShot(*m_frame, "tag_filter_closed");
+    if (wxWindow* popup = combo->GetPopupWindow())
+        plat::ui::testing::SaveWindowShot(*popup, "tag_filter_open");
     combo->Dismiss();
     combo->ToggleItem(0);
     combo->FilterTagsWithText("  ST ");
@@ -225,6 +227,10 @@ TEST(ReplacePrompt, CaptionNamesTheNumberAndTheButtonsAnswer)
         EXPECT_EQ(FromWx(prompt->GetTitle()), "Replace : Message Number - 12");
         EXPECT_FALSE(prompt->GetDlgItem(plat::IDOK)->IsShown());
         EXPECT_TRUE(prompt->GetDlgItem(CMsgBox::kIdReplace)->IsShown());
+        if (c.button == 0) {
+            prompt->Show();
+            plat::ui::testing::SaveWindowShot(*prompt, "replace_prompt");
+        }
         if (c.button != 0) {
             wxCommandEvent click(wxEVT_BUTTON, c.button);
             click.SetEventObject(prompt->GetDlgItem(c.button));

@@ -392,8 +392,9 @@ TEST(ImageList, MaskColourIsTheBitmapsFirstStoredPixel)
 
 TEST_F(DialogControlsTest, OwnerDrawnListBoxAndProgressList)
 {
+    auto* panel = new wxPanel(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(600, 400));
     auto* box = new CQvListBoxHelper;
-    ASSERT_TRUE(box->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(250, 150)));
+    ASSERT_TRUE(box->Create(panel, wxID_ANY, wxPoint(0, 0), wxSize(250, 150)));
     box->AddString("Screen 1 - Main");
     box->AddString("");
     box->AddString("Screen 2");
@@ -402,10 +403,9 @@ TEST_F(DialogControlsTest, OwnerDrawnListBoxAndProgressList)
     EXPECT_EQ(box->m_strSeparator, std::string(2 * (15 + 10), '-'));
     box->SetSelection(0);
     SaveWindowShot(*box, "owner_drawn_list_box");
-    box->Destroy();
 
     auto* list = new CListCtrlEx;
-    ASSERT_TRUE(list->Create(m_frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 200)));
+    ASSERT_TRUE(list->Create(panel, wxID_ANY, wxPoint(0, 160), wxSize(400, 200)));
     list->InsertColumn(0, "Module", wxLIST_FORMAT_LEFT, 120);
     list->InsertColumn(1, "Progress", wxLIST_FORMAT_LEFT, 200);
     for (long row = 0; row < 3; ++row)
