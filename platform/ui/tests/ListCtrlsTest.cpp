@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/imaglist.h>
 #include <wx/textctrl.h>
 
 #include "platform/ui/QvInPlaceEdit.h"
@@ -103,6 +105,67 @@ TEST_F(ListTest, VirtualListOfAHundredThousandRowsScrollsAndSortsNaturally)
     list->DeleteAllRows();
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(list->FindItemByData(7), -1);
+}
+
+// Rows show a command's icon in column 1 behind an empty, locked column 0.
+class IconRowsList : public CSortListCtrl {
+public:
+    std::string GetCellText(uint32_t data, long, int column, int) const override
+    {
+        return "Row" + std::to_string(data) + "/" + std::to_string(column);
+    }
+    int32_t GetCellImage(uint32_t data, long) const override { return data == 2 ? -1 : static_cast<int32_t>(data); }
+};
+
+TEST_F(ListTest, ImageColumnShowsTheCommandIconBehindALockedEmptyColumn)
+{
+    wxImageList icons(16, 16, true, 1);
+    std::vector<uint32_t> loaded;
+    CListCtrlHelper::SetCommandIconService({&icons, [&](uint32_t command) {
+                                                loaded.push_back(command);
+                                                return command != 7;
+                                            }});
+    auto* list = new IconRowsList;
+    ASSERT_TRUE(list->Create(m_frame, wxID_ANY));
+    list->InitListStyle(false, 0);
+    list->InsertColumn(1, "Name", wxLIST_FORMAT_LEFT, 100);
+    list->InsertColumn(2, "Kind", wxLIST_FORMAT_LEFT, 100);
+    list->m_arrItemData = {5, 2, 7};
+    list->UpdateItemCount();
+    EXPECT_EQ(list->GetImageColumnMode(), 0);
+    EXPECT_EQ(list->GetColumnWidth(0), 0);
+    EXPECT_EQ(FromWx(list->GetItemText(0, 0)), "");
+    EXPECT_EQ(FromWx(list->GetItemText(0, 1)), "Row5/1");
+    const auto imageOf = [&](long row, int column) {
+        wxListItem item;
+        item.SetId(row);
+        item.SetColumn(column);
+        item.SetMask(wxLIST_MASK_IMAGE);
+        list->GetItem(item);
+        return item.GetImage();
+    };
+    loaded.clear();
+    EXPECT_EQ(imageOf(0, 1), 0) << "the frame's one image, just loaded";
+    EXPECT_EQ(imageOf(1, 1), -1) << "no command";
+    EXPECT_EQ(imageOf(2, 1), -1) << "a command without an icon";
+    EXPECT_EQ(imageOf(0, 2), -1) << "only the image column";
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), 5u), loaded.end());
+
+    wxListEvent drag(wxEVT_LIST_COL_BEGIN_DRAG, list->GetId());
+    drag.SetEventObject(list);
+    drag.m_col = 0;
+    list->GetEventHandler()->ProcessEvent(drag);
+    EXPECT_FALSE(drag.IsAllowed()) << "column 0 cannot be resized";
+    drag.Allow();
+    drag.m_col = 1;
+    list->GetEventHandler()->ProcessEvent(drag);
+    EXPECT_TRUE(drag.IsAllowed());
+
+    list->Sort(0, true, false);
+    EXPECT_EQ(list->GetSortColumn(), -1) << "the empty column never sorts";
+    list->Sort(2, true, false);
+    EXPECT_EQ(list->GetSortColumn(), 2);
+    CListCtrlHelper::SetCommandIconService({});
 }
 
 TEST_F(ListTest, HeaderClickOnAOneRowListDoesNotSort)
