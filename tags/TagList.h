@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tags/ExpressionToken.h"
@@ -216,11 +217,27 @@ public:
     /// Re-orders the records (the same records, another order).
     void Reorder(std::vector<CTagList*> order);
 
+    /// The first record in list order that has the ID, or null; constant time
+    /// through the index by ID the list keeps.
+    [[nodiscard]] CTagList* FindById(uint32_t tagId) const;
+    /// Gives a record of the list another ID and keeps the index by ID; an ID
+    /// written straight into the record is caught at its next lookup only.
+    void Renumber(CTagList* tag, uint32_t tagId);
+
 private:
+    void IndexAdded(CTagList* tag);
+    void IndexRemoved(const CTagList* tag);
+    void RebuildIndex() const;
+
     bool m_bOwning;
     std::function<void()> m_beforeDelete;
     std::vector<CTagList*> m_tags;
     std::vector<std::unique_ptr<CTagList>> m_owned;
+    // ID to the first record with it. Stale only after a change that can
+    // alter which of several records sharing an ID comes first.
+    mutable std::unordered_map<uint32_t, CTagList*> m_byId;
+    mutable bool m_bIndexStale = false;
+    bool m_bSharedIds = false;
 };
 
 // Free functions on tag lists.
