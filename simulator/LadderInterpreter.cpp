@@ -4,6 +4,7 @@
 #include "simulator/Opcodes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sim {
 
@@ -143,7 +144,10 @@ void LadderInterpreter::RunElements(Frame& f)
             return;
         }
         f.moved = false;
-        Dispatch(f, m_program.subspan(at, length));
+        if (const DecodedElement* d = DecodedAt(at))
+            RunDecoded(f, *d);
+        else
+            Dispatch(f, m_program.subspan(at, length));
         if (!f.moved)
             f.element = at + length;
         if (f.endOfRung || f.abort)
@@ -282,6 +286,76 @@ void LadderInterpreter::Dispatch(Frame& f, std::span<const uint8_t> element)
         Report(plcerr::InvalidProgram);
         f.abort = true;
         break;
+    }
+}
+
+// ---- decoded elements ----
+
+// The contacts, coils and branch words on a word that stays put, and the end
+// of the rung, run from their decoded form: the operand's word is found once,
+// not at every scan. Each decoded element keeps the bytes it was decoded
+// from and is decoded again when the program holds others there.
+const LadderInterpreter::DecodedElement* LadderInterpreter::DecodedAt(size_t at)
+{
+    if (at + sizeof(uint64_t) > m_program.size())
+        return nullptr;
+    uint64_t head = 0;
+    std::memcpy(&head, m_program.data() + at, sizeof head);
+    if (m_decodedAt.size() < m_program.size())
+        m_decodedAt.resize(m_program.size(), 0);
+    uint32_t& slot = m_decodedAt[at];
+    const std::span<const uint8_t> element = m_program.subspan(at, m_program[at]);
+    if (slot == 0) {
+        m_decoded.push_back(Decode(element, head));
+        slot = static_cast<uint32_t>(m_decoded.size());
+    }
+    DecodedElement& d = m_decoded[slot - 1];
+    if (d.head != head)
+        d = Decode(element, head);
+    return d.decoded ? &d : nullptr;
+}
+
+LadderInterpreter::DecodedElement LadderInterpreter::Decode(std::span<const uint8_t> element, uint64_t head)
+{
+    DecodedElement d;
+    d.head = head;
+    const Element e(element);
+    d.opcode = e.Opcode();
+    switch (d.opcode) {
+    case OP_END_OF_RUNG:
+        d.decoded = true;
+        break;
+    case INST_LDA: case INST_LDAC: case INST_OR: case INST_ORC: case INST_AND: case INST_ANDC:
+    case INST_STA: case INST_STAC: case INST_SET_COIL: case INST_RESET_COIL: {
+        const PointRef p = PointAt(e, 2);
+        d.bit = p.bit;
+        d.bitNumber = static_cast<uint8_t>(p.bitNumber);
+        d.word = m_state.memory.WordAt(p.type, p.index);
+        d.decoded = MemoryTypeTable::IsFixedWordType(p.type);
+        break;
+    }
+    case INST_STA_TEMP: case INST_LDA_TEMP: case INST_ORSTA_TEMP:
+        d.word = m_state.memory.WordAt(e.U8(4), e.Be16(2));
+        d.decoded = MemoryTypeTable::IsFixedWordType(e.U8(4));
+        break;
+    default:
+        break;
+    }
+    return d;
+}
+
+void LadderInterpreter::RunDecoded(Frame& f, const DecodedElement& d)
+{
+    switch (d.opcode) {
+    case OP_END_OF_RUNG: f.endOfRung = true; break;
+    case INST_STA: case INST_STAC: case INST_SET_COIL: case INST_RESET_COIL: {
+        uint16_t value = 0;
+        if (CoilValue(d.opcode, f.pf, value))
+            StorePointValue(d.word, d.bit, d.bitNumber, value);
+        break;
+    }
+    case INST_STA_TEMP: case INST_LDA_TEMP: case INST_ORSTA_TEMP: BranchWordStep(d.opcode, d.word, f.pf); break;
+    default: f.pf = ContactFlow(d.opcode, d.bit, PointValue(d.word, d.bit, d.bitNumber), f.pf); break;
     }
 }
 
