@@ -89,6 +89,7 @@ private:
     void Dispatch(Frame& f, std::span<const uint8_t> element);
     /// The decoded form of the element at a program offset, or null for one that Dispatch runs.
     const DecodedElement* DecodedAt(size_t at);
+    const DecodedElement* DecodeAt(size_t at, uint64_t head);
     [[nodiscard]] DecodedElement Decode(std::span<const uint8_t> element, uint64_t head);
     void RunDecoded(Frame& f, const DecodedElement& d);
 
