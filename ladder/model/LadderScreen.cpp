@@ -222,10 +222,20 @@ bool CLadderScreen::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
 
 bool CLadderScreen::SeekToScreen(plat::ByteStream& file)
 {
-    uint64_t start = 0;
-    uint8_t number = 0;
-    const auto same = [this](uint8_t n) { return n == m_nScreenNumber; };
-    return FindRecord(file, same, start, number) == ScanResult::Found && file.Seek(start);
+    // The number stands in a record's header: only the records in front of
+    // the screen's own are parsed, to find where they end.
+    while (file.Remaining() > 0) {
+        const uint64_t start = file.Tell();
+        std::array<uint8_t, 2> head{};
+        if (!file.Read(head.data(), head.size()) || !file.Seek(start))
+            return false;
+        if (head[1] == m_nScreenNumber)
+            return true;
+        uint8_t number = 0;
+        if (!SkipRecord(file, number))
+            return false;
+    }
+    return false;
 }
 
 bool CLadderScreen::WriteInOrder(plat::MemoryFile& file)
