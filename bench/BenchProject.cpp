@@ -152,14 +152,18 @@ std::unique_ptr<CLadderScreen> Project::MakeScreen(uint32_t rungCount) const
     return screen;
 }
 
-double MedianSeconds(int runs, const std::function<void()>& call)
+double MedianSeconds(int runs, const std::function<void()>& call, const std::function<void()>& after)
 {
     call();
+    if (after)
+        after();
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         call();
         times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (after)
+            after();
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];

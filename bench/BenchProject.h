@@ -50,8 +50,9 @@ private:
     std::unique_ptr<CProjectTagList> m_tags;
 };
 
-/// The median wall time of a call in seconds over runs calls (after one to warm up).
-double MedianSeconds(int runs, const std::function<void()>& call);
+/// The median wall time of a call in seconds over runs calls (after one to
+/// warm up); after, when given, runs untimed behind every call.
+double MedianSeconds(int runs, const std::function<void()>& call, const std::function<void()>& after = {});
 
 /// One line of the table.
 struct Row {
