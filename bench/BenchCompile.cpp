@@ -31,7 +31,7 @@ double CompileMicrosPerRung(const CLadderScreen& screen, int runs)
     return seconds * 1e6 / static_cast<double>(screen.m_rungs.size());
 }
 
-std::string Ratio(double value, double base)
+std::string CompileRatio(double value, double base)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.2fx the 100-rung figure", value / base);
@@ -51,13 +51,13 @@ void CompileCases(Project& project, std::vector<Row>& rows)
             base = perRung;
         rows.push_back({"compile+encode per rung, " + std::to_string(count) + " rungs, " +
                             std::to_string(count * kTagsPerRung) + " tags",
-                        perRung, "us", count == 100 ? "" : Ratio(perRung, base)});
+                        perRung, "us", count == 100 ? "" : CompileRatio(perRung, base)});
     }
     {
         project.MakeTags(1000, 30000);
         const auto screen = project.MakeScreen(1000);
         const double perRung = CompileMicrosPerRung(*screen, 5);
-        rows.push_back({"compile+encode per rung, 1000 rungs, 30000 tags", perRung, "us", Ratio(perRung, base)});
+        rows.push_back({"compile+encode per rung, 1000 rungs, 30000 tags", perRung, "us", CompileRatio(perRung, base)});
     }
     {
         project.MakeTags(5000, 0);

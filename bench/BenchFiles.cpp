@@ -50,7 +50,7 @@ void RawRead(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
     ::close(fd);
 }
 
-std::string Beside(double raw, double value)
+std::string FileBeside(double raw, double value)
 {
     char text[80];
     std::snprintf(text, sizeof text, "raw %.3f ms, %.1fx", raw * 1e3, value / raw);
@@ -70,8 +70,8 @@ void FilePair(std::vector<Row>& rows, const std::string& what, const std::filesy
     std::vector<uint8_t> scratch;
     const double rawRead = MedianSeconds(7, [&] { RawRead(rawPath, scratch); });
     const std::string size = " (" + std::to_string(bytes.size() / 1024) + " KB)";
-    rows.push_back({what + " write" + size, written * 1e3, "ms", Beside(rawWritten, written)});
-    rows.push_back({what + " read" + size, readTime * 1e3, "ms", Beside(rawRead, readTime)});
+    rows.push_back({what + " write" + size, written * 1e3, "ms", FileBeside(rawWritten, written)});
+    rows.push_back({what + " read" + size, readTime * 1e3, "ms", FileBeside(rawRead, readTime)});
 }
 
 }  // namespace

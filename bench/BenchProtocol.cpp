@@ -23,8 +23,8 @@ namespace bench {
 
 namespace {
 
-constexpr auto kProtocolRunTime = std::chrono::milliseconds(1500);
-constexpr uint8_t kStatusCode = 18;
+constexpr auto kBenchProtocolRunTime = std::chrono::milliseconds(1500);
+constexpr uint8_t kBenchStatusCode = 18;
 
 int ConnectLoopback(uint16_t port)
 {
@@ -89,7 +89,7 @@ double RequestsPerSecond(uint16_t port, int clients, const std::vector<uint8_t>&
             ::close(fd);
         });
     }
-    std::this_thread::sleep_for(kProtocolRunTime);
+    std::this_thread::sleep_for(kBenchProtocolRunTime);
     stop = true;
     for (std::thread& t : threads)
         t.join();
@@ -166,7 +166,7 @@ private:
     std::vector<std::thread> m_clients;
 };
 
-std::string Beside(double echo, double value)
+std::string ProtocolBeside(double echo, double value)
 {
     char text[80];
     std::snprintf(text, sizeof text, "echo %.0f/s, %.2fx", echo, value / echo);
@@ -178,7 +178,7 @@ std::string Beside(double echo, double value)
 void ProtocolCases(std::vector<Row>& rows)
 {
     std::vector<uint8_t> frame;
-    if (!devframe::BuildFrame(devframe::kDefaultStation, kStatusCode, {}, frame))
+    if (!devframe::BuildFrame(devframe::kDefaultStation, kBenchStatusCode, {}, frame))
         Fail("no status request frame");
     std::vector<uint8_t> reply;
     double simulator[2] = {};
@@ -198,8 +198,8 @@ void ProtocolCases(std::vector<Row>& rows)
     }
     EchoServer echo(reply);
     const double echoed[2] = {RequestsPerSecond(echo.Port(), 1, frame), RequestsPerSecond(echo.Port(), 4, frame)};
-    rows.push_back({"protocol status requests, 1 client", simulator[0], "req/s", Beside(echoed[0], simulator[0])});
-    rows.push_back({"protocol status requests, 4 clients", simulator[1], "req/s", Beside(echoed[1], simulator[1])});
+    rows.push_back({"protocol status requests, 1 client", simulator[0], "req/s", ProtocolBeside(echoed[0], simulator[0])});
+    rows.push_back({"protocol status requests, 4 clients", simulator[1], "req/s", ProtocolBeside(echoed[1], simulator[1])});
 }
 
 }  // namespace bench

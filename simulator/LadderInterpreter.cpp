@@ -129,14 +129,19 @@ inline const LadderInterpreter::DecodedElement* LadderInterpreter::DecodedAt(siz
         return nullptr;
     uint64_t head = 0;
     std::memcpy(&head, m_program.data() + at, sizeof head);
-    if (at < m_decodedAt.size()) {
-        if (const uint32_t slot = m_decodedAt[at]; slot != 0) {
-            const DecodedElement& d = m_decoded[slot - 1];
-            if (d.head == head)
-                return d.decoded ? &d : nullptr;
-        }
+    // Elements are decoded in walk order, so the next one mostly stands behind the last.
+    size_t place = m_nextDecoded;
+    if (place >= m_decoded.size() || m_decoded[place].offset != at) {
+        const uint32_t slot = at < m_decodedAt.size() ? m_decodedAt[at] : 0;
+        if (slot == 0)
+            return DecodeAt(at, head);
+        place = slot - 1;
     }
-    return DecodeAt(at, head);
+    const DecodedElement& d = m_decoded[place];
+    if (d.head != head)
+        return DecodeAt(at, head);
+    m_nextDecoded = place + 1;
+    return d.decoded ? &d : nullptr;
 }
 
 const LadderInterpreter::DecodedElement* LadderInterpreter::DecodeAt(size_t at, uint64_t head)
@@ -152,6 +157,7 @@ const LadderInterpreter::DecodedElement* LadderInterpreter::DecodeAt(size_t at, 
     } else {
         m_decoded[slot - 1] = decoded;
     }
+    m_nextDecoded = slot;
     return decoded.decoded ? &m_decoded[slot - 1] : nullptr;
 }
 
@@ -159,6 +165,7 @@ LadderInterpreter::DecodedElement LadderInterpreter::Decode(std::span<const uint
 {
     DecodedElement d;
     d.head = head;
+    d.offset = static_cast<uint32_t>(element.data() - m_program.data());
     const Element e(element);
     d.opcode = e.Opcode();
     // An element too short for its opcode is left to the checks that report it.

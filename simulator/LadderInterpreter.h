@@ -71,6 +71,7 @@ private:
     struct DecodedElement {
         uint64_t head = 0;  ///< the element's first 8 bytes as decoded; other bytes decode it again
         uint16_t* word = nullptr;
+        uint32_t offset = 0;  ///< where it stands in the program
         uint8_t opcode = 0;
         uint8_t bitNumber = 0;
         bool bit = false;
@@ -117,6 +118,8 @@ private:
     // The decoded elements and, by program offset, 1 + their place (0: none yet).
     std::vector<DecodedElement> m_decoded;
     std::vector<uint32_t> m_decodedAt;
+    /// The place of the decoded element the walk most likely meets next: the one behind the last.
+    size_t m_nextDecoded = 0;
 };
 
 }  // namespace sim
