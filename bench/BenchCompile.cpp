@@ -46,7 +46,7 @@ void CompileCases(Project& project, std::vector<Row>& rows)
     for (const uint32_t count : {100u, 1000u, 5000u}) {
         project.MakeTags(count, 0);
         const auto screen = project.MakeScreen(count);
-        const double perRung = CompileMicrosPerRung(*screen, count >= 5000 ? 3 : 5);
+        const double perRung = CompileMicrosPerRung(*screen, count >= 5000 ? 5 : 9);
         if (count == 100)
             base = perRung;
         rows.push_back({"compile+encode per rung, " + std::to_string(count) + " rungs, " +
@@ -56,7 +56,7 @@ void CompileCases(Project& project, std::vector<Row>& rows)
     {
         project.MakeTags(1000, 30000);
         const auto screen = project.MakeScreen(1000);
-        const double perRung = CompileMicrosPerRung(*screen, 5);
+        const double perRung = CompileMicrosPerRung(*screen, 9);
         rows.push_back({"compile+encode per rung, 1000 rungs, 30000 tags", perRung, "us", CompileRatio(perRung, base)});
     }
     {

@@ -23,7 +23,7 @@ namespace bench {
 
 namespace {
 
-constexpr auto kBenchProtocolRunTime = std::chrono::milliseconds(1500);
+constexpr auto kBenchProtocolRunTime = std::chrono::milliseconds(2500);
 constexpr uint8_t kBenchStatusCode = 18;
 
 int ConnectLoopback(uint16_t port)

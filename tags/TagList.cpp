@@ -268,14 +268,20 @@ void CTagListArray::Reorder(std::vector<CTagList*> order)
 
 CTagList* CTagListArray::FindById(uint32_t tagId) const
 {
+    if (tagId > kMaxTagId) {
+        // No file holds such an ID: not indexed, so looked for in order.
+        const auto it = std::find_if(m_tags.begin(), m_tags.end(),
+                                     [tagId](const CTagList* tag) { return tag->m_nTagId == tagId; });
+        return it != m_tags.end() ? *it : nullptr;
+    }
     if (m_bIndexStale)
         RebuildIndex();
-    auto it = m_byId.find(tagId);
-    if (it != m_byId.end() && it->second->m_nTagId != tagId) {
+    CTagList* tag = tagId < m_byId.size() ? m_byId[tagId] : nullptr;
+    if (tag != nullptr && tag->m_nTagId != tagId) {
         RebuildIndex();
-        it = m_byId.find(tagId);
+        tag = tagId < m_byId.size() ? m_byId[tagId] : nullptr;
     }
-    return it != m_byId.end() ? it->second : nullptr;
+    return tag;
 }
 
 void CTagListArray::Renumber(CTagList* tag, uint32_t tagId)
@@ -285,24 +291,37 @@ void CTagListArray::Renumber(CTagList* tag, uint32_t tagId)
     IndexRemoved(tag);
     tag->m_nTagId = tagId;
     // Another record with the ID: which comes first depends on the list order.
-    if (!m_bIndexStale && !m_byId.emplace(tagId, tag).second) {
+    if (!m_bIndexStale && !IndexPut(tag)) {
         m_bSharedIds = true;
         m_bIndexStale = true;
     }
 }
 
+bool CTagListArray::IndexPut(CTagList* tag) const
+{
+    const uint32_t id = tag->m_nTagId;
+    if (id > kMaxTagId)
+        return true;
+    if (id >= m_byId.size())
+        m_byId.resize(std::min<size_t>(std::max<size_t>(id + 1, m_byId.size() * 2), size_t{kMaxTagId} + 1), nullptr);
+    if (m_byId[id] != nullptr)
+        return false;
+    m_byId[id] = tag;
+    return true;
+}
+
 void CTagListArray::IndexAdded(CTagList* tag)
 {
     // Appended: an ID already indexed keeps its earlier record.
-    if (!m_byId.emplace(tag->m_nTagId, tag).second)
+    if (!IndexPut(tag))
         m_bSharedIds = true;
 }
 
 void CTagListArray::IndexRemoved(const CTagList* tag)
 {
-    const auto it = m_byId.find(tag->m_nTagId);
-    if (it != m_byId.end() && it->second == tag) {
-        m_byId.erase(it);
+    const uint32_t id = tag->m_nTagId;
+    if (id < m_byId.size() && m_byId[id] == tag) {
+        m_byId[id] = nullptr;
         // Another record with the ID may stand behind it.
         if (m_bSharedIds)
             m_bIndexStale = true;
@@ -316,9 +335,8 @@ void CTagListArray::IndexRemoved(const CTagList* tag)
 void CTagListArray::RebuildIndex() const
 {
     m_byId.clear();
-    m_byId.reserve(m_tags.size());
     for (CTagList* tag : m_tags)
-        m_byId.emplace(tag->m_nTagId, tag);
+        (void)IndexPut(tag);
     m_bIndexStale = false;
 }
 

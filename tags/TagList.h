@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "tags/ExpressionToken.h"
@@ -225,6 +224,9 @@ public:
     void Renumber(CTagList* tag, uint32_t tagId);
 
 private:
+    /// Enters the record under its ID unless another holds the place; IDs
+    /// past kMaxTagId, which no file holds, are not indexed.
+    bool IndexPut(CTagList* tag) const;
     void IndexAdded(CTagList* tag);
     void IndexRemoved(const CTagList* tag);
     void RebuildIndex() const;
@@ -233,9 +235,9 @@ private:
     std::function<void()> m_beforeDelete;
     std::vector<CTagList*> m_tags;
     std::vector<std::unique_ptr<CTagList>> m_owned;
-    // ID to the first record with it. Stale only after a change that can
-    // alter which of several records sharing an ID comes first.
-    mutable std::unordered_map<uint32_t, CTagList*> m_byId;
+    // By ID, the first record with it (null: none). Stale only after a change
+    // that can alter which of several records sharing an ID comes first.
+    mutable std::vector<CTagList*> m_byId;
     mutable bool m_bIndexStale = false;
     bool m_bSharedIds = false;
 };

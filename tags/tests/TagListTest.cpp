@@ -217,6 +217,14 @@ TEST_F(TagListTest, LookupByIdFollowsEveryChangeOfTheList)
              EXPECT_TRUE(taken != nullptr && taken->m_strName == "B");
          },
          {{2, "C"}}},
+        {"an ID past what files hold is still found",
+         [&at](CTagListArray& list) { list.Renumber(at(list, "B"), 0x10001); }, {{0x10001, "B"}, {2, "C"}}},
+        {"a record given such an ID straight, then removed, leaves nothing behind",
+         [](CTagListArray& list) {
+             list[3]->m_nTagId = 0x10002;
+             (void)list.Remove(3);
+         },
+         {{4, nullptr}, {0x10002, nullptr}, {1, "A"}}},
         {"emptied", [](CTagListArray& list) { list.DeleteAll(); }, {{1, nullptr}, {2, nullptr}}},
     };
     for (const Case& c : cases) {
