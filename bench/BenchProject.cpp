@@ -71,7 +71,6 @@ Project::Project()
     g_bTagNameAsAddress = false;
     g_bLongTagNames = true;
     g_strProjectPath = (m_folder / "Bench.qvt").string();
-    g_strProgramFolder = LUM_BENCH_PROGRAM_FOLDER;
     InstallLadderElementFactory();
 }
 
