@@ -193,12 +193,19 @@ TEST_F(DispatcherTest, ForcesAreShownReadAndReleased)
     EXPECT_FALSE(State().memory.IsForced(mem::O, 5));
 }
 
-TEST_F(DispatcherTest, TheLockGuardsReadBackAndOnlineAccess)
+TEST_F(DispatcherTest, TheLockGuardsReadBackButNotMonitoring)
 {
     Lock(1, "secret");
     EXPECT_EQ(ResultOf(10, {0, 1, 0, 1, 0, 1}), res::Locked);
-    for (const int code : {2, 11, 15, 16, 34, 37, 38, 40, 43, 19, 20, 21, 22, 23, 24, 25, 35, 63})
+    for (const int code : {2, 11, 15, 16, 34, 37, 38, 40, 43})
         EXPECT_EQ(ResultOf(static_cast<uint8_t>(code), {0, 1, 0, 1, 0, 1}), res::Locked) << code;
+    // Values, forces and breakpoints stay reachable on a locked PLC.
+    EXPECT_EQ(ResultOf(20, {5, 0, 0, 1}), 0);
+    EXPECT_EQ(ResultOf(21, {1, 5, 0, 0}), 0);
+    EXPECT_EQ(ResultOf(25, {1, 5, 0, 0, 0x12, 0x34}), 0);
+    EXPECT_EQ(State().memory.Array(mem::R)[0], 0x1234);
+    EXPECT_EQ(ResultOf(22, {1, 0, 0, 3, 1}), 0);
+    EXPECT_EQ(ResultOf(23, {0}), 0);
     const auto status = Send(18);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->Data()[31], 1);
