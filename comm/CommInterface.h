@@ -119,6 +119,15 @@ public:
         uint8_t byte6 = 0;
     };
     bool RunMemoryTest(uint8_t test, MemoryTestResult& result);
+    /// The message database file (.qmx), its length and CRC put in.
+    bool WriteMessageDatabase(const std::string& path);
+    /// Writes the PLC's message database into the file at path (replaced atomically).
+    bool ReadMessageDatabase(const std::string& path);
+    /// The tag database (.ptd), ladder system attribute (.lsa) and attribute
+    /// (.atr) files; a missing file counts as empty.
+    bool WriteProjectDataFiles(const std::string& ptdPath, const std::string& lsaPath, const std::string& atrPath);
+    /// The three files' bytes as the PLC keeps them.
+    bool ReadProjectDataFiles(std::vector<uint8_t>& ptd, std::vector<uint8_t>& lsa, std::vector<uint8_t>& atr);
 
     // ---- tag and register values. A register address is 3 bytes: memory
     // type, word index high, low.

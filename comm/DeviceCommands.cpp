@@ -361,6 +361,91 @@ bool CCommInterface::RunMemoryTest(uint8_t test, MemoryTestResult& result)
     return true;
 }
 
+// ---------------------------------------------------------------- project files
+
+bool CCommInterface::WriteMessageDatabase(const std::string& path)
+{
+    std::vector<uint8_t> request;
+    if (!plat::ReadWholeFile(path, request) || request.size() < 4)
+        return false;
+    const auto total = static_cast<uint32_t>(request.size() + 2);
+    for (int k = 0; k < 4; ++k)
+        request[static_cast<size_t>(k)] = static_cast<uint8_t>(total >> (24 - 8 * k));
+    const uint16_t crc = m_pSerialComm->CalculateChecksum(1, request);
+    commbytes::PutLe16(request, crc);
+    return RequestOnly(36, true, request);
+}
+
+bool CCommInterface::ReadMessageDatabase(const std::string& path)
+{
+    std::vector<uint8_t> reply;
+    if (!Request(37, true, {}, reply, 100000))
+        return false;
+    if (reply.size() < 6)
+        return false;
+    // The length the reply names, never past what arrived.
+    const size_t length = std::min<size_t>(DevCmdGet16(reply, 0) * size_t{65536} + DevCmdGet16(reply, 2),
+                                           reply.size());
+    if (length < 6)
+        return false;
+    std::vector<uint8_t> file;
+    commbytes::Put32(file, static_cast<uint32_t>(length - 2));
+    file.insert(file.end(), reply.begin() + 4, reply.begin() + static_cast<std::ptrdiff_t>(length - 2));
+    std::string error;
+    if (plat::AtomicReplace(path, file, &error))
+        return true;
+    DevCmdError(error);
+    return false;
+}
+
+bool CCommInterface::WriteProjectDataFiles(const std::string& ptdPath, const std::string& lsaPath,
+                                           const std::string& atrPath)
+{
+    std::vector<uint8_t> files[3];
+    const std::string* paths[3] = {&ptdPath, &lsaPath, &atrPath};
+    size_t total = 16;
+    for (size_t k = 0; k < 3; ++k) {
+        if (!plat::ReadWholeFile(*paths[k], files[k]))
+            files[k].clear();
+        total += files[k].size();
+    }
+    std::vector<uint8_t> request;
+    commbytes::Put32(request, static_cast<uint32_t>(total));
+    for (const auto& file : files) {
+        commbytes::Put32(request, static_cast<uint32_t>(file.size()));
+        request.insert(request.end(), file.begin(), file.end());
+    }
+    return RequestOnly(41, true, request);
+}
+
+bool CCommInterface::ReadProjectDataFiles(std::vector<uint8_t>& ptd, std::vector<uint8_t>& lsa,
+                                          std::vector<uint8_t>& atr)
+{
+    ptd.clear();
+    lsa.clear();
+    atr.clear();
+    std::vector<uint8_t> reply;
+    if (!Request(40, true, {}, reply, 300000))
+        return false;
+    if (reply.empty()) {
+        CommMessageBox("There is no user program in PLC!", plat::MB_OK | plat::MB_ICONINFORMATION, 61783);
+        return false;
+    }
+    // Each file after its 4-byte length, cut to the bytes that arrived.
+    size_t at = 4;
+    for (auto* file : {&ptd, &lsa, &atr}) {
+        if (at + 4 > reply.size())
+            break;
+        const size_t length = DevCmdGet16(reply, at) * size_t{65536} + DevCmdGet16(reply, at + 2);
+        at += 4;
+        const size_t taken = std::min(length, reply.size() - at);
+        file->assign(reply.begin() + static_cast<std::ptrdiff_t>(at),
+                     reply.begin() + static_cast<std::ptrdiff_t>(at + taken));
+        at += taken;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- tag values
 
 bool CCommInterface::ReadTagValues(std::span<const uint8_t> addresses, std::vector<uint8_t>& values)

@@ -5,6 +5,11 @@
 #include "comm/StatusIdRecord.h"
 #include "simulator/SimulatorHost.h"
 #include "simulator/tests/StoreRecords.h"
+#include "platform/base/File.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -186,4 +191,55 @@ TEST_F(SimCommandsTest, NetworkAndRungGoInAndComeBack)
     ASSERT_TRUE(m_comm->ClearPlcProgram());
     ASSERT_TRUE(m_comm->ReadNetworkCounts(counts));
     EXPECT_EQ(counts[0] * 256 + counts[1], 0);
+}
+
+TEST_F(SimCommandsTest, MessageDatabaseAndProjectFilesRoundTrip)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("simcmd-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(folder / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return (folder / name).string();
+    };
+    // A message database of 400 bytes (more than one frame), its length in bytes 0-3.
+    std::vector<uint8_t> qmx = {0, 0, 0x01, 0x90};
+    for (size_t k = 4; k < 400; ++k)
+        qmx.push_back(static_cast<uint8_t>(k * 7));
+    const std::string qmxPath = write("m.qmx", qmx);
+    ASSERT_TRUE(m_comm->WriteMessageDatabase(qmxPath));
+    const std::string backPath = (folder / "back.qmx").string();
+    ASSERT_TRUE(m_comm->ReadMessageDatabase(backPath));
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(plat::ReadWholeFile(backPath, back));
+    EXPECT_EQ(back, qmx);
+    EXPECT_FALSE(m_comm->WriteMessageDatabase((folder / "missing.qmx").string()));
+
+    std::vector<uint8_t> ptd, lsa, atr;
+    EXPECT_FALSE(m_comm->ReadProjectDataFiles(ptd, lsa, atr));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "There is no user program in PLC!");
+
+    std::vector<uint8_t> tags(300, 0x5A);
+    const std::vector<uint8_t> attributes = {1, 2, 3};
+    ASSERT_TRUE(m_comm->WriteProjectDataFiles(write("p.ptd", tags), write("p.lsa", attributes),
+                                              (folder / "missing.atr").string()));
+    ASSERT_TRUE(m_comm->ReadProjectDataFiles(ptd, lsa, atr));
+    EXPECT_EQ(ptd, tags);
+    EXPECT_EQ(lsa, attributes);
+    EXPECT_TRUE(atr.empty());
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(SimCommandsTest, ConfigurationSettingsAndInitialValueSync)
+{
+    std::vector<std::vector<uint8_t>> records;
+    ASSERT_TRUE(m_comm->ReadConfigurationSettings(records));
+    EXPECT_TRUE(records.empty()) << "the simulator starts with none";
+    const std::vector<std::vector<uint8_t>> written = {{0, 1, 5, 0, 2, 0x12, 0x34}, {0, 2, 5, 0, 8, 0, 1, 0, 2}};
+    ASSERT_TRUE(m_comm->WriteConfigurationSettings(written));
+    ASSERT_TRUE(m_comm->ReadConfigurationSettings(records));
+    EXPECT_EQ(records, written);
+    EXPECT_TRUE(m_comm->SendInitialValueSync(true, false));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
 }

@@ -75,7 +75,12 @@ TEST_F(CommTest, EveryCommandSendsItsRequestBytes)
         std::ofstream out(attributes, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::vector<uint8_t> signatureRead;
+    const std::string messages = CmdTempPath("cmd-messages.qmx");
+    {
+        std::ofstream out(messages, std::ios::binary);
+        out.write("\x09\x09\x09\x09\x0A\x0B", 6);
+    }
+    const uint16_t messageCrc = devframe::CalculateChecksum(1, CmdBytes{0, 0, 0, 8, 0xA, 0xB});
     const std::vector<GoldenCase> cases = {
         {"RebootPlc", [](auto& c) { c.RebootPlc(); }, {{1, {}}}},
         {"SendDownloadPhase", [](auto& c) { c.SendDownloadPhase(2); }, {{4, {2}}}},
@@ -152,6 +157,13 @@ TEST_F(CommTest, EveryCommandSendsItsRequestBytes)
          {{97, {0, 3, 1, 9, 9}}}},
         {"WriteTagInitialValueRecords", [](auto& c) { c.WriteTagInitialValueRecords({{1, 0, 1, 5}, {2, 0, 0}}); },
          {{88, {0, 3, 9, 0, 1, 0, 1, 5, 2, 0, 0}}}},
+        {"WriteMessageDatabase", [&](auto& c) { c.WriteMessageDatabase(messages); },
+         {{36, {0, 3, 0, 0, 0, 8, 0xA, 0xB, static_cast<uint8_t>(messageCrc), static_cast<uint8_t>(messageCrc >> 8)}}}},
+        {"WriteMessageDatabase, no file", [](auto& c) { c.WriteMessageDatabase("/nonexistent/m.qmx"); }, {}},
+        {"ReadMessageDatabase", [&](auto& c) { c.ReadMessageDatabase(messages + ".back"); }, {{37, {0, 1}}}},
+        {"WriteProjectDataFiles", [&](auto& c) { c.WriteProjectDataFiles(messages, "/nonexistent/a", "/nonexistent/b"); },
+         {{41, {0, 3, 0, 0, 0, 22, 0, 0, 0, 6, 9, 9, 9, 9, 0xA, 0xB, 0, 0, 0, 0, 0, 0, 0, 0}}}},
+        {"ReadProjectDataFiles", [](auto& c) { CmdBytes a, b, d; c.ReadProjectDataFiles(a, b, d); }, {{40, {0, 1}}}},
         {"WriteTagInitialValueRecords, none", [](auto& c) { c.WriteTagInitialValueRecords({}); }, {}},
     };
     for (const auto& test : cases) {
@@ -159,6 +171,7 @@ TEST_F(CommTest, EveryCommandSendsItsRequestBytes)
         EXPECT_EQ(RecordRequests(test.call), test.frames);
     }
     std::filesystem::remove(attributes);
+    std::filesystem::remove(messages);
 }
 
 TEST_F(CommTest, TagReadsAndWritesAreSplitIntoMessages)
