@@ -151,6 +151,13 @@ public:
     bool DeleteScreen(uint16_t screen);
     bool DeleteImages(uint16_t first, uint16_t last);
     bool ClearAlarmData(bool history);
+    /// The alarm history records; count the number the library found in the reply.
+    bool ReadAlarmHistory(std::vector<uint8_t>& data, uint32_t& count);
+    bool ReadAlarmCount(std::vector<uint8_t>& data, uint32_t& count);
+    /// Code 102 when variant > 0, else 87.
+    bool ReadLineGraphData(uint16_t number, uint8_t selector, std::vector<uint8_t>& data, int variant);
+    bool ReadFifoData(uint16_t number, uint8_t selector, std::vector<uint8_t>& data);
+    bool ReadDowntimeData(uint16_t number, std::vector<uint8_t>& data);
     /// The header fields of the first packet of a panel tag database.
     struct TagBlockFields {
         uint16_t highestTagId = 0;

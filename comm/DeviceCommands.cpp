@@ -585,6 +585,47 @@ bool CCommInterface::ClearAlarmData(bool history)
     return RequestOnly(20, false, request);
 }
 
+bool CCommInterface::ReadAlarmHistory(std::vector<uint8_t>& data, uint32_t& count)
+{
+    count = 0;
+    if (!Request(19, true, {}, data))
+        return false;
+    count = m_pSerialComm->GetAlarmHistCount();
+    return true;
+}
+
+bool CCommInterface::ReadAlarmCount(std::vector<uint8_t>& data, uint32_t& count)
+{
+    count = 0;
+    if (!Request(86, true, {}, data))
+        return false;
+    count = m_pSerialComm->GetAlarmHistCount();
+    return true;
+}
+
+bool CCommInterface::ReadLineGraphData(uint16_t number, uint8_t selector, std::vector<uint8_t>& data, int variant)
+{
+    std::vector<uint8_t> request;
+    commbytes::PutLe16(request, number);
+    request.push_back(selector);
+    return Request(variant > 0 ? 102 : 87, true, request, data);
+}
+
+bool CCommInterface::ReadFifoData(uint16_t number, uint8_t selector, std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> request;
+    commbytes::PutLe16(request, number);
+    request.push_back(selector);
+    return Request(95, true, request, data);
+}
+
+bool CCommInterface::ReadDowntimeData(uint16_t number, std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> request;
+    commbytes::PutLe16(request, number);
+    return Request(101, true, request, data);
+}
+
 bool CCommInterface::WriteTagBlock(const TagBlockFields& fields, uint8_t records, std::span<const uint8_t> data,
                                    uint8_t kind, uint32_t done, uint32_t total)
 {

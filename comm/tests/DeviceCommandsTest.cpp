@@ -164,6 +164,13 @@ TEST_F(CommTest, EveryCommandSendsItsRequestBytes)
         {"WriteProjectDataFiles", [&](auto& c) { c.WriteProjectDataFiles(messages, "/nonexistent/a", "/nonexistent/b"); },
          {{41, {0, 3, 0, 0, 0, 22, 0, 0, 0, 6, 9, 9, 9, 9, 0xA, 0xB, 0, 0, 0, 0, 0, 0, 0, 0}}}},
         {"ReadProjectDataFiles", [](auto& c) { CmdBytes a, b, d; c.ReadProjectDataFiles(a, b, d); }, {{40, {0, 1}}}},
+        {"ReadAlarmHistory", [](auto& c) { CmdBytes d; uint32_t n = 0; c.ReadAlarmHistory(d, n); }, {{19, {0, 1}}}},
+        {"ReadAlarmCount", [](auto& c) { CmdBytes d; uint32_t n = 0; c.ReadAlarmCount(d, n); }, {{86, {0, 1}}}},
+        {"ReadLineGraphData", [](auto& c) { CmdBytes d; c.ReadLineGraphData(0x0102, 3, d, 0); }, {{87, {0, 1, 2, 1, 3}}}},
+        {"ReadLineGraphData, variant", [](auto& c) { CmdBytes d; c.ReadLineGraphData(5, 1, d, 1); },
+         {{102, {0, 1, 5, 0, 1}}}},
+        {"ReadFifoData", [](auto& c) { CmdBytes d; c.ReadFifoData(0x0304, 2, d); }, {{95, {0, 1, 4, 3, 2}}}},
+        {"ReadDowntimeData", [](auto& c) { CmdBytes d; c.ReadDowntimeData(7, d); }, {{101, {0, 1, 7, 0}}}},
         {"WriteTagInitialValueRecords, none", [](auto& c) { c.WriteTagInitialValueRecords({}); }, {}},
     };
     for (const auto& test : cases) {
