@@ -247,8 +247,18 @@ bool CLadderScreen::Load(const std::filesystem::path& path, CLadderDocBase* docu
     const std::filesystem::path name = LadderElementsFilePath(path);
     if (name.empty() || !file.Open(name, plat::File::Mode::Read) || file.Length() == 0)
         return false;
-    if (!SeekToScreen(file) || !ReadRecord(file, document))
+    uint64_t start = 0;
+    uint8_t number = 0;
+    const auto same = [this](uint8_t n) { return n == m_nScreenNumber; };
+    const ScanResult found = FindRecord(file, same, start, number);
+    if (found == ScanResult::End)
+        return false;  // a screen not stored yet
+    if (found == ScanResult::Damaged || !file.Seek(start) || !ReadRecord(file, document)) {
+        DeleteRungs();
+        theApp().AppMessageBox("The ladder elements file \"" + name.string() + "\" is damaged; the screen cannot be opened.",
+                               plat::MB_ICONERROR);
         return false;
+    }
     if (document != nullptr)
         document->SetLadderModified(false);
     return true;
