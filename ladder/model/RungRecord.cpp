@@ -58,15 +58,17 @@ struct RungStoredBand {
 };
 
 // Whether the stored rows and band make a rung the editor can hold: page rows
-// from 1, at most the element rows plus the header rows shown, the band as
-// high as those rows at most, and header rows no more than the rung's texts need.
+// from 1 down to the deepest page, at most the element rows plus the header
+// rows shown, the band as high as those rows at most, and header rows no
+// more than the rung's texts need.
 bool RungBandFits(const RungStoredBand& band, const CRung& rung)
 {
     if (rung.m_nHeaderRowCount > RungHeaderRowsFor(rung.m_strComment) ||
         rung.m_nHeaderRowsShown > rung.m_nHeaderRowCount)
         return false;
     const int64_t rows = int64_t{band.lastRow} - band.firstRow + 1;
-    if (band.firstRow < 1 || rows < 1 || rows > int64_t{kLadderMaxRungRows} + rung.m_nHeaderRowsShown)
+    if (band.firstRow < 1 || rows < 1 || rows > int64_t{kLadderMaxRungRows} + rung.m_nHeaderRowsShown ||
+        band.lastRow > kLadderMaxStoredDepth / kLadderCellSize)
         return false;
     const int64_t top = band.top, bottom = band.bottom;
     return top < bottom && bottom <= kLadderMaxStoredDepth && bottom - top <= rows * kLadderCellSize;

@@ -139,6 +139,7 @@ TEST_F(RungRecordTest, GeometryOutsideWhatARungHoldsIsRefused)
         {"more rows than a rung holds", with(32, kLadderMaxRungRows + 1, 2)},
         {"last row at the highest 32-bit value", with(12, 0x7FFFFFFFu, 4)},
         {"first row at 0", with(8, 0, 4)},
+        {"rows deeper than any page", with(8, 0x7FFFFFF0u, 4, with(12, 0x7FFFFFF0u, 4))},
         {"last row before the first", with(12, 0, 4)},
         {"top at the lowest 32-bit value", with(18, 0x80000000u, 4)},
         {"bottom deeper than any page", with(22, 1u << 30, 4)},
