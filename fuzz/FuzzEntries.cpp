@@ -81,15 +81,32 @@ FuzzProgram& Program()
     return program;
 }
 
-// Readers that take a path read the bytes from a file of this process.
+// Readers that take a path read the bytes from a file of this process, in
+// memory where the system offers it: a disk's stalls are no reader's hangs.
+// The folder goes when the process ends.
+struct FuzzScratchFolder {
+    FuzzScratchFolder()
+    {
+        std::error_code error;
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        path = base / ("lumfuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path, error);
+    }
+    ~FuzzScratchFolder()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    FuzzScratchFolder(const FuzzScratchFolder&) = delete;
+    FuzzScratchFolder& operator=(const FuzzScratchFolder&) = delete;
+    std::filesystem::path path;
+};
+
 std::filesystem::path FuzzInputFile(std::span<const uint8_t> data, const char* name)
 {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path path = std::filesystem::temp_directory_path() / ("lumfuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    const std::filesystem::path path = folder / name;
+    static const FuzzScratchFolder folder;
+    const std::filesystem::path path = folder.path / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     return path;
