@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kErrorEncountered = "Error Encountered\r\n";
 
-bool IsJunction(const CDrawObjLad* e) { return e != nullptr && e->m_nKind == LAD_KIND_VERTICAL_LINE; }
 CJointNode* AsJunction(CDrawObjLad* e) { return IsJunction(e) ? static_cast<CJointNode*>(e) : nullptr; }
 // Every link still naming a line about to go names its neighbours instead:
 // links built from damaged geometry need not mirror each other.
