@@ -37,7 +37,10 @@ pin=()
 if [ -n "${LUM_FUZZ_CPUS:-}" ]; then
   pin=(taskset -c "$LUM_FUZZ_CPUS")
 fi
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}
+# The shared libraries (Glivet, Strivel, ...) each carry their own copy of the
+# static platform library, which AddressSanitizer would report as a one-
+# definition clash before the first input.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1:detect_odr_violation=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
 exec "${pin[@]}" "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
