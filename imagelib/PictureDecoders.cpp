@@ -24,6 +24,8 @@ int ReadGifBytes(GifFileType* gif, GifByteType* buffer, int wanted)
 {
     auto* reader = static_cast<MemoryReader*>(gif->UserData);
     const size_t count = std::min<size_t>(size_t(std::max(wanted, 0)), reader->data.size() - reader->position);
+    if (count == 0)
+        return 0;  // an empty input has no data pointer to copy from
     std::memcpy(buffer, reader->data.data() + reader->position, count);
     reader->position += count;
     return static_cast<int>(count);

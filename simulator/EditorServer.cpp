@@ -147,16 +147,32 @@ void EditorServer::AcceptClient()
     const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return;
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(m_slotsMutex);
+    Slot* free = nullptr;
+    Slot* quietest = nullptr;
     for (auto& slot : m_slots) {
         if (slot.fd < 0) {
-            slot.fd = fd;
-            slot.generation = m_nextGeneration++;
-            slot.count = 0;
-            return;
+            free = &slot;
+            break;
         }
+        if (quietest == nullptr || slot.lastHeard < quietest->lastHeard)
+            quietest = &slot;
     }
-    ::close(fd);  // every slot taken
+    // Connections that send nothing must not keep the editor out for good.
+    if (free == nullptr && quietest != nullptr && now - quietest->lastHeard >= m_idleLimit) {
+        ::close(quietest->fd);
+        quietest->fd = -1;
+        free = quietest;
+    }
+    if (free == nullptr) {
+        ::close(fd);  // every slot taken by a client heard from lately
+        return;
+    }
+    free->fd = fd;
+    free->generation = m_nextGeneration++;
+    free->count = 0;
+    free->lastHeard = now;
 }
 
 bool EditorServer::ReadClient(size_t index)
@@ -173,6 +189,7 @@ bool EditorServer::ReadClient(size_t index)
         }
         if (got < 0)
             return false;
+        slot.lastHeard = std::chrono::steady_clock::now();
         slot.count += static_cast<size_t>(got);
         if (slot.buffer[0] != devframe::kStartByte || (slot.count >= 2 && slot.buffer[1] < kMinRequestLength)) {
             CloseSlot(index);

@@ -1,12 +1,15 @@
 #pragma once
 // The TCP server through which the editor reaches the simulated PLC: up to 20
 // clients, each request frame read whole and handed to the PLC thread, which
-// sends the reply back through SendReply.
+// sends the reply back through SendReply. When every slot is taken, a new
+// client takes the slot of the client that has sent nothing for the longest
+// time, if that is at least the idle limit; otherwise the new client is closed.
 
 #include "simulator/EditorRequest.h"
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -18,6 +21,8 @@ class RequestHandoff;
 
 inline constexpr uint16_t kDefaultEditorPort = 49999;
 inline constexpr size_t kEditorClientSlots = 20;
+/// How long a client must have sent nothing before a newcomer may take its slot.
+inline constexpr std::chrono::milliseconds kEditorClientIdleLimit{10000};
 
 class EditorServer : public ReplySink {
 public:
@@ -35,6 +40,8 @@ public:
     void Stop();
 
     void SendReply(const ClientRef& client, std::span<const uint8_t> frame) override;
+    /// Tests shorten the idle limit; set it before Start().
+    void SetIdleLimit(std::chrono::milliseconds limit) { m_idleLimit = limit; }
 
 private:
     struct Slot {
@@ -42,6 +49,7 @@ private:
         uint32_t generation = 0;
         std::array<uint8_t, kRequestBufferBytes> buffer{};
         size_t count = 0;
+        std::chrono::steady_clock::time_point lastHeard{};  ///< connected, or last byte received
     };
 
     void Run();
@@ -59,6 +67,7 @@ private:
     std::mutex m_slotsMutex;  // the fds, against the PLC thread's sends
     std::array<Slot, kEditorClientSlots> m_slots;
     uint32_t m_nextGeneration = 1;
+    std::chrono::milliseconds m_idleLimit = kEditorClientIdleLimit;
     std::thread m_thread;
 };
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
 # Run as root (or with sudo available) on Debian 12.
+# With the argument "fuzz" it adds what the fuzz build needs (tools/fuzz.sh);
+# the normal build and test run never need those.
 set -euo pipefail
 
 PACKAGES=(
@@ -17,6 +19,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest xvfb xauth
   libjpeg-turbo-progs socat
 )
+
+# fuzz build: clang with its sanitizer and libFuzzer runtimes
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+if [ "${1:-}" = "fuzz" ]; then
+  PACKAGES+=("${FUZZ_PACKAGES[@]}")
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

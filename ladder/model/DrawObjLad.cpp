@@ -17,6 +17,32 @@
 #include "tags/LsbMsb.h"
 #include "tags/TagDialogUtilities.h"
 
+namespace {
+
+// Whether a stored element box (left, top, right, bottom from the page's
+// top-left corner) lies across the page's columns (or one cell beyond an
+// edge), is no taller than a rung's rows and, with a rung, starts inside the
+// rung's band (a box in the last row may reach below it). Drawing and
+// compiling step through an element's area, so a box outside this is a
+// damaged record.
+bool LadderStoredBoxFits(const std::array<int64_t, 4>& stored, int64_t pageWidth, int64_t pageHeight,
+                         const CRung* rung)
+{
+    const int64_t left = stored[0], top = stored[1], right = stored[2], bottom = stored[3];
+    if (left < -kLadderCellSize || left > right || right > pageWidth + kLadderCellSize)
+        return false;
+    if (top < 0 || top > bottom || bottom > kLadderMaxStoredDepth)
+        return false;
+    if (bottom - top > int64_t{kLadderCellSize} * kLadderMaxRungRows)
+        return false;
+    if (rung == nullptr)
+        return true;
+    const int64_t half = pageHeight / 2;
+    return half - top <= rung->m_nTop && half - top >= rung->m_nBottom;
+}
+
+}  // namespace
+
 // ---- slots --------------------------------------------------------------------------
 
 void CDrawObjLad::MarkRungChanged()
@@ -158,19 +184,26 @@ bool CDrawObjLad::ReadRecord(plat::ByteStream& file, CRung* rung, CRowRung* rowO
     std::array<uint8_t, kLadderBaseRecordSize - 3> bytes{};
     if (!file.Read(bytes.data(), bytes.size()))
         return false;
-    int32_t stored[4];
+    std::array<int64_t, 4> stored{};
     for (int i = 0; i < 4; ++i) {
         CLsbMsbFourBytes field;
         field.LoadFrom(std::span<const uint8_t>(bytes).subspan(4 * i, 4));
         stored[i] = field.GetSignedValue();
     }
-    const int32_t halfW = PageWidth() / 2, halfH = PageHeight() / 2;
-    m_rect = plat::Rect(stored[0] - halfW, halfH - stored[1], stored[2] - halfW, halfH - stored[3]);
     CLsbMsb row, column;
     row.LoadFrom(std::span<const uint8_t>(bytes).subspan(16, 2));
     column.LoadFrom(std::span<const uint8_t>(bytes).subspan(18, 2));
-    m_nRow = row.GetValue();
-    m_nColumn = column.GetValue();
+    const int32_t pageWidth = PageWidth(), pageHeight = PageHeight();
+    const int32_t rowNumber = row.GetValue(), columnNumber = column.GetValue();
+    if (!LadderStoredBoxFits(stored, pageWidth, pageHeight, rung) || rowNumber > kLadderMaxRungRows ||
+        columnNumber > pageWidth / kLadderCellSize + 1)
+        return false;
+    // Inside those bounds every value fits 32 bits.
+    const int32_t halfW = pageWidth / 2, halfH = pageHeight / 2;
+    m_rect = plat::Rect(static_cast<int32_t>(stored[0]) - halfW, halfH - static_cast<int32_t>(stored[1]),
+                        static_cast<int32_t>(stored[2]) - halfW, halfH - static_cast<int32_t>(stored[3]));
+    m_nRow = rowNumber;
+    m_nColumn = columnNumber;
     return true;
 }
 

@@ -11,6 +11,10 @@ inline constexpr int32_t kLadderCellSize = 40;
 inline constexpr int32_t kLadderColumnCount = 21;
 /// Most element rows a rung holds.
 inline constexpr int32_t kLadderMaxRungRows = 20;
+/// Deepest y a stored record may give, measured down from the page top: far
+/// below any real screen, and small enough that page arithmetic on it stays
+/// inside 32 bits.
+inline constexpr int64_t kLadderMaxStoredDepth = int64_t{1} << 28;
 
 /// The page row of a y position on a page of that height: ceil((H/2 - y) / 40),
 /// rounding up for rows above the page top as well.

@@ -263,12 +263,23 @@ bool CLadderScreen::Load(const std::filesystem::path& path, CLadderDocBase* docu
 {
     m_pDocument = document;
     WaitCursor wait;
+    const std::filesystem::path name = LadderElementsFilePath(path);
     std::vector<uint8_t> bytes;
-    if (!ReadLadderFileBytes(LadderElementsFilePath(path), bytes))
+    if (!ReadLadderFileBytes(name, bytes))
         return false;
     plat::MemoryFile file(std::move(bytes));
-    if (!SeekToScreen(file) || !ReadRecord(file, document))
+    uint64_t start = 0;
+    uint8_t number = 0;
+    const auto same = [this](uint8_t n) { return n == m_nScreenNumber; };
+    const ScanResult found = FindRecord(file, same, start, number);
+    if (found == ScanResult::End)
+        return false;  // a screen not stored yet
+    if (found == ScanResult::Damaged || !file.Seek(start) || !ReadRecord(file, document)) {
+        DeleteRungs();
+        theApp().AppMessageBox("The ladder elements file \"" + name.string() + "\" is damaged; the screen cannot be opened.",
+                               plat::MB_ICONERROR);
         return false;
+    }
     if (document != nullptr)
         document->SetLadderModified(false);
     return true;

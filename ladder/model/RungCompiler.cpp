@@ -17,6 +17,25 @@ constexpr const char* kCrLf = "\r\n";
 constexpr const char* kErrorEncountered = "Error Encountered\r\n";
 
 CJointNode* AsJunction(CDrawObjLad* e) { return IsJunction(e) ? static_cast<CJointNode*>(e) : nullptr; }
+// Every link still naming a line about to go names its neighbours instead:
+// links built from damaged geometry need not mirror each other.
+void UnlinkRemovedLine(const std::vector<std::unique_ptr<CRowRung>>& rows, CDrawObjLad* line, CDrawObjLad* left,
+                       CDrawObjLad* right)
+{
+    for (const auto& row : rows) {
+        for (const auto& e : row->Elements()) {
+            if (e->m_pLeft == line)
+                e->m_pLeft = left;
+            if (e->m_pRight == line)
+                e->m_pRight = right;
+            if (CJointNode* node = AsJunction(e.get())) {
+                std::replace(node->m_parents.begin(), node->m_parents.end(), line, left);
+                std::replace(node->m_children.begin(), node->m_children.end(), line, right);
+            }
+        }
+    }
+}
+
 bool IsVerticalLineElement(const CDrawObjLad& e)
 {
     return e.m_nKind == LAD_KIND_LINE && e.m_rect.left == e.m_rect.right;
@@ -408,6 +427,7 @@ bool CRung::RemoveHorizontalLines(std::string& pseudoCode)
                 if (cj->m_pLeft == line)
                     cj->m_pLeft = left;
             }
+            UnlinkRemovedLine(m_rows, line, left, right);
             std::unique_ptr<CDrawObjLad> removed = row->RemoveElement(line);
             if (row->m_elements.empty() && cj != nullptr && !cj->m_parents.empty() && cj->m_pRowObject != nullptr) {
                 std::unique_ptr<CDrawObjLad> node = cj->m_pRowObject->RemoveElement(cj);

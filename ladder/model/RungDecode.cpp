@@ -199,7 +199,10 @@ bool CRung::DecodeFromPlc(std::span<const uint8_t> image, int32_t rungNumber, in
     const size_t l2 = WordAt(image, 8 + l1);
     if (l2 == 0 || 10 + l1 + l2 + 2 > total)
         return false;
+    // More rows than a rung holds is a damaged image, not a rung to build.
     const size_t rowCount = WordAt(image, 10 + l1 + l2);
+    if (rowCount > kLadderMaxRungRows)
+        return false;
     const size_t codeStart = (12 + l1 + l2 + 3) / 4 * 4;
     if (codeStart + 4 > total)
         return false;
@@ -262,7 +265,7 @@ bool CRung::DecodeCode(std::span<const uint8_t> code, int32_t rowsAbove)
                 return false;
             row = r[at];
             column = r[at + 1];
-            return column >= 1;
+            return column >= 1 && column <= kLadderColumnCount;
         };
         int32_t row = 0, column = 0;
         if (IsDiscreteCode(op) || op == 18 || op == 33 || op == 51) {

@@ -49,6 +49,31 @@ bool ReadText(plat::ByteStream& file, std::string& text)
     }
 }
 
+// The rows and the y band of a rung record, as stored.
+struct RungStoredBand {
+    int32_t firstRow;
+    int32_t lastRow;
+    uint32_t top;     ///< down from the page top
+    uint32_t bottom;
+};
+
+// Whether the stored rows and band make a rung the editor can hold: page rows
+// from 1 down to the deepest page, at most the element rows plus the header
+// rows shown, the band as high as those rows at most, and header rows no
+// more than the rung's texts need.
+bool RungBandFits(const RungStoredBand& band, const CRung& rung)
+{
+    if (rung.m_nHeaderRowCount > RungHeaderRowsFor(rung.m_strComment) ||
+        rung.m_nHeaderRowsShown > rung.m_nHeaderRowCount)
+        return false;
+    const int64_t rows = int64_t{band.lastRow} - band.firstRow + 1;
+    if (band.firstRow < 1 || rows < 1 || rows > int64_t{kLadderMaxRungRows} + rung.m_nHeaderRowsShown ||
+        band.lastRow > kLadderMaxStoredDepth / kLadderCellSize)
+        return false;
+    const int64_t top = band.top, bottom = band.bottom;
+    return top < bottom && bottom <= kLadderMaxStoredDepth && bottom - top <= rows * kLadderCellSize;
+}
+
 }  // namespace
 
 bool WriteRowEndMarker(plat::ByteStream& file)
@@ -97,14 +122,19 @@ bool CRung::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
     m_nHeaderRowsShown = Get16(header + 2);
     m_nHeaderRowCount = Get16(header + 4);
     m_nRungNumber = Get16(header + 6);
-    m_nFirstRow = static_cast<int32_t>(Get32(header + 8));
-    m_nLastRow = static_cast<int32_t>(Get32(header + 12));
     m_nColumnCount = Get16(header + 16);
-    m_nTop = half - static_cast<int32_t>(Get32(header + 18));
-    m_nBottom = half - static_cast<int32_t>(Get32(header + 22));
+    const RungStoredBand band{static_cast<int32_t>(Get32(header + 8)), static_cast<int32_t>(Get32(header + 12)),
+                              Get32(header + 18), Get32(header + 22)};
     uint32_t codeLength = 0;
     if (!ReadText(file, m_strComment) || !ReadText(file, m_strLabel) || !CLsbMsbFourBytes::ReadValue(file, codeLength))
         return false;
+    if (!RungBandFits(band, *this) || m_nColumnCount > PageWidth() / kLadderCellSize)
+        return false;
+    // Inside those bounds every value fits 32 bits.
+    m_nFirstRow = band.firstRow;
+    m_nLastRow = band.lastRow;
+    m_nTop = half - static_cast<int32_t>(band.top);
+    m_nBottom = half - static_cast<int32_t>(band.bottom);
     // A broken length must not make us allocate more than the file holds.
     if (codeLength > file.Length() - file.Tell())
         return false;
@@ -119,7 +149,7 @@ bool CRung::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
         m_bChanged = true;
     }
     uint16_t rowCount = 0;
-    if (!CLsbMsb::ReadValue(file, rowCount))
+    if (!CLsbMsb::ReadValue(file, rowCount) || rowCount > kLadderMaxRungRows)
         return false;
     DeleteRowList(m_rows);
     for (int32_t i = 1; i <= rowCount; ++i) {

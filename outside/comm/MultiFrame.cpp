@@ -103,6 +103,11 @@ std::vector<std::vector<uint8_t>> SplitWrite(const MultiFrameLayout& layout, con
                                              std::span<const uint8_t> data, size_t maxData)
 {
     std::vector<std::vector<uint8_t>> frames;
+    // Every frame must carry at least one byte of data, or the transfer never ends.
+    const size_t overhead = 2 + HeaderBytes(layout, fields, true).size() + (layout.countByte ? 1 : 0);
+    const size_t laterOverhead = 2 + HeaderBytes(layout, fields, false).size() + (layout.countByte ? 1 : 0);
+    if (maxData <= std::max(overhead, laterOverhead))
+        return frames;
     size_t offset = 0;
     uint32_t index = 0;
     do {

@@ -56,7 +56,8 @@ struct MultiFrameLayout {
                                                bool firstFrame);
 
 /// The data of every request frame of a write transfer, in order; data that
-/// is empty still gives one frame. maxData bounds the data of a frame.
+/// is empty still gives one frame. maxData bounds the data of a frame; none
+/// at all when it leaves a frame no room for data.
 [[nodiscard]] std::vector<std::vector<uint8_t>> SplitWrite(const MultiFrameLayout& layout,
                                                            const RequestFields& fields,
                                                            std::span<const uint8_t> data,

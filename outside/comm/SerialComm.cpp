@@ -402,6 +402,8 @@ int CSerialComm::ExchangeWrite(uint8_t code, std::span<const uint8_t> request, s
 {
     const auto layout = devframe::LayoutForCommand(code, request.size());
     const auto pieces = devframe::SplitWrite(layout, m_fields, request, devframe::kMaxRequestDataBytes);
+    if (pieces.empty())
+        return res::kWrongLength;
     if (m_pProgressCtrl) {
         m_pProgressCtrl->SetRange(0, static_cast<int>(pieces.size()));
         m_pProgressCtrl->SetPos(0);
@@ -474,6 +476,10 @@ int CSerialComm::Record(uint8_t code, bool multiFrame, std::span<const uint8_t> 
             pieces = devframe::SplitWrite(layout, m_fields, request, devframe::kMaxRequestDataBytes);
         else
             pieces.push_back(devframe::ReadRequest(layout, m_fields, request, 0));
+        if (pieces.empty()) {
+            m_strErrorDetail = "The request is longer than one frame holds.";
+            return res::kWrongLength;
+        }
     }
     for (const auto& piece : pieces) {
         std::vector<uint8_t> frame;

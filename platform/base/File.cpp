@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +68,41 @@ mode_t PermissionsFor(const std::filesystem::path& target)
         std::fclose(status);
     }
     return 0666 & ~mask;
+}
+
+// The temporary files of a target: "." + its name + "." + six letters or digits.
+bool IsTemporaryNameOf(const std::string& name, const std::string& targetName)
+{
+    const std::string prefix = "." + targetName + ".";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+// Removes the target's temporary files that no living writer holds locked.
+void RemoveLeftoverTemporaries(const std::filesystem::path& target)
+{
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    const std::string targetName = target.filename().string();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryNameOf(entry->d_name, targetName))
+            continue;
+        const std::filesystem::path path = folder / entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat opened {}, named {};
+        // Only a regular file no writer holds, and still the one of that name.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 void SyncFolder(const std::filesystem::path& folder)
@@ -351,6 +388,8 @@ AtomicFileWriter::~AtomicFileWriter()
     m_file.Close();
     if (!m_committed && !m_temporary.empty())
         ::unlink(m_temporary.c_str());
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
 }
 
 bool AtomicFileWriter::Open()
@@ -360,6 +399,9 @@ bool AtomicFileWriter::Open()
         ::unlink(m_temporary.c_str());
         m_temporary.clear();
     }
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
     m_committed = false;
     m_errorText.clear();
 
@@ -387,6 +429,10 @@ bool AtomicFileWriter::Open()
         m_file.SetError(ErrorFromErrno(errorNumber), m_errorText);
         return false;
     }
+    // The lock tells later saves that this file is being written, not left over;
+    // a second descriptor keeps it past the close before the rename.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        m_lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     m_file.Adopt(fd, m_temporary, File::Mode::Create);
     return true;
 }
@@ -426,6 +472,10 @@ bool AtomicFileWriter::Commit()
                     "\"): " + std::strerror(errorNumber));
     m_committed = true;
     m_temporary.clear();
+    RemoveLeftoverTemporaries(m_target);
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
     SyncFolder(m_target.parent_path());
     return true;
 }

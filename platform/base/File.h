@@ -141,6 +141,9 @@ private:
 /// target's own folder, which Commit() flushes and renames over the target.
 /// Until then the old file is untouched; a writer destroyed without a
 /// successful Commit() removes its temporary file and leaves the old one.
+/// A writer holds a lock on its temporary file while it lives; a successful
+/// Commit() removes the temporary files of the same target that no writer
+/// holds (left by saves that were killed before they finished).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path target);
@@ -162,6 +165,7 @@ private:
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     File m_file;
+    int m_lockFd = -1;  ///< keeps the temporary file's lock until the writer is done
     bool m_committed = false;
     std::string m_errorText;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -40,6 +41,14 @@ using AttrListPtr = std::unique_ptr<PangoAttrList, AttrListDeleter>;
 using FontMetricsPtr = std::unique_ptr<PangoFontMetrics, FontMetricsDeleter>;
 
 double Snap(double v) { return std::floor(v + 0.5); }
+// A device or logical value as an int; values outside the int range (a
+// metafile's mapping can scale far past it) stop at its ends, NaN gives 0.
+int CanvasToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
 
 // Dash patterns of one-pixel styled lines, in pixels (on, off, ...).
 std::span<const double> DashPattern(PenStyle style)
@@ -264,19 +273,20 @@ void Canvas::SetScaleMapping(double originX, double originY, double scaleX, doub
     constexpr int kUnit = 10000;
     m_state.mapping = Mapping{{0, 0},
                               {kUnit, kUnit},
-                              {int(std::lround(originX)), int(std::lround(originY))},
-                              {int(std::lround(scaleX * kUnit)), int(std::lround(scaleY * kUnit))}};
+                              {CanvasToInt(std::round(originX)), CanvasToInt(std::round(originY))},
+                              {CanvasToInt(std::round(scaleX * kUnit)), CanvasToInt(std::round(scaleY * kUnit))}};
     m_state.offsetX = originX;
     m_state.offsetY = originY;
     m_state.scaleX = scaleX;
     m_state.scaleY = scaleY;
 }
 
-Point Canvas::LPtoDP(Point p) const { return {int(Snap(ToDeviceX(p.x))), int(Snap(ToDeviceY(p.y)))}; }
+Point Canvas::LPtoDP(Point p) const { return {CanvasToInt(Snap(ToDeviceX(p.x))), CanvasToInt(Snap(ToDeviceY(p.y)))}; }
 
 Point Canvas::DPtoLP(Point p) const
 {
-    return {int(Snap((p.x - m_state.offsetX) / m_state.scaleX)), int(Snap((p.y - m_state.offsetY) / m_state.scaleY))};
+    return {CanvasToInt(Snap((p.x - m_state.offsetX) / m_state.scaleX)),
+            CanvasToInt(Snap((p.y - m_state.offsetY) / m_state.scaleY))};
 }
 
 Rect Canvas::LPtoDP(const Rect& r) const
@@ -351,7 +361,7 @@ int Canvas::DevicePenWidth() const
 {
     const Pen& pen = m_state.pen;
     if (pen.width <= 0 || !DashPattern(pen.style).empty()) return 1;
-    return std::max(1, int(std::lround(pen.width * std::abs(m_state.scaleX))));
+    return std::max(1, CanvasToInt(std::round(pen.width * std::abs(m_state.scaleX))));
 }
 
 double Canvas::OutlineInset() const
@@ -928,7 +938,7 @@ int Canvas::DrawText(std::string_view text, Rect& rect, unsigned flags)
     pango_cairo_update_layout(cr, layout);
     pango_cairo_show_layout(cr, layout);
     // Placed lower in the rectangle, the answer reaches from its top to the text's bottom.
-    return int(std::lround(DeviceToLogicalY(y + h - d.top)));
+    return CanvasToInt(std::round(DeviceToLogicalY(y + h - d.top)));
 }
 
 Size Canvas::GetTextExtent(std::string_view text)
@@ -936,7 +946,7 @@ Size Canvas::GetTextExtent(std::string_view text)
     SetLayoutText(text, false);
     pango_layout_set_single_paragraph_mode(m_pango->layout.get(), TRUE);
     const LayoutBox box = MeasureLayout(m_pango->layout.get());
-    return {int(std::lround(DeviceToLogicalX(box.width))), int(std::lround(DeviceToLogicalY(box.height)))};
+    return {CanvasToInt(std::round(DeviceToLogicalX(box.width))), CanvasToInt(std::round(DeviceToLogicalY(box.height)))};
 }
 
 Canvas::TextMetrics Canvas::GetTextMetrics()
@@ -949,10 +959,10 @@ Canvas::TextMetrics Canvas::GetTextMetrics()
     const double descent = double(pango_font_metrics_get_descent(metrics.get())) / PANGO_SCALE;
     const double ave = double(pango_font_metrics_get_approximate_char_width(metrics.get())) / PANGO_SCALE;
     TextMetrics m;
-    m.ascent = int(std::lround(DeviceToLogicalY(ascent)));
-    m.descent = int(std::lround(DeviceToLogicalY(descent)));
+    m.ascent = CanvasToInt(std::round(DeviceToLogicalY(ascent)));
+    m.descent = CanvasToInt(std::round(DeviceToLogicalY(descent)));
     m.height = m.ascent + m.descent;
-    m.aveCharWidth = int(std::lround(DeviceToLogicalX(ave)));
+    m.aveCharWidth = CanvasToInt(std::round(DeviceToLogicalX(ave)));
     return m;
 }
 
@@ -1073,7 +1083,7 @@ struct PdfCanvas::Writer {
 };
 
 PdfCanvas::PdfCanvas(const std::filesystem::path& path, double widthPoints, double heightPoints)
-    : Canvas(int(std::lround(widthPoints)), int(std::lround(heightPoints))), m_writer(std::make_unique<Writer>(path))
+    : Canvas(CanvasToInt(std::round(widthPoints)), CanvasToInt(std::round(heightPoints))), m_writer(std::make_unique<Writer>(path))
 {
     SetPixelSnap(false);
     if (!m_writer->file.Open()) {

@@ -3,6 +3,7 @@
 #include "outside/comm/DeviceFrame.h"
 #include "platform/base/DynamicLibrary.h"
 #include "simulator/SimBytes.h"
+#include "LoopbackClient.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,7 @@ size_t ThreadCount()
 /// A client socket to 127.0.0.1 with bounded waits.
 class Client {
 public:
-    explicit Client(int port)
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
-    }
+    explicit Client(int port) { m_fd = ConnectToLoopback(port, m_connected); }
     ~Client() { ::close(m_fd); }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;

@@ -12,6 +12,9 @@ void ElementsTest::SetUp()
     m_previousServices = SetLadderElementServices({});
     g_strPseudoCodeListing.clear();
     m_rung.m_nRungNumber = 1;
+    // A band over the whole default page, wherever the elements under test stand.
+    m_rung.m_nTop = kLadderPageHeight / 2;
+    m_rung.m_nBottom = -kLadderPageHeight / 2;
 }
 
 void ElementsTest::TearDown()

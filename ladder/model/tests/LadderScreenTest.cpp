@@ -367,6 +367,37 @@ TEST_F(LadderScreenTest, DamagedFileIsNeitherLoadedNorOverwritten)
     EXPECT_FALSE(back.Load(m_path, nullptr));
 }
 
+// Four bytes changed in a record the project wrote: a line's right edge at 2^30.
+TEST_F(LadderScreenTest, ScreenWithAHugeElementIsRefusedWithTheDamagedMessage)
+{
+    CLadderScreen main;
+    auto rung = MakeRung(1);
+    PlaceHLine(*rung, 1, 1, 4);
+    main.m_rungs.push_back(std::move(rung));
+    Bytes bytes = Record(main);
+    const Bytes lineStart{23, 0, static_cast<uint8_t>(LAD_KIND_LINE)};
+    const auto at = std::search(bytes.begin(), bytes.end(), lineStart.begin(), lineStart.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t right = static_cast<size_t>(at - bytes.begin()) + 11;
+    ASSERT_TRUE(plat::AtomicReplace(m_path, bytes));
+    CLadderScreen whole;
+    ASSERT_TRUE(whole.Load(m_path, nullptr));
+    EXPECT_EQ(whole.m_rungs.size(), 1u);
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+
+    bytes[right] = 0;
+    bytes[right + 1] = 0;
+    bytes[right + 2] = 0;
+    bytes[right + 3] = 0x40;
+    ASSERT_TRUE(plat::AtomicReplace(m_path, bytes));
+    CLadderScreen back;
+    EXPECT_FALSE(back.Load(m_path, nullptr));
+    EXPECT_TRUE(back.m_rungs.empty());
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text,
+              "The ladder elements file \"" + m_path.string() + "\" is damaged; the screen cannot be opened.");
+}
+
 TEST_F(LadderScreenTest, InterruptScreenIsFoundOrReportedMissing)
 {
     auto main = MakeScreen(1, "", 1);

@@ -354,6 +354,9 @@ TEST_F(RungImageTest, MalformedImagesAreRefused)
         {"no rows for the records", with(13, 0)},
         {"code without an element", with(17, 5)},
         {"operation byte naming no element", ImageOf({4, 20, 9, 0}, 1)},
+        {"more rows than a rung holds", ImageOf(Disc(1, 1, 1, 1), kLadderMaxRungRows + 1)},
+        {"the most rows the header can give", ImageOf(Disc(1, 1, 1, 1), 65535)},
+        {"a column past the page", ImageOf(Disc(1, 1, 1, kLadderColumnCount + 1), 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,6 +366,9 @@ TEST_F(RungImageTest, MalformedImagesAreRefused)
     }
     CRung rung;
     EXPECT_TRUE(rung.DecodeFromPlc(good, 1, 0));
+    CRung tallest;
+    ASSERT_TRUE(tallest.DecodeFromPlc(ImageOf(Disc(1, 1, 1, kLadderColumnCount), kLadderMaxRungRows), 1, 0));
+    EXPECT_EQ(tallest.m_rows.size(), size_t{kLadderMaxRungRows});
 }
 
 TEST_F(RungImageTest, DecoderSurvivesRandomAndMutatedImages)

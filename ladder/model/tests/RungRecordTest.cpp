@@ -109,6 +109,64 @@ TEST_F(RungRecordTest, UnsoundStoredCodeIsDroppedForRecompiling)
     EXPECT_TRUE(IsStoredCodeSound(Bytes{}));
 }
 
+// A rung of one row with a line across columns A to C; the line's record
+// starts at byte 34 (header, two empty texts, no code, the row count).
+TEST_F(RungRecordTest, GeometryOutsideWhatARungHoldsIsRefused)
+{
+    auto rung = MakeRung(1);
+    PlaceHLine(*rung, 1, 1, 4);
+    const Bytes good = Written(*rung);
+    ASSERT_EQ(good.size(), 34u + 23u + 3u);
+    auto with = [&good](size_t at, uint32_t value, size_t width, Bytes b = {}) {
+        if (b.empty())
+            b = good;
+        for (size_t i = 0; i < width; ++i)
+            b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"element right edge at 2^30", with(45, 1u << 30, 4)},
+        {"element left edge at the lowest 32-bit value", with(37, 0x80000000u, 4)},
+        {"element right edge past the page", with(45, 840 + 41, 4)},
+        {"element left of its right edge", with(37, 200, 4)},
+        {"element starting below the rung", with(41, 1000 + 60, 4, with(49, 1000 + 60, 4))},
+        {"element top above the page", with(41, 0xFFFFFFECu, 4)},
+        {"element row past a rung's rows", with(53, kLadderMaxRungRows + 1, 2)},
+        {"element column past the page", with(55, kLadderColumnCount + 2, 2)},
+        {"more rows than a rung holds", with(32, kLadderMaxRungRows + 1, 2)},
+        {"last row at the highest 32-bit value", with(12, 0x7FFFFFFFu, 4)},
+        {"first row at 0", with(8, 0, 4)},
+        {"rows deeper than any page", with(8, 0x7FFFFFF0u, 4, with(12, 0x7FFFFFF0u, 4))},
+        {"last row before the first", with(12, 0, 4)},
+        {"top at the lowest 32-bit value", with(18, 0x80000000u, 4)},
+        {"bottom deeper than any page", with(22, 1u << 30, 4)},
+        {"band taller than its rows", with(22, 1000 + 80, 4)},
+        {"more columns than the page", with(16, kLadderColumnCount + 1, 2)},
+        {"header rows shown without header rows", with(2, 1, 2)},
+        {"more header rows than the texts need", with(4, 3, 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRung back;
+        plat::MemoryFile input(c.bytes);
+        EXPECT_FALSE(back.ReadRecord(input, nullptr));
+    }
+    // A box in the last row may reach below it, as uploaded rungs place them.
+    CRung reaching;
+    plat::MemoryFile below(with(49, 20 + 2 * kLadderCellSize, 4));
+    EXPECT_TRUE(reaching.ReadRecord(below, nullptr));
+
+    CRung back;
+    plat::MemoryFile input(good);
+    ASSERT_TRUE(back.ReadRecord(input, nullptr));
+    ASSERT_EQ(back.m_rows.size(), 1u);
+    ASSERT_EQ(back.m_rows[0]->Elements().size(), 1u);
+    EXPECT_EQ(back.m_rows[0]->Elements()[0]->m_rect, plat::Rect(CellLeft(1), RowMiddle(1), CellLeft(4), RowMiddle(1)));
+}
+
 TEST_F(RungRecordTest, BrokenRecordsFail)
 {
     auto rung = MakeRung(2);

@@ -51,6 +51,34 @@ TEST(MultiFrame, EmptyWriteAndRawWrites)
     EXPECT_EQ(frames[1], (Bytes{1, kFlagLast, 0x11}));
 }
 
+TEST(MultiFrame, ALimitWithoutRoomForDataGivesNoFrames)
+{
+    RequestFields fields;
+    const Bytes data(10, 0x5A);
+    const struct {
+        uint8_t code;
+        size_t overhead;  ///< sequence, flags, header and count byte
+    } cases[] = {
+        {7, 2 + 4 + 1},   // network and rung, count byte
+        {41, 2},          // raw
+        {42, 2 + 1 + 1},  // device type on the first frame only, count byte
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.code));
+        const MultiFrameLayout layout = LayoutForCommand(c.code, data.size());
+        for (size_t limit = 0; limit <= c.overhead; ++limit)
+            EXPECT_TRUE(SplitWrite(layout, fields, data, limit).empty()) << limit;
+        const auto frames = SplitWrite(layout, fields, data, c.overhead + 1);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_LE(frames.size(), data.size());
+        EXPECT_EQ(frames.back()[1] & kFlagLast, kFlagLast);
+        for (const auto& f : frames) {
+            EXPECT_LE(f.size(), c.overhead + 1);
+            EXPECT_EQ(f.back(), 0x5A);
+        }
+    }
+}
+
 TEST(MultiFrame, HeaderOnTheFirstFrameOnly)
 {
     RequestFields fields;

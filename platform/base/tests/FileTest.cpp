@@ -202,6 +202,34 @@ TEST(AtomicFileWriter, WithoutCommitTheOldFileStays)
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"screen.dat"});
 }
 
+TEST(AtomicFileWriter, ASaveRemovesTheTargetsLeftoverTemporariesButNoneInUse)
+{
+    TempDir dir;
+    const auto path = dir.Path() / "screen.dat";
+    ASSERT_TRUE(AtomicReplace(path, Bytes("old")));
+    // Left by saves killed midway, and names that only look alike.
+    for (const char* name : {".screen.dat.AbC123", ".screen.dat.zz9900", ".screen.dat.Ab", ".screen.dat.AbC1234",
+                             ".other.dat.AbC123", "screen.dat.AbC123"})
+        ASSERT_TRUE(AtomicReplace(dir.Path() / name, Bytes("partial")));
+    AtomicFileWriter living(path);
+    ASSERT_TRUE(living.Open());
+    ASSERT_TRUE(living.Stream().Write("mine", 4));
+
+    ASSERT_TRUE(AtomicReplace(path, Bytes("new")));
+    std::vector<std::string> entries = FolderEntries(dir.Path());
+    // The one temporary name left is the living writer's own.
+    const auto temporaries = std::erase_if(
+        entries, [](const std::string& name) { return name.starts_with(".screen.dat.") && name.size() == 18; });
+    EXPECT_EQ(temporaries, 1u);
+    EXPECT_EQ(entries, (std::vector<std::string>{".other.dat.AbC123", ".screen.dat.Ab", ".screen.dat.AbC1234",
+                                                 "screen.dat", "screen.dat.AbC123"}));
+    // The living writer's file stayed and still commits.
+    ASSERT_TRUE(living.Commit()) << living.ErrorText();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, Bytes("mine"));
+}
+
 TEST(AtomicFileWriter, MissingFolderIsReported)
 {
     TempDir dir;

@@ -3,6 +3,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -295,6 +297,18 @@ TEST(Canvas, MappingPutsLogicalUnitsWhereAsked)
     zoomed.SetScaleMapping(0, 0, 2, 2);
     zoomed.FillSolidRect(Rect(5, 5, 15, 15), kRed);
     ExpectPixels(zoomed, {{10, 10, kRed}, {29, 29, kRed}, {30, 30, kWhite}, {9, 9, kWhite}});
+}
+
+TEST(Canvas, MappingFarPastTheIntRangeStopsAtItsEnds)
+{
+    ImageCanvas canvas(10, 10);
+    canvas.SetScaleMapping(0, 0, 1e12, -1e12);
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    EXPECT_EQ(canvas.LPtoDP(Point{1000, 1000}), (Point{kMax, kMin}));
+    EXPECT_EQ(canvas.LPtoDP(Point{-1000, -1000}), (Point{kMin, kMax}));
+    EXPECT_EQ(canvas.LPtoDP(Point{0, 0}), (Point{0, 0}));
+    canvas.SetPixel(1000, 1000, kRed);  // far off the image: nothing drawn
+    ExpectPixels(canvas, {{0, 0, kWhite}, {9, 9, kWhite}});
 }
 
 TEST(Canvas, DrawImageScalesNearestNeighbour)
