@@ -24,14 +24,6 @@ namespace {
 
 constexpr const char* kInterruptName = "Interrupt Logic";
 
-class WaitCursor {
-public:
-    WaitCursor() { ShowLadderWaitCursor(true); }
-    ~WaitCursor() { ShowLadderWaitCursor(false); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // Reads one record into a scratch screen just to find where it ends.
 bool SkipRecord(plat::ByteStream& file, uint8_t& number)
 {
@@ -242,7 +234,7 @@ bool CLadderScreen::WriteInOrder(plat::MemoryFile& file)
 bool CLadderScreen::Load(const std::filesystem::path& path, CLadderDocBase* document)
 {
     m_pDocument = document;
-    WaitCursor wait;
+    CLadderWaitCursor wait;
     plat::File file;
     const std::filesystem::path name = LadderElementsFilePath(path);
     if (name.empty() || !file.Open(name, plat::File::Mode::Read) || file.Length() == 0)
@@ -302,7 +294,7 @@ bool CLadderScreen::Compile(bool downloadMode, bool quiet, bool showResult)
     const CLadderModelServices& services = LadderModelServices();
     std::string pseudoCode;
     {
-        WaitCursor wait;
+        CLadderWaitCursor wait;
         m_compileErrors.clear();
         for (auto& rung : m_rungs) {
             // The compiler rebuilds lines and junctions, so it works on a copy.
@@ -658,7 +650,7 @@ void DeleteScreenFromFile(uint8_t number)
     const std::filesystem::path path = LadderElementsFilePath({});
     if (path.empty())
         return;
-    WaitCursor wait;
+    CLadderWaitCursor wait;
     std::vector<uint8_t> bytes;
     std::string errorText;
     if (!ReadExistingFile(path, bytes, errorText) || bytes.empty())
