@@ -447,7 +447,11 @@ void CLadderDoc::GrowRung(CRung& rung, int32_t rows)
         CLadderDocBase::GrowRung(rung, rows);
         return;
     }
-    m_screen.InsertRows(rung, rung.m_nLastRow + 1, rows);
+    const int32_t position = rung.m_nLastRow + 1;
+    m_screen.InsertRows(rung, position, rows);
+    // Rows added because an element reached below its rung go back with it.
+    if (m_pView != nullptr && !m_pView->IsReplaying())
+        m_pView->RecordRowAddition(position, rows, true, rung);
 }
 
 void CLadderDoc::UpdateScrollSizes()
@@ -480,6 +484,19 @@ void CLadderDoc::ScrollToElement(CRung& rung, CDrawObjLad* element)
 bool CLadderDoc::RunCommentDialog(CRung& rung, CRungCommentEdit& edit)
 {
     return m_pView != nullptr && m_pView->RunCommentDialog(rung, edit);
+}
+
+void CLadderDoc::DrawOverlay(plat::Canvas& dc, const CLadderViewBase* view, int32_t topY, int32_t bottomY)
+{
+    const bool printing = view != nullptr && view->IsPrinting();
+    const plat::Rect clip(-PageWidth() / 2, std::max(topY, bottomY), PageWidth() / 2, std::min(topY, bottomY));
+    m_screen.Draw(dc, clip, printing, topY, bottomY);
+    for (const auto& shadow : m_dragShadows) {
+        shadow->Draw(dc);
+        if (view != nullptr && view->SelectionMarksShown() && !printing)
+            shadow->DrawTracker(dc, 1);
+    }
+    m_screen.DrawRungExtras(dc, topY, bottomY);
 }
 
 bool CLadderDoc::MeetsLabelBand(const plat::Rect& rect) const

@@ -14,6 +14,9 @@
 #include "ladder/model/LadderHosts.h"
 #include "ladder/model/LadderScreen.h"
 
+namespace plat {
+class Canvas;
+}
 class CLadderViewCore;
 
 class CLadderDoc : public CLadderDocBase {
@@ -86,6 +89,11 @@ public:
     void ClearRedoList() override;
     void ScrollToElement(CRung& rung, CDrawObjLad* element) override;
     bool RunCommentDialog(CRung& rung, CRungCommentEdit& edit) override;
+
+    /// The screen's rungs and elements between the two y positions, the drag
+    /// shadows (with their trackers when the view shows selections), then
+    /// the screen's last layer.
+    void DrawOverlay(plat::Canvas& dc, const CLadderViewBase* view, int32_t topY, int32_t bottomY);
 
     /// The rung of the screen whose number equals; null when none.
     [[nodiscard]] CRung* FindRung(int32_t number) const { return m_screen.GetRung(number); }

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int32_t kToolCell = kLadderCellSize;
 constexpr int32_t kToolEdgeSlack = 4;
-constexpr int32_t kToolLineNarrowing = 4;
 
 // The placing tools' ids in the order the tools are made.
 constexpr std::array<int32_t, 74> kLadderPlacingToolIds{{
@@ -90,6 +89,23 @@ CLadderDrawTool* FindLadderTool(int32_t toolId)
         if (tool->m_nToolId == toolId)
             return tool;
     return nullptr;
+}
+
+int32_t ChooseLadderToolForCommand(int32_t command)
+{
+    if (command == kLadderSelectionCommand) {
+        g_nCurrentLadderTool = kLadderSelectToolId;
+    } else if (command == kLadderLineCommand) {
+        g_nCurrentLadderTool = kLadderLineToolId;
+    } else {
+        int32_t kind = -1;
+        int32_t asked = command;
+        if (!MapInstructionKindToCommand(asked, kind) || FindLadderTool(kind) == nullptr)
+            return g_nCurrentLadderTool;
+        g_nCurrentLadderTool = IsInstructionRestricted(kind, -1) ? kLadderSelectToolId : kind;
+        g_bModbusOverEthernet = command == kModbusMasterEthernetCommand ? 1 : 0;
+    }
+    return g_nCurrentLadderTool;
 }
 
 plat::Rect LadderPlacementRect(plat::Point point, plat::Size size, int32_t pageWidth, int32_t pageHeight)

@@ -86,6 +86,16 @@ public:
     void OnMouseMove(CLadderViewCore& view, uint32_t flags, plat::Point point) override;
 };
 
+inline constexpr int32_t kLadderSelectionCommand = 32772;
+inline constexpr int32_t kLadderLineCommand = 32790;
+inline constexpr int32_t kModbusMasterEthernetCommand = 33736;
+
+/// The tool a command chooses: Selection, Line or an instruction, the
+/// selection tool for an instruction the selected PLC cannot run. Sets the
+/// current tool and the Modbus-over-Ethernet flag; an unknown command
+/// changes nothing. Returns the current tool.
+int32_t ChooseLadderToolForCommand(int32_t command);
+
 /// Every tool, in construction order.
 [[nodiscard]] const std::vector<CLadderDrawTool*>& LadderToolList();
 /// The first tool of the list with the id; null when none has it.

@@ -246,18 +246,29 @@ bool CLadderViewCore::ReplayNewest(ReplayDirection direction)
     switch (kind) {
     case LAD_UNDO_ROWS_ADDED: {
         const bool withElement = static_cast<CRowAddition&>(*record).m_bWithElement != 0;
-        auto elementRecordNext = [&from] {
-            return !from.empty() && (from.back()->m_nRecordKind == LAD_UNDO_ELEMENTS_CHANGED ||
-                                     from.back()->m_nRecordKind == LAD_UNDO_ELEMENTS_ADDED);
-        };
+        auto newestIs = [&from](auto test) { return !from.empty() && test(from.back()->m_nRecordKind); };
+        auto isElementChange = [](int32_t k) { return k == LAD_UNDO_ELEMENTS_CHANGED || k == LAD_UNDO_ELEMENTS_ADDED; };
         if (undo) {
-            if (withElement && elementRecordNext())
-                ReplayNewest(direction);
+            // The rows came with an element that reached below its rung: the
+            // element goes first (with what it overwrote), then the rows.
+            if (withElement) {
+                auto firstNonCompanion = std::find_if(from.rbegin(), from.rend(), [](const auto& r) {
+                    return !IsCompanionUndoKind(r->m_nRecordKind);
+                });
+                if (firstNonCompanion != from.rend() && isElementChange((*firstNonCompanion)->m_nRecordKind)) {
+                    while (newestIs(IsCompanionUndoKind))
+                        ReplayNewest(direction);
+                    ReplayNewest(direction);
+                }
+            }
             ReplayRows(*record, direction);
         } else {
             ReplayRows(*record, direction);
-            if (withElement && elementRecordNext())
+            if (withElement && newestIs(isElementChange)) {
                 ReplayNewest(direction);
+                while (newestIs(IsCompanionUndoKind))
+                    ReplayNewest(direction);
+            }
         }
         file(std::move(record));
         break;
@@ -291,6 +302,7 @@ void CLadderViewCore::Undo()
     if (m_undo.m_undoRecords.empty())
         return;
     CLadderWaitCursor wait;
+    m_bReplaying = true;
     m_document.SetLadderModified(true);
     // Companions first, newest first, then the action they belong to.
     while (!m_undo.m_undoRecords.empty()) {
@@ -299,6 +311,7 @@ void CLadderViewCore::Undo()
         if (!companion)
             break;
     }
+    m_bReplaying = false;
 }
 
 void CLadderViewCore::Redo()
@@ -306,8 +319,10 @@ void CLadderViewCore::Redo()
     if (m_undo.m_redoRecords.empty())
         return;
     CLadderWaitCursor wait;
+    m_bReplaying = true;
     m_document.SetLadderModified(true);
     ReplayNewest(ReplayDirection::Redo);
     while (!m_undo.m_redoRecords.empty() && IsCompanionUndoKind(m_undo.m_redoRecords.back()->m_nRecordKind))
         ReplayNewest(ReplayDirection::Redo);
+    m_bReplaying = false;
 }

@@ -85,6 +85,8 @@ public:
     [[nodiscard]] bool CanUndo() const;
     [[nodiscard]] bool CanRedo() const;
     [[nodiscard]] CLadderUndoLists& UndoLists() { return m_undo; }
+    /// Set while an Undo or Redo runs: what it changes is not recorded again.
+    [[nodiscard]] bool IsReplaying() const { return m_bReplaying; }
 
     // ---- edits with undo -----------------------------------------------------------------
     /// Deletes the selected elements as one element deletion.
@@ -148,4 +150,5 @@ private:
     std::vector<CDrawObjLad*> m_selection;
     CLadderUndoLists m_undo;
     bool m_bCapture = false;
+    bool m_bReplaying = false;
 };

@@ -6,6 +6,7 @@
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/LadderUndo.h"
+#include "platform/gfx/Canvas.h"
 
 namespace {
 
@@ -214,6 +215,30 @@ TEST_F(LadderDocTest, AnswersTheScreen)
     const int32_t secondTop = m_doc->m_screen.m_rungs[2]->m_nTop;
     m_doc->GrowRung(*m_doc->m_screen.m_rungs[1], 2);
     EXPECT_EQ(m_doc->m_screen.m_rungs[2]->m_nTop, secondTop - 80);
+}
+
+TEST_F(LadderDocTest, OverlayDrawsTheDragShadows)
+{
+    MakeRungs({2});
+    CDrawObjLad* contact = AddElementOfKind(LAD_KIND_NO_CONTACT, 1, 2);
+    plat::ImageCanvas empty(840, 200);
+    plat::ImageCanvas withShadow(840, 200);
+    for (plat::ImageCanvas* canvas : {&empty, &withShadow}) {
+        canvas->SetScaleMapping(420, 1000, 1, -1);
+        if (canvas == &withShadow) {
+            m_view->Select(contact, false);
+            m_view->MakeDragShadows();
+            m_doc->m_dragShadows.front()->m_rect = Cell(2, 10);
+        }
+        m_doc->DrawOverlay(*canvas, m_view.get(), 1000, 920);
+    }
+    ASSERT_EQ(m_doc->m_dragShadows.size(), 1u);
+    int differing = 0;
+    const plat::Rect cell = Cell(2, 10);
+    for (int x = cell.left; x < cell.right; x += 2)
+        for (int y = cell.bottom; y < cell.top; y += 2)
+            differing += empty.GetPixel(x, y) != withShadow.GetPixel(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 0) << "the shadow is drawn where it was dragged";
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST_F(LadderToolsTest, OneToolPerInstructionKind)
                           kind == 73;
         CLadderDrawTool* tool = FindLadderTool(kind);
         EXPECT_EQ(tool == nullptr, none) << kind;
-        if (tool != nullptr && kind != 42 && kind != 63)
+        if (tool != nullptr && kind != 42 && kind != 63) {
             EXPECT_NE(dynamic_cast<CLadCommonTool*>(tool), nullptr) << kind;
+        }
     }
     EXPECT_EQ(FindLadderTool(kLadderPasteToolId), nullptr) << "paste mode has no tool";
 }
@@ -104,8 +105,9 @@ TEST_F(LadderToolsTest, OverlapChoice)
             m_dialogs->QueueMessageAnswer(*c.answer);
         CDrawObjLad* placed = PlaceWithTool(31, 1, 1);  // a box over the contact
         EXPECT_EQ(m_dialogs->Messages().size(), c.answer ? 1u : 0u);
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(m_dialogs->Messages()[0].text, "One or more objects are overlapping. Do you want to overwrite?");
+        }
         if (!c.placed) {
             EXPECT_EQ(placed, nullptr);
             EXPECT_EQ(RungBytes(), before);
@@ -244,6 +246,40 @@ TEST_F(LadderToolsTest, MoveOntoAnElementFollowsTheOverlapChoice)
         EXPECT_EQ(RungBytes(), before);
         (void)target;
     }
+}
+
+TEST_F(LadderToolsTest, CommandsChooseTools)
+{
+    char device = 0;
+    CLadderElementServices services;
+    services.getPlcDeviceCode = [&device] { return device; };
+    SetLadderElementServices(std::move(services));
+    struct Case {
+        char device;
+        int32_t command;
+        int32_t tool;
+        uint8_t overEthernet;
+    } cases[] = {
+        {0, kLadderLineCommand, kLadderLineToolId, 0},
+        {0, kLadderSelectionCommand, kLadderSelectToolId, 0},
+        {0, 33176, 0, 0},                      // Normally Open Contact
+        {0, 33274, 31, 0},                     // Timer
+        {0, kModbusMasterEthernetCommand, 67, 1},
+        {0, 33652, 67, 0},                     // Modbus Master, serial
+        {'a', 33412, kLadderSelectToolId, 0},  // Open Port: the device cannot run it
+        {'h', 33176, 0, 0},
+    };
+    for (const auto& c : cases) {
+        device = c.device;
+        g_nCurrentLadderTool = 5;
+        EXPECT_EQ(ChooseLadderToolForCommand(c.command), c.tool) << c.command;
+        EXPECT_EQ(g_nCurrentLadderTool, c.tool) << c.command;
+        if (c.tool != kLadderSelectToolId && c.tool != kLadderLineToolId) {
+            EXPECT_EQ(g_bModbusOverEthernet, c.overEthernet) << c.command;
+        }
+    }
+    g_nCurrentLadderTool = 5;
+    EXPECT_EQ(ChooseLadderToolForCommand(1), 5) << "an unknown command changes nothing";
 }
 
 }  // namespace

@@ -266,4 +266,23 @@ TEST_F(UndoRedoTest, UndoAndRedoGiveTagUsesBack)
     EXPECT_EQ(CountKind(LAD_KIND_NO_COIL), 0u);
 }
 
+TEST_F(UndoRedoTest, ABoxReachingBelowItsRungGrowsItAndUndoShrinksIt)
+{
+    // Rung 1 has rows 1-3; a 2-row box in row 3 needs a fourth row, and the rungs below move.
+    const Bytes before = RungBytes();
+    const int32_t secondTop = m_doc->FindRung(2)->m_nTop;
+    g_nOverlapAction = kOverlapAlwaysOverwrite;
+    ASSERT_NE(PlaceWithTool(31, 3, 1), nullptr);
+    EXPECT_EQ(m_doc->FindRung(1)->m_rows.size(), 4u);
+    EXPECT_EQ(m_doc->FindRung(2)->m_nTop, secondTop - 40);
+    EXPECT_EQ(UndoKinds(), (std::vector<int32_t>{LAD_UNDO_ELEMENTS_ADDED, LAD_UNDO_ROWS_ADDED}));
+    const Bytes after = RungBytes();
+    m_view->Undo();
+    EXPECT_EQ(RungBytes(), before);
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    m_view->Redo();
+    EXPECT_EQ(RungBytes(), after);
+    EXPECT_EQ(UndoKinds(), (std::vector<int32_t>{LAD_UNDO_ELEMENTS_ADDED, LAD_UNDO_ROWS_ADDED}));
+}
+
 }  // namespace
