@@ -161,7 +161,7 @@ CDrawObjLad* CLadderDoc::InsertElementBefore(size_t position, std::unique_ptr<CD
     return File(listed, std::move(element));
 }
 
-std::unique_ptr<CDrawObjLad> CLadderDoc::TakeFromRow(CDrawObjLad* element)
+std::unique_ptr<CDrawObjLad> CLadderDoc::RemoveFromScreen(CDrawObjLad* element)
 {
     std::unique_ptr<CDrawObjLad> taken = element->RemoveFromRow();
     if (taken == nullptr) {
@@ -182,7 +182,7 @@ std::unique_ptr<CDrawObjLad> CLadderDoc::TakeOut(CDrawObjLad* element)
         return nullptr;
     m_elements.erase(listed);
     element->MarkRungChanged();
-    std::unique_ptr<CDrawObjLad> taken = TakeFromRow(element);
+    std::unique_ptr<CDrawObjLad> taken = RemoveFromScreen(element);
     SetLadderModified(true);
     return taken;
 }
@@ -192,7 +192,7 @@ void CLadderDoc::Refile(CDrawObjLad* element, const std::function<void(CDrawObjL
     if (element == nullptr || std::find(m_elements.begin(), m_elements.end(), element) == m_elements.end())
         return;
     element->MarkRungChanged();
-    std::unique_ptr<CDrawObjLad> taken = TakeFromRow(element);
+    std::unique_ptr<CDrawObjLad> taken = RemoveFromScreen(element);
     if (taken == nullptr)
         return;
     if (change)
@@ -226,7 +226,9 @@ size_t CLadderDoc::PositionBeforeId(uint32_t id) const
     return m_elements.size();
 }
 
-void CLadderDoc::AddToElementList(CDrawObjLad* element)
+void CLadderDoc::AddToElementList(CDrawObjLad* element) { AppendElement(element); }
+
+void CLadderDoc::AppendElement(CDrawObjLad* element)
 {
     if (element != nullptr && std::find(m_elements.begin(), m_elements.end(), element) == m_elements.end())
         m_elements.push_back(element);

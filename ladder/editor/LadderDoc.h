@@ -49,6 +49,10 @@ public:
     CDrawObjLad* InsertElementBefore(size_t position, std::unique_ptr<CDrawObjLad> element);
     /// Takes the element out of the list and its row; null when it is not in the list.
     std::unique_ptr<CDrawObjLad> RemoveElement(CDrawObjLad* element);
+    /// Only into the list: the rungs file their own elements.
+    void AppendElement(CDrawObjLad* element);
+    /// Takes the element out of its row only; the caller gets it.
+    std::unique_ptr<CDrawObjLad> RemoveFromScreen(CDrawObjLad* element);
     /// As RemoveElement; every view forgets the element as well.
     std::unique_ptr<CDrawObjLad> DetachElement(CDrawObjLad* element);
     /// Takes the element out of its row, lets the change run and files it
@@ -116,7 +120,6 @@ public:
 private:
     CDrawObjLad* File(CDrawObjLad* listed, std::unique_ptr<CDrawObjLad> element);
     std::unique_ptr<CDrawObjLad> TakeOut(CDrawObjLad* element);
-    std::unique_ptr<CDrawObjLad> TakeFromRow(CDrawObjLad* element);
 
     std::vector<CDrawObjLad*> m_elements;
     /// Elements that lie in no rung; the document keeps them.

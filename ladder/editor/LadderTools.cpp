@@ -345,6 +345,13 @@ void CLadderSelectTool::OnMouseMove(CLadderViewCore& view, uint32_t flags, plat:
             if (!allowed && g_bDropRefused)
                 break;
         }
+        if (!allowed) {
+            // Nothing moves: what counts is whether the selection lies on others where it is.
+            g_bDropRefused = 0;
+            for (const CDrawObjLad* e : view.Selection())
+                if (doc.FindOverlappingElement(e, e->m_rect, e->m_nKind, true) != nullptr)
+                    g_bDropRefused = 1;
+        }
     }
     const bool moving = dx != 0 || dy != 0;
     if (!c_bMoved && allowed && moving && c_selectMode == LAD_SELECT_MOVE)

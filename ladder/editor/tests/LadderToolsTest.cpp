@@ -282,4 +282,38 @@ TEST_F(LadderToolsTest, CommandsChooseTools)
     EXPECT_EQ(ChooseLadderToolForCommand(1), 5) << "an unknown command changes nothing";
 }
 
+TEST_F(LadderToolsTest, DraggingARungBottomEdge)
+{
+    AddElementOfKind(LAD_KIND_NO_CONTACT, 2, 3);
+    CLadderDrawTool& select = *FindLadderTool(kLadderSelectToolId);
+    CRung& rung = *m_doc->FindRung(1);
+    // Up by one row: the rung loses its last row, with an undo record.
+    select.OnLButtonDown(*m_view, kLadderMouseLeftButton, {0, Top(5)});
+    EXPECT_EQ(CLadderDrawTool::c_selectMode, LAD_SELECT_SIZE);
+    EXPECT_EQ(g_pResizingRung, &rung);
+    select.OnMouseMove(*m_view, kLadderMouseLeftButton, {0, Top(4)});
+    EXPECT_EQ(g_nMovingRungBottom, Top(4));
+    select.OnLButtonUp(*m_view, 0, {0, Top(4)});
+    EXPECT_EQ(rung.m_rows.size(), 3u);
+    EXPECT_EQ(rung.m_nBottom, Top(4));
+    EXPECT_EQ(UndoKinds(), std::vector<int32_t>{LAD_UNDO_ROWS_DELETED});
+    m_view->Undo();
+    EXPECT_EQ(rung.m_rows.size(), 4u);
+
+    // Past the last used row the drag ends where it may.
+    select.OnLButtonDown(*m_view, kLadderMouseLeftButton, {0, Top(5)});
+    select.OnMouseMove(*m_view, kLadderMouseLeftButton, {0, Top(3)});
+    select.OnMouseMove(*m_view, kLadderMouseLeftButton, {0, Top(2)});
+    EXPECT_FALSE(m_view->HasCapture()) << "the drag ended";
+    EXPECT_EQ(rung.m_rows.size(), 2u);
+    EXPECT_EQ(CountKind(LAD_KIND_NO_CONTACT), 1u);
+
+    // Down by two rows: the rung gains them.
+    select.OnLButtonDown(*m_view, kLadderMouseLeftButton, {0, Top(3)});
+    select.OnMouseMove(*m_view, kLadderMouseLeftButton, {0, Top(5)});
+    select.OnLButtonUp(*m_view, 0, {0, Top(5)});
+    EXPECT_EQ(rung.m_rows.size(), 4u);
+    EXPECT_EQ(rung.m_nBottom, Top(5));
+}
+
 }  // namespace
