@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/TarvoApp.h"
+#include "app/AppMessages.h"
 #include "ladder/editor/LadderViewCore.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
@@ -120,6 +122,23 @@ void CLadderDoc::SetLadderModified(bool modified)
     m_nModificationTime = LadDocTickCount();
     if (m_pView != nullptr)
         m_pView->RefreshTitle();
+}
+
+bool CLadderDoc::SaveModified()
+{
+    if (m_bModified) {
+        std::string title;
+        m_screen.GetTitle(title);
+        const int answer = theApp().AppMessageBox(FormatString("Do you want to save %s?", title.c_str()),
+                                                  plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+        if (answer == plat::IDCANCEL)
+            return false;
+        if (answer == plat::IDYES && (m_pView == nullptr || !m_pView->SaveScreen()))
+            return false;
+    }
+    if (m_bModified && m_pView != nullptr)
+        m_pView->RebuildCrossReference(m_screen.GetKind());
+    return true;
 }
 
 void CLadderDoc::CellOfRect(const plat::Rect& rect, int32_t& row, int32_t& column) const

@@ -30,6 +30,11 @@ public:
     /// Stores the flag and the tick count of the change; the view refreshes its title.
     void SetLadderModified(bool modified) override;
     [[nodiscard]] bool IsLadderModified() const { return m_bModified; }
+    /// Before the window closes: a modified ladder is offered for saving
+    /// ("Do you want to save %s?", Yes/No/Cancel). False keeps the window
+    /// open (Cancel, or a save that failed). Closed unsaved, the screen's
+    /// cross-reference entries are rebuilt from the stored program.
+    bool SaveModified();
 
     // ---- geometry ------------------------------------------------------------------------
     /// 1-based cell of a rectangle (row from its larger y, column from its smaller x).

@@ -29,6 +29,8 @@ bool CLadderViewCore::AskOverwrite()
                                   plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
 }
 
+bool CLadderViewCore::SaveScreen() { return m_document.m_screen.Save({}); }
+
 bool CLadderViewCore::IsOnline() const
 {
     const auto& isOnline = LadderModelServices().isOnline;

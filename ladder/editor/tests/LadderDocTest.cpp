@@ -241,4 +241,60 @@ TEST_F(LadderDocTest, OverlayDrawsTheDragShadows)
     EXPECT_GT(differing, 0) << "the shadow is drawn where it was dragged";
 }
 
+// A view whose save and cross-reference rebuild are counted.
+class SavingView : public TestView {
+public:
+    using TestView::TestView;
+    bool SaveScreen() override
+    {
+        ++saves;
+        if (saveWorks)
+            GetDocument().SetLadderModified(false);
+        return saveWorks;
+    }
+    void RebuildCrossReference(uint8_t kind) override { rebuilt.push_back(kind); }
+    int saves = 0;
+    bool saveWorks = true;
+    std::vector<uint8_t> rebuilt;
+};
+
+TEST_F(LadderDocTest, SaveModifiedWhenTheWindowCloses)
+{
+    struct Case {
+        const char* what;
+        bool modified;
+        std::optional<int> answer;
+        bool saveWorks;
+        bool closes;
+        int saves;
+        bool rebuilt;
+    } cases[] = {
+        {"unmodified: nothing asked", false, std::nullopt, true, true, 0, false},
+        {"Yes saves", true, plat::IDYES, true, true, 1, false},
+        {"Yes with a failing save stays open", true, plat::IDYES, false, false, 1, false},
+        {"No closes unsaved and rebuilds the cross reference", true, plat::IDNO, true, true, 0, true},
+        {"Cancel stays open", true, plat::IDCANCEL, true, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_view.reset();
+        m_doc = std::make_unique<CLadderDoc>();
+        auto view = std::make_unique<SavingView>(*m_doc);
+        SavingView& saving = *view;
+        saving.saveWorks = c.saveWorks;
+        m_view = std::move(view);
+        m_dialogs->Clear();
+        m_doc->SetLadderModified(c.modified);
+        if (c.answer)
+            m_dialogs->QueueMessageAnswer(*c.answer);
+        EXPECT_EQ(m_doc->SaveModified(), c.closes);
+        EXPECT_EQ(saving.saves, c.saves);
+        EXPECT_EQ(saving.rebuilt, c.rebuilt ? std::vector<uint8_t>{SCREEN_MAIN_LOGIC} : std::vector<uint8_t>{});
+        ASSERT_EQ(m_dialogs->Messages().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(m_dialogs->Messages()[0].text.rfind("Do you want to save ", 0), 0u);
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // overlap choice, the line tool and the selection tool's moves.
 
 #include "EditorTestFixture.h"
+#include "ladder/elements/DiscElements.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
 
@@ -314,6 +315,34 @@ TEST_F(LadderToolsTest, DraggingARungBottomEdge)
     select.OnLButtonUp(*m_view, 0, {0, Top(5)});
     EXPECT_EQ(rung.m_rows.size(), 4u);
     EXPECT_EQ(rung.m_nBottom, Top(5));
+}
+
+TEST_F(LadderToolsTest, DoubleClickEditIsUndone)
+{
+    AddTag(4, "MOTOR", "O4", TAG_IO_PLC1, 0);
+    auto* coil = static_cast<CLadDrawDiscElements*>(AddElementOfKind(LAD_KIND_NO_COIL, 1, 21));
+    bool confirm = true;
+    CLadderElementServices services;
+    services.runPropertySheet = [&confirm](CLadderSheetRequest& request) {
+        if (request.tagId != nullptr)
+            *request.tagId = 4;
+        return confirm;
+    };
+    SetLadderElementServices(std::move(services));
+    CLadderDrawTool& select = *FindLadderTool(kLadderSelectToolId);
+    m_view->Select(coil, false);
+    // A cancelled sheet files nothing.
+    confirm = false;
+    select.OnLButtonDblClk(*m_view, 0, CellCentre(1, 21));
+    EXPECT_TRUE(UndoKinds().empty());
+    confirm = true;
+    select.OnLButtonDblClk(*m_view, 0, CellCentre(1, 21));
+    EXPECT_EQ(coil->m_nTagId, 4u);
+    EXPECT_EQ(UndoKinds(), std::vector<int32_t>{LAD_UNDO_ELEMENTS_CHANGED});
+    m_view->Undo();
+    EXPECT_EQ(coil->m_nTagId, 0u);
+    m_view->Redo();
+    EXPECT_EQ(coil->m_nTagId, 4u);
 }
 
 }  // namespace
