@@ -1,6 +1,13 @@
 # Helpers that give every folder the same shape: one library target per folder,
 # one test executable per folder's tests/, labelled core, gui or peer.
 
+# Headers nearly every source includes, compiled once per target. Angle-bracket
+# names only, so the generated header is the same in every checkout and the
+# compile cache serves it to all of them.
+set(LUM_PCH_STD <algorithm> <array> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+  <functional> <map> <memory> <optional> <span> <string> <string_view> <vector>)
+set(LUM_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
 # lum_library(<name> [SHARED] [GUI] SOURCES ... [DEPS ...])
 function(lum_library name)
   cmake_parse_arguments(ARG "SHARED;GUI" "" "SOURCES;DEPS" ${ARGN})
@@ -16,7 +23,9 @@ function(lum_library name)
     target_include_directories(${name} SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
     target_compile_definitions(${name} PUBLIC ${wxWidgets_DEFINITIONS})
     target_compile_options(${name} PUBLIC ${wxWidgets_CXX_FLAGS})
-    target_precompile_headers(${name} PRIVATE <wx/wx.h>)
+    target_precompile_headers(${name} PRIVATE ${LUM_PCH_STD} <wx/wx.h>)
+  else()
+    target_precompile_headers(${name} PRIVATE ${LUM_PCH_STD})
   endif()
 endfunction()
 
@@ -31,9 +40,10 @@ function(lum_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(ARG_LABEL STREQUAL "gui")
     target_link_libraries(${name} PRIVATE platform_ui_testmain)
-    target_precompile_headers(${name} PRIVATE <wx/wx.h>)
+    target_precompile_headers(${name} PRIVATE ${LUM_PCH_STD} ${LUM_PCH_TEST} <wx/wx.h>)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_precompile_headers(${name} PRIVATE ${LUM_PCH_STD} ${LUM_PCH_TEST})
   endif()
   target_compile_definitions(${name} PRIVATE
     LUM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

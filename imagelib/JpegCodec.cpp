@@ -1,5 +1,7 @@
 #include "imagelib/JpegCodec.h"
 
+#include "imagelib/DibFormat.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -37,12 +39,6 @@ void EmitMessage(j_common_ptr cinfo, int level)
 }
 
 void SilentMessage(j_common_ptr) {}
-
-void SetError(std::string* errorText, const std::string& text)
-{
-    if (errorText)
-        *errorText = text;
-}
 
 struct CompressState {
     jpeg_compress_struct cinfo;

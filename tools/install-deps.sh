@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build tools
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache mold pkg-config git
   # GUI and drawing
   libwxgtk3.2-dev libgtk-3-dev libcairo2-dev libpango1.0-dev
   fonts-dejavu-core

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr size_t kRecordLength = 72;
-constexpr int kBoxLeft = 60, kBoxRight = 120;
+constexpr size_t kAlarmRecordLength = 72;
+constexpr int kAlarmBoxLeft = 60, kAlarmBoxRight = 120;
 constexpr std::array<const char*, kAlarmValueCount + kAlarmTagCount> kCaptions{
     "Input", "High High", "High", "Low", "Low Low", "High High Alarm", "High Alarm", "Low Alarm", "Low Low Alarm"};
 
@@ -48,8 +48,8 @@ std::array<uint32_t, kAlarmValueCount + kAlarmTagCount> CLadDrawAlarm::OperandTa
 
 void CLadDrawAlarm::Draw(plat::Canvas& dc)
 {
-    DrawInstructionBox(dc, kBoxLeft, kBoxRight, "ALARM", GetDataTypeSuffix(m_nDataType));
-    DrawTagOrConstantOperand(*this, dc, kBoxLeft, kBoxRight, m_nValueSource[0] != 0, m_nValueTagId[0],
+    DrawInstructionBox(dc, kAlarmBoxLeft, kAlarmBoxRight, "ALARM", GetDataTypeSuffix(m_nDataType));
+    DrawTagOrConstantOperand(*this, dc, kAlarmBoxLeft, kAlarmBoxRight, m_nValueSource[0] != 0, m_nValueTagId[0],
                              m_valueConstant[0], m_nDataType, m_nDisplayFormat, "Input", 0, 5);
 }
 
@@ -165,7 +165,7 @@ bool CLadDrawAlarm::CanChangeTagType(CTagTypeChange change, const std::string& l
 void CLadDrawAlarm::EncodeForPlc(LadderCode& code)
 {
     const size_t start = code.size();
-    code.push_back(static_cast<uint8_t>(kRecordLength));
+    code.push_back(static_cast<uint8_t>(kAlarmRecordLength));
     code.push_back(kOpcodeAlarm);
     code.push_back(OperandTypeByte(m_nDataType, m_nDisplayFormat));
     for (size_t i = 0; i < kAlarmValueCount; ++i) {
@@ -189,12 +189,12 @@ void CLadDrawAlarm::EncodeForPlc(LadderCode& code)
     code.push_back(static_cast<uint8_t>(m_nColumn & 0xFF));
     for (const uint32_t id : OperandTagIds())
         AppendWordHighFirst(code, id);
-    code.resize(start + kRecordLength, 0);
+    code.resize(start + kAlarmRecordLength, 0);
 }
 
 bool CLadDrawAlarm::DecodeFromPlc(std::span<const uint8_t> record, int32_t rowOffset)
 {
-    if (record.size() < kRecordLength)
+    if (record.size() < kAlarmRecordLength)
         return false;
     m_nDataType = PlcCodeToDataType(record[2] & 0x0F);
     m_nDisplayFormat = PlcCodeToDisplayFormat(static_cast<uint8_t>(record[2] >> 4), m_nDataType);

@@ -37,16 +37,16 @@ constexpr std::array<DiscKindRow, 12> kDiscKinds{{
 }};
 
 // The uploaded opcodes: each load, AND and output code names its kind.
-struct OpcodeKind {
+struct DiscOpcodeKind {
     uint8_t opcode;
     int32_t kind;
 };
-constexpr std::array<OpcodeKind, 18> kOpcodeKinds{{
+constexpr std::array<DiscOpcodeKind, 18> kDiscOpcodeKinds{{
     {1, 0}, {7, 0}, {2, 1}, {8, 1}, {3, 2}, {4, 3}, {15, 4}, {16, 5}, {9, 47},
     {12, 47}, {10, 48}, {14, 48}, {42, 54}, {44, 54}, {43, 55}, {45, 55}, {46, 56}, {47, 57},
 }};
 
-constexpr size_t kRecordLength = 12;
+constexpr size_t kDiscRecordLength = 12;
 constexpr int kEdgeRegisterLimit = 64;
 
 bool IsContactKind(int32_t kind)
@@ -71,7 +71,7 @@ CDiscOpcode GetDiscOpcode(int32_t kind, DISC_EMITTER emitter)
 
 int32_t DiscKindOfOpcode(uint8_t opcode)
 {
-    for (const OpcodeKind& entry : kOpcodeKinds)
+    for (const DiscOpcodeKind& entry : kDiscOpcodeKinds)
         if (entry.opcode == opcode)
             return entry.kind;
     return LAD_KIND_NONE;
@@ -246,7 +246,7 @@ void CLadDrawDiscElements::Emit(LadderCode& code, DISC_EMITTER emitter)
     if (op.opcode == 0)
         return;
     const uint8_t high = static_cast<uint8_t>((m_nTagId >> 8) & 0xFF), low = static_cast<uint8_t>(m_nTagId & 0xFF);
-    const std::array<uint8_t, kRecordLength> record{static_cast<uint8_t>(kRecordLength), op.opcode, 0xFF, 0xFF,
+    const std::array<uint8_t, kDiscRecordLength> record{static_cast<uint8_t>(kDiscRecordLength), op.opcode, 0xFF, 0xFF,
                                                     high, low, static_cast<uint8_t>(m_nRow & 0xFF),
                                                     static_cast<uint8_t>(m_nColumn & 0xFF), high, low, 0, 0};
     code.insert(code.end(), record.begin(), record.end());
@@ -256,7 +256,7 @@ void CLadDrawDiscElements::Emit(LadderCode& code, DISC_EMITTER emitter)
 bool CLadDrawDiscElements::DecodeFromPlc(std::span<const uint8_t> record, int32_t rowOffset)
 {
     // From the opcode: row at 5, column at 6, tag ID at 7-8.
-    if (record.size() < kRecordLength - 3)
+    if (record.size() < kDiscRecordLength - 3)
         return false;
     PlaceDecodedElement(*this, record[5], record[6], rowOffset);
     m_nTagId = WordHighFirst(record, 7);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kBoxLeft = 80, kBoxRight = 120;
+constexpr int kDrumBoxLeft = 80, kDrumBoxRight = 120;
 constexpr int kKindDiscreteOut = 3, kKindWord = 97, kKindEvent = 5;
 constexpr int kJogRegisterLimit = 64;
 constexpr std::array<const char*, 4> kTimeBases{".001s", ".010s", ".100s", "1.00s"};
@@ -69,13 +69,13 @@ size_t CLadDrawDrumElement::EncodedSteps() const
 
 void CLadDrawDrumElement::Draw(plat::Canvas& dc)
 {
-    DrawInstructionBox(dc, kBoxLeft, kBoxRight, "DRUM", IsTimedWithEvent() ? "Evt" : "");
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nResetTagId, "Rst", 0, 0, 3);
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nStepTagId, "Stp", 2, 0, 4);
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nJogTagId, "Jog", 0, 0, 6);
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nCountTagId, "Cnt", 2, 0, 7);
+    DrawInstructionBox(dc, kDrumBoxLeft, kDrumBoxRight, "DRUM", IsTimedWithEvent() ? "Evt" : "");
+    DrawOperandText(dc, kDrumBoxLeft, kDrumBoxRight, m_nResetTagId, "Rst", 0, 0, 3);
+    DrawOperandText(dc, kDrumBoxLeft, kDrumBoxRight, m_nStepTagId, "Stp", 2, 0, 4);
+    DrawOperandText(dc, kDrumBoxLeft, kDrumBoxRight, m_nJogTagId, "Jog", 0, 0, 6);
+    DrawOperandText(dc, kDrumBoxLeft, kDrumBoxRight, m_nCountTagId, "Cnt", 2, 0, 7);
     if (m_nTimeBase < kTimeBases.size())
-        DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, kTimeBases[m_nTimeBase], 1, 1, 9);
+        DrawElementText(dc, kDrumBoxLeft, kDrumBoxRight, LAD_TEXT_BOX, kTimeBases[m_nTimeBase], 1, 1, 9);
 }
 
 bool CLadDrawDrumElement::OnOpen(CLadderViewBase* view)

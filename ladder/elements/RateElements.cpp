@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr size_t kRecordLength = 28;
-constexpr int kBoxLeft = 60, kBoxRight = 120;
+constexpr size_t kRateRecordLength = 28;
+constexpr int kRateBoxLeft = 60, kRateBoxRight = 120;
 
 constexpr CRateElementTraits kFlasher{kSheetFlasher, kOpcodeFlasher, "FLASHER", "Flasher Rate", "FlashRate", "Base",
                                       90, 114, true};
@@ -52,11 +52,11 @@ void CLadDrawRateElement::DrawRateOperand(plat::Canvas& dc, int s1, int s2, cons
 
 void CLadDrawRateElement::Draw(plat::Canvas& dc)
 {
-    DrawInstructionBox(dc, kBoxLeft, kBoxRight, m_traits.title, GetDataTypeSuffix(m_nDataType));
-    DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, TimeBaseText(m_nTimeBase), 1, 1, 9);
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nOperand1TagId, m_traits.operand1Caption, 0, 0, 3);
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nOutputTagId, "Output", 2, 0, 5);
-    DrawRateOperand(dc, kBoxLeft, kBoxRight, m_traits.rateBoxCaption, 0, 7);
+    DrawInstructionBox(dc, kRateBoxLeft, kRateBoxRight, m_traits.title, GetDataTypeSuffix(m_nDataType));
+    DrawElementText(dc, kRateBoxLeft, kRateBoxRight, LAD_TEXT_BOX, TimeBaseText(m_nTimeBase), 1, 1, 9);
+    DrawOperandText(dc, kRateBoxLeft, kRateBoxRight, m_nOperand1TagId, m_traits.operand1Caption, 0, 0, 3);
+    DrawOperandText(dc, kRateBoxLeft, kRateBoxRight, m_nOutputTagId, "Output", 2, 0, 5);
+    DrawRateOperand(dc, kRateBoxLeft, kRateBoxRight, m_traits.rateBoxCaption, 0, 7);
 }
 
 // ---- sheet, copy, tags ----------------------------------------------------------------
@@ -163,7 +163,7 @@ void CLadDrawRateElement::EncodeForPlc(LadderCode& code)
     const size_t start = code.size();
     const uint32_t first = m_traits.outputBeforeOperand1 ? m_nOutputTagId : m_nOperand1TagId;
     const uint32_t second = m_traits.outputBeforeOperand1 ? m_nOperand1TagId : m_nOutputTagId;
-    code.push_back(static_cast<uint8_t>(kRecordLength));
+    code.push_back(static_cast<uint8_t>(kRateRecordLength));
     code.push_back(m_traits.opcode);
     code.push_back(OperandTypeByte(m_nDataType, m_nDisplayFormat));
     code.push_back(m_nTimeBase);
@@ -183,12 +183,12 @@ void CLadDrawRateElement::EncodeForPlc(LadderCode& code)
     AppendWordHighFirst(code, m_nRateTagId);
     AppendWordHighFirst(code, first);
     AppendWordHighFirst(code, second);
-    code.resize(start + kRecordLength, 0);
+    code.resize(start + kRateRecordLength, 0);
 }
 
 bool CLadDrawRateElement::DecodeFromPlc(std::span<const uint8_t> record, int32_t rowOffset)
 {
-    if (record.size() < kRecordLength)
+    if (record.size() < kRateRecordLength)
         return false;
     m_nDataType = PlcCodeToDataType(record[2] & 0x0F);
     m_nDisplayFormat = PlcCodeToDisplayFormat(static_cast<uint8_t>(record[2] >> 4), m_nDataType);

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr size_t kRecordLength = 28;
-constexpr int kBoxLeft = 80, kBoxRight = 120;
+constexpr size_t kTimerCounterRecordLength = 28;
+constexpr int kTimerCounterBoxLeft = 80, kTimerCounterBoxRight = 120;
 
 uint8_t High(uint32_t id) { return static_cast<uint8_t>((id >> 8) & 0xFF); }
 uint8_t Low(uint32_t id) { return static_cast<uint8_t>(id & 0xFF); }
@@ -49,13 +49,13 @@ void CLadDrawTimerCounter::Init()
 
 void CLadDrawTimerCounter::Draw(plat::Canvas& dc)
 {
-    DrawInstructionBox(dc, kBoxLeft, kBoxRight, IsTimer() ? "TMR" : "CNT", GetDataTypeSuffix(m_nDataType));
+    DrawInstructionBox(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, IsTimer() ? "TMR" : "CNT", GetDataTypeSuffix(m_nDataType));
     const char* action = IsTimer() ? (m_bAction ? "Off" : "On") : (m_bAction ? "Down" : "Up");
-    DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, action, 1, 1, 8);
+    DrawElementText(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, LAD_TEXT_BOX, action, 1, 1, 8);
     if (IsTimer())
-        DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, TimeBaseText(m_nTimeBase), 1, 1, 9);
+        DrawElementText(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, LAD_TEXT_BOX, TimeBaseText(m_nTimeBase), 1, 1, 9);
     if (IsPresetTag()) {
-        DrawOperandText(dc, kBoxLeft, kBoxRight, m_nPresetTagId, "Pre", 0, 0, 3);
+        DrawOperandText(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, m_nPresetTagId, "Pre", 0, 0, 3);
     } else {
         std::string value;
         CValueTypeUtilities(m_nDataType)
@@ -63,13 +63,13 @@ void CLadDrawTimerCounter::Draw(plat::Canvas& dc)
                                    m_nDataType == FLOATING_PT_32 ? 2 : 0, 0);
         if (value.size() > 10)
             value.resize(10);
-        DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, "-Pre", 1, 0, 3);
-        DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_TAG_ADDRESS, "CONST", 0, 2, 3);
-        DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_VALUE, value, 0, 2, 4);
+        DrawElementText(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, LAD_TEXT_BOX, "-Pre", 1, 0, 3);
+        DrawElementText(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, LAD_TEXT_TAG_ADDRESS, "CONST", 0, 2, 3);
+        DrawElementText(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, LAD_TEXT_VALUE, value, 0, 2, 4);
     }
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nTimerTagId, IsTimer() ? "TMR" : "CNT", 2, 1, 4);
+    DrawOperandText(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, m_nTimerTagId, IsTimer() ? "TMR" : "CNT", 2, 1, 4);
     if (HasResetOperand())
-        DrawOperandText(dc, kBoxLeft, kBoxRight, m_nResetTagId, "Reset", 0, 0, 7);
+        DrawOperandText(dc, kTimerCounterBoxLeft, kTimerCounterBoxRight, m_nResetTagId, "Reset", 0, 0, 7);
 }
 
 // ---- sheet, copy, tags ----------------------------------------------------------------
@@ -201,7 +201,7 @@ void CLadDrawTimerCounter::EncodeForPlc(LadderCode& code)
     const uint32_t presetId = IsPresetTag() ? m_nPresetTagId : 0;
     const uint32_t resetId = reset ? m_nResetTagId : 0;
     const size_t start = code.size();
-    code.push_back(static_cast<uint8_t>(kRecordLength));
+    code.push_back(static_cast<uint8_t>(kTimerCounterRecordLength));
     code.push_back(IsTimer() ? kOpcodeTimer : kOpcodeCounter);
     code.push_back(IsTimer() ? static_cast<uint8_t>(m_nTimeBase & 0xFF)
                              : static_cast<uint8_t>(DataTypeToPlcCode(m_nDataType) & 0x0F));
@@ -223,7 +223,7 @@ void CLadDrawTimerCounter::EncodeForPlc(LadderCode& code)
     AppendWordHighFirst(code, presetId);
     AppendWordHighFirst(code, m_nTimerTagId);
     AppendWordHighFirst(code, resetId);
-    code.resize(start + kRecordLength, 0);
+    code.resize(start + kTimerCounterRecordLength, 0);
     AppendPseudoCodeLine(IsTimer() ? "INST_TIMER_INST" : "INST_COUNTER", m_nPresetTagId, m_nTimerTagId,
                          m_nResetTagId);
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kBoxLeft = 60, kBoxRight = 120;
+constexpr int kUserFaultsBoxLeft = 60, kUserFaultsBoxRight = 120;
 constexpr int kKindCode = 97, kKindDiscrete = 114, kKindInput = 90;
 constexpr uint32_t kLastRoutedMenuId = 4034;
 
@@ -50,12 +50,12 @@ int CLadDrawUserDefFaults::GetWidthInCells() const { return std::abs(m_rect.righ
 
 void CLadDrawUserDefFaults::Draw(plat::Canvas& dc)
 {
-    DrawInstructionBox(dc, kBoxLeft, kBoxRight, "USER", "FAULTS");
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nFaultCodeTagId, "FLT-Code", 2, 0, 3);
-    DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, "-#Faults", 1, 0, 4);
-    DrawElementText(dc, kBoxLeft, kBoxRight, LAD_TEXT_BOX, FormatString("%d", m_nFaultCount), 0, 2, 4);
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nResetTagId, "Reset", 0, 0, 6);
-    DrawOperandText(dc, kBoxLeft, kBoxRight, m_nFaultFoundTagId, "FLT-Fnd", 2, 1, 7);
+    DrawInstructionBox(dc, kUserFaultsBoxLeft, kUserFaultsBoxRight, "USER", "FAULTS");
+    DrawOperandText(dc, kUserFaultsBoxLeft, kUserFaultsBoxRight, m_nFaultCodeTagId, "FLT-Code", 2, 0, 3);
+    DrawElementText(dc, kUserFaultsBoxLeft, kUserFaultsBoxRight, LAD_TEXT_BOX, "-#Faults", 1, 0, 4);
+    DrawElementText(dc, kUserFaultsBoxLeft, kUserFaultsBoxRight, LAD_TEXT_BOX, FormatString("%d", m_nFaultCount), 0, 2, 4);
+    DrawOperandText(dc, kUserFaultsBoxLeft, kUserFaultsBoxRight, m_nResetTagId, "Reset", 0, 0, 6);
+    DrawOperandText(dc, kUserFaultsBoxLeft, kUserFaultsBoxRight, m_nFaultFoundTagId, "FLT-Fnd", 2, 1, 7);
 }
 
 bool CLadDrawUserDefFaults::OnOpen(CLadderViewBase* view)

@@ -24,6 +24,10 @@ inline constexpr uint32_t kTempRecordSize = 8;
 /// A list cursor that points at no entry.
 inline constexpr size_t kNoCursor = static_cast<size_t>(-1);
 
+
+/// Whether an element is a junction node (the vertical-line kind).
+[[nodiscard]] inline bool IsJunction(const CDrawObjLad* e) { return e != nullptr && e->m_nKind == LAD_KIND_VERTICAL_LINE; }
+
 class CJointNode : public CDrawObjLad {
 public:
     CJointNode();

@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kErrorEncountered = "Error Encountered\r\n";
 
-bool IsJunction(const CDrawObjLad* e) { return e != nullptr && e->m_nKind == LAD_KIND_VERTICAL_LINE; }
 CJointNode* AsJunction(CDrawObjLad* e) { return IsJunction(e) ? static_cast<CJointNode*>(e) : nullptr; }
 bool IsVerticalLineElement(const CDrawObjLad& e)
 {

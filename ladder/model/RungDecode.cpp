@@ -11,11 +11,8 @@
 
 namespace {
 
-constexpr int32_t kCell = kLadderCellSize;
-
 uint16_t WordAt(std::span<const uint8_t> bytes, size_t at) { return static_cast<uint16_t>((bytes[at] << 8) | bytes[at + 1]); }
 
-bool IsJunction(const CDrawObjLad* e) { return e != nullptr && e->m_nKind == LAD_KIND_VERTICAL_LINE; }
 bool IsLine(const CDrawObjLad* e) { return e != nullptr && (e->m_nKind == LAD_KIND_LINE || IsJunction(e)); }
 bool IsDiscreteCode(int op)
 {
@@ -26,7 +23,7 @@ bool IsOutputCode(int op)
 {
     return op == 3 || op == 4 || op == 15 || op == 16 || op == 18 || op == 33 || op == 46 || op == 47;
 }
-int32_t WidthInCells(const CDrawObjLad& e) { return std::max(1, std::abs(e.m_rect.right - e.m_rect.left) / kCell); }
+int32_t WidthInCells(const CDrawObjLad& e) { return std::max(1, std::abs(e.m_rect.right - e.m_rect.left) / kLadderCellSize); }
 int32_t MiddleY(const CDrawObjLad& e) { return (e.m_rect.top + e.m_rect.bottom) / 2; }
 
 /// The element kind of a box record and the offset its record is read from;
@@ -114,7 +111,7 @@ int BoxPositionOffset(std::span<const uint8_t> r)
     }
 }
 
-void Link(CDrawObjLad* previous, CDrawObjLad* element)
+void LinkDecoded(CDrawObjLad* previous, CDrawObjLad* element)
 {
     if (previous == nullptr)
         return;
@@ -219,8 +216,8 @@ bool CRung::DecodeFromPlc(std::span<const uint8_t> image, int32_t rungNumber, in
     m_nRungNumber = rungNumber;
     m_nFirstRow = rowsAbove + 1;
     m_nLastRow = rowsAbove + static_cast<int32_t>(rowCount);
-    m_nTop = PageHeight() / 2 - kCell * (rowsAbove + 1) + kCell;
-    m_nBottom = PageHeight() / 2 - kCell * (rowsAbove + static_cast<int32_t>(rowCount));
+    m_nTop = PageHeight() / 2 - kLadderCellSize * (rowsAbove + 1) + kLadderCellSize;
+    m_nBottom = PageHeight() / 2 - kLadderCellSize * (rowsAbove + static_cast<int32_t>(rowCount));
     m_nColumnCount = kLadderColumnCount;
     m_bBoundaryShown = true;
     m_bSelected = false;
@@ -287,7 +284,7 @@ bool CRung::DecodeCode(std::span<const uint8_t> code, int32_t rowsAbove)
                 return false;
             CDrawObjLad* placed = PlaceDecoded(std::move(element), row, column, rowsAbove);
             if (!IsLoadCode(op))
-                Link(previous, placed);
+                LinkDecoded(previous, placed);
             if ((IsLoadCode(op) || previous == nullptr) && column != 1)
                 AddDecodedLine({-PageWidth() / 2, MiddleY(*placed), std::min(placed->m_rect.left, placed->m_rect.right),
                                 MiddleY(*placed)},
@@ -314,7 +311,7 @@ bool CRung::DecodeCode(std::span<const uint8_t> code, int32_t rowsAbove)
             if (previous == nullptr)
                 previous = AddPowerRailJunction(node->m_nRow, rowsAbove);
             node->m_parents.push_back(previous);
-            Link(previous, node);
+            LinkDecoded(previous, node);
             node->m_pLeft = previous;
             previous = node;
         } else {
@@ -338,7 +335,7 @@ bool CRung::DecodeCode(std::span<const uint8_t> code, int32_t rowsAbove)
             CDrawObjLad* placed = PlaceDecoded(std::move(element), row, column, rowsAbove);
             if (previous == nullptr && column != 1)
                 previous = AddPowerRailJunction(placed->m_nRow, rowsAbove);
-            Link(previous, placed);
+            LinkDecoded(previous, placed);
             previous = placed;
         }
         i += length;
@@ -383,7 +380,7 @@ void CRung::AddConnectingLines()
                     const int32_t low = std::max(j->m_nRow, k->m_nRow);
                     const int32_t high = std::min(j->m_nRow + j->HeightInRows(), k->m_nRow + k->HeightInRows());
                     for (int32_t r = low; r <= high; ++r) {
-                        const int32_t y = PageHeight() / 2 - kCell * (r + m_nFirstRow - 1) + kCell / 2;
+                        const int32_t y = PageHeight() / 2 - kLadderCellSize * (r + m_nFirstRow - 1) + kLadderCellSize / 2;
                         const plat::Rect segment(jx + 1, y + 1, k->m_rect.left - 1, y - 1);
                         bool free = low == high;
                         if (!free) {

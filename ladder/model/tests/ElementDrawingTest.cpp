@@ -31,14 +31,6 @@ constexpr plat::Color kBlack = plat::RGB(0, 0, 0);
 constexpr plat::Color kWhite = plat::RGB(255, 255, 255);
 constexpr plat::Color kFill = 0xF0F0F0;
 
-// The page from (-420, 1000) to (-180, 900), two pixels per unit, y up.
-std::unique_ptr<plat::ImageCanvas> PageCanvas()
-{
-    auto canvas = std::make_unique<plat::ImageCanvas>(480, 200);
-    canvas->SetScaleMapping(840, 2000, 2, -2);
-    return canvas;
-}
-
 class ElementDrawingTest : public LadderTest {
 protected:
     plat::Image Render(BoxElement& box)

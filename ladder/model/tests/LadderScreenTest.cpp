@@ -451,14 +451,6 @@ protected:
     CLadderModelServices m_previousServices;
 };
 
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 // A screen whose rungs hold wires, so that their records carry elements.
 std::unique_ptr<CLadderScreen> MakeWiredScreen(uint8_t number, const std::string& name)
 {
@@ -491,7 +483,7 @@ TEST_F(LadderProjectTest, FileOfEveryKindOfScreenReadsBackAndWritesAgainByteForB
     auto interrupt = MakeWiredScreen(2, "");
     auto sub = MakeWiredScreen(4, "Pump");
     const Bytes written = Store({sub.get(), interrupt.get(), main.get()});
-    EXPECT_EQ(written, Join({Record(*main), Record(*interrupt), Record(*sub)}));
+    EXPECT_EQ(written, JoinBytes({Record(*main), Record(*interrupt), Record(*sub)}));
 
     // Loaded through the empty path, the screens write the same file again.
     std::vector<std::unique_ptr<CLadderScreen>> loaded;
@@ -521,18 +513,18 @@ TEST_F(LadderProjectTest, WriteInOrderPutsTheRecordInItsPlaceAndKeepsTheTailAsIt
     Bytes tail = Record(*MakeScreen(5, "Five", 1));
     tail[2] = 5;
 
-    plat::MemoryFile file(Join({Record(*main), tail}));
+    plat::MemoryFile file(JoinBytes({Record(*main), tail}));
     ASSERT_TRUE(sub3->WriteInOrder(file));
-    EXPECT_EQ(file.Bytes(), Join({Record(*main), Record(*sub3), tail}));
+    EXPECT_EQ(file.Bytes(), JoinBytes({Record(*main), Record(*sub3), tail}));
 
     // The same number replaces the record; a shorter one cuts the file.
     sub3->m_rungs.clear();
     ASSERT_TRUE(sub3->WriteInOrder(file));
-    EXPECT_EQ(file.Bytes(), Join({Record(*main), Record(*sub3), tail}));
+    EXPECT_EQ(file.Bytes(), JoinBytes({Record(*main), Record(*sub3), tail}));
 
     auto sub9 = MakeScreen(9, "Nine", 1);
     ASSERT_TRUE(sub9->WriteInOrder(file));
-    EXPECT_EQ(file.Bytes(), Join({Record(*main), Record(*sub3), tail, Record(*sub9)}));
+    EXPECT_EQ(file.Bytes(), JoinBytes({Record(*main), Record(*sub3), tail, Record(*sub9)}));
 
     plat::MemoryFile empty;
     ASSERT_TRUE(sub3->WriteInOrder(empty));
@@ -559,10 +551,10 @@ TEST_F(LadderProjectTest, DeleteScreenFromFileRemovesOnlyThatRecord)
         Bytes expected;
     };
     const Case cases[] = {
-        {3, Join({Record(*main), Record(*sub5)})},
-        {1, Join({Record(*sub3), Record(*sub5)})},
-        {5, Join({Record(*main), Record(*sub3)})},
-        {4, Join({Record(*main), Record(*sub3), Record(*sub5)})},
+        {3, JoinBytes({Record(*main), Record(*sub5)})},
+        {1, JoinBytes({Record(*sub3), Record(*sub5)})},
+        {5, JoinBytes({Record(*main), Record(*sub3)})},
+        {4, JoinBytes({Record(*main), Record(*sub3), Record(*sub5)})},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(m_lad);
@@ -615,7 +607,7 @@ TEST_F(LadderProjectTest, SubroutinesAreListedAndRenamed)
 
     RenameSubroutine(3, "Blend");
     pump->m_strName = "Blend";
-    EXPECT_EQ(FileBytes(m_lad), Join({Record(*main), Record(*interrupt), Record(*pump), Record(*mix)}));
+    EXPECT_EQ(FileBytes(m_lad), JoinBytes({Record(*main), Record(*interrupt), Record(*pump), Record(*mix)}));
     EXPECT_EQ(m_calls, (std::vector<std::string>{"rename 3 Blend"}));
 }
 

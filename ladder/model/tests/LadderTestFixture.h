@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/TarvoApp.h"
 #include "outside/loader/ProgramLoader.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/base/UserDialogs.h"
 #include "tags/TagDialogUtilities.h"
 
@@ -26,3 +30,20 @@ protected:
     std::unique_ptr<CProjectTagList> m_projectTags;
     std::unique_ptr<plat::DialogRecorder> m_dialogs;
 };
+
+/// The parts one after another.
+inline std::vector<uint8_t> JoinBytes(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+/// The page from (-420, 1000) to (-180, 900), two pixels per unit, y up.
+inline std::unique_ptr<plat::ImageCanvas> PageCanvas()
+{
+    auto canvas = std::make_unique<plat::ImageCanvas>(480, 200);
+    canvas->SetScaleMapping(840, 2000, 2, -2);
+    return canvas;
+}

@@ -27,13 +27,6 @@ public:
     bool marks = true;
 };
 
-std::unique_ptr<plat::ImageCanvas> PageCanvas()
-{
-    auto canvas = std::make_unique<plat::ImageCanvas>(480, 200);
-    canvas->SetScaleMapping(840, 2000, 2, -2);
-    return canvas;
-}
-
 class RungDrawingTest : public LadderTest {};
 
 TEST_F(RungDrawingTest, RowDrawsItsElementsAndTheSelection)

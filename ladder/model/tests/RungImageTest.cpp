@@ -56,14 +56,6 @@ Bytes Disc(uint8_t op, uint16_t tag, uint8_t row, uint8_t column)
     return {12, op, 0xFF, 0xFF, h, l, row, column, h, l, 0, 0};
 }
 
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes all;
-    for (const Bytes& p : parts)
-        all.insert(all.end(), p.begin(), p.end());
-    return all;
-}
-
 /// An image around the records, built by hand: no label or comment.
 Bytes ImageOf(const Bytes& code, uint16_t rows)
 {
@@ -94,7 +86,7 @@ TEST_F(RungImageTest, LabelAndCodeArePaddedToTheirOffsets)
 {
     auto rung = MakeRung(2);
     rung->m_strLabel = "abc";
-    rung->m_code = Join({{8, INST_STA_TEMP, 0, 2, 8, 1, 2, 1}, {4, 41, 1, 5}});
+    rung->m_code = JoinBytes({{8, INST_STA_TEMP, 0, 2, 8, 1, 2, 1}, {4, 41, 1, 5}});
     Bytes image;
     ASSERT_TRUE(rung->EncodeForPlc(image));
     ASSERT_EQ(image.size(), 36u);
@@ -124,7 +116,7 @@ TEST_F(RungImageTest, ContactOperandsResolveToAddresses)
     SetAddress(*AddTag(5, "Word"), 6, 0x1234);
     SetAddress(*AddTag(6, "Bit", "R1/3", TAG_IO_PLC1, 0), 6, 0x0010, 3);
     auto rung = MakeRung(1);
-    rung->m_code = Join({Disc(1, 5, 1, 1), Disc(3, 6, 1, 2), Disc(7, 0, 1, 3)});
+    rung->m_code = JoinBytes({Disc(1, 5, 1, 1), Disc(3, 6, 1, 2), Disc(7, 0, 1, 3)});
     Bytes resolved;
     std::string message;
     ASSERT_TRUE(rung->ResolveTagAddresses(resolved, message));
@@ -143,7 +135,7 @@ TEST_F(RungImageTest, CodeThatCannotBeResolvedIsNeverEncoded)
     };
     const Case cases[] = {
         {Disc(1, 9, 1, 1), "Tag not found!!"},
-        {Join({Disc(1, 0, 1, 1), {4, 5, 0, 0}}), "Unknown instruction found!"},
+        {JoinBytes({Disc(1, 0, 1, 1), {4, 5, 0, 0}}), "Unknown instruction found!"},
         {{4, 62, 0, 0}, "Unknown instruction found!"},
         {{4, 74, 0, 0}, "Unknown instruction found!"},
         {{0, 1, 0, 0}, "Unknown instruction found!"},
@@ -151,7 +143,7 @@ TEST_F(RungImageTest, CodeThatCannotBeResolvedIsNeverEncoded)
         {{6, 17, 0, 0, 0, 0}, "Unknown instruction found!"},
         {{4, 1, 0, 0}, "Unknown instruction found!"},  // operand past the record's end
         {{12, 31, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Move constant's tag index zero!"},
-        {Join({Bytes{20, 36}, Bytes(14, 0), Bytes{0, 9, 0, 0}}), "Adv Math: Input tag not found!"},
+        {JoinBytes({Bytes{20, 36}, Bytes(14, 0), Bytes{0, 9, 0, 0}}), "Adv Math: Input tag not found!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -263,7 +255,7 @@ TEST_F(RungImageTest, DataLogEntriesKeepTheirOwnSlots)
 TEST_F(RungImageTest, DecodeReadsHeaderAndPlacesElements)
 {
     // A load in column C, an AND in column E, an output in column H.
-    const Bytes code = Join({Disc(1, 5, 1, 3), Disc(7, 6, 1, 5), Disc(3, 7, 1, 8)});
+    const Bytes code = JoinBytes({Disc(1, 5, 1, 3), Disc(7, 6, 1, 5), Disc(3, 7, 1, 8)});
     auto source = MakeRung(2);
     source->m_strLabel = "Start";
     source->m_strComment = "Pump on";
@@ -308,7 +300,7 @@ TEST_F(RungImageTest, DecodeReadsHeaderAndPlacesElements)
 
 TEST_F(RungImageTest, CoilAfterPowerRailLoadHasNoNeighbourOrLine)
 {
-    const Bytes code = Join({Bytes{8, INST_LDA_TEMP, 0, 1, 8, 1, 1, 1}, Disc(3, 0, 1, 1)});
+    const Bytes code = JoinBytes({Bytes{8, INST_LDA_TEMP, 0, 1, 8, 1, 1, 1}, Disc(3, 0, 1, 1)});
     CRung rung;
     ASSERT_TRUE(rung.DecodeFromPlc(ImageOf(code, 1), 1, 0));
     const auto& row = rung.m_rows[0]->Elements();
@@ -318,7 +310,7 @@ TEST_F(RungImageTest, CoilAfterPowerRailLoadHasNoNeighbourOrLine)
 
 TEST_F(RungImageTest, ParallelContactsDecodeToOneVerticalLine)
 {
-    const Bytes code = Join({Disc(1, 1, 1, 1), {8, INST_STA_TEMP, 0, 2, 8, 1, 2, 1}, Disc(2, 2, 2, 1),
+    const Bytes code = JoinBytes({Disc(1, 1, 1, 1), {8, INST_STA_TEMP, 0, 2, 8, 1, 2, 1}, Disc(2, 2, 2, 1),
                              {8, INST_ORSTA_TEMP, 0, 2, 8, 1, 2, 1}, Disc(3, 3, 1, 2)});
     CRung rung;
     ASSERT_TRUE(rung.DecodeFromPlc(ImageOf(code, 2), 1, 0));
@@ -375,7 +367,7 @@ TEST_F(RungImageTest, MalformedImagesAreRefused)
 
 TEST_F(RungImageTest, DecoderSurvivesRandomAndMutatedImages)
 {
-    const Bytes seed = ImageOf(Join({Disc(1, 1, 1, 1), {8, INST_STA_TEMP, 0, 2, 8, 1, 2, 1}, Disc(2, 2, 2, 1),
+    const Bytes seed = ImageOf(JoinBytes({Disc(1, 1, 1, 1), {8, INST_STA_TEMP, 0, 2, 8, 1, 2, 1}, Disc(2, 2, 2, 1),
                                      {8, INST_ORSTA_TEMP, 0, 2, 8, 1, 2, 1}, Disc(3, 3, 1, 2), {24, 20, 1},
                                      Bytes(21, 1)}),
                                2);

@@ -8,7 +8,7 @@ using namespace devframe;
 
 namespace {
 
-std::span<const uint8_t> Bytes(std::string_view text)
+std::span<const uint8_t> TextBytes(std::string_view text)
 {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -39,7 +39,7 @@ TEST(Checksum, FamilyOverKnownVectors)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " over \"" << c.text << "\" seed " << c.seed);
-        EXPECT_EQ(CalculateChecksum(c.type, Bytes(c.text), c.seed), c.expected);
+        EXPECT_EQ(CalculateChecksum(c.type, TextBytes(c.text), c.seed), c.expected);
     }
 }
 

@@ -8,7 +8,7 @@
 namespace plat {
 namespace {
 
-std::filesystem::path TempPath(const std::string& name)
+std::filesystem::path ImageTempPath(const std::string& name)
 {
     return std::filesystem::path(testing::TempDir()) / name;
 }
@@ -33,7 +33,7 @@ TEST(Image, PngRoundTripKeepsColoursAndAlpha)
     Image image(4, 3, 0xFFFFFFFFu);
     const uint32_t samples[] = {0xFF000000u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00000000u, 0x80402010u};
     for (int i = 0; i < 6; ++i) image.SetPixel(i % 4, i / 4, samples[i]);
-    const auto path = TempPath("roundtrip.png");
+    const auto path = ImageTempPath("roundtrip.png");
     std::string error;
     ASSERT_TRUE(image.SavePng(path, &error)) << error;
     Image back;
@@ -51,7 +51,7 @@ TEST(Image, PngRoundTripKeepsColoursAndAlpha)
 
 TEST(Image, BrokenOrMissingPngIsRefusedAndImageKept)
 {
-    const auto path = TempPath("broken.png");
+    const auto path = ImageTempPath("broken.png");
     {
         std::ofstream out(path, std::ios::binary);
         out << "\x89PNG\r\n\x1a\n but nothing after the signature";
@@ -61,9 +61,9 @@ TEST(Image, BrokenOrMissingPngIsRefusedAndImageKept)
     EXPECT_FALSE(image.LoadPng(path, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(image.GetPixel(1, 1), 0xFF123456u);
-    EXPECT_FALSE(image.LoadPng(TempPath("missing.png"), &error));
+    EXPECT_FALSE(image.LoadPng(ImageTempPath("missing.png"), &error));
     EXPECT_EQ(image.Width(), 2);
-    EXPECT_FALSE(Image().SavePng(TempPath("empty.png"), &error));
+    EXPECT_FALSE(Image().SavePng(ImageTempPath("empty.png"), &error));
 }
 
 }  // namespace
