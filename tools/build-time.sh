@@ -10,12 +10,19 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/lumbrel-build-time.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 pin=(taskset -c "0-$((cores - 1))")
 
+# A snapshot of the tree as it stands (tracked files and new ones), so that
+# work on the tree can go on while it builds.
+mkdir "$scratch/src"
+git ls-files -z --cached --others --exclude-standard |
+  while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+  xargs -0 cp --parents -t "$scratch/src"
+
 start=$(date +%s.%N)
-"${pin[@]}" cmake -S . -B "$scratch" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_CCACHE=OFF >/dev/null
-"${pin[@]}" cmake --build "$scratch" --parallel "$cores" >"$scratch/build.log" 2>&1 || { tail -50 "$scratch/build.log"; exit 1; }
+"${pin[@]}" cmake -S "$scratch/src" -B "$scratch/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_CCACHE=OFF >/dev/null
+"${pin[@]}" cmake --build "$scratch/build" --parallel "$cores" >"$scratch/build.log" 2>&1 || { tail -50 "$scratch/build.log"; exit 1; }
 built=$(date +%s.%N)
 "${pin[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir "$scratch" --output-on-failure --no-tests=error -j "$cores" >"$scratch/test.log" 2>&1 \
+  ctest --test-dir "$scratch/build" --output-on-failure --no-tests=error -j "$cores" >"$scratch/test.log" 2>&1 \
   || { tail -50 "$scratch/test.log"; exit 1; }
 tested=$(date +%s.%N)
 

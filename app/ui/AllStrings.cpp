@@ -1,6 +1,7 @@
 #include "app/ui/AllStrings.h"
 
 #include "app/AppStrings.h"
+#include "app/project/ProjectStrings.h"
 #include "app/ui/FrameStrings.h"
 #include "comm/CommStrings.h"
 #include "ladder/elements/LadderElementsStrings.h"
@@ -20,4 +21,5 @@ void RegisterAllStrings()
     RegisterLadderModelStrings();
     RegisterLadderElementsStrings();
     RegisterCommStrings();
+    RegisterProjectStrings();
 }
