@@ -10,6 +10,7 @@ std::string g_strTempFolder;
 std::string g_strProjectFileName;
 std::string g_strProjectPath;
 std::string g_strLastProjectName;
+bool g_bProjectOpen = false;
 
 int32_t g_nComMode = COM_MODE_SERIAL;
 std::string g_strComPort;

@@ -15,6 +15,7 @@ extern std::string g_strTempFolder;         ///< this run's private temporary fo
 extern std::string g_strProjectFileName;    ///< project named on the command line, else empty
 extern std::string g_strProjectPath;        ///< working file of the open project
 extern std::string g_strLastProjectName;    ///< file name (name and extension) of the open project
+extern bool g_bProjectOpen;                 ///< a project is open
 
 // Communication and tag settings.
 extern int32_t g_nComMode;           ///< 0 serial, 1 Ethernet, 2 simulator, 3 WiFi access point, 4 modem, 5 Nubrix

@@ -12,9 +12,22 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class CSerialComm;
 class CTextProgressCtrl;
+
+/// One tag of the panel's copy of the tag database.
+struct PanelTagEntry {
+    uint16_t id = 0;
+    uint8_t access = 0;
+    uint8_t dataType = 0;
+    uint8_t valueSize = 0;
+    uint8_t ioType = 3;  ///< 1, 2 PLC tag of panel port 1, 2; 3 internal; 4 expression
+    std::string name;
+    /// PLC tags: the parsed PLC address; expression tags: the stored expression.
+    std::vector<uint8_t> addressOrExpression;
+};
 
 /// Where the commands write their status texts ("Stopping PLC..." and the like).
 class CCommStatusWindow {
@@ -52,9 +65,127 @@ public:
     /// record-to-file mode it records the request and leaves the record alone.
     bool ReadPlcStatusId(CCommStatusWindow* statusWindow = nullptr);
 
+    // ---- PLC control and program commands (each true on success; a failed
+    // exchange has shown its message)
+    bool RebootPlc();
+    /// Phase 0 at the start, 2 at the end of a program download.
+    bool SendDownloadPhase(uint8_t phase);
+    /// Clears program a and attributes b; the registers as the ladder option says.
+    bool ClearPlcMemory(uint8_t program, uint8_t attributes);
+    bool ClearPlcMemoryEx(uint8_t program, uint8_t attributes, uint8_t registers);
+    /// Clears program and attributes and ends the download phase.
+    bool ClearPlcProgram();
+    bool StopPlc();
+    bool StartPlc();
+    bool SendNetworkHeader(bool insert, uint16_t network, std::span<const uint8_t> header);
+    bool SendRung(bool insert, uint16_t network, uint16_t rung, std::span<const uint8_t> image);
+    /// The raw count reply: bytes 0-1 the network count, network k's rungs at bytes 2k + 1, 2k + 2.
+    bool ReadNetworkCounts(std::vector<uint8_t>& counts);
+    bool ReadNetworkHeader(uint16_t network, std::vector<uint8_t>& header);
+    bool ReadRung(uint16_t network, uint16_t rung, std::vector<uint8_t>& image);
+    /// The second block of a ladder system attribute file (the I/O configuration).
+    bool WriteSystemAttributes(const std::string& attributeFilePath);
+    bool ReadIoConfiguration(std::vector<uint8_t>& configuration);
+    bool WriteMemoryTypeImage(uint8_t type, std::span<const uint8_t> image);
+    /// Fails with a message when the reply is longer than the type's image (imageSize).
+    bool ReadMemoryTypeImage(uint8_t type, size_t imageSize, std::vector<uint8_t>& image);
+    /// Records: 16-bit count n, memory type, 16-bit start word, n 16-bit values.
+    bool WriteConfigurationSettings(const std::vector<std::vector<uint8_t>>& records);
+    bool ReadConfigurationSettings(std::vector<std::vector<uint8_t>>& records);
+    bool SendInitialValueSync(bool configurationChanged, bool tagsChanged);
+    bool WriteNetworkAttributes(std::span<const uint8_t> text, uint8_t deviceType);
+    bool ReadNetworkAttributes(uint8_t deviceType, std::vector<uint8_t>& text);
+    /// The map block: its byte 2 the entry count, the entries from byte 3.
+    bool WriteNetworkMapEntries(std::span<const uint8_t> mapBlock, uint8_t deviceType);
+    bool ReadNetworkMapEntries(uint8_t deviceType, std::vector<uint8_t>& text);
+    bool WriteSignature(const std::array<uint8_t, 7>& signature);
+    bool ReadSignature(std::array<uint8_t, 7>& signature);
+    /// One-byte module codes; a failed or malformed reply shows its message.
+    bool ReadDetectedModules(std::vector<uint8_t>& modules);
+    bool ClearErrorLog();
+    bool ReadErrorLog(std::vector<uint8_t>& log);
+    bool ReadRegisterRange(uint8_t type, uint16_t start, uint8_t count, std::vector<uint8_t>& reply);
+    /// "00-1A-..." from the reply bytes.
+    bool ReadMacAddress(std::string& text);
+    bool CopyRamToFlash();
+    bool BeginFirmwareUpdate();
+    bool EndFirmwareUpdate();
+    bool BeginFirmwareUpdate2();
+    bool EndFirmwareUpdate2();
+    struct MemoryTestResult {
+        uint8_t status = 0;
+        uint32_t value = 0;
+        uint8_t byte5 = 0;
+        uint8_t byte6 = 0;
+    };
+    bool RunMemoryTest(uint8_t test, MemoryTestResult& result);
+    /// The message database file (.qmx), its length and CRC put in.
+    bool WriteMessageDatabase(const std::string& path);
+    /// Writes the PLC's message database into the file at path (replaced atomically).
+    bool ReadMessageDatabase(const std::string& path);
+    /// The tag database (.ptd), ladder system attribute (.lsa) and attribute
+    /// (.atr) files; a missing file counts as empty.
+    bool WriteProjectDataFiles(const std::string& ptdPath, const std::string& lsaPath, const std::string& atrPath);
+    /// The three files' bytes as the PLC keeps them.
+    bool ReadProjectDataFiles(std::vector<uint8_t>& ptd, std::vector<uint8_t>& lsa, std::vector<uint8_t>& atr);
+
+    // ---- tag and register values. A register address is 3 bytes: memory
+    // type, word index high, low.
+    /// Splits into messages of at most 50 addresses; the values of every
+    /// reply (its count byte skipped) are appended.
+    bool ReadTagValues(std::span<const uint8_t> addresses, std::vector<uint8_t>& values);
+    /// 4-byte entries: address, value.
+    bool ForceTagValues(std::span<const uint8_t> entries);
+    /// 3- or 4-byte entries as the caller built them; no entries releases every forced point.
+    bool ReleaseForcedTags(uint32_t count, std::span<const uint8_t> entries);
+    /// 5-byte records: address, value high, low; at most 30 per message.
+    bool WriteTagValues(std::span<const uint8_t> records);
+    /// Every nonzero word of the type's image (16-bit words).
+    bool WriteNonzeroRegisters(uint8_t type, std::span<const uint16_t> image);
+    /// The low byte of SR9 to SR17.
+    bool ReadPlcClock(std::array<uint8_t, 9>& clock);
+    bool WritePlcClock(uint32_t first, uint32_t second, uint8_t last);
+
+    // ---- panel data and image commands
+    bool DisplayScreen(uint16_t screen);
+    bool DeleteScreen(uint16_t screen);
+    bool DeleteImages(uint16_t first, uint16_t last);
+    bool ClearAlarmData(bool history);
+    /// The alarm history records; count the number the library found in the reply.
+    bool ReadAlarmHistory(std::vector<uint8_t>& data, uint32_t& count);
+    bool ReadAlarmCount(std::vector<uint8_t>& data, uint32_t& count);
+    /// Code 102 when variant > 0, else 87.
+    bool ReadLineGraphData(uint16_t number, uint8_t selector, std::vector<uint8_t>& data, int variant);
+    bool ReadFifoData(uint16_t number, uint8_t selector, std::vector<uint8_t>& data);
+    bool ReadDowntimeData(uint16_t number, std::vector<uint8_t>& data);
+    /// The header fields of the first packet of a panel tag database.
+    struct TagBlockFields {
+        uint16_t highestTagId = 0;
+        uint16_t internalCount = 0;
+        uint16_t plc1Count = 0;
+        uint8_t plc1AddressLength = 0;
+        uint16_t plc2Count = 0;
+        uint8_t plc2AddressLength = 0;
+        uint16_t expressionCount = 0;
+        uint32_t expressionBytes = 0;
+        uint32_t valueBytes = 0;
+        uint32_t nameBytes = 0;
+    };
+    /// One code-97 packet: kind bit 0 first, bit 1 last; records is the record count.
+    bool WriteTagBlock(const TagBlockFields& fields, uint8_t records, std::span<const uint8_t> data, uint8_t kind,
+                       uint32_t done, uint32_t total);
+    /// Code 88: the 2-byte total length, then the records (nothing sent without any).
+    bool WriteTagInitialValueRecords(const std::vector<std::vector<uint8_t>>& records);
+
+    /// The panel's tag database in code-97 packets below 204 bytes, then the
+    /// initial-value records with code 88. Address lengths 0 for a port without a driver.
+    bool WriteTagDatabase(std::span<const PanelTagEntry> tags, uint8_t plc1AddressLength, uint8_t plc2AddressLength,
+                          const std::vector<std::vector<uint8_t>>& initialValueRecords);
+
     [[nodiscard]] CSerialComm& SerialComm() { return *m_pSerialComm; }
     [[nodiscard]] bool IsConnected() const { return m_bConnected; }
     void SetProgressCtrl(CTextProgressCtrl* progress) { m_pProgressCtrl = progress; }
+    [[nodiscard]] CTextProgressCtrl* ProgressCtrl() const { return m_pProgressCtrl; }
     void SetStatusWindow(CCommStatusWindow* window) { m_pStatusWindow = window; }
     /// Uses this communication mode instead of the setting's (the simulator's
     /// version read), leaving the program-wide setting untouched.
@@ -62,7 +193,14 @@ public:
 
     uint8_t m_bCheckDevice = 1;  ///< 0: the firmware revision checks are skipped
 
+    /// The ladder option "Clear registers on program upload".
+    bool m_bClearRegistersOnUpload = false;
+
 private:
+    /// One command with the reply taken into reply (capacity bytes at most).
+    bool Request(uint8_t code, bool multiFrame, std::span<const uint8_t> request, std::vector<uint8_t>& reply,
+                 size_t capacity = 65535);
+    bool RequestOnly(uint8_t code, bool multiFrame, std::span<const uint8_t> request);
     void SetStatusText(CCommStatusWindow* window, const std::string& text) const;
     [[nodiscard]] int32_t CommMode() const;
     [[nodiscard]] bool RecordMode() const;

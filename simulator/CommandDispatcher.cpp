@@ -37,13 +37,12 @@ bool RefusedAtBreakpoint(uint8_t code)
     }
 }
 
-/// Commands a locked PLC refuses: reading the project back, and online access
-/// to its values, forces and breakpoints, as the lock's password prompt says.
+/// Commands a locked PLC refuses: reading the project back. Values, forces and
+/// breakpoints stay reachable, so that a locked PLC can still be monitored.
 bool NeedsUnlock(uint8_t code)
 {
     switch (code) {
     case 2: case 10: case 11: case 15: case 16: case 34: case 37: case 38: case 40: case 43:
-    case 19: case 20: case 21: case 22: case 23: case 24: case 25: case 35: case 63:
         return true;
     default:
         return false;

@@ -5,6 +5,7 @@
 // opcode's minimum, so the fixed operand bytes are present.
 
 #include "simulator/MemoryTypeTable.h"
+#include "simulator/Opcodes.h"
 
 #include <array>
 #include <cstdint>
@@ -60,6 +61,84 @@ void WriteWord(MemoryTypeTable& memory, int type, uint64_t index, uint16_t value
 [[nodiscard]] uint32_t ReadNumber(const MemoryTypeTable& memory, uint16_t kind, uint32_t value, int dataType);
 /// Stores a result in the layout of its data type (16-bit types: the low half).
 void StoreNumber(MemoryTypeTable& memory, int type, uint64_t index, int dataType, uint32_t bits);
+
+// The steps of contacts, coils and branch words on the word their operand
+// names (null where it names none): the scan's decoded elements hold that
+// word, the family functions look it up, and both run these same steps.
+
+/// The bit (0 or 1) or the whole word; 0 without a word or for a bit number past it.
+[[nodiscard]] inline uint16_t PointValue(const uint16_t* word, bool bit, unsigned bitNumber)
+{
+    if (word == nullptr)
+        return 0;
+    if (!bit)
+        return *word;
+    return bitNumber < 16 ? static_cast<uint16_t>((*word >> bitNumber) & 1) : 0;
+}
+/// Writes the bit (value bit 0) or the word; dropped without a word or for a bit number past it.
+inline void StorePointValue(uint16_t* word, bool bit, unsigned bitNumber, uint16_t value)
+{
+    if (word == nullptr)
+        return;
+    if (!bit) {
+        *word = value;
+        return;
+    }
+    if (bitNumber >= 16)
+        return;
+    const auto mask = static_cast<uint16_t>(1u << bitNumber);
+    *word = static_cast<uint16_t>((value & 1) ? (*word | mask) : (*word & ~mask));
+}
+/// The power flow after a contact (1, 2, 5-8, 42-45) that reads v.
+[[nodiscard]] inline uint32_t ContactFlow(uint8_t opcode, bool bit, uint16_t v, uint32_t pf)
+{
+    // Negated: a bit inverted, a word with bit 0 inverted.
+    const uint32_t negated = bit ? (v ^ 1u) & 1u : v ^ 1u;
+    switch (opcode) {
+    case INST_LDA: case INST_LDA_IMME_INPUT: return v;
+    case INST_LDAC: case INST_LDAC_IMME_INPUT: return negated;
+    case INST_OR: return pf | v;
+    case INST_ORC: return pf | negated;
+    case INST_AND: case INST_AND_IMME_INPUT: return pf & v;
+    case INST_ANDC: case INST_ANDC_IMME_INPUT: return pf & negated;
+    default: return pf;
+    }
+}
+
+/// The value a coil (3, 4, 15, 16, 46, 47) writes on the power flow; false when it writes none.
+[[nodiscard]] inline bool CoilValue(uint8_t opcode, uint32_t pf, uint16_t& value)
+{
+    switch (opcode) {
+    case INST_STA: case INST_STA_IMME_OUTPUT: value = static_cast<uint16_t>(pf); return true;
+    case INST_STAC: case INST_STAC_IMME_OUTPUT: value = static_cast<uint16_t>(pf ^ 1u); return true;
+    // Set and reset want exactly 1: a word loaded into the power flow leaves them idle.
+    case INST_SET_COIL: value = 1; return pf == 1;
+    case INST_RESET_COIL: value = 0; return pf == 1;
+    default: return false;
+    }
+}
+
+/// A branch word instruction (17, 34, 35) on its word.
+inline void BranchWordStep(uint8_t opcode, uint16_t* word, uint32_t& pf)
+{
+    switch (opcode) {
+    case INST_STA_TEMP:
+        if (word != nullptr)
+            *word = static_cast<uint16_t>(pf);
+        break;
+    case INST_LDA_TEMP:
+        pf = word != nullptr ? *word : 0;
+        break;
+    case INST_ORSTA_TEMP: {
+        const uint16_t before = word != nullptr ? *word : 0;
+        if (word != nullptr)
+            *word = static_cast<uint16_t>(before | pf);
+        pf |= before;
+        break;
+    }
+    default: break;
+    }
+}
 
 /// What a family function works on.
 struct InstructionContext {

@@ -4,6 +4,7 @@
 #include "simulator/Opcodes.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sim {
 
@@ -116,6 +117,98 @@ bool LadderInterpreter::RunRung(Frame& f)
     return true;
 }
 
+// ---- decoded elements ----
+
+// The contacts, coils and branch words on a word that stays put, and the end
+// of the rung, run from their decoded form: the operand's word is found once,
+// not at every scan. Each decoded element keeps the bytes it was decoded
+// from and is decoded again when the program holds others there.
+inline const LadderInterpreter::DecodedElement* LadderInterpreter::DecodedAt(size_t at)
+{
+    if (at + sizeof(uint64_t) > m_program.size())
+        return nullptr;
+    uint64_t head = 0;
+    std::memcpy(&head, m_program.data() + at, sizeof head);
+    // Elements are decoded in walk order, so the next one mostly stands behind the last.
+    size_t place = m_nextDecoded;
+    if (place >= m_decoded.size() || m_decoded[place].offset != at) {
+        const uint32_t slot = at < m_decodedAt.size() ? m_decodedAt[at] : 0;
+        if (slot == 0)
+            return DecodeAt(at, head);
+        place = slot - 1;
+    }
+    const DecodedElement& d = m_decoded[place];
+    if (d.head != head)
+        return DecodeAt(at, head);
+    m_nextDecoded = place + 1;
+    return d.decoded ? &d : nullptr;
+}
+
+const LadderInterpreter::DecodedElement* LadderInterpreter::DecodeAt(size_t at, uint64_t head)
+{
+    if (m_decodedAt.size() < m_program.size())
+        m_decodedAt.resize(m_program.size(), 0);
+    uint32_t& slot = m_decodedAt[at];
+    const size_t length = std::min<size_t>(m_program[at], m_program.size() - at);
+    const DecodedElement decoded = Decode(m_program.subspan(at, length), head);
+    if (slot == 0) {
+        m_decoded.push_back(decoded);
+        slot = static_cast<uint32_t>(m_decoded.size());
+    } else {
+        m_decoded[slot - 1] = decoded;
+    }
+    m_nextDecoded = slot;
+    return decoded.decoded ? &m_decoded[slot - 1] : nullptr;
+}
+
+LadderInterpreter::DecodedElement LadderInterpreter::Decode(std::span<const uint8_t> element, uint64_t head)
+{
+    DecodedElement d;
+    d.head = head;
+    d.offset = static_cast<uint32_t>(element.data() - m_program.data());
+    const Element e(element);
+    d.opcode = e.Opcode();
+    // An element too short for its opcode is left to the checks that report it.
+    if (element.empty() || d.opcode >= kOpcodeCount || element.size() < kOpcodeInfo[d.opcode].minLength)
+        return d;
+    switch (d.opcode) {
+    case OP_END_OF_RUNG:
+        d.decoded = true;
+        break;
+    case INST_LDA: case INST_LDAC: case INST_OR: case INST_ORC: case INST_AND: case INST_ANDC:
+    case INST_STA: case INST_STAC: case INST_SET_COIL: case INST_RESET_COIL: {
+        const PointRef p = PointAt(e, 2);
+        d.bit = p.bit;
+        d.bitNumber = static_cast<uint8_t>(p.bitNumber);
+        d.word = m_state.memory.WordAt(p.type, p.index);
+        d.decoded = MemoryTypeTable::IsFixedWordType(p.type);
+        break;
+    }
+    case INST_STA_TEMP: case INST_LDA_TEMP: case INST_ORSTA_TEMP:
+        d.word = m_state.memory.WordAt(e.U8(4), e.Be16(2));
+        d.decoded = MemoryTypeTable::IsFixedWordType(e.U8(4));
+        break;
+    default:
+        break;
+    }
+    return d;
+}
+
+inline void LadderInterpreter::RunDecoded(Frame& f, const DecodedElement& d)
+{
+    switch (d.opcode) {
+    case OP_END_OF_RUNG: f.endOfRung = true; break;
+    case INST_STA: case INST_STAC: case INST_SET_COIL: case INST_RESET_COIL: {
+        uint16_t value = 0;
+        if (CoilValue(d.opcode, f.pf, value))
+            StorePointValue(d.word, d.bit, d.bitNumber, value);
+        break;
+    }
+    case INST_STA_TEMP: case INST_LDA_TEMP: case INST_ORSTA_TEMP: BranchWordStep(d.opcode, d.word, f.pf); break;
+    default: f.pf = ContactFlow(d.opcode, d.bit, PointValue(d.word, d.bit, d.bitNumber), f.pf); break;
+    }
+}
+
 void LadderInterpreter::RunElements(Frame& f)
 {
     while (true) {
@@ -126,9 +219,17 @@ void LadderInterpreter::RunElements(Frame& f)
             return;
         }
         const uint8_t length = m_program[at];
-        const uint8_t opcode = m_program[at + 1];
-        const uint8_t needed = opcode < kOpcodeCount ? kOpcodeInfo[opcode].minLength : 2;
-        if (length == 0 || at + length > f.rungEnd || length < needed) {
+        // A decoded element's length was found valid for its opcode when it was decoded.
+        const DecodedElement* d = DecodedAt(at);
+        if (d == nullptr) {
+            const uint8_t opcode = m_program[at + 1];
+            const uint8_t needed = opcode < kOpcodeCount ? kOpcodeInfo[opcode].minLength : 2;
+            if (length == 0 || length < needed) {
+                InvalidProgram(f);
+                return;
+            }
+        }
+        if (at + length > f.rungEnd) {
             InvalidProgram(f);
             return;
         }
@@ -138,14 +239,22 @@ void LadderInterpreter::RunElements(Frame& f)
             Report(plcerr::InvalidProgram);
             f.abort = true;
         }
-        if (m_state.breakpoints.DebugFlag() != 0 && !CheckBreakpoint(f, m_program.subspan(at, length))) {
-            f.abort = true;
-            return;
+        if (m_state.breakpoints.DebugFlag() != 0) {
+            if (!CheckBreakpoint(f, m_program.subspan(at, length))) {
+                f.abort = true;
+                return;
+            }
+            d = DecodedAt(at);  // requests served at the breakpoint may have changed the program
         }
-        f.moved = false;
-        Dispatch(f, m_program.subspan(at, length));
-        if (!f.moved)
+        if (d != nullptr) {
+            RunDecoded(f, *d);  // never places the next element itself
             f.element = at + length;
+        } else {
+            f.moved = false;
+            Dispatch(f, m_program.subspan(at, length));
+            if (!f.moved)
+                f.element = at + length;
+        }
         if (f.endOfRung || f.abort)
             return;
     }

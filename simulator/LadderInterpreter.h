@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace sim {
 
@@ -66,6 +67,16 @@ public:
 
 private:
     struct Frame;
+    /// An element decoded the first time it runs: its operand word found once.
+    struct DecodedElement {
+        uint64_t head = 0;  ///< the element's first 8 bytes as decoded; other bytes decode it again
+        uint16_t* word = nullptr;
+        uint32_t offset = 0;  ///< where it stands in the program
+        uint8_t opcode = 0;
+        uint8_t bitNumber = 0;
+        bool bit = false;
+        bool decoded = false;  ///< false: the element runs through Dispatch
+    };
 
     void Walk(uint32_t blockOffset, uint32_t network);
     /// Runs the rung at the frame's record; false when the walk must return.
@@ -77,6 +88,11 @@ private:
     /// Stops at the element when a breakpoint or a single step asks for it; false when the walk must end.
     bool CheckBreakpoint(Frame& f, std::span<const uint8_t> element);
     void Dispatch(Frame& f, std::span<const uint8_t> element);
+    /// The decoded form of the element at a program offset, or null for one that Dispatch runs.
+    const DecodedElement* DecodedAt(size_t at);
+    const DecodedElement* DecodeAt(size_t at, uint64_t head);
+    [[nodiscard]] DecodedElement Decode(std::span<const uint8_t> element, uint64_t head);
+    void RunDecoded(Frame& f, const DecodedElement& d);
 
     void Jump(Frame& f, std::span<const uint8_t> element);
     void CallSubroutine(Frame& f, uint16_t network);
@@ -99,6 +115,11 @@ private:
     unsigned m_depth = 0;
     /// Set when the simulator stops while a walk stands at a breakpoint: every level returns.
     bool m_halting = false;
+    // The decoded elements and, by program offset, 1 + their place (0: none yet).
+    std::vector<DecodedElement> m_decoded;
+    std::vector<uint32_t> m_decodedAt;
+    /// The place of the decoded element the walk most likely meets next: the one behind the last.
+    size_t m_nextDecoded = 0;
 };
 
 }  // namespace sim

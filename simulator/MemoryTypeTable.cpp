@@ -126,44 +126,38 @@ std::optional<uint32_t> MemoryTypeTable::IndirectRIndex(uint32_t index) const
     return number - 1;
 }
 
-std::optional<uint16_t> MemoryTypeTable::Read(int type, uint32_t index) const
+uint16_t* MemoryTypeTable::WordAt(int type, uint32_t index)
 {
     if (type == mem::IndirectR) {
         const auto target = IndirectRIndex(index);
-        if (!target)
-            return std::nullopt;
-        return m_r[*target];
+        return target ? &m_r[*target] : nullptr;
     }
     if (type == mem::Indirect20) {
         if (index >= m_type19.size() || m_type19[index] >= m_shared9.size())
-            return std::nullopt;
-        return m_shared9[m_type19[index]];
+            return nullptr;
+        return &m_shared9[m_type19[index]];
     }
     const auto words = Array(type);
-    if (index >= words.size())
-        return std::nullopt;
-    return words[index];
+    return index < words.size() ? &words[index] : nullptr;
+}
+
+const uint16_t* MemoryTypeTable::WordAt(int type, uint32_t index) const
+{
+    return const_cast<MemoryTypeTable*>(this)->WordAt(type, index);
+}
+
+std::optional<uint16_t> MemoryTypeTable::Read(int type, uint32_t index) const
+{
+    const uint16_t* word = WordAt(type, index);
+    return word != nullptr ? std::optional<uint16_t>(*word) : std::nullopt;
 }
 
 bool MemoryTypeTable::Write(int type, uint32_t index, uint16_t value)
 {
-    if (type == mem::IndirectR) {
-        const auto target = IndirectRIndex(index);
-        if (!target)
-            return false;
-        m_r[*target] = value;
-        return true;
-    }
-    if (type == mem::Indirect20) {
-        if (index >= m_type19.size() || m_type19[index] >= m_shared9.size())
-            return false;
-        m_shared9[m_type19[index]] = value;
-        return true;
-    }
-    const auto words = Array(type);
-    if (index >= words.size())
+    uint16_t* word = WordAt(type, index);
+    if (word == nullptr)
         return false;
-    words[index] = value;
+    *word = value;
     return true;
 }
 

@@ -103,8 +103,15 @@ public:
     [[nodiscard]] std::span<uint16_t> ImageArray(int type);
     [[nodiscard]] bool HasArray(int type) const { return type >= 0 && type < mem::kTypeCount && HasArrayImpl(type); }
 
-    /// Word access by (type, index): #R goes to R and type 20 to the 9-11 array
-    /// through their index words; nothing outside an array is reached.
+    /// The word a (type, index) names: #R goes to R and type 20 to the 9-11
+    /// array through their index words; null outside the arrays.
+    [[nodiscard]] uint16_t* WordAt(int type, uint32_t index);
+    [[nodiscard]] const uint16_t* WordAt(int type, uint32_t index) const;
+    /// Whether the word of a type and index stays the same word whatever the
+    /// memory holds (every type but the two that go through index words).
+    [[nodiscard]] static bool IsFixedWordType(int type) { return type != mem::IndirectR && type != mem::Indirect20; }
+
+    /// Word access by (type, index) through WordAt; nothing outside an array is reached.
     [[nodiscard]] std::optional<uint16_t> Read(int type, uint32_t index) const;
     /// False (nothing written) outside the arrays.
     bool Write(int type, uint32_t index, uint16_t value);

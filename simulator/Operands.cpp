@@ -23,26 +23,12 @@ void WriteWord(MemoryTypeTable& memory, int type, uint64_t index, uint16_t value
 
 uint16_t ReadPoint(const MemoryTypeTable& memory, const PointRef& p)
 {
-    const uint16_t word = ReadWord(memory, p.type, p.index);
-    if (!p.bit)
-        return word;
-    // Bit numbers past the word name no bit.
-    return p.bitNumber < 16 ? static_cast<uint16_t>((word >> p.bitNumber) & 1) : 0;
+    return PointValue(memory.WordAt(p.type, p.index), p.bit, p.bitNumber);
 }
 
 void WritePoint(MemoryTypeTable& memory, const PointRef& p, uint16_t value)
 {
-    if (!p.bit) {
-        WriteWord(memory, p.type, p.index, value);
-        return;
-    }
-    if (p.bitNumber >= 16)
-        return;
-    const auto word = memory.Read(p.type, p.index);
-    if (!word)
-        return;
-    const auto mask = static_cast<uint16_t>(1u << p.bitNumber);
-    (void)memory.Write(p.type, p.index, static_cast<uint16_t>((value & 1) ? (*word | mask) : (*word & ~mask)));
+    StorePointValue(memory.WordAt(p.type, p.index), p.bit, p.bitNumber, value);
 }
 
 uint32_t ReadNumber(const MemoryTypeTable& memory, uint16_t kind, uint32_t value, int dataType)

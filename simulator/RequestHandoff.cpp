@@ -50,7 +50,8 @@ bool RequestHandoff::Stopping() const
 bool RequestHandoff::WaitForStop(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, timeout, [this] { return m_stopping; });
+    (void)m_changed.wait_for(lock, timeout, [this] { return m_stopping || m_pending; });
+    return m_stopping;
 }
 
 }  // namespace sim

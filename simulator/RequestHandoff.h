@@ -23,7 +23,8 @@ public:
     /// Wakes every waiter; Post refuses from now on.
     void Stop();
     [[nodiscard]] bool Stopping() const;
-    /// Waits up to the time or until stopped; true when stopped.
+    /// Waits up to the time, until stopped or until a request waits to be
+    /// taken (the PLC thread then serves it at once); true when stopped.
     bool WaitForStop(std::chrono::milliseconds timeout);
 
 private:

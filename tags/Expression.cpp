@@ -234,12 +234,11 @@ void RefreshExpressionTagNames(CExpressionTokenList& tokens, const CTagListArray
     for (COpratOprand& token : tokens) {
         if (token.m_nCode != EXPR_TAG || token.m_nTagId == 0)
             continue;
-        const auto it = std::find_if(tags.begin(), tags.end(),
-                                     [&](const CTagList* tag) { return tag->m_nTagId == token.m_nTagId; });
-        if (it == tags.end())
+        const CTagList* tag = tags.FindById(token.m_nTagId);
+        if (tag == nullptr)
             continue;
-        token.m_strTagName = (*it)->m_strName;
-        token.m_nDataType = (*it)->m_nDataType;
+        token.m_strTagName = tag->m_strName;
+        token.m_nDataType = tag->m_nDataType;
     }
 }
 

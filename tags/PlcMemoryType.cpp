@@ -302,8 +302,10 @@ bool LoadPlcMemoryImage(const std::string& path)
         image.Alloc();
     image.Clear(false);
     const auto fileName = GetPlcMemoryImageFileName(path);
-    plat::File file;
-    if (fileName.empty() || !file.Open(fileName, plat::File::Mode::Read))
+    // Read whole, then parsed in memory.
+    std::vector<uint8_t> bytes;
+    if (fileName.empty() || !plat::ReadWholeFile(fileName, bytes))
         return false;
+    plat::MemoryFile file(std::move(bytes));
     return image.Load(file);
 }

@@ -162,12 +162,7 @@ bool CTagDialogUtilities::AddMonitoredTag(uint32_t tagId)
 
 CTagList* CTagDialogUtilities::GetTagById(uint32_t tagId, bool bLocal) const
 {
-    if (tagId == 0)
-        return nullptr;
-    for (CTagList* tag : List(bLocal))
-        if (tag->m_nTagId == tagId)
-            return tag;
-    return nullptr;
+    return tagId == 0 ? nullptr : List(bLocal).FindById(tagId);
 }
 
 CTagList* CTagDialogUtilities::FindTagByName(const std::string& name, bool bLocal) const

@@ -46,10 +46,8 @@ void CTagList::RefreshExpressionTexts(const CTagListArray& tags)
         ExpressionToText(m_expressionTokens, nullptr, &m_strExpression);
     if (m_nBaseTagId == 0)
         return;
-    const auto it = std::find_if(tags.begin(), tags.end(),
-                                 [this](const CTagList* tag) { return tag->m_nTagId == m_nBaseTagId; });
-    if (it != tags.end())
-        m_strBaseTagName = (*it)->m_strName;
+    if (const CTagList* base = tags.FindById(m_nBaseTagId))
+        m_strBaseTagName = base->m_strName;
 }
 
 bool CTagList::ResolveExpressionTagsByName(std::string* missingName, const CTagListArray& first,

@@ -218,13 +218,16 @@ CTagList* CTagListArray::Add(std::unique_ptr<CTagList> tag)
         return nullptr;
     m_owned.push_back(std::move(tag));
     m_tags.push_back(raw);
+    IndexAdded(raw);
     return raw;
 }
 
 void CTagListArray::AddView(CTagList* tag)
 {
-    if (!m_bOwning && tag != nullptr)
+    if (!m_bOwning && tag != nullptr) {
         m_tags.push_back(tag);
+        IndexAdded(tag);
+    }
 }
 
 std::unique_ptr<CTagList> CTagListArray::Remove(size_t index)
@@ -233,6 +236,7 @@ std::unique_ptr<CTagList> CTagListArray::Remove(size_t index)
         return nullptr;
     CTagList* raw = m_tags[index];
     m_tags.erase(m_tags.begin() + static_cast<std::ptrdiff_t>(index));
+    IndexRemoved(raw);
     if (!m_bOwning)
         return nullptr;
     const auto it = std::find_if(m_owned.begin(), m_owned.end(), [raw](const auto& p) { return p.get() == raw; });
@@ -247,12 +251,93 @@ void CTagListArray::DeleteAll()
         m_beforeDelete();
     m_tags.clear();
     m_owned.clear();
+    m_byId.clear();
+    m_bIndexStale = false;
+    m_bSharedIds = false;
 }
 
 void CTagListArray::Reorder(std::vector<CTagList*> order)
 {
-    if (order.size() == m_tags.size())
-        m_tags = std::move(order);
+    if (order.size() != m_tags.size())
+        return;
+    m_tags = std::move(order);
+    // Only the first of several records with one ID can change.
+    if (m_bSharedIds)
+        m_bIndexStale = true;
+}
+
+CTagList* CTagListArray::FindById(uint32_t tagId) const
+{
+    if (tagId > kMaxTagId) {
+        // No file holds such an ID: not indexed, so looked for in order.
+        const auto it = std::find_if(m_tags.begin(), m_tags.end(),
+                                     [tagId](const CTagList* tag) { return tag->m_nTagId == tagId; });
+        return it != m_tags.end() ? *it : nullptr;
+    }
+    if (m_bIndexStale)
+        RebuildIndex();
+    CTagList* tag = tagId < m_byId.size() ? m_byId[tagId] : nullptr;
+    if (tag != nullptr && tag->m_nTagId != tagId) {
+        RebuildIndex();
+        tag = tagId < m_byId.size() ? m_byId[tagId] : nullptr;
+    }
+    return tag;
+}
+
+void CTagListArray::Renumber(CTagList* tag, uint32_t tagId)
+{
+    if (tag == nullptr || tag->m_nTagId == tagId)
+        return;
+    IndexRemoved(tag);
+    tag->m_nTagId = tagId;
+    // Another record with the ID: which comes first depends on the list order.
+    if (!m_bIndexStale && !IndexPut(tag)) {
+        m_bSharedIds = true;
+        m_bIndexStale = true;
+    }
+}
+
+bool CTagListArray::IndexPut(CTagList* tag) const
+{
+    const uint32_t id = tag->m_nTagId;
+    if (id > kMaxTagId)
+        return true;
+    if (id >= m_byId.size())
+        m_byId.resize(std::min<size_t>(std::max<size_t>(id + 1, m_byId.size() * 2), size_t{kMaxTagId} + 1), nullptr);
+    if (m_byId[id] != nullptr)
+        return false;
+    m_byId[id] = tag;
+    return true;
+}
+
+void CTagListArray::IndexAdded(CTagList* tag)
+{
+    // Appended: an ID already indexed keeps its earlier record.
+    if (!IndexPut(tag))
+        m_bSharedIds = true;
+}
+
+void CTagListArray::IndexRemoved(const CTagList* tag)
+{
+    const uint32_t id = tag->m_nTagId;
+    if (id < m_byId.size() && m_byId[id] == tag) {
+        m_byId[id] = nullptr;
+        // Another record with the ID may stand behind it.
+        if (m_bSharedIds)
+            m_bIndexStale = true;
+        return;
+    }
+    // Not indexed under its ID: a later record of a shared ID, or an ID
+    // written straight into the record, whose old entry must not outlive it.
+    m_bIndexStale = true;
+}
+
+void CTagListArray::RebuildIndex() const
+{
+    m_byId.clear();
+    for (CTagList* tag : m_tags)
+        (void)IndexPut(tag);
+    m_bIndexStale = false;
 }
 
 // ---- free functions ------------------------------------------------------
@@ -304,10 +389,11 @@ size_t RemoveTagsByDataType(CTagListArray& list, uint8_t dataType, std::vector<s
 
 std::unique_ptr<CTagList> RemoveTagById(CTagListArray& list, uint32_t tagId)
 {
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->m_nTagId == tagId)
-            return list.Remove(i);
-    return nullptr;
+    const CTagList* tag = list.FindById(tagId);
+    if (tag == nullptr)
+        return nullptr;
+    const auto it = std::find(list.begin(), list.end(), tag);
+    return list.Remove(static_cast<size_t>(it - list.begin()));
 }
 
 bool HasOutOfRangeSystemAddress(const CTagListArray& list)

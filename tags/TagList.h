@@ -216,11 +216,30 @@ public:
     /// Re-orders the records (the same records, another order).
     void Reorder(std::vector<CTagList*> order);
 
+    /// The first record in list order that has the ID, or null; constant time
+    /// through the index by ID the list keeps.
+    [[nodiscard]] CTagList* FindById(uint32_t tagId) const;
+    /// Gives a record of the list another ID and keeps the index by ID; an ID
+    /// written straight into the record is caught at its next lookup only.
+    void Renumber(CTagList* tag, uint32_t tagId);
+
 private:
+    /// Enters the record under its ID unless another holds the place; IDs
+    /// past kMaxTagId, which no file holds, are not indexed.
+    bool IndexPut(CTagList* tag) const;
+    void IndexAdded(CTagList* tag);
+    void IndexRemoved(const CTagList* tag);
+    void RebuildIndex() const;
+
     bool m_bOwning;
     std::function<void()> m_beforeDelete;
     std::vector<CTagList*> m_tags;
     std::vector<std::unique_ptr<CTagList>> m_owned;
+    // By ID, the first record with it (null: none). Stale only after a change
+    // that can alter which of several records sharing an ID comes first.
+    mutable std::vector<CTagList*> m_byId;
+    mutable bool m_bIndexStale = false;
+    bool m_bSharedIds = false;
 };
 
 // Free functions on tag lists.

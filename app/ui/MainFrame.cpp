@@ -25,6 +25,8 @@
 #include "app/ui/panes/QvTabbedPane.h"
 #include "outside/loader/ProgramLoader.h"
 #include "plclib/Strivel.h"
+#include "platform/ui/QvInPlaceEdit.h"
+#include "platform/ui/QvListCtrls.h"
 #include "platform/ui/WxString.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
@@ -96,6 +98,11 @@ CMainFrame::~CMainFrame()
     CQvMDIChildWndEx::SetCommandIconProvider({});
     CQvMDIChildWndEx::SetChildDestroyedHandler({});
     CIconComboBox::SetIconProvider({});
+    CFuncTree::SetIconProvider({});
+    CFuncTree::SetCommandPoster({});
+    plat::ui::CListCtrlHelper::SetCommandIconService({});
+    plat::ui::CListCtrlHelper::SetOnlineEditQuery({});
+    plat::ui::CInPlaceCtrlHelper::SetProgramEditText(nullptr);
     m_mgr.UnInit();
     CSplashWnd::HideSplashScreenForFrame(this);
 }
@@ -158,6 +165,17 @@ bool CMainFrame::OnCreateFrame()
             return wxNullBitmap;
         return m_imlCommandIcon.GetBitmap(0);
     });
+    CFuncTree::SetIconProvider([this](int command) {
+        if (!LoadCommandIcon(static_cast<uint32_t>(command), true, 0))
+            return wxNullBitmap;
+        return m_imlCommandIcon.GetBitmap(0);
+    });
+    CFuncTree::SetCommandPoster([this](uint32_t command) { CallAfter([this, command] { RouteCommand(command); }); });
+    plat::ui::CListCtrlHelper::SetCommandIconService(
+        {&m_imlCommandIcon, [this](uint32_t command) { return LoadCommandIcon(command, false, 0); }});
+    plat::ui::CListCtrlHelper::SetOnlineEditQuery(
+        [] { return theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT; });
+    plat::ui::CInPlaceCtrlHelper::SetProgramEditText(&g_strInPlaceEditText);
     CQvMDIChildWndEx::SetChildDestroyedHandler([this] {
         m_panes.m_mgrScrObjsList.EmptyPane();
         // The notebook drops the page after the child has gone.

@@ -1,5 +1,6 @@
 #include "TestDevice.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -60,6 +61,8 @@ std::vector<uint8_t> TestDevice::Dispatch(const FrameView& view, std::span<const
     if (atBreakpoint && code != 63 && code != 30)
         return status(result::kAtBreakpoint);
 
+    if (const auto scripted = scriptedReplies.find(code); scripted != scriptedReplies.end())
+        return BuildReply(kDefaultStation, code, 0, scripted->second);
     switch (code) {
     case 18: {
         const auto record = StatusRecord();
@@ -84,6 +87,12 @@ std::vector<uint8_t> TestDevice::Dispatch(const FrameView& view, std::span<const
     case 63:  // no halt position while the PLC runs
         return status(!view.data.empty() && view.data[0] == 9 ? 26 : 0);
     case 143:
+        if (fileSystem && !view.data.empty()) {
+            if (view.data[0] == 2)
+                return BuildReply(kDefaultStation, code, 0, std::vector<uint8_t>{0, 0, 0, 0, 0});
+            const std::string name(view.data.begin() + 1, std::find(view.data.begin() + 1, view.data.end(), 0));
+            return status(view.data[0] == 13 && name == refuseDelete ? 5 : 0);
+        }
         if (!view.data.empty() && view.data[0] == 3)
             return status(16);
         if (!view.data.empty() && view.data[0] == 13)

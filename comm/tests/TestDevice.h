@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <span>
 #include <string>
@@ -41,6 +42,12 @@ public:
     std::vector<uint8_t> rung;            ///< the stored rung record
     int rungFramesExecuted = 0;
     std::vector<std::vector<uint8_t>> requests;  ///< every frame received
+    /// Code 143 answers as a device file system: opens succeed, queries give
+    /// 0, and deleting refuseDelete answers 5.
+    bool fileSystem = false;
+    /// Codes answered with these reply data instead.
+    std::map<uint8_t, std::vector<uint8_t>> scriptedReplies;
+    std::string refuseDelete;
 
 private:
     std::vector<uint8_t> Dispatch(const devframe::FrameView& view, std::span<const uint8_t> frame);

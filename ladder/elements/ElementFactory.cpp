@@ -3,11 +3,13 @@
 #include <array>
 
 #include "ladder/elements/Alarm.h"
+#include "ladder/elements/CompareElements.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/elements/Drum.h"
 #include "ladder/elements/ElementConventions.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
+#include "ladder/elements/MathElements.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/SwitchScreen.h"
@@ -30,17 +32,19 @@ std::unique_ptr<CDrawObjLad> Make(int32_t kind)
 std::unique_ptr<CDrawObjLad> MakeLine(int32_t) { return std::make_unique<CDrawLineLad>(); }
 
 constexpr ElementCreator kDisc = Make<CLadDrawDiscElements>;
+constexpr ElementCreator kMath = Make<CLadDrawMathBitwiseElements>;
+constexpr ElementCreator kComp = Make<CLadDrawCompElements>;
 constexpr ElementCreator kNone = nullptr;
 
 // ORDER LADDER_KIND: the class of each kind; kNone where no class exists (yet).
 constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     kDisc, kDisc, kDisc, kDisc, kDisc, kDisc,      // 0-5 contacts and coils
-    kNone, kNone, kNone,                           // 6-8 AND, OR, XOR
+    kMath, kMath, kMath,                           // 6-8 AND, OR, XOR
     kNone,                                         // 9 NOT
-    kNone, kNone, kNone, kNone,                    // 10-13 shifts and rotates
-    kNone, kNone, kNone, kNone, kNone, kNone,      // 14-19 compare
-    kNone,                                         // 20 Limit
-    kNone, kNone, kNone, kNone, kNone,             // 21-25 math
+    kMath, kMath, kMath, kMath,                    // 10-13 shifts and rotates
+    kComp, kComp, kComp, kComp, kComp, kComp,      // 14-19 compare
+    Make<CLadDrawLimit>,                           // 20 Limit
+    kMath, kMath, kMath, kMath, kMath,             // 21-25 math
     kNone, kNone,                                  // 26-27 Absolute, Move Data
     kNone,                                         // 28 Move Block
     kNone,                                         // 29 Block Fill
@@ -64,9 +68,9 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     Make<CLadDrawNextElement>,                     // 61
     Make<CLadDrawDrumElement>,                     // 62 Drum
     kNone,                                         // 63 selection tool
-    kNone, kNone, kNone, kNone, kNone,             // 64-68
-    kNone, kNone, kNone, Make<CLadDrawAlarm>, kNone,  // 69-73
-    Make<CLadDrawChangeValue>, kNone, kNone, kNone, kNone,  // 74-78
+    kNone, kNone, kNone, kNone, Make<CLadDrawAdvMathElement>,  // 64-68
+    kNone, kNone, Make<CLadDrawCompareValues>, Make<CLadDrawAlarm>, kNone,  // 69-73
+    Make<CLadDrawChangeValue>, Make<CLadDrawFindMinMax>, kNone, kNone, kNone,  // 74-78
     Make<CLadDrawUserDefFaults>, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
 }};
 
@@ -87,11 +91,20 @@ struct RecordStart {
     int32_t kind;
     uint8_t decodeFrom;
 };
-constexpr std::array<RecordStart, 22> kRecordStarts{{
+constexpr std::array<RecordStart, 24> kRecordStarts{{
     {1, 0, 1},   {7, 0, 1},   {2, 1, 1},   {8, 1, 1},   {3, 2, 1},   {4, 3, 1},   {15, 4, 1},  {16, 5, 1},
     {9, 47, 1},  {12, 47, 1}, {10, 48, 1}, {14, 48, 1}, {42, 54, 1}, {44, 54, 1}, {43, 55, 1}, {45, 55, 1},
-    {46, 56, 1}, {47, 57, 1}, {33, 39, 1}, {18, 34, 1}, {51, 61, 1}, {50, 60, 2},
+    {46, 56, 1}, {47, 57, 1}, {33, 39, 1}, {18, 34, 1}, {51, 61, 1}, {50, 60, 2}, {26, 20, 3}, {36, 68, 2},
 }};
+
+/// The kind of a record whose opcode is shared by several kinds and told
+/// apart by its operation byte (read from the operand type byte on); -1 for others.
+int32_t KindOfOperationRecord(std::span<const uint8_t> record)
+{
+    if (record.size() < 3)
+        return LAD_KIND_NONE;
+    return record[1] == kOpcodeCompare ? CompareKindOfSubOperation(record[2]) : MathKindOfOpcode(record[1], record[2]);
+}
 
 struct KindCommand {
     int32_t kind;
@@ -230,6 +243,10 @@ std::unique_ptr<CDrawObjLad> CreateElementForPlcRecord(std::span<const uint8_t> 
             kind = start.kind;
             decodeFrom = start.decodeFrom;
         }
+    if (const int32_t byOperation = KindOfOperationRecord(record); byOperation != LAD_KIND_NONE) {
+        kind = byOperation;
+        decodeFrom = 3;
+    }
     std::unique_ptr<CDrawObjLad> element = kind >= 0 ? CreateLadderElement(kind) : nullptr;
     if (element == nullptr || !element->DecodeFromPlc(record.subspan(decodeFrom), rowOffset))
         return nullptr;

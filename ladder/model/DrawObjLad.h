@@ -245,6 +245,17 @@ protected:
 /// The pseudo-code listing of the current compilation, in mnemonic form.
 extern std::string g_strPseudoCodeListing;
 
+/// A compilation while it runs: the outermost one starts the listing afresh,
+/// so that the rungs of a screen compile share one listing and nothing of an
+/// earlier compilation stays in it.
+class CPseudoCodeListingScope {
+public:
+    CPseudoCodeListingScope();
+    ~CPseudoCodeListingScope();
+    CPseudoCodeListingScope(const CPseudoCodeListingScope&) = delete;
+    CPseudoCodeListingScope& operator=(const CPseudoCodeListingScope&) = delete;
+};
+
 /// Empties a list of elements, deleting each.
 void DeleteLadderObjects(std::vector<std::unique_ptr<CDrawObjLad>>& list);
 

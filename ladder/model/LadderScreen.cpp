@@ -1,7 +1,10 @@
 #include "ladder/model/LadderScreen.h"
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "app/AppMessages.h"
 #include "app/Globals.h"
@@ -63,6 +66,13 @@ bool ReplaceUpToPosition(plat::MemoryFile& file, uint64_t start, Write write)
         return false;
     file.SetLength(file.Tell());
     return true;
+}
+
+// The ladder elements file read whole, in one go, so that the record parsers
+// work in memory; false when it is missing, unreadable or empty.
+bool ReadLadderFileBytes(const std::filesystem::path& name, std::vector<uint8_t>& bytes)
+{
+    return !name.empty() && plat::ReadWholeFile(name, bytes) && !bytes.empty();
 }
 
 // The file's bytes; a missing file is empty. False when it exists but cannot be read.
@@ -204,10 +214,20 @@ bool CLadderScreen::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
 
 bool CLadderScreen::SeekToScreen(plat::ByteStream& file)
 {
-    uint64_t start = 0;
-    uint8_t number = 0;
-    const auto same = [this](uint8_t n) { return n == m_nScreenNumber; };
-    return FindRecord(file, same, start, number) == ScanResult::Found && file.Seek(start);
+    // The number stands in a record's header: only the records in front of
+    // the screen's own are parsed, to find where they end.
+    while (file.Remaining() > 0) {
+        const uint64_t start = file.Tell();
+        std::array<uint8_t, 2> head{};
+        if (!file.Read(head.data(), head.size()) || !file.Seek(start))
+            return false;
+        if (head[1] == m_nScreenNumber)
+            return true;
+        uint8_t number = 0;
+        if (!SkipRecord(file, number))
+            return false;
+    }
+    return false;
 }
 
 bool CLadderScreen::WriteInOrder(plat::MemoryFile& file)
@@ -235,10 +255,10 @@ bool CLadderScreen::Load(const std::filesystem::path& path, CLadderDocBase* docu
 {
     m_pDocument = document;
     CLadderWaitCursor wait;
-    plat::File file;
-    const std::filesystem::path name = LadderElementsFilePath(path);
-    if (name.empty() || !file.Open(name, plat::File::Mode::Read) || file.Length() == 0)
+    std::vector<uint8_t> bytes;
+    if (!ReadLadderFileBytes(LadderElementsFilePath(path), bytes))
         return false;
+    plat::MemoryFile file(std::move(bytes));
     if (!SeekToScreen(file) || !ReadRecord(file, document))
         return false;
     if (document != nullptr)
@@ -294,6 +314,7 @@ bool CLadderScreen::Compile(bool downloadMode, bool quiet, bool showResult)
     const CLadderModelServices& services = LadderModelServices();
     std::string pseudoCode;
     {
+        const CPseudoCodeListingScope listing;
         CLadderWaitCursor wait;
         m_compileErrors.clear();
         for (auto& rung : m_rungs) {
@@ -396,12 +417,13 @@ void CLadderScreen::CheckDuplicateCoils(CCompileErrorList& errors)
         const CRung* rung;
         CDrawObjLad* element;
         const CTagList* tag;
+        size_t walk;  ///< place in the walk, for the report order
     };
     CTagDialogUtilities access;
     std::vector<Coil> coils;
     VisitElements(m_rungs, false, [&](const CRung& rung, CDrawObjLad& element) {
         if (element.IsCoil() && element.GetCoilTagId() != 0) {
-            coils.push_back({&rung, &element, access.GetTagById(element.GetCoilTagId(), false)});
+            coils.push_back({&rung, &element, access.GetTagById(element.GetCoilTagId(), false), coils.size()});
             // Every compilation reports its duplicates again.
             if (uint8_t* mark = element.DuplicateReportMark())
                 *mark = 1;
@@ -409,33 +431,54 @@ void CLadderScreen::CheckDuplicateCoils(CCompileErrorList& errors)
         return true;
     });
 
+    // The coils that can still be reported, by address (case ignored), in
+    // walk order and apart by kind: set and reset of one bit belong together,
+    // so a set coil passes over the reset coils and the other way round.
+    enum { kPlainCoil, kSetCoil, kResetCoil };
+    const auto kindClass = [](const CDrawObjLad& element) {
+        return element.m_nKind == LAD_KIND_SET_COIL     ? kSetCoil
+               : element.m_nKind == LAD_KIND_RESET_COIL ? kResetCoil
+                                                        : kPlainCoil;
+    };
+    std::unordered_map<std::string, std::array<std::vector<const Coil*>, 3>> pending;
+    for (const Coil& b : coils) {
+        const uint8_t* mark = b.element->DuplicateReportMark();
+        if (b.tag != nullptr && mark != nullptr && !b.tag->m_strAddress.empty())
+            pending[app_text::Lower(b.tag->m_strAddress)][kindClass(*b.element)].push_back(&b);
+    }
+
     int warning = 1;
     for (const Coil& a : coils) {
         if (a.tag == nullptr || a.tag->m_nIoType != TAG_IO_PLC1 || a.tag->m_strAddress.empty())
             continue;
-        for (const Coil& b : coils) {
-            if (b.element == a.element || b.tag == nullptr)
+        const auto found = pending.find(app_text::Lower(a.tag->m_strAddress));
+        if (found == pending.end())
+            continue;
+        auto& lists = found->second;
+        const int own = kindClass(*a.element);
+        const int passedOver = own == kSetCoil ? kResetCoil : own == kResetCoil ? kSetCoil : -1;
+        // Every other coil of the address not passed over is reported now, in
+        // walk order; a itself stays for the coils after it.
+        std::vector<const Coil*> reported;
+        for (int k = 0; k < 3; ++k) {
+            if (k == passedOver)
                 continue;
-            uint8_t* mark = b.element->DuplicateReportMark();
-            if (mark == nullptr || *mark == 0)
-                continue;
-            const int32_t kindA = a.element->m_nKind;
-            const int32_t kindB = b.element->m_nKind;
-            // Set and reset of one bit belong together.
-            if ((kindA == LAD_KIND_SET_COIL && kindB == LAD_KIND_RESET_COIL) ||
-                (kindA == LAD_KIND_RESET_COIL && kindB == LAD_KIND_SET_COIL))
-                continue;
-            if (!app_text::EqualNoCase(b.tag->m_strAddress, a.tag->m_strAddress))
-                continue;
-            const std::string name = b.element->GetName();
+            std::vector<const Coil*> kept;
+            for (const Coil* b : lists[static_cast<size_t>(k)])
+                (b == &a ? kept : reported).push_back(b);
+            lists[static_cast<size_t>(k)] = std::move(kept);
+        }
+        std::sort(reported.begin(), reported.end(), [](const Coil* x, const Coil* y) { return x->walk < y->walk; });
+        for (const Coil* b : reported) {
+            const std::string name = b->element->GetName();
             errors.push_back(std::make_unique<CCompileErrorItem>(
-                b.rung->m_nRungNumber, b.element->m_nRow, b.element->m_nColumn,
-                LoadFormattedString(IDS_LAD_DUPLICATE_COIL, b.rung->m_nRungNumber, warning,
-                                    b.tag->m_strAddress.c_str(), name.c_str(), b.element->m_nRow,
-                                    LadderColumnLetter(b.element->m_nColumn)),
+                b->rung->m_nRungNumber, b->element->m_nRow, b->element->m_nColumn,
+                LoadFormattedString(IDS_LAD_DUPLICATE_COIL, b->rung->m_nRungNumber, warning,
+                                    b->tag->m_strAddress.c_str(), name.c_str(), b->element->m_nRow,
+                                    LadderColumnLetter(b->element->m_nColumn)),
                 COMPILE_WARNING));
             ++warning;
-            *mark = 0;
+            *b->element->DuplicateReportMark() = 0;
         }
     }
 }
@@ -573,10 +616,10 @@ bool CLadderScreen::ProcessScreen(bool skipResolve, bool withReferences, int32_t
 
 bool ReadInterruptScreen(CLadderScreen& screen, const std::filesystem::path& path)
 {
-    plat::File file;
-    const std::filesystem::path name = LadderElementsFilePath(path);
-    if (name.empty() || !file.Open(name, plat::File::Mode::Read))
+    std::vector<uint8_t> bytes;
+    if (!ReadLadderFileBytes(LadderElementsFilePath(path), bytes))
         return false;
+    plat::MemoryFile file(std::move(bytes));
     while (file.Remaining() > 0) {
         if (!screen.ReadRecord(file, nullptr))
             return false;
@@ -589,10 +632,10 @@ bool ReadInterruptScreen(CLadderScreen& screen, const std::filesystem::path& pat
 void LoadSubroutineScreens(std::vector<std::unique_ptr<CLadderScreen>>& screens, const std::filesystem::path& path)
 {
     screens.clear();
-    plat::File file;
-    const std::filesystem::path name = LadderElementsFilePath(path);
-    if (name.empty() || !file.Open(name, plat::File::Mode::Read))
+    std::vector<uint8_t> bytes;
+    if (!ReadLadderFileBytes(LadderElementsFilePath(path), bytes))
         return;
+    plat::MemoryFile file(std::move(bytes));
     std::string filledMessage;
     while (file.Remaining() > 0) {
         auto screen = std::make_unique<CLadderScreen>();
@@ -632,10 +675,11 @@ void RenameSubroutine(uint8_t number, const std::string& name)
     CLadderScreen screen;
     screen.m_nScreenNumber = number;
     {
-        plat::File file;
-        const std::filesystem::path path = LadderElementsFilePath({});
-        if (path.empty() || !file.Open(path, plat::File::Mode::Read) || !screen.SeekToScreen(file) ||
-            !screen.ReadRecord(file, nullptr))
+        std::vector<uint8_t> bytes;
+        if (!ReadLadderFileBytes(LadderElementsFilePath({}), bytes))
+            return;
+        plat::MemoryFile file(std::move(bytes));
+        if (!screen.SeekToScreen(file) || !screen.ReadRecord(file, nullptr))
             return;
     }
     screen.m_strName = name;

@@ -75,6 +75,18 @@ bool CDrawObjLad::AddCompileError(const std::string& caption, uint32_t tagId, in
 
 std::string g_strPseudoCodeListing;
 
+namespace {
+int g_nPseudoCodeListingDepth = 0;
+}  // namespace
+
+CPseudoCodeListingScope::CPseudoCodeListingScope()
+{
+    if (g_nPseudoCodeListingDepth++ == 0)
+        g_strPseudoCodeListing.clear();
+}
+
+CPseudoCodeListingScope::~CPseudoCodeListingScope() { --g_nPseudoCodeListingDepth; }
+
 void CDrawObjLad::AppendPseudoCodeLine(const std::string& mnemonic, uint32_t tagId1, uint32_t tagId2,
                                        uint32_t tagId3) const
 {

@@ -549,6 +549,7 @@ inline constexpr size_t kRungSizeLimit = 4000;
 
 bool CRung::Compile(std::string& pseudoCode, CCompileErrorList& errors)
 {
+    const CPseudoCodeListingScope listing;
     ResetTempPool();
     NormalizeLines();
     if (!BuildJunctionNodes())

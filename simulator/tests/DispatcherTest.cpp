@@ -1,4 +1,5 @@
 #include "simulator/CommandDispatcher.h"
+#include "simulator/SerialChannel.h"
 #include "simulator/SimBytes.h"
 #include "simulator/tests/RuntimeFixture.h"
 #include "simulator/tests/StoreRecords.h"
@@ -193,12 +194,19 @@ TEST_F(DispatcherTest, ForcesAreShownReadAndReleased)
     EXPECT_FALSE(State().memory.IsForced(mem::O, 5));
 }
 
-TEST_F(DispatcherTest, TheLockGuardsReadBackAndOnlineAccess)
+TEST_F(DispatcherTest, TheLockGuardsReadBackButNotMonitoring)
 {
     Lock(1, "secret");
     EXPECT_EQ(ResultOf(10, {0, 1, 0, 1, 0, 1}), res::Locked);
-    for (const int code : {2, 11, 15, 16, 34, 37, 38, 40, 43, 19, 20, 21, 22, 23, 24, 25, 35, 63})
+    for (const int code : {2, 11, 15, 16, 34, 37, 38, 40, 43})
         EXPECT_EQ(ResultOf(static_cast<uint8_t>(code), {0, 1, 0, 1, 0, 1}), res::Locked) << code;
+    // Values, forces and breakpoints stay reachable on a locked PLC.
+    EXPECT_EQ(ResultOf(20, {5, 0, 0, 1}), 0);
+    EXPECT_EQ(ResultOf(21, {1, 5, 0, 0}), 0);
+    EXPECT_EQ(ResultOf(25, {1, 5, 0, 0, 0x12, 0x34}), 0);
+    EXPECT_EQ(State().memory.Array(mem::R)[0], 0x1234);
+    EXPECT_EQ(ResultOf(22, {1, 0, 0, 3, 1}), 0);
+    EXPECT_EQ(ResultOf(23, {0}), 0);
     const auto status = Send(18);
     ASSERT_TRUE(status);
     EXPECT_EQ(status->Data()[31], 1);
@@ -480,3 +488,208 @@ TEST(ProgramEditResult, MapsTheStoreStatusToTheWire)
 }
 
 }  // namespace
+
+namespace {
+
+/// A network record named name (bytes 6-7 the name's length with the NUL).
+std::vector<uint8_t> DispatchNetworkRecord(const std::string& name)
+{
+    std::vector<uint8_t> body = {0, 0, 0, 0, static_cast<uint8_t>(name.size() + 1)};
+    body.insert(body.end(), name.begin(), name.end());
+    body.push_back(0);
+    return simtest::SummedRecord(2, body);
+}
+
+/// One-frame network (12, 13) or rung (7, 8) request data.
+std::vector<uint8_t> DispatchProgramFrame(uint8_t code, uint16_t network, uint16_t rung,
+                                          const std::vector<uint8_t>& record)
+{
+    std::vector<uint8_t> d = {0, 3, static_cast<uint8_t>(network >> 8), static_cast<uint8_t>(network)};
+    if (code == 7 || code == 8)
+        d.insert(d.end(), {static_cast<uint8_t>(rung >> 8), static_cast<uint8_t>(rung)});
+    d.push_back(static_cast<uint8_t>(record.size()));
+    d.insert(d.end(), record.begin(), record.end());
+    return d;
+}
+
+}  // namespace
+
+TEST_F(DispatcherTest, RebootAndStartMarkTheFirstScanAndClearTheErrorCode)
+{
+    auto sd = State().memory.Array(mem::SD);
+    ASSERT_EQ(ResultOf(29), 0);
+    EXPECT_EQ(sd[sys::SD_Run], 0);
+    State().errors.SetCode(105);
+    sd[sys::SD_FirstScan] = 0;
+    EXPECT_EQ(ResultOf(1), 0);
+    EXPECT_EQ(sd[sys::SD_FirstScan], 1);
+    EXPECT_EQ(State().errors.Code(), 0);
+    EXPECT_EQ(sd[sys::SD_Run], 0) << "a reboot leaves RUN as it was";
+
+    State().errors.SetCode(105);
+    sd[sys::SD_FirstScan] = 0;
+    EXPECT_EQ(ResultOf(30), 0);
+    EXPECT_EQ(sd[sys::SD_FirstScan], 1);
+    EXPECT_EQ(sd[sys::SD_Run], 1);
+    EXPECT_EQ(State().errors.Code(), 0);
+}
+
+TEST_F(DispatcherTest, ClearMemoryClearsWhatItsThreeBytesSay)
+{
+    struct ClearCase {
+        std::vector<uint8_t> d;
+        bool programKept, attributesKept, registersKept;
+    };
+    for (const auto& c : std::vector<ClearCase>{{{0, 0, 0}, true, true, true},
+                                                {{1, 0, 0}, false, true, true},
+                                                {{0, 1, 0}, true, false, true},
+                                                {{0, 0, 1}, true, true, false},
+                                                {{1, 1, 1}, false, false, false}}) {
+        SCOPED_TRACE(testing::PrintToString(c.d));
+        State().store.EmptyProgram();
+        AddNetwork("Main");
+        ASSERT_EQ(ResultOf(3, Mf(0, 3, {6, 6, 0, 0, 0, 0, 0})), 0);
+        State().memory.Array(mem::R)[5] = 7;
+        ASSERT_EQ(ResultOf(22, {1, 1, 0, 4, 1}), 0);
+        ASSERT_TRUE(State().store.SetRegion(region::ProjectData, std::vector<uint8_t>{1, 2, 3, 4}));
+        ASSERT_EQ(ResultOf(63, {DBG_ENABLE_BREAKPOINT, 1, 0, 0, 0, 2, 3, 4, 1}), 0);
+
+        EXPECT_EQ(ResultOf(5, c.d), 0);
+        EXPECT_EQ(State().store.CountNetworks(), c.programKept ? 1u : 0u);
+        EXPECT_EQ(State().store.RegionSize(region::SystemAttributes), c.attributesKept ? 8u : 0u);
+        EXPECT_EQ(State().memory.Array(mem::R)[5], c.registersKept ? 7 : 0);
+        EXPECT_FALSE(State().memory.IsForced(mem::O, 4)) << "forces always go";
+        EXPECT_EQ(State().store.RegionSize(region::ProjectData), 0u);
+        EXPECT_EQ(State().breakpoints.DebugFlag(), 0);
+    }
+}
+
+TEST_F(DispatcherTest, ReplaceCommandsReplaceAndDeleteNetworkTakesItsRungs)
+{
+    const auto one = DispatchNetworkRecord("One");
+    const auto two = DispatchNetworkRecord("Two");
+    ASSERT_EQ(ResultOf(12, DispatchProgramFrame(12, 1, 0, two)), 0);
+    ASSERT_EQ(ResultOf(12, DispatchProgramFrame(12, 1, 0, one)), 0);  // in front of Two
+    const auto rungA = simtest::Rung(0xA1);
+    const auto rungB = simtest::Rung(0xB2, 4);
+    ASSERT_EQ(ResultOf(7, DispatchProgramFrame(7, 1, 1, rungA)), 0);
+    ASSERT_EQ(ResultOf(7, DispatchProgramFrame(7, 2, 1, rungA)), 0);
+    ASSERT_EQ(ResultOf(8, DispatchProgramFrame(8, 1, 1, rungB)), 0);
+    EXPECT_EQ(State().store.CountRungs(1), 1u) << "replaced, not inserted";
+    const auto rung = Send(10, {0, 1, 0, 1, 0, 1});
+    ASSERT_TRUE(rung);
+    std::vector<uint8_t> expected = {0, 3, 0, 1, static_cast<uint8_t>(rungB.size())};
+    expected.insert(expected.end(), rungB.begin(), rungB.end());
+    EXPECT_EQ(rung->Data(), expected);
+
+    const auto uno = DispatchNetworkRecord("Uno");
+    ASSERT_EQ(ResultOf(13, DispatchProgramFrame(13, 1, 0, uno)), 0);
+    EXPECT_EQ(State().store.CountNetworks(), 2u);
+    EXPECT_EQ(State().store.CountRungs(1), 1u) << "the network's rungs stay behind its new record";
+    const auto header = Send(15, {0, 1, 0, 1});
+    ASSERT_TRUE(header);
+    expected = {0, 3, 0, 1, static_cast<uint8_t>(uno.size())};
+    expected.insert(expected.end(), uno.begin(), uno.end());
+    EXPECT_EQ(header->Data(), expected);
+
+    EXPECT_EQ(ResultOf(14, {0, 1}), 0);
+    EXPECT_EQ(State().store.CountNetworks(), 1u);
+    const auto left = Send(15, {0, 1, 0, 1});
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(std::equal(two.begin(), two.end(), left->Data().begin() + 5));
+    EXPECT_EQ(State().store.CountRungs(1), 1u) << "network Two kept its own rung";
+    EXPECT_EQ(ResultOf(15, {0, 1, 0, 2}), res::NotFound);
+}
+
+TEST_F(DispatcherTest, MessageDatabaseAndProjectDataGoInAndComeBackInPieces)
+{
+    // 300 bytes counted with their own BE 32-bit size, in two frames.
+    std::vector<uint8_t> database = {0, 0, 0x01, 0x2C};
+    for (size_t k = 4; k < 300; ++k)
+        database.push_back(static_cast<uint8_t>(k * 3));
+    std::vector<uint8_t> first(database.begin(), database.begin() + 200);
+    std::vector<uint8_t> rest(database.begin() + 200, database.end());
+    ASSERT_EQ(ResultOf(36, Mf(0, 1, first)), 0);
+    ASSERT_EQ(ResultOf(36, Mf(1, 2, rest)), 0);
+    ASSERT_EQ(State().store.RegionSize(region::Messages), 300u);
+    const auto stored = State().store.Region(region::Messages);
+    EXPECT_TRUE(std::equal(database.begin(), database.end(), stored.begin()));
+
+    const auto piece1 = Send(37, {0, 1});
+    ASSERT_TRUE(piece1);
+    ASSERT_EQ(piece1->Data().size(), 2u + 237);
+    EXPECT_EQ(piece1->Data()[1], 1) << "first, not the last piece";
+    EXPECT_TRUE(std::equal(database.begin(), database.begin() + 237, piece1->Data().begin() + 2));
+    const auto piece2 = Send(37, {1, 0});
+    ASSERT_TRUE(piece2);
+    ASSERT_EQ(piece2->Data().size(), 2u + 63);
+    EXPECT_EQ(piece2->Data()[1], devframe::kFlagLast);
+    EXPECT_TRUE(std::equal(database.begin() + 237, database.end(), piece2->Data().begin() + 2));
+    // A last frame short of its total.
+    EXPECT_EQ(ResultOf(36, Mf(0, 3, {0, 0, 0, 12, 1, 2})), res::BadTotal);
+
+    const std::vector<uint8_t> project = {0, 0, 0, 9, 1, 2, 3, 4, 5};
+    ASSERT_EQ(ResultOf(41, Mf(0, 3, project)), 0);
+    EXPECT_EQ(State().store.RegionSize(region::ProjectData), 12u) << "(9 + 3) rounded down to 4";
+    const auto read = Send(40, {0, 1});
+    ASSERT_TRUE(read);
+    std::vector<uint8_t> expected = {0, 3};
+    expected.insert(expected.end(), project.begin(), project.end());
+    EXPECT_EQ(read->Data(), expected);
+}
+
+TEST_F(DispatcherTest, NetworkAttributesAreTakenAndNoneAreReported)
+{
+    EXPECT_EQ(ResultOf(42, Mf(0, 3, {1, 3, 'a', 'b', 'c'})), 0);
+    const auto read = Send(43, {0, 1, 2});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Data(), (std::vector<uint8_t>{0, 3, 2, 0}));
+}
+
+TEST_F(DispatcherTest, ConfigurationSettingsAreSealedAndReadBack)
+{
+    const auto empty = Send(55, {0, 1});
+    ASSERT_TRUE(empty);
+    // The start-up default: an empty record list and its CRC.
+    const auto defaults = empty->Data();
+    ASSERT_EQ(defaults.size(), 3u + 8);
+    EXPECT_EQ(defaults[2], 8);
+    EXPECT_EQ(std::vector<uint8_t>(defaults.begin() + 3, defaults.begin() + 9), (std::vector<uint8_t>{0, 0, 0, 6, 0, 0}));
+
+    // Total 13: the 6-byte head (length, record count 1) and one record of one word.
+    const std::vector<uint8_t> settings = {0, 0, 0, 13, 0, 1, 0, 1, 5, 0, 2, 0x12, 0x34};
+    std::vector<uint8_t> d = {static_cast<uint8_t>(settings.size())};
+    d.insert(d.end(), settings.begin(), settings.end());
+    ASSERT_EQ(ResultOf(54, Mf(0, 3, d)), 0);
+    EXPECT_TRUE(State().store.ConfigurationValid());
+    const auto read = Send(55, {0, 1});
+    ASSERT_TRUE(read);
+    const auto r = read->Data();
+    ASSERT_GE(r.size(), 3 + settings.size());
+    EXPECT_EQ(r[2], r.size() - 3);
+    EXPECT_TRUE(std::equal(settings.begin(), settings.end(), r.begin() + 3));
+}
+
+TEST_F(DispatcherTest, InitialValueSyncWritesTheFlashOnlyWhenAsked)
+{
+    EXPECT_EQ(ResultOf(56, {0, 0}), 0);
+    EXPECT_EQ(State().flash.Bytes()[0], 0xFF) << "nothing asked, nothing written";
+    EXPECT_EQ(ResultOf(56, {0, 1}), 0);
+    EXPECT_NE(State().flash.Bytes()[0], 0xFF);
+}
+
+TEST_F(DispatcherTest, PassThroughAnswersFromMemory)
+{
+    State().memory.Array(mem::R)[4] = 0x1234;
+    std::vector<uint8_t> request = {0, 0, 9, 1, 0x21, mem::R, 0, 4, 1};
+    request.push_back(PassThroughChecksum(request));
+    const auto reply = Send(35, request);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Result(), 0);
+    const auto r = reply->Data();
+    ASSERT_EQ(r.size(), 12u);
+    EXPECT_EQ(r[4], 0x21);
+    EXPECT_EQ(std::vector<uint8_t>(r.begin() + 9, r.end() - 1), (std::vector<uint8_t>{0x12, 0x34}));
+    request.back() ^= 0x55;
+    EXPECT_EQ(ResultOf(35, request), 15) << "a request failing its checksum";
+}

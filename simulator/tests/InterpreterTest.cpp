@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <future>
 #include <memory>
@@ -167,6 +168,69 @@ TEST(InterpreterTest, ContactsCoilsAndBranchWords)
         {"an immediate output writes its point", {{RungImage({Point(INST_LDA, R, 0, 0), Point(INST_STA_IMME_OUTPUT, mem::O, 5, 0)})}},
          {{10, {{R, 0, 1}}, {{mem::O, 5, 1}}}}},
     });
+}
+
+TEST(InterpreterTest, OperandsThroughIndexWordsFollowThemFromScanToScan)
+{
+    RunScripts({
+        {"an indirect coil moves with its XR word",
+         {{RungImage({Point(INST_LDA, R, 9, 0), Point(INST_STA, mem::IndirectR, 0, 1)})}},
+         {{10, {{R, 9, 1}, {mem::XR, 0, 3}}, {{R, 2, 2}}}, {10, {{mem::XR, 0, 4}, {R, 2, 0}}, {{R, 3, 2}, {R, 2, 0}}}}},
+        {"an indirect contact reads where its XR word points",
+         {ShowPf(Point(INST_LDA, mem::IndirectR, 1))},
+         {{10, {{mem::XR, 1, 6}, {R, 5, 7}, {R, 6, 9}}, {{R, 50, 7}}}, {10, {{mem::XR, 1, 7}}, {{R, 50, 9}}}}},
+        {"a branch word through type 20 follows its index word",
+         {ShowPf(Elem(INST_LDA_TEMP, {0, 0, static_cast<uint8_t>(mem::Indirect20)}), Point(INST_LDA, R, 0))},
+         {{10, {{mem::Index19, 0, 2}, {11, 2, 5}, {11, 3, 6}}, {{R, 50, 5}}},
+          {10, {{mem::Index19, 0, 3}}, {{R, 50, 6}}}}},
+        {"words past an array and bits past a word are left alone",
+         {{RungImage({Point(INST_LDA, R, 0, 0), Point(INST_STA, R, 20000, 0), Point(INST_STA, R, 1, 17),
+                      Point(INST_ORC, R, 20000, 0), Point(INST_STA, R, 2, 0)})}},
+         {{10, {{R, 0, 0}, {R, 1, 0}}, {{R, 1, 0}, {R, 2, 1}}}}},
+    });
+}
+
+// The scan keeps elements in a decoded form: an element whose bytes change
+// in the program region between scans runs as its new bytes say.
+TEST(InterpreterTest, AnElementChangedInPlaceRunsItsNewBytes)
+{
+    Sim sim;
+    const Bytes coil = Point(INST_STA, R, 5, 0, 1, 2);
+    sim.Load({{RungImage({Point(INST_LDA, R, 9, 0, 1, 1), coil})}});
+    const std::span<uint8_t> program = sim.State().store.Region(region::Program);
+    const auto at = std::search(program.begin(), program.end(), coil.begin(), coil.end());
+    ASSERT_NE(at, program.end());
+    sim.Set(R, 9, 1);
+    sim.Pass();
+    EXPECT_EQ(sim.Get(R, 5), 1);
+
+    struct Case {
+        const char* what;
+        size_t byte;  ///< the byte of the coil record changed, kept for the cases after it
+        uint8_t value;
+        int type;
+        uint32_t index;
+        uint16_t before, after;
+    };
+    const Case cases[] = {
+        {"another word", 5, 6, R, 6, 0, 1},
+        {"another bit", 2, 0x80 | 3, R, 6, 0, 8},
+        {"a negated coil", 1, INST_STAC, R, 6, 0xFFFF, 0xFFF7},
+        {"another memory type", 3, static_cast<uint8_t>(mem::O), mem::O, 6, 0xFFFF, 0xFFF7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *(at + static_cast<std::ptrdiff_t>(c.byte)) = c.value;
+        sim.Set(R, 5, 0);
+        sim.Set(R, 6, 0xFFFF);
+        sim.Set(c.type, c.index, c.before);
+        sim.Pass();
+        EXPECT_EQ(sim.Get(c.type, c.index), c.after);
+        EXPECT_EQ(sim.Get(R, 5), 0);  // the word it was decoded for is left alone
+        if (c.type != R) {
+            EXPECT_EQ(sim.Get(R, 6), 0xFFFF);
+        }
+    }
 }
 
 TEST(InterpreterTest, EdgeContactsSeeTheImageStep)

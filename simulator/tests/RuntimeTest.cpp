@@ -166,4 +166,34 @@ TEST_F(MainLoopTest, ARequestIsTakenFromTheHandOffInThePassAndAnswered)
     runtime.Connect(nullptr, &sink);
 }
 
+TEST(RequestHandoffTest, ThePlcThreadsWaitEndsWhenARequestArrives)
+{
+    RequestHandoff handoff;
+    // Told nothing, the wait ends at its time and reports no stop.
+    EXPECT_FALSE(handoff.WaitForStop(std::chrono::milliseconds(1)));
+
+    // A request ends a wait far longer than any test runs, and is there to be taken.
+    auto waited = std::async(std::launch::async, [&] { return handoff.WaitForStop(std::chrono::hours(1)); });
+    const std::vector<uint8_t> frame = {0x02, 0x05, 0x01, 0x00, 0x12};
+    auto posted = std::async(std::launch::async, [&] { return handoff.Post(frame, ClientRef{1, 2}); });
+    const bool ended = waited.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!ended)
+        handoff.Stop();  // releases the waits, so that the failure does not hang
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(waited.get());
+    std::array<uint8_t, kRequestBufferBytes> taken{};
+    size_t length = 0;
+    ClientRef client;
+    ASSERT_TRUE(handoff.Take(taken, length, client));
+    EXPECT_TRUE(posted.get());
+    EXPECT_EQ(length, frame.size());
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), taken.begin()));
+
+    // A stop ends it too, and says so.
+    auto stopped = std::async(std::launch::async, [&] { return handoff.WaitForStop(std::chrono::hours(1)); });
+    handoff.Stop();
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(stopped.get());
+}
+
 }  // namespace

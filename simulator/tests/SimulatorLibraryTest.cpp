@@ -164,7 +164,9 @@ TEST_F(SimulatorLibraryTest, AnswersStatusRegistersLockAndDebugOverTcp)
     std::vector<uint8_t> lock(17, 0);
     lock[0] = 1;  // no system attributes: the empty password
     EXPECT_EQ(client.Exchange(50, lock), Status(50, 0));
-    EXPECT_EQ(client.Exchange(20, {5, 0x01, 0x00, 1}), Status(20, 16));
+    // A locked PLC is still monitored; reading the program back is refused.
+    EXPECT_EQ(client.Exchange(20, {5, 0x01, 0x00, 1}).size(), 13u);
+    EXPECT_EQ(client.Exchange(38, {0, 3, 5}), Status(38, 16));
     const auto locked = client.Exchange(18, {});
     ASSERT_EQ(locked.size(), 47u);
     EXPECT_EQ(locked[5 + 31], 1);

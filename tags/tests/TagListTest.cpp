@@ -1,5 +1,7 @@
 #include "TagTestFixture.h"
 
+#include <functional>
+
 #include "tags/DataTypes.h"
 #include "tags/PlcMemoryType.h"
 
@@ -163,6 +165,95 @@ TEST_F(TagListTest, InitialValuesReachTheMemoryImage)
     GetPlcMemoryValue(&value, 6, UNSIGNED_INT_16, PLC_MEMORY_R);
     EXPECT_EQ(value, 0x1234);
     ClearPlcMemoryImage(true);
+}
+
+}  // namespace
+
+namespace {
+
+// The index by ID answers what a walk of the list in order would: the first
+// record with the ID, after every kind of change to the list.
+TEST_F(TagListTest, LookupByIdFollowsEveryChangeOfTheList)
+{
+    using Change = std::function<void(CTagListArray&)>;
+    struct Case {
+        const char* what;
+        Change change;
+        std::vector<std::pair<uint32_t, const char*>> expected;  // ID, name found (null: none)
+    };
+    const auto at = [](CTagListArray& list, const char* name) {
+        for (CTagList* tag : list)
+            if (tag->m_strName == name)
+                return tag;
+        return static_cast<CTagList*>(nullptr);
+    };
+    const auto order = [&at](CTagListArray& list, std::vector<const char*> names) {
+        std::vector<CTagList*> tags;
+        for (const char* name : names)
+            tags.push_back(at(list, name));
+        list.Reorder(tags);
+    };
+    // Start: A=1, B=2, C=2 (a damaged file's shared ID), D=4.
+    const Case cases[] = {
+        {"as added, a shared ID finds the earlier record", [](CTagListArray&) {},
+         {{1, "A"}, {2, "B"}, {4, "D"}, {3, nullptr}}},
+        {"removing the first of a shared ID finds the next",
+         [](CTagListArray& list) { (void)list.Remove(1); }, {{2, "C"}, {1, "A"}}},
+        {"removing a later record of a shared ID keeps the first",
+         [](CTagListArray& list) { (void)list.Remove(2); }, {{2, "B"}, {4, "D"}}},
+        {"a new order decides which record of a shared ID comes first",
+         [&order](CTagListArray& list) { order(list, {"D", "C", "A", "B"}); }, {{2, "C"}, {1, "A"}}},
+        {"renumbered: the old ID is gone, the new one found",
+         [&at](CTagListArray& list) { list.Renumber(at(list, "A"), 9); }, {{1, nullptr}, {9, "A"}}},
+        {"renumbered onto a used ID: list order decides",
+         [&at](CTagListArray& list) { list.Renumber(at(list, "D"), 1); }, {{1, "A"}, {4, nullptr}}},
+        {"renumbered from in front onto a used ID",
+         [&at](CTagListArray& list) { list.Renumber(at(list, "A"), 4); }, {{4, "A"}, {1, nullptr}}},
+        {"an ID written straight into an indexed record",
+         [&at](CTagListArray& list) { at(list, "D")->m_nTagId = 2; }, {{4, nullptr}, {2, "B"}}},
+        {"RemoveTagById takes the first record with the ID",
+         [](CTagListArray& list) {
+             const auto taken = RemoveTagById(list, 2);
+             EXPECT_TRUE(taken != nullptr && taken->m_strName == "B");
+         },
+         {{2, "C"}}},
+        {"an ID past what files hold is still found",
+         [&at](CTagListArray& list) { list.Renumber(at(list, "B"), 0x10001); }, {{0x10001, "B"}, {2, "C"}}},
+        {"a record given such an ID straight, then removed, leaves nothing behind",
+         [](CTagListArray& list) {
+             list[3]->m_nTagId = 0x10002;
+             (void)list.Remove(3);
+         },
+         {{4, nullptr}, {0x10002, nullptr}, {1, "A"}}},
+        {"emptied", [](CTagListArray& list) { list.DeleteAll(); }, {{1, nullptr}, {2, nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTagListArray list;
+        AddTag(list, 1, "A", DISCRETE);
+        AddTag(list, 2, "B", DISCRETE);
+        AddTag(list, 2, "C", DISCRETE);
+        AddTag(list, 4, "D", DISCRETE);
+        (void)list.FindById(1);  // the index is in use before the change
+        c.change(list);
+        for (const auto& [id, name] : c.expected) {
+            const CTagList* found = list.FindById(id);
+            if (name == nullptr)
+                EXPECT_EQ(found, nullptr) << id;
+            else
+                EXPECT_TRUE(found != nullptr && found->m_strName == name) << id;
+        }
+    }
+
+    // A view list indexes the records another list owns; tag access looks up through the index.
+    CTagDialogUtilities monitor(true);
+    AddTag(GetProjectTagList(), 5, "PUMP", DISCRETE);
+    AddTag(GetProjectTagList(), 6, "FAN", DISCRETE);
+    EXPECT_TRUE(monitor.AddMonitoredTag(6));
+    EXPECT_FALSE(monitor.AddMonitoredTag(6));
+    EXPECT_EQ(monitor.GetTagById(6, true), monitor.GetTagById(6, false));
+    EXPECT_EQ(monitor.GetTagById(5, true), nullptr);
+    EXPECT_EQ(monitor.GetTagById(0, false), nullptr);
 }
 
 }  // namespace

@@ -51,13 +51,8 @@ void CTagUsageEntry::SetLocation(const std::string& location)
 
 CTagList* CTagUsageEntry::GetTag()
 {
-    if (m_pTag == nullptr && m_tagId != 0) {
-        for (CTagList* tag : GetProjectTagList())
-            if (tag->m_nTagId == m_tagId) {
-                m_pTag = tag;
-                break;
-            }
-    }
+    if (m_pTag == nullptr && m_tagId != 0)
+        m_pTag = GetProjectTagList().FindById(m_tagId);
     return m_pTag;
 }
 

@@ -252,10 +252,8 @@ bool CFuncTreePaneWnd::Create(wxWindow* parent, uint32_t id, uint8_t kind)
     m_nTabColour = tabColour;
     if (!CQvDockablePane::Create(parent, caption, id, PANE_ALIGN_LEFT | PANE_BORDER_RIGHT, 200, 200))
         return false;
-    long style = wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxTR_HIDE_ROOT;
-    if (!m_wndTree.Create(this, CFuncTree::kControlId, wxDefaultPosition, wxDefaultSize, style))
+    if (!m_wndTree.Create(this))
         return false;
-    m_wndTree.AddRoot(wxEmptyString);
     LayoutChild();
     return true;
 }

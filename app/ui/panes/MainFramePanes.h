@@ -12,9 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/odcombo.h>
 #include <wx/stattext.h>
@@ -216,13 +219,70 @@ private:
 // ---- 5. the function-tree panes ------------------------------------------------
 
 /// Tree of a function-tree pane: 0 function, 1 panel, 2 recent projects.
+/// Every item shows the icon of its command; the recent-projects tree holds
+/// one bold group "Recent Projects" with the projects newest first, and a
+/// click on one reopens it through the Open Project command.
 class CFuncTree : public wxTreeCtrl {
 public:
     static constexpr int kControlId = 4;
+    static constexpr int32_t kFirstGroupId = 92001;
+    static constexpr int32_t kRecentProjectsGroupId = 92012;
+    static constexpr uint32_t kOpenProjectCommand = 32884;
+    /// The command whose icon a recent-projects entry shows.
+    static constexpr int32_t kRecentEntryCommand = 1025;
+
+    /// One item of the tree before it is inserted: groups carry ids of 92001
+    /// and more, entries their data.
+    struct Item {
+        std::string text;
+        int32_t data = 0;
+    };
+
+    /// The frame's icon of a command (invalid bitmap: none).
+    using IconProvider = std::function<wxBitmap(int command)>;
+    static void SetIconProvider(IconProvider provider);
+    /// Posts a command to the main window (later, as a posted message does).
+    static void SetCommandPoster(std::function<void(uint32_t command)> poster);
+    /// The online manager's command test; without one, a command is enabled
+    /// while a project is open.
+    static void SetCommandEnabledQuery(std::function<bool(int32_t command)> query);
+
+    /// The tree window of its kind in the pane, filled.
+    bool Create(wxWindow* pane);
+    /// Builds the items of the kind and shows them.
+    void Populate();
+    [[nodiscard]] std::vector<Item> BuildItems() const;
+
+    bool LoadRecentProjects(const std::string& section, const std::string& value);
+    bool SaveRecentProjects(const std::string& section, const std::string& value);
+    /// Adds a project as the newest entry, stores the list and refills the
+    /// tree; an empty path only refills it.
+    void AddRecentProject(const std::string& path);
+
+    /// The command an item stands for.
+    [[nodiscard]] int32_t ItemCommand(const wxTreeItemId& item) const;
+    /// The item's value when it is enabled; nothing for groups, missing and
+    /// disabled items.
+    [[nodiscard]] std::optional<int32_t> EnabledValue(const wxTreeItemId& item) const;
+    /// The tip of an item: the full path of a recent-projects entry.
+    [[nodiscard]] std::string ItemTip(const wxTreeItemId& item) const;
+    /// A click on an item: opens it (or says the project is open already).
+    void ClickItem(const wxTreeItemId& item);
+    /// Greys the entries that are disabled now.
+    void UpdateItemColours();
+    [[nodiscard]] int32_t ItemData(const wxTreeItemId& item) const;
 
     uint8_t m_nKind = 0;
     /// Full project file paths, oldest first (recent-projects kind).
     std::vector<std::string> m_arrRecentProjects;
+
+private:
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnGetToolTip(wxTreeEvent& event);
+
+    wxImageList m_imlIcons;
+    bool m_bColoursForOpenProject = false;
 };
 
 class CFuncTreePaneWnd : public CQvDockablePane {
@@ -246,6 +306,8 @@ public:
     virtual ~CFuncTreePaneWndMgr() = default;
     /// Creates the recent-projects pane with id baseId + 2.
     bool CreateRecentPane(wxWindow* parent, uint32_t baseId = kIdFuncTreeBase);
+    /// A project was opened (empty: not from disk): the recent list follows.
+    void AddRecentProject(const std::string& path) { RecentPane().m_wndTree.AddRecentProject(path); }
     [[nodiscard]] CFuncTreePaneWnd& RecentPane() { return m_arrPanes[2]; }
 
     std::array<CFuncTreePaneWnd, 3> m_arrPanes;

@@ -148,7 +148,8 @@ void CQvTabbedPane::AddTab(CQvDockablePane& pane, bool activate)
     pane.m_pTabHost = this;
     const bool first = m_pNotebook->GetPageCount() == 0;
     m_pNotebook->AddPage(&pane, plat::ui::ToWx(pane.m_strCaption), activate || first);
-    pane.Show();
+    // Only the selected page shows; another shown page would draw over it.
+    pane.Show(m_pNotebook->GetCurrentPage() == &pane);
     if (m_remembered.IsEmpty())
         ResetRememberedTabs(-1);
     SetOwnVisibility(true);
@@ -274,9 +275,9 @@ void CQvTabbedPane::ShowTab(CQvDockablePane& pane, bool show)
         entry.bVisible = true;
         const int page = PageOfTab(tab);
         m_pNotebook->InsertPage(static_cast<size_t>(page), &pane, plat::ui::ToWx(pane.m_strCaption), false);
-        pane.Show();
         if (m_pNotebook->GetSelection() == wxNOT_FOUND)
             m_pNotebook->SetSelection(static_cast<size_t>(page));
+        pane.Show(m_pNotebook->GetCurrentPage() == &pane);
         SetOwnVisibility(true);
     } else {
         m_pNotebook->RemovePage(static_cast<size_t>(PageOfTab(tab)));

@@ -59,3 +59,16 @@ std::vector<std::string> ElementsTest::Messages(const CCompileErrorList& errors)
         messages.push_back(item->m_strMessage);
     return messages;
 }
+
+Bytes ElementsTest::ResolveCode(const Bytes& code, std::string* failure)
+{
+    m_rung.m_code = code;
+    Bytes resolved;
+    std::string message;
+    const bool ok = m_rung.ResolveTagAddresses(resolved, message);
+    if (failure != nullptr)
+        *failure = message;
+    else
+        EXPECT_TRUE(ok) << message;
+    return resolved;
+}

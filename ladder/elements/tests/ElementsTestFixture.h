@@ -12,10 +12,15 @@
 #include <vector>
 
 #include "ladder/elements/ElementConventions.h"
+#include "ladder/elements/ValueOperand.h"
 #include "ladder/model/Rung.h"
 #include "ladder/model/tests/LadderTestFixture.h"
 
 using Bytes = std::vector<uint8_t>;
+
+/// A value operand that is a tag, or a constant.
+inline CValueOperand TagOperand(uint32_t id) { return {1, id, {}}; }
+inline CValueOperand ConstantOperand(ValueImage image) { return {0, 0, image}; }
 
 /// Services with the fields a test sets.
 template <class Fill>
@@ -39,6 +44,21 @@ protected:
 
     /// The compile errors' messages.
     static std::vector<std::string> Messages(const CCompileErrorList& errors);
+
+    /// An element of the class and kind placed at the cell, in the fixture's rung.
+    template <class T>
+    std::unique_ptr<T> MakePlaced(int32_t kind, int32_t row, int32_t column)
+    {
+        auto element = std::make_unique<T>(kind);
+        element->m_nRow = row;
+        element->m_nColumn = column;
+        element->SetPosition(row, column);
+        element->m_pRung = &m_rung;
+        return element;
+    }
+    /// The code as the rung's address resolution completes it; empty when it
+    /// fails, with the message in failure (without one the failure is a test failure).
+    Bytes ResolveCode(const Bytes& code, std::string* failure = nullptr);
 
     CLadderElementServices m_previousServices;
     CLadderDocBase m_document;

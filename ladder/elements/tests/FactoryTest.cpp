@@ -13,6 +13,8 @@
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/Rung.h"
 #include "ladder/elements/Alarm.h"
+#include "ladder/elements/CompareElements.h"
+#include "ladder/elements/MathElements.h"
 #include "ladder/elements/Drum.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/TimerCounter.h"
@@ -39,6 +41,17 @@ const Registered kRegistered[] = {
     {74, typeid(CLadDrawChangeValue)},        {80, typeid(CLadDrawFlasher)},
     {72, typeid(CLadDrawAlarm)},              {79, typeid(CLadDrawUserDefFaults)},
     {62, typeid(CLadDrawDrumElement)},
+    {6, typeid(CLadDrawMathBitwiseElements)},  {7, typeid(CLadDrawMathBitwiseElements)},
+    {8, typeid(CLadDrawMathBitwiseElements)},  {10, typeid(CLadDrawMathBitwiseElements)},
+    {11, typeid(CLadDrawMathBitwiseElements)}, {12, typeid(CLadDrawMathBitwiseElements)},
+    {13, typeid(CLadDrawMathBitwiseElements)}, {21, typeid(CLadDrawMathBitwiseElements)},
+    {22, typeid(CLadDrawMathBitwiseElements)}, {23, typeid(CLadDrawMathBitwiseElements)},
+    {24, typeid(CLadDrawMathBitwiseElements)}, {25, typeid(CLadDrawMathBitwiseElements)},
+    {14, typeid(CLadDrawCompElements)},        {15, typeid(CLadDrawCompElements)},
+    {16, typeid(CLadDrawCompElements)},        {17, typeid(CLadDrawCompElements)},
+    {18, typeid(CLadDrawCompElements)},        {19, typeid(CLadDrawCompElements)},
+    {20, typeid(CLadDrawLimit)},               {68, typeid(CLadDrawAdvMathElement)},
+    {71, typeid(CLadDrawCompareValues)},       {75, typeid(CLadDrawFindMinMax)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
@@ -191,6 +204,8 @@ TEST_F(FactoryTest, RungImageRecordsReadBackByOpcode)
     const Case cases[] = {
         {0, 0}, {0, 1}, {1, 0}, {1, 1}, {47, 0}, {47, 1}, {48, 0}, {48, 1}, {54, 0}, {54, 1}, {55, 0}, {55, 1},
         {2, 2}, {3, 2}, {4, 2}, {5, 2}, {56, 2}, {57, 2}, {39, 2}, {34, 2}, {61, 2}, {59, 2}, {60, 3}, {58, 3},
+        {6, 3}, {7, 3}, {8, 3}, {10, 3}, {11, 3}, {12, 3}, {13, 3}, {14, 3}, {15, 3}, {16, 3}, {17, 3}, {18, 3},
+        {19, 3}, {20, 3}, {21, 3}, {22, 3}, {23, 3}, {24, 3}, {25, 3}, {68, 3}, {75, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << " emitter " << c.emitter);

@@ -159,6 +159,56 @@ TEST_F(LadderScreenCheckTest, SetAndResetOfOneAddressAreNoDuplicates)
     EXPECT_TRUE(warnings[2].starts_with("2/1/1 Rung 2: Duplicate Coil Warning 3 :"));
 }
 
+TEST_F(LadderScreenCheckTest, DuplicatesOfManyAddressesComeInTheOrderOfTheirFirstCoil)
+{
+    // Only a PLC 1 tag's coil starts a report; coils of other tags with the same address text are reported.
+    AddTag(1, "Motor", "R1");
+    AddTag(2, "Remote", "r1", TAG_IO_PLC2);
+    AddTag(3, "Fan", "R5");
+    AddTag(4, "Remote fan", "r5", TAG_IO_PLC2);
+    const std::pair<int32_t, uint32_t> coils[] = {
+        {LAD_KIND_SET_COIL, 1}, {LAD_KIND_SET_COIL, 1}, {LAD_KIND_RESET_COIL, 2}, {LAD_KIND_NO_COIL, 3},
+        {LAD_KIND_NO_COIL, 1},  {LAD_KIND_RESET_COIL, 1}, {LAD_KIND_NO_COIL, 4},
+    };
+    for (const auto& [kind, tag] : coils)
+        Coil(AddRung(), kind, 1, 1, tag);
+    // The first set coil reports the other set coil and the plain one, passing over the
+    // resets; the second set coil reports the first; the plain coil then the resets.
+    const std::vector<std::pair<int, const char*>> expected = {{2, "R1"}, {5, "R1"}, {1, "R1"},
+                                                               {7, "r5"}, {3, "r1"}, {6, "R1"}};
+    const std::vector<std::string> warnings = Warnings();
+    ASSERT_EQ(warnings.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const auto [rung, address] = expected[i];
+        EXPECT_TRUE(warnings[i].starts_with(std::to_string(rung) + "/1/1 Rung " + std::to_string(rung) +
+                                            ": Duplicate Coil Warning " + std::to_string(i + 1) + " : Address " +
+                                            address + " defined"))
+            << warnings[i];
+    }
+}
+
+TEST_F(LadderScreenCheckTest, TheListingHoldsTheCurrentCompilationOnly)
+{
+    SetLadderElementCreator(&CreateLadderElement);
+    SetAddress(*AddTag(1, "PUMP", "R1", TAG_IO_PLC1, 0), 6, 0x10);
+    for (int i = 0; i < 2; ++i)
+        Coil(AddRung(), LAD_KIND_NO_COIL, 1, 1, 1);
+    const std::string oneRung = "(01,01) STA PUMP\r\n";
+    for (int compile = 0; compile < 2; ++compile) {
+        std::string pseudo;
+        CCompileErrorList errors;
+        const auto copy = m_screen.m_rungs[0]->Clone(m_screen.m_nScreenNumber);
+        copy->SetRowOwners();
+        ASSERT_TRUE(copy->Compile(pseudo, errors));
+        EXPECT_EQ(g_strPseudoCodeListing, oneRung) << "rung compile " << compile;
+    }
+    theApp().m_ladAttributes.bCompilerWarning = false;
+    for (int compile = 0; compile < 2; ++compile) {
+        (void)m_screen.Compile(true, true, false);
+        EXPECT_EQ(g_strPseudoCodeListing, oneRung + oneRung) << "screen compile " << compile;
+    }
+}
+
 TEST_F(LadderScreenCheckTest, RungsComeInFromAnUploadedImage)
 {
     SetLadderElementCreator(&CreateLadderElement);

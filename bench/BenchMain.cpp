@@ -1,0 +1,42 @@
+// Runs every benchmark case and prints one table.
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/BenchProject.h"
+
+int main(int argc, char** argv)
+{
+    // A case family may be named to run only it: compile, files, scan, protocol.
+    const auto wanted = [argc, argv](const char* family) {
+        if (argc < 2)
+            return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], family) == 0)
+                return true;
+        return false;
+    };
+    std::vector<bench::Row> rows;
+    {
+        bench::Project project;
+        if (wanted("compile"))
+            bench::CompileCases(project, rows);
+        if (wanted("files"))
+            bench::FileCases(project, rows);
+        if (wanted("scan"))
+            bench::ScanCases(project, rows);
+    }
+    if (wanted("protocol"))
+        bench::ProtocolCases(rows);
+
+    size_t width = 4;
+    for (const bench::Row& row : rows)
+        width = std::max(width, row.what.size());
+    std::printf("| %-*s | %12s | %-6s | %s\n", static_cast<int>(width), "case", "value", "unit", "beside");
+    std::printf("|-%s-|-%s-|-%s-|-%s\n", std::string(width, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(6, '-').c_str(), std::string(30, '-').c_str());
+    for (const bench::Row& row : rows)
+        std::printf("| %-*s | %12.3f | %-6s | %s\n", static_cast<int>(width), row.what.c_str(), row.value,
+                    row.unit.c_str(), row.beside.c_str());
+    return 0;
+}
