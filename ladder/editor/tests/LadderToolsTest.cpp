@@ -3,6 +3,7 @@
 
 #include "EditorTestFixture.h"
 #include "ladder/elements/DiscElements.h"
+#include "ladder/elements/ElementFactory.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
 
@@ -76,8 +77,15 @@ TEST_F(LadderToolsTest, PlacesEachFamilyAtItsCell)
         EXPECT_TRUE(m_doc->IsLadderModified());
         EXPECT_FALSE(m_view->HasCapture());
     }
-    // A kind without a class places nothing.
-    EXPECT_EQ(PlaceWithTool(6, 1, 1), nullptr);
+    // A kind whose class is not built yet places nothing.
+    for (const CLadderDrawTool* tool : LadderToolList())
+        if (tool->m_nToolId != kLadderLineToolId && tool->m_nToolId != kLadderSelectToolId &&
+            CreateLadderElement(tool->m_nToolId) == nullptr) {
+            const size_t count = m_doc->Elements().size();
+            EXPECT_EQ(PlaceWithTool(tool->m_nToolId, 1, 1), nullptr) << tool->m_nToolId;
+            EXPECT_EQ(m_doc->Elements().size(), count);
+            break;
+        }
 }
 
 TEST_F(LadderToolsTest, OverlapChoice)
