@@ -24,6 +24,8 @@ public:
     CUndoRedoLad& operator=(const CUndoRedoLad&) = delete;
 
     int32_t m_nRecordKind;
+    /// The element copies the record owns in the view's copy lists (element records only).
+    int32_t m_nElementCount = 0;
 };
 
 /// What the comment dialog edits: a rung's label and comment and whether the

@@ -27,14 +27,6 @@ namespace {
 
 constexpr const char* kInterruptName = "Interrupt Logic";
 
-class WaitCursor {
-public:
-    WaitCursor() { ShowLadderWaitCursor(true); }
-    ~WaitCursor() { ShowLadderWaitCursor(false); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 // Reads one record into a scratch screen just to find where it ends.
 bool SkipRecord(plat::ByteStream& file, uint8_t& number)
 {
@@ -262,7 +254,7 @@ bool CLadderScreen::WriteInOrder(plat::MemoryFile& file)
 bool CLadderScreen::Load(const std::filesystem::path& path, CLadderDocBase* document)
 {
     m_pDocument = document;
-    WaitCursor wait;
+    CLadderWaitCursor wait;
     const std::filesystem::path name = LadderElementsFilePath(path);
     std::vector<uint8_t> bytes;
     if (!ReadLadderFileBytes(name, bytes))
@@ -334,7 +326,7 @@ bool CLadderScreen::Compile(bool downloadMode, bool quiet, bool showResult)
     std::string pseudoCode;
     {
         const CPseudoCodeListingScope listing;
-        WaitCursor wait;
+        CLadderWaitCursor wait;
         m_compileErrors.clear();
         for (auto& rung : m_rungs) {
             // The compiler rebuilds lines and junctions, so it works on a copy.
@@ -713,7 +705,7 @@ void DeleteScreenFromFile(uint8_t number)
     const std::filesystem::path path = LadderElementsFilePath({});
     if (path.empty())
         return;
-    WaitCursor wait;
+    CLadderWaitCursor wait;
     std::vector<uint8_t> bytes;
     std::string errorText;
     if (!ReadExistingFile(path, bytes, errorText) || bytes.empty())

@@ -72,6 +72,15 @@ CLadderModelServices SetLadderModelServices(CLadderModelServices services);
 /// Shows or ends the wait cursor through the registered service.
 void ShowLadderWaitCursor(bool busy);
 
+/// The wait cursor for the length of a scope.
+class CLadderWaitCursor {
+public:
+    CLadderWaitCursor() { ShowLadderWaitCursor(true); }
+    ~CLadderWaitCursor() { ShowLadderWaitCursor(false); }
+    CLadderWaitCursor(const CLadderWaitCursor&) = delete;
+    CLadderWaitCursor& operator=(const CLadderWaitCursor&) = delete;
+};
+
 /// The panel font of a size: the registered table, else the 6 x 8 font for size 1.
 bool GetCharSizeFont(int32_t charSize, CPanelFontInfo& font);
 

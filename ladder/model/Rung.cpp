@@ -8,6 +8,7 @@
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/DrawObjLad.h"
 #include "ladder/model/JointNode.h"
+#include "ladder/model/LadderScreen.h"
 #include "platform/base/File.h"
 
 uint8_t g_bRestrictedInstruction = 0;
@@ -248,6 +249,23 @@ bool CRung::MoveByRows(int32_t count, int32_t mode, bool withHeader, bool bottom
         m_nLastRow -= d;
     }
     return true;
+}
+
+void CRung::MoveToRow(int32_t firstRow, int32_t rungNumber, bool newRung, CLadderScreen* screen)
+{
+    m_nRungNumber = rungNumber;
+    if (screen != nullptr) {
+        m_pDocument = screen->m_pDocument;
+        SetRowOwners();
+    }
+    m_bSelected = false;
+    if (newRung)
+        m_bPasted = true;
+    const int32_t rows = firstRow - m_nFirstRow;
+    if (rows > 0)
+        MoveByRows(rows, 1, false, false);
+    else if (rows < 0)
+        MoveByRows(-rows, 2, false, false);
 }
 
 void CRung::AttachElements(CLadderDocBase* document, bool renumber)

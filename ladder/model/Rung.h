@@ -22,6 +22,7 @@ class CDrawLineLad;
 class CDrawObjLad;
 class CJointNode;
 class CLadderDocBase;
+class CLadderScreen;
 class CLadderViewBase;
 class CRowRung;
 
@@ -93,6 +94,10 @@ public:
     bool DeleteRow(int32_t pageRow, bool ignoreNeighbours);
     /// Modes 1 and 3 move down (3 also renumbers the rung one higher), all others up.
     bool MoveByRows(int32_t count, int32_t mode, bool withHeader, bool bottomOnly);
+    /// Gives the rung its number and the screen's document, clears its
+    /// selection and moves it by whole rows so that it starts at the row;
+    /// newRung sets the flag of a rung put back or pasted.
+    void MoveToRow(int32_t firstRow, int32_t rungNumber, bool newRung, CLadderScreen* screen);
     void AttachElements(CLadderDocBase* document, bool renumber);
     void SetRowOwners();
     void NormalizeLines();

@@ -3,6 +3,7 @@
 #include "LadderTestFixture.h"
 #include "RungTestSupport.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/LadderScreen.h"
 #include "platform/base/File.h"
 
 namespace {
@@ -324,6 +325,37 @@ TEST_F(RungTest, UploadedOpcodeKinds)
                                          {50, 60}, {51, 61}, {52, 62}, {53, 64}, {56, 66}, {16, 5}, {99, 5}};
     for (const auto& [code, kind] : cases)
         EXPECT_EQ(PlcOpcodeToElementKind(code), kind) << code;
+}
+
+TEST_F(RungTest, MoveToRowPlacesTheRungAndItsElements)
+{
+    CLadderScreen screen;
+    SelectingDocument document;
+    screen.m_pDocument = &document;
+    // Moving down, up and nowhere: the rung and its element follow by whole rows.
+    for (const int32_t firstRow : {4, 1, 2}) {
+        auto rung = MakeRung(2);
+        rung->m_nFirstRow = 2;
+        rung->m_nLastRow = 3;
+        rung->m_nTop = CellTop(2);
+        rung->m_nBottom = CellTop(4);
+        CDrawObjLad* e = Place(*rung, std::make_unique<CellElement>(LAD_KIND_NO_CONTACT), 2, 5);
+        ASSERT_NE(e, nullptr);
+        e->m_rect = plat::Rect(CellLeft(5), CellTop(3), CellLeft(6), CellTop(4));
+        rung->m_bSelected = true;
+        rung->MoveToRow(firstRow, 7, firstRow == 4, &screen);
+        SCOPED_TRACE(firstRow);
+        EXPECT_EQ(rung->m_nRungNumber, 7);
+        EXPECT_EQ(rung->m_nFirstRow, firstRow);
+        EXPECT_EQ(rung->m_nLastRow, firstRow + 1);
+        EXPECT_EQ(rung->m_nTop, CellTop(firstRow));
+        EXPECT_EQ(rung->m_nBottom, CellTop(firstRow + 2));
+        EXPECT_EQ(e->m_rect.top, CellTop(firstRow + 1));
+        EXPECT_FALSE(rung->m_bSelected);
+        EXPECT_EQ(rung->m_bPasted, firstRow == 4);
+        EXPECT_EQ(rung->m_pDocument, &document);
+        EXPECT_EQ(rung->m_rows[0]->m_pDocument, &document);
+    }
 }
 
 }  // namespace
