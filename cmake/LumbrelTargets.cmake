@@ -138,4 +138,9 @@ function(lum_test name)
   target_compile_definitions(${name} PRIVATE "LUM_TEST_DATA_DIR=${data_dir}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
+  if(ARG_LABEL STREQUAL "gui")
+    # The GUI tests share one X display: a window another test maps takes
+    # the keyboard focus, so they take turns.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK lum_x_display)
+  endif()
 endfunction()

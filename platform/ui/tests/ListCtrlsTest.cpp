@@ -43,7 +43,13 @@ protected:
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "lists", wxDefaultPosition, wxSize(500, 400));
     }
-    void TearDown() override { m_frame->Destroy(); }
+    // The frame is gone before the next test starts: its late destruction
+    // would take the focus from that test's in-place editor.
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        PumpUiEvents();
+    }
 
     wxFrame* m_frame = nullptr;
 };
@@ -392,7 +398,7 @@ TEST_F(ListTest, CellListValidatesAndChoosesItsEditors)
     edit->SetValue("13");
     PressKey(*edit, WXK_RETURN);
     PumpUiEvents();
-    EXPECT_EQ(list->FindWindow(kInPlaceEditorId), edit) << "a rejected text keeps the editor open";
+    ASSERT_EQ(list->FindWindow(kInPlaceEditorId), edit) << "a rejected text keeps the editor open";
     EXPECT_EQ(FromWx(list->GetItemText(0, 1)), "01");
     edit->SetValue("42");
     PressKey(*edit, WXK_RETURN);
