@@ -12,8 +12,7 @@ set(LUM_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
 # (-fPIE), each with and without wx; gcc takes a header only where those
 # flags match. Each is made once by a target of its own that the others reuse.
 set(LUM_PCH_SOURCE ${CMAKE_BINARY_DIR}/lum_pch_main.cpp)
-file(WRITE ${LUM_PCH_SOURCE}.in "int main() { return 0; }\n")
-configure_file(${LUM_PCH_SOURCE}.in ${LUM_PCH_SOURCE} COPYONLY)
+file(CONFIGURE OUTPUT ${LUM_PCH_SOURCE} CONTENT "int main() { return 0; }\n" @ONLY)
 function(lum_pch_target name kind)
   if(kind STREQUAL "lib")
     add_library(${name} STATIC ${LUM_PCH_SOURCE})

@@ -212,22 +212,32 @@ bool CLadderScreen::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
     return true;
 }
 
-bool CLadderScreen::SeekToScreen(plat::ByteStream& file)
+namespace {
+
+// The number stands in a record's header: only the records in front of the
+// screen's own are parsed, to find where they end. Found leaves the file at
+// the start of that record.
+ScanResult SeekToRecordNumber(plat::ByteStream& file, uint8_t wanted)
 {
-    // The number stands in a record's header: only the records in front of
-    // the screen's own are parsed, to find where they end.
     while (file.Remaining() > 0) {
         const uint64_t start = file.Tell();
         std::array<uint8_t, 2> head{};
         if (!file.Read(head.data(), head.size()) || !file.Seek(start))
-            return false;
-        if (head[1] == m_nScreenNumber)
-            return true;
+            return ScanResult::Damaged;
+        if (head[1] == wanted)
+            return ScanResult::Found;
         uint8_t number = 0;
         if (!SkipRecord(file, number))
-            return false;
+            return ScanResult::Damaged;
     }
-    return false;
+    return ScanResult::End;
+}
+
+}  // namespace
+
+bool CLadderScreen::SeekToScreen(plat::ByteStream& file)
+{
+    return SeekToRecordNumber(file, m_nScreenNumber) == ScanResult::Found;
 }
 
 bool CLadderScreen::WriteInOrder(plat::MemoryFile& file)
@@ -260,13 +270,10 @@ bool CLadderScreen::Load(const std::filesystem::path& path, CLadderDocBase* docu
     if (!ReadLadderFileBytes(name, bytes))
         return false;
     plat::MemoryFile file(std::move(bytes));
-    uint64_t start = 0;
-    uint8_t number = 0;
-    const auto same = [this](uint8_t n) { return n == m_nScreenNumber; };
-    const ScanResult found = FindRecord(file, same, start, number);
+    const ScanResult found = SeekToRecordNumber(file, m_nScreenNumber);
     if (found == ScanResult::End)
         return false;  // a screen not stored yet
-    if (found == ScanResult::Damaged || !file.Seek(start) || !ReadRecord(file, document)) {
+    if (found == ScanResult::Damaged || !ReadRecord(file, document)) {
         DeleteRungs();
         theApp().AppMessageBox("The ladder elements file \"" + name.string() + "\" is damaged; the screen cannot be opened.",
                                plat::MB_ICONERROR);
