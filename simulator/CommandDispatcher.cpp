@@ -101,6 +101,11 @@ private:
     int SystemAttributes();
     int ClearMemory();
     int StageRecord(bool rung, bool replace);
+    int SendRung(bool replace) { return StageRecord(true, replace); }
+    int SendNetworkHeader(bool replace) { return StageRecord(false, replace); }
+    int RebootPlc();
+    int StopPlc();
+    int StartPlc();
     int ReadRung();
     int ReadTexts(bool rungs);
     int ReadNetworkHeader();
@@ -749,14 +754,34 @@ int Command::SerialPassThrough()
     return res::NoAnswer;
 }
 
-int Command::Run()
+int Command::RebootPlc()
+{
+    s.memory.Array(mem::SD)[sys::SD_FirstScan] = 1;
+    s.errors.SetCode(0);
+    return res::Ok;
+}
+
+int Command::StopPlc()
+{
+    s.memory.Array(mem::SD)[sys::SD_Run] = 0;
+    return res::Ok;
+}
+
+int Command::StartPlc()
 {
     const auto sd = s.memory.Array(mem::SD);
+    sd[sys::SD_FirstScan] = 1;
+    sd[sys::SD_Run] = 1;
+    s.errors.SetCode(0);
+    if (s.debug.stopped)
+        s.debug.resumeCode = 1;
+    return res::Ok;
+}
+
+int Command::Run()
+{
     switch (c.Code()) {
-    case 1:
-        sd[sys::SD_FirstScan] = 1;
-        s.errors.SetCode(0);
-        return res::Ok;
+    case 1: return RebootPlc();
     case 2: {
         const auto region = s.store.Region(region::SystemAttributes);
         const size_t length = region.size() >= 2 ? std::min<size_t>(GetLe16(region, 0), region.size()) : 0;
@@ -768,16 +793,16 @@ int Command::Run()
             return res::BadTotal;
         return d[0] == 2 && !s.WriteFlashImage() ? res::FlashFailed : res::Ok;
     case 5: return ClearMemory();
-    case 7: return StageRecord(true, false);
-    case 8: return StageRecord(true, true);
+    case 7: return SendRung(false);
+    case 8: return SendRung(true);
     case 9:
         if (!Has(4))
             return res::BadTotal;
         return MapProgramEditResult(s.store.DeleteRung(GetBe16(d, 0), GetBe16(d, 2)));
     case 10: return ReadRung();
     case 11: return ReadTexts(true);
-    case 12: return StageRecord(false, false);
-    case 13: return StageRecord(false, true);
+    case 12: return SendNetworkHeader(false);
+    case 13: return SendNetworkHeader(true);
     case 14:
         if (!Has(2))
             return res::BadTotal;
@@ -796,16 +821,8 @@ int Command::Run()
     case 25: return WriteTagValues();
     case 27: return c.channelKind == 0 ? res::Ok : res::BadSubCommand;
     case 28: return res::Ok;
-    case 29:
-        sd[sys::SD_Run] = 0;
-        return res::Ok;
-    case 30:
-        sd[sys::SD_FirstScan] = 1;
-        sd[sys::SD_Run] = 1;
-        s.errors.SetCode(0);
-        if (s.debug.stopped)
-            s.debug.resumeCode = 1;
-        return res::Ok;
+    case 29: return StopPlc();
+    case 30: return StartPlc();
     case 32: {
         uint32_t sum = 0;
         for (int k = 0; k < kRegionCount; ++k)

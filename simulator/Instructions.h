@@ -143,11 +143,19 @@ inline void BranchWordStep(uint8_t opcode, uint16_t* word, uint32_t& pf)
 /// What a family function works on.
 struct InstructionContext {
     Element e;
-    uint32_t& pf;
+    uint32_t& PowerFlow;
     MemoryTypeTable& memory;
     /// Elapsed count of each time base (ms, 10 ms, 100 ms, s) since the previous pass.
     const std::array<uint32_t, 4>& elapsed;
 };
+
+/// The timers' time bases: a pass adds its elapsed count in that unit.
+enum TimeBase : uint8_t { TimeBaseMs = 0, TimeBase10Ms = 1, TimeBase100Ms = 2, TimeBaseSeconds = 3 };
+/// The time one execution adds on a time base; any other value adds none.
+[[nodiscard]] inline uint32_t AddedTime(const InstructionContext& x, uint8_t timeBase)
+{
+    return timeBase < x.elapsed.size() ? x.elapsed[timeBase] : 0;
+}
 
 // Contacts, coils, edges and branch words.
 void ExecContact(InstructionContext& x);     ///< 1, 2, 5-8, 42-45

@@ -243,14 +243,14 @@ void MemoryTypeTable::ApplyInputForces()
 
 // ---- image step, clock, clear ----
 
-bool MemoryTypeTable::UpdateImages(uint16_t programFaultWord)
+bool MemoryTypeTable::UpdateImages(uint16_t ProgramFaultWord)
 {
     const bool run = Running();
     if (run && m_live[SdOffset + sys::SD_FirstScan] != 0) {
         m_liveImage.fill(0);
         RefreshAllModules();
     }
-    m_sr[sys::SR_FaultWord] = programFaultWord;
+    m_sr[sys::SR_FaultWord] = ProgramFaultWord;
     const bool compareChanged = (m_live[SdOffset + sys::SD_CounterEnable] & 1) ? CheckCounterCompare() : false;
     m_liveImage = m_live;
     std::copy_n(m_r.begin(), RImageWords, m_rImage.begin());

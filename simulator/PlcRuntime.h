@@ -36,7 +36,7 @@ public:
 
     /// Start-up: store reset and restored from the flash image, memory and
     /// system registers set, servers started (the callback), RUN with first scan.
-    void StartUp(const std::function<void()>& startServers = {});
+    void InitializePlc(const std::function<void()>& startServers = {});
     /// One pass of the main loop.
     void RunPass();
     /// The request service, from the main loop (0) or from the stopped interpreter (1).

@@ -27,20 +27,28 @@ void SimulatorHost::Start()
         return;
     std::promise<void> started;
     auto ready = started.get_future();
-    m_plcThread = std::thread([this, &started] { PlcThread(&started); });
+    m_plcThread = std::thread([this, &started] { SimulatorThreadProc(&started); });
     ready.wait();
 }
 
-void SimulatorHost::PlcThread(std::promise<void>* started)
+void SimulatorHost::SimulatorThreadProc(std::promise<void>* started)
 {
-    m_runtime.StartUp([this] {
-        // Without a listener the PLC runs on; the editor then finds no device.
-        if (m_server.Open(m_options.address, m_options.editorPort)) {
-            m_editorPort = m_server.Port();
-            m_server.Start();
-        }
-    });
+    m_runtime.InitializePlc([this] { StartEditorServer(); });
     started->set_value();
+    PlcMainLoop();
+}
+
+void SimulatorHost::StartEditorServer()
+{
+    // Without a listener the PLC runs on; the editor then finds no device.
+    if (m_server.Open(m_options.address, m_options.editorPort)) {
+        m_editorPort = m_server.Port();
+        m_server.Start();
+    }
+}
+
+void SimulatorHost::PlcMainLoop()
+{
     while (!m_handoff.Stopping()) {
         m_runtime.RunPass();
         (void)m_handoff.WaitForStop(kPassWait);

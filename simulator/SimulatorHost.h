@@ -35,7 +35,11 @@ public:
     [[nodiscard]] FlashArea TakeFlash();
 
 private:
-    void PlcThread(std::promise<void>* started);
+    void SimulatorThreadProc(std::promise<void>* started);
+    /// The servers the PLC's start-up opens.
+    void StartEditorServer();
+    /// One pass after the other until the host stops.
+    void PlcMainLoop();
 
     SimulatorOptions m_options;
     PlcRuntime m_runtime;

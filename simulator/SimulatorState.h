@@ -57,7 +57,7 @@ struct SimulatorState {
     SerialChannel serial;
     MessageOutput messages;
     FlashArea flash;
-    uint16_t programFaultWord = 0;
+    uint16_t ProgramFaultWord = 0;
     uint8_t lockLevel = 0;
     std::array<uint8_t, kPasswordBytes> password{};
     /// The project signature the editor stores and reads back (command 64).

@@ -37,7 +37,7 @@ struct Step {
 
 /// A started simulator on its own clock.
 struct Sim {
-    Sim() { runtime.StartUp(); }
+    Sim() { runtime.InitializePlc(); }
     void Load(const std::vector<std::vector<Bytes>>& networks)
     {
         ASSERT_TRUE(State().store.SetRegion(region::Program, ProgramRegion(networks)));
