@@ -8,6 +8,10 @@
 
 namespace sim {
 
+namespace {
+constexpr size_t kPowerRailWord = 1;
+}
+
 struct LadderInterpreter::Frame {
     uint32_t network = 1;
     uint32_t rung = 1;
@@ -102,6 +106,8 @@ bool LadderInterpreter::RunRung(Frame& f)
     }
     f.rungEnd = f.record + length;
     f.element = f.record + 4 + Be16(f.record + 4);
+    // Branch word 1 is the power rail the compiler loads for a box at the left rail.
+    m_state.memory.Array(mem::TempWords)[kPowerRailWord] = 1;
     f.PowerFlow = 1;
     f.elementCount = 0;
     f.endOfRung = false;
@@ -341,7 +347,8 @@ bool LadderInterpreter::CheckBreakpoint(Frame& f, std::span<const uint8_t> eleme
 
 void LadderInterpreter::Dispatch(Frame& f, std::span<const uint8_t> element)
 {
-    InstructionContext x{Element(element), f.PowerFlow, m_state.memory, m_host.ElapsedTicks()};
+    InstructionContext x{Element(element), f.PowerFlow, m_state.memory, m_host.ElapsedTicks(), m_state, f.abort,
+                         static_cast<uint32_t>(element.data() - m_program.data()) + 1};
     switch (element[1]) {
     case OP_END_OF_RUNG: f.endOfRung = true; break;
     case INST_LDA: case INST_LDAC: case INST_OR: case INST_ORC: case INST_AND: case INST_ANDC:
@@ -367,6 +374,26 @@ void LadderInterpreter::Dispatch(Frame& f, std::span<const uint8_t> element)
     case OP_TIMER: ExecTimer(x); break;
     case OP_COUNTER: ExecCounter(x); break;
     case OP_ABSOLUTE: ExecAbsolute(x); break;
+    case OP_STRING_BLOCK: ExecStringBlock(x); break;
+    case OP_MOVE: ExecMove(x); break;
+    case OP_MOVE_TABLE: ExecMoveTable(x); break;
+    case OP_CONVERSION: ExecConversion(x); break;
+    case OP_FORMAT_CONVERSION: ExecFormatConversion(x); break;
+    case OP_PACK_BITS: ExecPackBits(x); break;
+    case OP_UNPACK_BITS: ExecUnpackBits(x); break;
+    case OP_DRUM: ExecDrum(x); break;
+    case OP_DATA_LOG: f.PowerFlow = m_state.dataLog.RunDataLog(x); break;
+    case OP_THREE_WAY_COMPARE: ExecThreeWayCompare(x); break;
+    case OP_ALARM_LIMITS: ExecAlarmLimits(x); break;
+    case OP_RATE_OF_CHANGE: ExecRateOfChange(x); break;
+    case OP_MIN_MAX: ExecMinMax(x); break;
+    case OP_RAMP: ExecRamp(x); break;
+    case OP_LINEAR_SCALING: ExecLinearScaling(x); break;
+    case OP_NONLINEAR_SCALING: ExecNonlinearScaling(x); break;
+    case OP_USER_FAULTS: ExecUserFaults(x); break;
+    case OP_FLASHER: ExecFlasher(x); break;
+    case OP_STRING_UNPACK: ExecStringUnpack(x); break;
+    case OP_STRING_PACK: ExecStringPack(x); break;
     case OP_SWITCH_SCREEN:
         if (f.PowerFlow != 0)
             WriteWord(m_state.memory, mem::SR, x.e.Be16(2), x.e.Be16(4));
@@ -386,7 +413,7 @@ void LadderInterpreter::Dispatch(Frame& f, std::span<const uint8_t> element)
     case OP_PORT_OPEN: case OP_PORT_SEND: case OP_PORT_RECEIVE: case OP_PORT_CLOSE:
     case OP_MARQUEE: case OP_MODBUS_MASTER: case OP_NOP_58: case OP_NOP_72: case OP_NOP_73:
         break;
-    // Invalid opcodes, those above 73, and the families that have no instruction here yet.
+    // Invalid opcodes and those above 73.
     default:
         Report(plcerr::InvalidProgram);
         f.abort = true;

@@ -7,6 +7,7 @@
 //   (type 1, seed 0x1234, over bytes 0..T-1); T = the seven sizes + 32.
 
 #include "simulator/Breakpoints.h"
+#include "simulator/DataLog.h"
 #include "simulator/MemoryTypeTable.h"
 #include "simulator/MessageOutput.h"
 #include "simulator/PlcErrors.h"
@@ -57,6 +58,7 @@ struct SimulatorState {
     SerialChannel serial;
     MessageOutput messages;
     FlashArea flash;
+    DataLog dataLog;
     uint16_t ProgramFaultWord = 0;
     uint8_t lockLevel = 0;
     std::array<uint8_t, kPasswordBytes> password{};

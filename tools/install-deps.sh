@@ -17,7 +17,7 @@ PACKAGES=(
   libserialport-dev libxlsxwriter-dev libexpat1-dev libsodium-dev
   # tests
   libgtest-dev libgmock-dev googletest xvfb xauth
-  libjpeg-turbo-progs socat
+  libjpeg-turbo-progs socat python3
 )
 
 # fuzz build: clang with its sanitizer and libFuzzer runtimes
