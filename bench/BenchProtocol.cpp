@@ -183,7 +183,7 @@ void ProtocolCases(std::vector<Row>& rows)
     std::vector<uint8_t> reply;
     double simulator[2] = {};
     {
-        sim::SimulatorHost host(sim::SimulatorOptions{"127.0.0.1", 0}, sim::FlashArea{});
+        sim::SimulatorHost host(sim::SimulatorOptions{"127.0.0.1", 0, "127.0.0.1", 0}, sim::FlashArea{});
         host.Start();
         if (host.EditorPort() == 0)
             Fail("the simulator's server did not open");

@@ -1,6 +1,7 @@
 #include "simulator/PlcRuntime.h"
 
 #include "simulator/CommandDispatcher.h"
+#include "simulator/ModbusTcpServer.h"
 #include "simulator/RequestHandoff.h"
 
 #include <algorithm>
@@ -121,7 +122,8 @@ void PlcRuntime::RunPass()
         m_pidGate = 0;
 
     s.messages.SendMessages(memory, s.store.Region(region::Messages), s.serial, s.clock);
-    // The Modbus master connections and TCP requests are served here once the Modbus server exists.
+    if (m_modbus)
+        ServeModbusRequests(*m_modbus, memory, [&s](int code) { s.SetPlcError(code); });
 
     s.serial.SendPacedByte(s.clock);
 }

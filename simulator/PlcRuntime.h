@@ -14,6 +14,7 @@
 
 namespace sim {
 
+class ModbusTcpServer;
 class RequestHandoff;
 
 /// The PLC variant byte of the simulator: no hardware variant.
@@ -33,6 +34,9 @@ public:
         m_handoff = handoff;
         m_replies = replies;
     }
+
+    /// The Modbus TCP server whose requests the main loop answers; may be null.
+    void ConnectModbus(ModbusTcpServer* server) { m_modbus = server; }
 
     /// Start-up: store reset and restored from the flash image, memory and
     /// system registers set, servers started (the callback), RUN with first scan.
@@ -71,6 +75,7 @@ private:
     RequestContext m_context;
     RequestHandoff* m_handoff = nullptr;
     ReplySink* m_replies = nullptr;
+    ModbusTcpServer* m_modbus = nullptr;
 
     uint8_t m_variant = kSimulatorVariant;
     uint32_t m_lastMs = 0;

@@ -50,8 +50,16 @@ bool RequestHandoff::Stopping() const
 bool RequestHandoff::WaitForStop(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    (void)m_changed.wait_for(lock, timeout, [this] { return m_stopping || m_pending; });
+    (void)m_changed.wait_for(lock, timeout, [this] { return m_stopping || m_pending || m_signalled; });
+    m_signalled = false;
     return m_stopping;
+}
+
+void RequestHandoff::Signal()
+{
+    std::lock_guard lock(m_mutex);
+    m_signalled = true;
+    m_changed.notify_all();
 }
 
 }  // namespace sim

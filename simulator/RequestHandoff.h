@@ -20,11 +20,13 @@ public:
     bool Post(std::span<const uint8_t> frame, const ClientRef& client);
     /// PLC side: copies a waiting request and releases the server; false when none waits.
     bool Take(std::array<uint8_t, kRequestBufferBytes>& frame, size_t& length, ClientRef& client);
+    /// Ends the PLC thread's wait at once: another server has a request for it.
+    void Signal();
     /// Wakes every waiter; Post refuses from now on.
     void Stop();
     [[nodiscard]] bool Stopping() const;
-    /// Waits up to the time, until stopped or until a request waits to be
-    /// taken (the PLC thread then serves it at once); true when stopped.
+    /// Waits up to the time, until stopped, until a request waits to be
+    /// taken or until signalled (the PLC thread then serves it at once); true when stopped.
     bool WaitForStop(std::chrono::milliseconds timeout);
 
 private:
@@ -34,6 +36,7 @@ private:
     size_t m_length = 0;
     ClientRef m_client;
     bool m_pending = false;
+    bool m_signalled = false;
     bool m_stopping = false;
 };
 

@@ -1,6 +1,7 @@
 #include "simulator/SimulatorHost.h"
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 
 namespace sim {
@@ -14,6 +15,8 @@ SimulatorHost::SimulatorHost(SimulatorOptions options, FlashArea flash)
 {
     m_runtime.State().flash = std::move(flash);
     m_runtime.Connect(&m_handoff, &m_server);
+    m_runtime.ConnectModbus(&m_modbus);
+    m_modbus.SetRequestSignal([this] { m_handoff.Signal(); });
 }
 
 SimulatorHost::~SimulatorHost()
@@ -45,6 +48,10 @@ void SimulatorHost::StartEditorServer()
         m_editorPort = m_server.Port();
         m_server.Start();
     }
+    // Said once; the simulator runs on without Modbus TCP.
+    if (!m_modbus.StartModbusTcpServer(m_options.modbusAddress, m_options.modbusPort))
+        std::fprintf(stderr, "RavletLib: the Modbus TCP server cannot listen on %s port %u; running without it.\n",
+                     m_options.modbusAddress.c_str(), unsigned{m_options.modbusPort});
 }
 
 void SimulatorHost::PlcMainLoop()
@@ -59,6 +66,7 @@ void SimulatorHost::Stop()
 {
     m_handoff.Stop();
     m_server.Stop();
+    m_modbus.Stop();
     if (m_plcThread.joinable())
         m_plcThread.join();
     m_editorPort = 0;

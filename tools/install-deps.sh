@@ -15,6 +15,7 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libjpeg-dev libgif-dev
   nanopb libnanopb-dev
   libserialport-dev libxlsxwriter-dev libexpat1-dev libsodium-dev
+  libmodbus-dev
   # tests
   libgtest-dev libgmock-dev googletest xvfb xauth
   libjpeg-turbo-progs socat python3
