@@ -66,6 +66,7 @@ void CompileCases(Project& project, std::vector<Row>& rows);
 void FileCases(Project& project, std::vector<Row>& rows);
 void ScanCases(Project& project, std::vector<Row>& rows);
 void ProtocolCases(std::vector<Row>& rows);
+void ModbusCases(std::vector<Row>& rows);
 
 /// Stops the run with a message: a benchmark over a broken result measures nothing.
 [[noreturn]] void Fail(const std::string& what);

@@ -3,6 +3,7 @@
 #include "simulator/MemoryTypeTable.h"
 #include "simulator/SocketIo.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -18,9 +19,8 @@ namespace {
 constexpr int kModbusBacklog = 10;
 constexpr int kModbusSendWaitMs = 1000;
 constexpr size_t kMbapBytes = 6;
-/// The MBAP length counts the unit and the PDU: at least a function code, at most the longest PDU.
+/// The MBAP length counts the unit and the PDU: at least a function code, at most what a slot holds.
 constexpr size_t kMinMbapLength = 2;
-constexpr size_t kMaxMbapLength = kModbusRequestBytes - kMbapBytes;
 }  // namespace
 
 ModbusTcpServer::ModbusTcpServer() = default;
@@ -63,24 +63,11 @@ void ModbusTcpServer::Stop()
 
 void ModbusTcpServer::ModbusTcpServerThread()
 {
-    std::array<pollfd, kModbusClientSlots + 2> fds{};
-    std::array<size_t, kModbusClientSlots> slotOf{};
+    std::array<pollfd, 2> fds{};
     while (!m_stop) {
-        size_t n = 0;
-        fds[n++] = {m_wake, POLLIN, 0};
-        fds[n++] = {m_listener, POLLIN, 0};
-        size_t clients = 0;
-        {
-            std::lock_guard lock(m_slotsMutex);
-            for (size_t k = 0; k < m_slots.size(); ++k) {
-                // A complete request waits for the PLC thread: its client is not read meanwhile.
-                if (m_slots[k].socket < 0)
-                    continue;
-                fds[n++] = {m_slots[k].socket, static_cast<short>(m_slots[k].requestComplete ? 0 : POLLIN), 0};
-                slotOf[clients++] = k;
-            }
-        }
-        const int ready = ::poll(fds.data(), n, -1);
+        fds[0] = {m_wake, POLLIN, 0};
+        fds[1] = {m_listener, POLLIN, 0};
+        const int ready = ::poll(fds.data(), fds.size(), -1);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -88,18 +75,35 @@ void ModbusTcpServer::ModbusTcpServerThread()
         }
         if (m_stop)
             break;
-        if (fds[0].revents & POLLIN) {
-            uint64_t count = 0;
-            (void)!::read(m_wake, &count, sizeof count);
-        }
         if (fds[1].revents & POLLIN)
             AcceptClient();
-        for (size_t k = 0; k < clients; ++k) {
-            const short events = fds[k + 2].revents;
-            if (events & (POLLIN | POLLHUP | POLLERR | POLLNVAL))
-                ReadClient(slotOf[k]);
+    }
+}
+
+bool ModbusTcpServer::WaitForRequests(int otherWake, int timeoutMs)
+{
+    std::array<pollfd, kModbusClientSlots + 1> fds{};
+    std::array<size_t, kModbusClientSlots> slotOf{};
+    size_t n = 0;
+    fds[n++] = {otherWake, POLLIN, 0};
+    {
+        std::lock_guard lock(m_slotsMutex);
+        for (size_t k = 0; k < m_slots.size(); ++k) {
+            // A complete request waits for its answer: its client is not read meanwhile.
+            if (m_slots[k].socket >= 0 && !m_slots[k].requestComplete) {
+                slotOf[n - 1] = k;
+                fds[n++] = {m_slots[k].socket, POLLIN, 0};
+            }
         }
     }
+    // Clients that arrive meanwhile are read at the next wait; a pass is 1 ms.
+    if (::poll(fds.data(), n, timeoutMs) <= 0)
+        return false;
+    std::lock_guard lock(m_slotsMutex);
+    for (size_t k = 1; k < n; ++k)
+        if (fds[k].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))
+            ReadClient(slotOf[k - 1]);
+    return (fds[0].revents & POLLIN) != 0;
 }
 
 void ModbusTcpServer::AcceptClient()
@@ -121,46 +125,49 @@ void ModbusTcpServer::AcceptClient()
     ::close(fd);  // all four slots are taken
 }
 
+namespace {
+
+/// The bytes of the first request in a slot's buffer (MBAP header included); 0 while its header is incomplete.
+size_t ModbusFrameLength(const ModbusClientSlot& slot)
+{
+    return slot.received < kMbapBytes ? 0 : kMbapBytes + static_cast<size_t>((slot.request[4] << 8) | slot.request[5]);
+}
+
+}  // namespace
+
+bool ModbusTcpServer::CheckComplete(size_t index)
+{
+    auto& slot = m_slots[index];
+    const size_t length = ModbusFrameLength(slot);
+    if (length == 0)
+        return true;
+    if (length < kMbapBytes + kMinMbapLength || length > kModbusRequestBytes) {
+        CloseSlot(index);  // no Modbus TCP frame
+        return false;
+    }
+    slot.requestComplete = slot.received >= length;
+    return true;
+}
+
 void ModbusTcpServer::ReadClient(size_t index)
 {
-    bool complete = false;
-    {
-        std::lock_guard lock(m_slotsMutex);
-        auto& slot = m_slots[index];
-        if (slot.socket < 0)
-            return;
-        while (!slot.requestComplete) {
-            // Read the header first, then exactly the length it announces: one request at a time.
-            const size_t total = slot.received < kMbapBytes
-                                     ? kMbapBytes
-                                     : kMbapBytes + static_cast<size_t>((slot.request[4] << 8) | slot.request[5]);
-            const ssize_t got = ::recv(slot.socket, slot.request.data() + slot.received, total - slot.received, 0);
-            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                CloseSlot(index);
-                return;
-            }
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                break;
-            }
+    auto& slot = m_slots[index];
+    if (slot.socket < 0 || slot.requestComplete)
+        return;
+    // Whatever has arrived, in one read; bytes of a following request wait in the buffer.
+    while (true) {
+        const ssize_t got = ::recv(slot.socket, slot.request.data() + slot.received, slot.request.size() - slot.received, 0);
+        if (got > 0) {
             slot.received += static_cast<size_t>(got);
-            if (slot.received == kMbapBytes) {
-                const size_t length = static_cast<size_t>((slot.request[4] << 8) | slot.request[5]);
-                if (length < kMinMbapLength || length > kMaxMbapLength) {
-                    CloseSlot(index);  // no Modbus TCP frame
-                    return;
-                }
-            }
-            if (slot.received >= kMbapBytes &&
-                slot.received == kMbapBytes + static_cast<size_t>((slot.request[4] << 8) | slot.request[5])) {
-                slot.requestComplete = true;
-                complete = true;
-            }
+            (void)CheckComplete(index);
+            return;
         }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            CloseSlot(index);
+        return;
     }
-    if (complete && m_signal)
-        m_signal();
 }
 
 void ModbusTcpServer::CloseSlot(size_t index)
@@ -193,7 +200,6 @@ std::optional<ModbusRequest> ModbusTcpServer::TakeModbusRequest()
 
 int ModbusTcpServer::SendModbusReply(const ModbusRequest& request, std::span<const uint8_t> reply)
 {
-    bool wake = false;
     int result = 0;
     {
         std::lock_guard lock(m_slotsMutex);
@@ -212,14 +218,13 @@ int ModbusTcpServer::SendModbusReply(const ModbusRequest& request, std::span<con
         const size_t total = kMbapBytes + reply.size();
         if (!SendWhole(slot.socket, std::span<const uint8_t>(frame).first(total), kModbusSendWaitMs))
             result = modbuserr::SendFailed;
-        slot.received = 0;
+        // A request that followed this one moves to the front.
+        const size_t used = std::min(ModbusFrameLength(slot), slot.received);
+        std::copy(slot.request.begin() + static_cast<std::ptrdiff_t>(used),
+                  slot.request.begin() + static_cast<std::ptrdiff_t>(slot.received), slot.request.begin());
+        slot.received -= used;
         slot.requestComplete = false;
-        wake = true;
-    }
-    // The server thread reads this client again.
-    if (wake && m_wake >= 0) {
-        const uint64_t one = 1;
-        (void)!::write(m_wake, &one, sizeof one);
+        (void)CheckComplete(request.slot);
     }
     return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The Modbus TCP server of the simulated PLC: up to four clients, each
-// request collected whole by the server thread and answered by the PLC
-// thread in the pass that follows its arrival. A fifth client is closed at once.
+// The Modbus TCP server of the simulated PLC: up to four clients. The server
+// thread accepts them (a fifth is closed at once); the PLC thread waits on
+// their sockets at the end of each pass, collects each request whole and
+// answers it in the pass that follows its arrival.
 //
 //   request:  MBAP [transaction id 2] [protocol 2] [length 2] [unit 1], then the PDU;
 //             complete when at least 6 bytes and count = length + 6
@@ -33,12 +34,12 @@ inline constexpr int ClientClosed = 110;  ///< "THE ETHERNET CONNECTION IS NOT O
 inline constexpr int NotComplete = 111;   ///< "INCORRECT ETHERNET TRANSACTION ID": no complete request in the slot
 }  // namespace modbuserr
 
-/// One client connection and the request it is sending.
+/// One client connection and the request it is sending (and the start of a following one).
 struct ModbusClientSlot {
     int socket = -1;
     uint32_t generation = 0;  ///< which connection holds the slot
     bool requestComplete = false;
-    size_t received = 0;
+    size_t received = 0;      ///< bytes in the buffer
     std::array<uint8_t, kModbusRequestBytes> request{};
 };
 
@@ -61,8 +62,10 @@ public:
     [[nodiscard]] bool StartModbusTcpServer(const std::string& address, uint16_t port);
     void Stop();
     [[nodiscard]] uint16_t Port() const { return m_port; }
-    /// Called by the server thread whenever a request has become complete.
-    void SetRequestSignal(std::function<void()> signal) { m_signal = std::move(signal); }
+    /// The PLC thread's wait at the end of a pass: up to the time, until a client sends or
+    /// closes or otherWake becomes readable; what arrived is read into the client slots.
+    /// True when otherWake became readable.
+    bool WaitForRequests(int otherWake, int timeoutMs);
 
     /// The next complete request, in turn over the slots after the last one served.
     [[nodiscard]] std::optional<ModbusRequest> TakeModbusRequest();
@@ -72,7 +75,11 @@ public:
 private:
     void ModbusTcpServerThread();
     void AcceptClient();
+    /// With the slots' mutex held.
     void ReadClient(size_t slot);
+    /// Marks the slot complete when its buffer holds a whole request; closes a slot that holds
+    /// no Modbus TCP frame (false then). With the slots' mutex held.
+    bool CheckComplete(size_t slot);
     /// With the slots' mutex held.
     void CloseSlot(size_t slot);
 
@@ -84,7 +91,6 @@ private:
     std::array<ModbusClientSlot, kModbusClientSlots> m_slots{};
     size_t m_lastServed = kModbusClientSlots - 1;
     uint32_t m_nextGeneration = 1;
-    std::function<void()> m_signal;
     std::thread m_thread;
 };
 

@@ -16,7 +16,6 @@ SimulatorHost::SimulatorHost(SimulatorOptions options, FlashArea flash)
     m_runtime.State().flash = std::move(flash);
     m_runtime.Connect(&m_handoff, &m_server);
     m_runtime.ConnectModbus(&m_modbus);
-    m_modbus.SetRequestSignal([this] { m_handoff.Signal(); });
 }
 
 SimulatorHost::~SimulatorHost()
@@ -58,7 +57,13 @@ void SimulatorHost::PlcMainLoop()
 {
     while (!m_handoff.Stopping()) {
         m_runtime.RunPass();
-        (void)m_handoff.WaitForStop(kPassWait);
+        // The wait ends early for an editor request, a Modbus request or the stop.
+        if (m_modbus.Port() != 0 && m_handoff.WakeFd() >= 0) {
+            if (m_modbus.WaitForRequests(m_handoff.WakeFd(), static_cast<int>(kPassWait.count())))
+                m_handoff.DrainWake();
+        } else {
+            (void)m_handoff.WaitForStop(kPassWait);
+        }
     }
 }
 
@@ -66,9 +71,10 @@ void SimulatorHost::Stop()
 {
     m_handoff.Stop();
     m_server.Stop();
-    m_modbus.Stop();
     if (m_plcThread.joinable())
         m_plcThread.join();
+    // The PLC thread waits on the Modbus clients' sockets: they close after it has ended.
+    m_modbus.Stop();
     m_editorPort = 0;
 }
 
