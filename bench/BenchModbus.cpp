@@ -109,50 +109,22 @@ private:
     std::thread m_thread;
 };
 
-/// Requests and seconds of libmodbus clients that each read the registers over and over for one round.
-struct ModbusRound {
-    uint64_t requests = 0;
-    double seconds = 0;
-};
-ModbusRound ModbusRequestsInRound(uint16_t port, int clients)
+/// One round of libmodbus clients that each read the registers over and over.
+ClientRun ModbusRequestsInRound(uint16_t port, int clients)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> failed{false};
-    std::vector<uint64_t> counts(static_cast<size_t>(clients), 0);
-    std::vector<std::thread> threads;
-    const auto start = std::chrono::steady_clock::now();
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            modbus_t* ctx = modbus_new_tcp("127.0.0.1", port);
-            if (ctx == nullptr || modbus_connect(ctx) != 0) {
-                failed = true;
-                if (ctx != nullptr)
-                    modbus_free(ctx);
-                return;
+    return RunClients(clients, kBenchModbusRoundTime, [port] {
+        auto ctx = std::shared_ptr<modbus_t>(modbus_new_tcp("127.0.0.1", port), [](modbus_t* m) {
+            if (m != nullptr) {
+                modbus_close(m);
+                modbus_free(m);
             }
-            uint16_t words[kBenchModbusRegisters];
-            while (!stop.load(std::memory_order_relaxed)) {
-                if (modbus_read_registers(ctx, 0, kBenchModbusRegisters, words) != kBenchModbusRegisters) {
-                    failed = true;
-                    break;
-                }
-                ++counts[static_cast<size_t>(c)];
-            }
-            modbus_close(ctx);
-            modbus_free(ctx);
         });
-    }
-    std::this_thread::sleep_for(kBenchModbusRoundTime);
-    stop = true;
-    for (std::thread& t : threads)
-        t.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (failed)
-        Fail("a Modbus client lost its connection");
-    ModbusRound round{0, seconds};
-    for (const uint64_t n : counts)
-        round.requests += n;
-    return round;
+        const bool connected = ctx != nullptr && modbus_connect(ctx.get()) == 0;
+        return std::function<bool()>([ctx, connected] {
+            uint16_t words[kBenchModbusRegisters];
+            return connected && modbus_read_registers(ctx.get(), 0, kBenchModbusRegisters, words) == kBenchModbusRegisters;
+        });
+    });
 }
 
 std::string ModbusBeside(double reference, double value)
@@ -175,10 +147,10 @@ void ModbusCases(std::vector<Row>& rows)
     double reference[2] = {};
     for (int c = 0; c < 2; ++c) {
         const int clients = c == 0 ? 1 : 4;
-        ModbusRound ours, theirs;
+        ClientRun ours, theirs;
         for (int r = 0; r < kBenchModbusRounds; ++r) {
-            const ModbusRound a = ModbusRequestsInRound(host.ModbusPort(), clients);
-            const ModbusRound b = ModbusRequestsInRound(server.Port(), clients);
+            const ClientRun a = ModbusRequestsInRound(host.ModbusPort(), clients);
+            const ClientRun b = ModbusRequestsInRound(server.Port(), clients);
             ours.requests += a.requests;
             ours.seconds += a.seconds;
             theirs.requests += b.requests;
