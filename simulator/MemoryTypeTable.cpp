@@ -1,5 +1,7 @@
 #include "simulator/MemoryTypeTable.h"
 
+#include "simulator/PidLoops.h"
+
 #include "outside/comm/DeviceFrame.h"
 #include "simulator/SimBytes.h"
 
@@ -351,17 +353,8 @@ size_t MemoryTypeTable::PidBlockLength(std::span<const uint8_t> block)
     size_t at = 1;
     const unsigned loops = block[0];
     for (unsigned k = 0; k < loops; ++k) {
-        if (at + 23 > block.size())
-            return 0;
-        const uint8_t version = block[at];
-        size_t length = 22;
-        if (version == 1)
-            length = block[at + 22] ? 28 : 23;
-        else if (version == 2)
-            length = 28;
-        else if (version >= 3)
-            length = 29;
-        if (at + length > block.size())
+        const size_t length = PidRecordLength(block.subspan(at));
+        if (length == 0)
             return 0;
         at += length;
     }

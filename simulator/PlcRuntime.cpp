@@ -95,9 +95,11 @@ void PlcRuntime::RunPass()
         ++sr[sys::SR_ScanCount];
     }
 
+    // The PID loops run from the third pass after a first scan on.
     if (m_pidGate < UINT32_MAX)
         ++m_pidGate;
-    // The PID loops are served once the gate is above kPidGateOpen; their service comes with the PID loops.
+    if (m_pidGate > kPidGateOpen)
+        s.pid.RunPidLoops(memory, memory.Running(), s.clock);
 
     sr[sys::SR_ErrorCode] = static_cast<uint16_t>(s.errors.Code());
     sd[sys::SD_FirstScan] = 0;

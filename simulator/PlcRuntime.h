@@ -84,7 +84,7 @@ private:
     CountdownTimer m_tenMsTimer;
     uint16_t m_tenMsCounter = 0;
     uint16_t m_previousRun = 0;
-    /// Passes since the first scan: PID loops start once it is above 2.
+    /// Passes since the first scan: the PID loops run once it is above 2.
     uint32_t m_pidGate = 0;
 };
 

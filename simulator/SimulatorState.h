@@ -10,6 +10,7 @@
 #include "simulator/DataLog.h"
 #include "simulator/MemoryTypeTable.h"
 #include "simulator/MessageOutput.h"
+#include "simulator/PidLoops.h"
 #include "simulator/PlcErrors.h"
 #include "simulator/ProgramStore.h"
 #include "simulator/SerialChannel.h"
@@ -66,6 +67,7 @@ struct SimulatorState {
     std::array<uint8_t, 7> signature{};
     /// The PID loops of the system attributes, for the PID service.
     std::vector<uint8_t> pidBlock;
+    PidLoops pid;
 
     /// Empty store, run state cleared, forces released, memory cleared.
     void ResetProgramStore();
