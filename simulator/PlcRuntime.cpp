@@ -124,6 +124,7 @@ void PlcRuntime::RunPass()
         m_pidGate = 0;
 
     s.messages.SendMessages(memory, s.store.Region(region::Messages), s.serial, s.clock);
+    m_masters.ServiceModbusConnections(s.clock);
     if (m_modbus)
         ServeModbusRequests(*m_modbus, memory, [&s](int code) { s.SetPlcError(code); });
 

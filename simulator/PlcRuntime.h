@@ -5,6 +5,7 @@
 
 #include "simulator/EditorRequest.h"
 #include "simulator/LadderInterpreter.h"
+#include "simulator/ModbusMaster.h"
 #include "simulator/SimulatorState.h"
 
 #include <array>
@@ -58,6 +59,8 @@ public:
     [[nodiscard]] const std::array<uint32_t, 4>& TickDeltas() const { return m_tickDeltas; }
     [[nodiscard]] uint16_t TenMsCounter() const { return m_tenMsCounter; }
     [[nodiscard]] uint8_t Variant() const { return m_variant; }
+    /// The connections of the Modbus master instruction.
+    [[nodiscard]] ModbusMasterPool& Masters() { return m_masters; }
 
 private:
     /// The program scan over the program region. The instruction interpreter plugs in here.
@@ -76,6 +79,7 @@ private:
     RequestHandoff* m_handoff = nullptr;
     ReplySink* m_replies = nullptr;
     ModbusTcpServer* m_modbus = nullptr;
+    ModbusMasterPool m_masters;
 
     uint8_t m_variant = kSimulatorVariant;
     uint32_t m_lastMs = 0;
