@@ -202,6 +202,21 @@ TEST(TruthTableTest, BranchWordsAndThePowerRail)
     }
 }
 
+// ---- timers ----
+
+TEST(TruthTableTest, TimerTimeBases)
+{
+    // One pass of a second adds its count in each time base; another base adds nothing.
+    const std::vector<std::pair<uint8_t, uint16_t>> bases = {{0, 1000}, {1, 100}, {2, 10}, {3, 1}, {4, 0}};
+    for (const auto& [base, added] : bases) {
+        SCOPED_TRACE(base);
+        Sim sim;
+        sim.Load({{RungImage({TimerCounter(OP_TIMER, base, 0, K(60000), R, 100)})}});
+        sim.Pass(1000);
+        EXPECT_EQ(sim.Get(R, 100), added);
+    }
+}
+
 // ---- arithmetic, logic and comparison ----
 
 TEST(TruthTableTest, ArithmeticBitwiseAndShiftOperations)
