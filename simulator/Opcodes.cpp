@@ -113,10 +113,10 @@ size_t ComputedRowAt(std::span<const uint8_t> e)
         return 20 + (at(2) & 2) + 4 * k;
     }
     case OP_NOP_58: return 20 + 16 * at(18);
-    case OP_DATA_LOG: {
-        const size_t m = (at(15) & 0x80) ? (at(15) & 0x7F) : 2;
-        return 16 + 20 * be16(4) + m;
-    }
+    case OP_DATA_LOG:
+        // Behind the file name (inline: P bytes from 24, else a 2-byte index at 24) and N columns of 10 bytes,
+        // where the editor's encoder puts them.
+        return (at(22) == 0 && (at(23) & 0x80) ? 24 + (at(23) & 0x7F) : 26) + 10 * at(5);
     case OP_NONLINEAR_SCALING: return 16 + 12 * (at(3) & 15);
     case OP_USER_FAULTS: return 16 * (at(2) + 1);
     case OP_STRING_UNPACK: return 8 + 8 * at(5);

@@ -185,6 +185,22 @@ TEST(DataLogTest, TheLogFolderAndFileAreNeverFollowedThroughLinks)
     EXPECT_FALSE(std::filesystem::exists(docs.path / "escape.csv"));
 }
 
+TEST(DataLogTest, ThePositionLiesBehindTheNameAndTheColumns)
+{
+    Bytes inline3 = DataLogRecord(0x0010, "Abc", {{R, 100, 1}, {R, 101, 1}});  // P = 4: row at 24 + 4 + 20
+    inline3[48] = 3;
+    inline3[49] = 4;
+    EXPECT_EQ(GetElementPosition(inline3).row, 3);
+    EXPECT_EQ(GetElementPosition(inline3).column, 4);
+    Bytes fromWords = inline3;
+    fromWords[22] = 0;
+    fromWords[23] = R;  // a name in words: row at 26 + 20
+    fromWords[46] = 5;
+    fromWords[47] = 6;
+    EXPECT_EQ(GetElementPosition(fromWords).row, 5);
+    EXPECT_EQ(GetElementPosition(fromWords).column, 6);
+}
+
 TEST(DataLogTest, TheScanRunsTheDataLogOnItsPowerFlow)
 {
     TempDocuments docs;
