@@ -147,6 +147,19 @@ TEST_F(ModbusPeerTest, FourClientsAreServedAndAFifthIsRefused)
     EXPECT_TRUE(served);
 }
 
+TEST_F(ModbusPeerTest, APortInUseLeavesTheSimulatorRunningWithoutModbus)
+{
+    SimulatorHost second{SimulatorOptions{"127.0.0.1", 0, "127.0.0.1", host.ModbusPort()}, FlashArea{}};
+    second.Start();
+    EXPECT_EQ(second.ModbusPort(), 0);
+    EXPECT_GT(second.EditorPort(), 0);
+    second.Stop();
+    // The first one still answers.
+    ModbusClient c(host.ModbusPort());
+    uint16_t word = 0;
+    EXPECT_EQ(modbus_read_registers(c.ctx, 0, 1, &word), 1);
+}
+
 TEST_F(ModbusPeerTest, AFrameThatIsNoModbusTcpFrameClosesTheConnection)
 {
     ModbusClient c(host.ModbusPort());
