@@ -423,3 +423,5 @@ void SetTagListPaneRefresh(std::function<void(const CTagListArray&)> refresh) { 
 void SetOnlineQuery(std::function<bool()> isOnline) { OnlineQuery() = std::move(isOnline); }
 
 bool IsOnline() { return OnlineQuery() && OnlineQuery()(); }
+
+void RefreshTagListPane(const CTagListArray& list) { RefreshPane(list); }

@@ -269,6 +269,8 @@ void RefreshAllExpressionTexts(CTagListArray& list);
 /// Asks the tag list pane to refresh for a list; the pane registers itself
 /// (and refreshes only for the project list).
 void SetTagListPaneRefresh(std::function<void(const CTagListArray& list)> refresh);
+/// Asks the registered pane to refresh for the list.
+void RefreshTagListPane(const CTagListArray& list);
 /// Whether the editor is online (the online manager registers its query).
 void SetOnlineQuery(std::function<bool()> isOnline);
 [[nodiscard]] bool IsOnline();
