@@ -54,14 +54,6 @@ std::function<void(const std::string&, const std::string&)>& IoTagLogDialog()
     return dialog;
 }
 
-std::string IoUpper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 std::string IoMemoryName(uint8_t code)
 {
     return g_PlcMemoryTypes[static_cast<size_t>(GetPlcMemoryTypeIndex(code))].name;
@@ -176,7 +168,7 @@ std::unique_ptr<CTagList> CTagAutoUtil::MakeIoPointTag(const CIoModulePoints& mo
         name = FormatString(input ? "M%d.Input_Reg_%d" : "M%d.Output_Reg_%d", module.nPosition + 1, point + 1);
         tag->m_nDataType = input && (module.nTypeCode == 11 || module.nTypeCode == 13) ? SIGNED_INT_16 : UNSIGNED_INT_16;
     }
-    tag->m_strName = IoUpper(name);
+    tag->m_strName = UpperTagName(name);
     tag->m_strAddress = FormatString("%s%d", IoMemoryName(memory).c_str(), number);
     tag->m_nAccess = input ? TAG_ACCESS_READ_ONLY : TAG_ACCESS_READ_WRITE;
     const int32_t word = number - 1;

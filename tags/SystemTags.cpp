@@ -58,14 +58,7 @@ const std::array<SystemTagRow, CTagAutoUtil::kSystemTagCount> kSystemTagRows = {
     {"_SR_SPARKPLUG_TASK_COUNTER", "SR32", UNSIGNED_INT_16},
 }};
 
-std::string SystemTagRowName(const SystemTagRow& row)
-{
-    std::string name = app_text::Trim(row.name);
-    for (char& c : name)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return name;
-}
+std::string SystemTagRowName(const SystemTagRow& row) { return UpperTagName(app_text::Trim(row.name)); }
 
 }  // namespace
 

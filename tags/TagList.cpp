@@ -425,3 +425,11 @@ void SetOnlineQuery(std::function<bool()> isOnline) { OnlineQuery() = std::move(
 bool IsOnline() { return OnlineQuery() && OnlineQuery()(); }
 
 void RefreshTagListPane(const CTagListArray& list) { RefreshPane(list); }
+
+std::string UpperTagName(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}

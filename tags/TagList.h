@@ -263,6 +263,8 @@ void CountExpressionTagsUsing(std::vector<size_t>* indexes, int& count, CTagList
 void RenumberExpressionTagIds(CTagListArray& list);
 /// RefreshExpressionTexts on every expression tag, with the tags of the list itself.
 void RefreshAllExpressionTexts(CTagListArray& list);
+/// A name in the stored form of tag names: ASCII letters upper case.
+[[nodiscard]] std::string UpperTagName(std::string name);
 /// Name of an access code: "ROnly", "WOnly", else "R/W".
 [[nodiscard]] std::string GetAccessName(uint32_t access);
 
