@@ -48,12 +48,6 @@ std::function<CIoModuleList()>& IoModuleSource()
     return source;
 }
 
-std::function<void(const std::string&, const std::string&)>& IoTagLogDialog()
-{
-    static std::function<void(const std::string&, const std::string&)> dialog;
-    return dialog;
-}
-
 std::string IoMemoryName(uint8_t code)
 {
     return g_PlcMemoryTypes[static_cast<size_t>(GetPlcMemoryTypeIndex(code))].name;
@@ -104,19 +98,6 @@ bool CIoModulePoints::IsDiscrete() const
 void SetProjectIoModuleSource(std::function<CIoModuleList()> source) { IoModuleSource() = std::move(source); }
 
 CIoModuleList GetProjectIoModules() { return IoModuleSource() ? IoModuleSource()() : CIoModuleList{}; }
-
-void SetTagLogDialog(std::function<void(const std::string& caption, const std::string& log)> dialog)
-{
-    IoTagLogDialog() = std::move(dialog);
-}
-
-void ShowTagLog(const std::string& caption, const std::string& log)
-{
-    if (IoTagLogDialog())
-        IoTagLogDialog()(caption, log);
-    else
-        theApp().AppMessageBox(log, plat::MB_OK);
-}
 
 bool CTagAutoUtil::IsIoMemoryType(uint8_t memoryType)
 {

@@ -72,7 +72,8 @@ void SetProjectIoModuleSource(std::function<CIoModuleList()> source);
 [[nodiscard]] CIoModuleList GetProjectIoModules();
 
 /// Shows a log in the tag log dialog with a caption; the dialog registers
-/// itself, and without it the log goes to the message box.
+/// itself. Without it the log goes to the plain log viewer
+/// (SetTagLogViewer), else to the message box.
 void SetTagLogDialog(std::function<void(const std::string& caption, const std::string& log)> dialog);
 void ShowTagLog(const std::string& caption, const std::string& log);
 
