@@ -19,6 +19,9 @@
 #include "ladder/elements/ConversionElements.h"
 #include "ladder/elements/MoveElements.h"
 #include "ladder/elements/StringBlock.h"
+#include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
+#include "ladder/elements/StringPack.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/model/Rung.h"
@@ -78,7 +81,7 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     Make<CLadDrawUserDefFaults>, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
 }};
 
-// Moves, conversions and string boxes, laid over the table above.
+// Moves, conversions, string, scaling and ramp boxes, laid over the table above.
 struct KindClass {
     int32_t kind;
     ElementCreator create;
@@ -88,6 +91,8 @@ constexpr KindClass kMoveStringClasses[] = {
     {29, Make<CLadDrawNotAbsMove>},      {30, Make<CLadDrawMoveConstantData>},  {66, Make<CLadDrawMoveBitElement>},
     {49, Make<CLadDrawConversion>},      {65, Make<CLadDrawFormatConversion>},  {28, Make<CLadDrawStringBlock>},
     {36, Make<CLadDrawStringBlock>},     {37, Make<CLadDrawStringBlock>},       {38, Make<CLadDrawStringBlock>},
+    {76, Make<CLadDrawRampGen>},         {77, Make<CLadDrawScaleLinear>},       {78, Make<CLadDrawScaleNonLinear>},
+    {81, Make<CLadDrawStrUnPack>},       {82, Make<CLadDrawStrPack>},
 };
 // The rung-image records of these boxes: opcode, operation byte (-1 for
 // none), the kind for each operation value from 0, and the byte its class reads from.

@@ -20,8 +20,6 @@ constexpr int kMoveConstBoxLeft = 80, kMoveConstBoxRight = 120;
 constexpr size_t kNotAbsRecordLength = 20;
 constexpr size_t kMoveDataRecordLength = 24;
 constexpr size_t kMoveBitRecordLength = 16;
-/// Height of one line of element text in logical units.
-constexpr int kMoveTextHeight = 8;
 
 struct NotAbsMoveKindInfo {
     int32_t kind;
@@ -50,15 +48,6 @@ void PushRowAndColumn(LadderCode& code, const CDrawObjLad& element)
 {
     code.push_back(static_cast<uint8_t>(element.m_nRow & 0xFF));
     code.push_back(static_cast<uint8_t>(element.m_nColumn & 0xFF));
-}
-
-/// A text in the band from topBelow to bottomBelow units below the element's top.
-void DrawMoveBand(const CDrawObjLad& element, plat::Canvas& dc, int32_t mode, const std::string& text, int left,
-                  int right, int topBelow, int bottomBelow, int hAlign)
-{
-    const plat::Rect& r = element.m_rect;
-    CRung::DrawFittedText(mode, plat::Rect(r.left + left, r.top - topBelow, r.left + right, r.top - bottomBelow),
-                          text, 1, dc, hAlign, 0);
 }
 
 }  // namespace
@@ -272,9 +261,9 @@ uint8_t CLadDrawMoveBitElement::DirectionFromTags() const
 void CLadDrawMoveBitElement::Draw(plat::Canvas& dc)
 {
     DrawInstructionBox(dc, kMoveBoxLeft, kMoveBoxRight, "MOV BIT", IsDiscretesToRegister() ? "Bit>Reg" : "Reg>Bit");
-    const int h = kMoveTextHeight;
-    DrawMoveBand(*this, dc, LAD_TEXT_BOX, "N-", kMoveBoxLeft + 2, kMoveBoxRight - 3, 9 * h - 30, 10 * h - 30, 2);
-    DrawMoveBand(*this, dc, LAD_TEXT_TAG_NAME, FormatString("%d", m_nNumberOfBits), kMoveBoxRight + 1, 160,
+    const int h = kElementTextHeight;
+    DrawElementBand(*this, dc, LAD_TEXT_BOX, "N-", kMoveBoxLeft + 2, kMoveBoxRight - 3, 9 * h - 30, 10 * h - 30, 2);
+    DrawElementBand(*this, dc, LAD_TEXT_TAG_NAME, FormatString("%d", m_nNumberOfBits), kMoveBoxRight + 1, 160,
                  8 * h - 22, 9 * h - 22, 0);
     DrawOperandText(dc, kMoveBoxLeft, kMoveBoxRight, m_nSourceTagId, "Src", 0, 0, 3);
     DrawOperandText(dc, kMoveBoxLeft, kMoveBoxRight, m_nDestinationTagId, "Dest", 0, 0, 7);

@@ -23,6 +23,9 @@
 #include "ladder/elements/ConversionElements.h"
 #include "ladder/elements/MoveElements.h"
 #include "ladder/elements/StringBlock.h"
+#include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
+#include "ladder/elements/StringPack.h"
 
 namespace {
 
@@ -61,6 +64,9 @@ const Registered kRegistered[] = {
     {49, typeid(CLadDrawConversion)},          {65, typeid(CLadDrawFormatConversion)},
     {28, typeid(CLadDrawStringBlock)},         {36, typeid(CLadDrawStringBlock)},
     {37, typeid(CLadDrawStringBlock)},         {38, typeid(CLadDrawStringBlock)},
+    {76, typeid(CLadDrawRampGen)},             {77, typeid(CLadDrawScaleLinear)},
+    {78, typeid(CLadDrawScaleNonLinear)},      {81, typeid(CLadDrawStrUnPack)},
+    {82, typeid(CLadDrawStrPack)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)

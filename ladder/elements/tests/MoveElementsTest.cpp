@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "ElementsTestFixture.h"
 #include "ladder/elements/ConversionElements.h"
-#include "ladder/elements/DiscElements.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/elements/MoveElements.h"
 #include "ladder/elements/StringBlock.h"
-#include "ladder/model/tests/RungTestSupport.h"
+#include "BoxRungRoundTrip.h"
 #include "ladder/model/DrawObjLad.h"
 #include "platform/gfx/Canvas.h"
 #include "tags/DataTypes.h"
@@ -496,13 +498,14 @@ TEST_F(MoveElementsTest, BoxesDrawAtTheirEdges)
         // The rung line stops at the box and starts again past its right edge.
         EXPECT_NE(canvas.GetPixel(r.left + right - 4, r.top - 20), outline);
     }
+    if (const char* shots = std::getenv("LUM_UI_SHOTS"))
+        EXPECT_TRUE(canvas.SavePng(std::filesystem::path(shots) / "move-boxes.png"));
 }
 
 // ---- through the rung compiler --------------------------------------------------------
 
 TEST_F(MoveElementsTest, ARungOfMovesConversionsAndStringsCompilesAndReadsBack)
 {
-    InstallLadderElementFactory();
     SetAddress(*AddTag(1, "RUN", "S1", TAG_IO_PLC1, DISCRETE), 2, 0x0000);
     SetAddress(*AddTag(2, "A", "R1"), 5, 0x0000);
     SetAddress(*AddTag(3, "B", "R2"), 5, 0x0001);
@@ -514,54 +517,35 @@ TEST_F(MoveElementsTest, ARungOfMovesConversionsAndStringsCompilesAndReadsBack)
     SetAddress(*copy, 5, 0x001D);
     copy->m_nCharCount = 8;
 
-    auto rung = MakeRung(2);
-    const auto place = [&](std::unique_ptr<CDrawObjLad> element, int32_t column) {
-        element->SetPosition(1, column);
-        Place(*rung, std::move(element), 1, column);
-    };
-    auto contact = std::make_unique<CLadDrawDiscElements>(0);
-    contact->m_nTagId = 1;
-    place(std::move(contact), 1);
+    CBoxRungRoundTrip rung;
     auto move = std::make_unique<CLadDrawNotAbsMove>(29);
     move->m_source = ConstantOperand({0x34, 0x12, 0, 0});
     move->m_nResultTagId = 2;
     move->m_nCount = 3;
-    place(std::move(move), 2);
+    rung.Place(std::move(move), 2);
     auto bits = std::make_unique<CLadDrawMoveBitElement>();
     bits->m_bDirection = 1;
     bits->m_nNumberOfBits = 4;
     bits->m_nSourceTagId = 4;
     bits->m_nDestinationTagId = 3;
-    place(std::move(bits), 6);
+    rung.Place(std::move(bits), 6);
     auto strings = std::make_unique<CLadDrawStringBlock>(36);
     strings->m_nOperand1TagId = 5;
     strings->m_nOperand2TagId = 6;
     strings->m_nCount = 8;
-    place(std::move(strings), 10);
+    rung.Place(std::move(strings), 10);
     auto conversion = std::make_unique<CLadDrawConversion>();
     conversion->m_nSourceTagId = 2;
     conversion->m_nResultTagId = 5;
     conversion->m_nResultDataType = ASCII_STRING;
-    place(std::move(conversion), 14);
+    rung.Place(std::move(conversion), 14);
     auto format = std::make_unique<CLadDrawFormatConversion>();
     format->m_nConversionCode = 2;
     format->m_nSourceTagId = 2;
     format->m_nResultTagId = 3;
-    place(std::move(format), 18);
+    rung.Place(std::move(format), 18);
 
-    std::string pseudo;
-    CCompileErrorList errors;
-    ASSERT_TRUE(rung->Compile(pseudo, errors)) << (errors.empty() ? pseudo : errors[0]->m_strMessage);
-    Bytes image;
-    std::string failure;
-    ASSERT_TRUE(rung->EncodeForPlc(image, &failure)) << failure;
-
-    CRung back;
-    ASSERT_TRUE(back.DecodeFromPlc(image, 1, 0));
-    std::vector<const CDrawObjLad*> boxes;
-    for (const auto& element : back.m_rows[0]->Elements())
-        if (element->m_nKind != LAD_KIND_LINE && element->m_nKind != LAD_KIND_NO_CONTACT)
-            boxes.push_back(element.get());
+    const std::vector<const CDrawObjLad*> boxes = rung.CompileAndReadBack();
     ASSERT_EQ(boxes.size(), 5u);
     const std::pair<int32_t, int32_t> placed[] = {{29, 2}, {66, 6}, {36, 10}, {49, 14}, {65, 18}};
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -580,8 +564,6 @@ TEST_F(MoveElementsTest, ARungOfMovesConversionsAndStringsCompilesAndReadsBack)
     EXPECT_EQ(dynamic_cast<const CLadDrawStringBlock&>(*boxes[2]).m_nCount, 8);
     EXPECT_EQ(dynamic_cast<const CLadDrawConversion&>(*boxes[3]).m_nResultDataType, ASCII_STRING);
     EXPECT_EQ(dynamic_cast<const CLadDrawFormatConversion&>(*boxes[4]).m_nConversionCode, 2);
-    SetLadderElementCreator(nullptr);
-    SetLadderRestrictionCheck(nullptr);
 }
 
 }  // namespace
