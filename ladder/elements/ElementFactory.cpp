@@ -4,12 +4,17 @@
 
 #include "ladder/elements/Alarm.h"
 #include "ladder/elements/CompareElements.h"
+#include "ladder/elements/DataLogElements.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/elements/Drum.h"
 #include "ladder/elements/ElementConventions.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/elements/ModbusMaster.h"
+#include "ladder/elements/MqttPublish.h"
+#include "ladder/elements/PortElements.h"
+#include "ladder/elements/SendMarquee.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/SwitchScreen.h"
@@ -17,7 +22,9 @@
 #include "ladder/elements/UserFaults.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/MqttTopicAddress.h"
 #include "ladder/model/Rung.h"
+#include "networks/MqttConfiguration.h"
 
 namespace {
 
@@ -72,6 +79,24 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     kNone, kNone, Make<CLadDrawCompareValues>, Make<CLadDrawAlarm>, kNone,  // 69-73
     Make<CLadDrawChangeValue>, Make<CLadDrawFindMinMax>, kNone, kNone, kNone,  // 74-78
     Make<CLadDrawUserDefFaults>, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
+}};
+
+// The port, Modbus master, marquee, data log and MQTT publish classes; they
+// take the place of kNone in the table above.
+struct KindClass {
+    int32_t kind;
+    ElementCreator create;
+};
+constexpr std::array<KindClass, 9> kCommKindClasses{{
+    {50, Make<CLadDrawOpenPort>},
+    {51, Make<CLadDrawSendRecPort>},
+    {52, Make<CLadDrawSendRecPort>},
+    {53, Make<CLadDrawClosePort>},
+    {64, Make<CLadDrawSendMarqueeElements>},
+    {67, Make<CLadDrawModbusMasterElements>},
+    {69, Make<CLadDrawDataLog>},
+    {70, Make<CLadDrawDataLogToFile>},
+    {83, Make<CLadDrawMqttPublish>},
 }};
 
 struct OpcodeKind {
@@ -213,7 +238,10 @@ std::unique_ptr<CDrawObjLad> CreateLadderElement(int32_t kind)
 {
     if (kind < 0 || kind >= kLadderKindCount)
         return nullptr;
-    const ElementCreator create = kClassOfKind[static_cast<size_t>(kind)];
+    ElementCreator create = kClassOfKind[static_cast<size_t>(kind)];
+    for (const KindClass& entry : kCommKindClasses)
+        if (entry.kind == kind)
+            create = entry.create;
     return create != nullptr ? create(kind) : nullptr;
 }
 
@@ -258,6 +286,9 @@ void InstallLadderElementFactory()
     SetLadderElementCreator(CreateLadderElement);
     SetLadderRestrictionCheck(IsInstructionRestricted);
     SetDrumImageTagReader(&CLadDrawDrumElement::ReadDrumImageTags);
+    SetMqttTopicAddressLookup([](uint32_t topicId) {
+        return static_cast<uint16_t>(GetMqttConfiguration().GetTopicFileOffset(topicId));
+    });
 }
 
 bool MapInstructionKindToCommand(int32_t& command, int32_t& kind, std::string* name)

@@ -20,6 +20,11 @@
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/elements/UserFaults.h"
 #include "platform/base/File.h"
+#include "ladder/elements/DataLogElements.h"
+#include "ladder/elements/ModbusMaster.h"
+#include "ladder/elements/MqttPublish.h"
+#include "ladder/elements/PortElements.h"
+#include "ladder/elements/SendMarquee.h"
 
 namespace {
 
@@ -52,6 +57,11 @@ const Registered kRegistered[] = {
     {18, typeid(CLadDrawCompElements)},        {19, typeid(CLadDrawCompElements)},
     {20, typeid(CLadDrawLimit)},               {68, typeid(CLadDrawAdvMathElement)},
     {71, typeid(CLadDrawCompareValues)},       {75, typeid(CLadDrawFindMinMax)},
+    {50, typeid(CLadDrawOpenPort)},            {51, typeid(CLadDrawSendRecPort)},
+    {52, typeid(CLadDrawSendRecPort)},         {53, typeid(CLadDrawClosePort)},
+    {64, typeid(CLadDrawSendMarqueeElements)}, {67, typeid(CLadDrawModbusMasterElements)},
+    {69, typeid(CLadDrawDataLog)},             {70, typeid(CLadDrawDataLogToFile)},
+    {83, typeid(CLadDrawMqttPublish)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
