@@ -57,7 +57,7 @@ void DrawElementBandText(const CDrawObjLad& element, plat::Canvas& dc, int left,
     const plat::Rect& r = element.m_rect;
     const int bottom = height > 0 ? r.top - top - height : r.bottom + 1;
     CRung::DrawFittedText(mode, plat::Rect(r.left + left, r.top - top, r.left + right, bottom), text, 1, dc,
-                          hAlign, 2);
+                          hAlign, 0);
 }
 
 void DrawOperandLines(const CDrawObjLad& element, plat::Canvas& dc, uint32_t tagId, int left, int right,
@@ -149,4 +149,20 @@ CLoggedTagCode LoggedTagCodeOf(uint32_t tagId)
     }
     code.words = static_cast<uint8_t>(std::min<uint32_t>((tag->GetByteSize() + 1) / 2, 0xFF));
     return code;
+}
+
+void AppendLoggedTagEntry(LadderCode& code, const CLadLoggedTag& tag)
+{
+    const CLoggedTagCode type = LoggedTagCodeOf(tag.tagId);
+    code.insert(code.end(), 2, 0xFF);
+    AppendWordHighFirst(code, tag.tagId);
+    code.push_back(type.typeCode);
+    code.push_back(type.words);
+    AppendWordHighFirst(code, tag.decimalPlaces);
+    AppendWordHighFirst(code, tag.tagId);
+}
+
+CLadLoggedTag DecodeLoggedTagEntry(std::span<const uint8_t> entry)
+{
+    return {WordHighFirst(entry, 8), entry[7]};
 }

@@ -93,6 +93,12 @@ struct CLadLoggedTag {
 };
 inline constexpr size_t kMaxLoggedTags = 10;
 
+/// A logged or published tag's ten rung-image bytes: FF FF, tag ID, type
+/// code, words, decimal places (2 bytes), tag ID again.
+void AppendLoggedTagEntry(LadderCode& code, const CLadLoggedTag& tag);
+/// The decimal places and the second tag ID of such an entry.
+[[nodiscard]] CLadLoggedTag DecodeLoggedTagEntry(std::span<const uint8_t> entry);
+
 /// The count rule of the data log, log-to-file and publish elements: when
 /// the project holds more than the limit, the count error (no error number)
 /// joins the list. The column letter is quoted for the data log only.

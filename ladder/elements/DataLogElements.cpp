@@ -595,16 +595,8 @@ void CLadDrawDataLogToFile::EncodeForPlc(LadderCode& code)
         code.insert(code.end(), name.begin(), name.end());
         code.insert(code.end(), p - name.size(), 0);
     }
-    for (size_t i = 0; i < n; ++i) {
-        const CLadLoggedTag& tag = m_loggedTags[i];
-        const CLoggedTagCode type = LoggedTagCodeOf(tag.tagId);
-        code.insert(code.end(), 2, 0xFF);
-        AppendWordHighFirst(code, tag.tagId);
-        code.push_back(type.typeCode);
-        code.push_back(type.words);
-        AppendWordHighFirst(code, tag.decimalPlaces);
-        AppendWordHighFirst(code, tag.tagId);
-    }
+    for (size_t i = 0; i < n; ++i)
+        AppendLoggedTagEntry(code, m_loggedTags[i]);
     AppendRowColumnBytes(code, *this);
     for (const uint32_t id : {m_nFileNameTagId, m_nEventTagId, m_nStatusTagId, m_nFileSizeTagId, m_nIntervalTagId})
         AppendWordHighFirst(code, id);
@@ -631,11 +623,8 @@ bool CLadDrawDataLogToFile::DecodeFromPlc(std::span<const uint8_t> record, int32
         m_nIntervalValue = WordHighFirst(record, 8);
     m_strFixedFileName = fixedName ? DataLogNameFromBytes(record.subspan(24, p), true) : std::string();
     m_loggedTags = {};
-    for (size_t i = 0; i < n; ++i) {
-        const size_t at = tagsAt + 10 * i;
-        m_loggedTags[i].decimalPlaces = static_cast<uint8_t>(WordHighFirst(record, at + 6) & 0xFF);
-        m_loggedTags[i].tagId = WordHighFirst(record, at + 8);
-    }
+    for (size_t i = 0; i < n; ++i)
+        m_loggedTags[i] = DecodeLoggedTagEntry(record.subspan(tagsAt + 10 * i, 10));
     PlaceDecodedElement(*this, record[rowAt], record[rowAt + 1], rowOffset);
     uint32_t* ids[5] = {&m_nFileNameTagId, &m_nEventTagId, &m_nStatusTagId, &m_nFileSizeTagId, &m_nIntervalTagId};
     for (size_t k = 0; k < 5; ++k)

@@ -213,16 +213,8 @@ void CLadDrawMqttPublish::EncodeForPlc(LadderCode& code)
         AppendWordHighFirst(code, id);
     }
     code.insert(code.end(), 4, 0xFF);
-    for (size_t i = 0; i < n; ++i) {
-        const CLoggedTagCode type = LoggedTagCodeOf(m_fields[i].tagId);
-        code.insert(code.end(), 2, 0xFF);
-        AppendWordHighFirst(code, m_fields[i].tagId);
-        code.push_back(type.typeCode);
-        code.push_back(type.words);
-        code.push_back(0);
-        code.push_back(m_fields[i].decimalPlaces);
-        AppendWordHighFirst(code, m_fields[i].tagId);
-    }
+    for (size_t i = 0; i < n; ++i)
+        AppendLoggedTagEntry(code, m_fields[i]);
     AppendRowColumnBytes(code, *this);
     for (const uint32_t value : {m_nEventTagId, m_nStatusTagId, m_nIntervalTagId, m_nReserved, m_nTopicId})
         AppendWordHighFirst(code, value);
@@ -245,10 +237,8 @@ bool CLadDrawMqttPublish::DecodeFromPlc(std::span<const uint8_t> record, int32_t
     if (record[7] == 0xFF && record[6] != 0xFF)
         m_nInterval = WordHighFirst(record, 8);
     m_fields = {};
-    for (size_t i = 0; i < n; ++i) {
-        m_fields[i].decimalPlaces = record[22 + 10 * i + 7];
-        m_fields[i].tagId = WordHighFirst(record, 22 + 10 * i + 8);
-    }
+    for (size_t i = 0; i < n; ++i)
+        m_fields[i] = DecodeLoggedTagEntry(record.subspan(22 + 10 * i, 10));
     PlaceDecodedElement(*this, record[rowAt], record[rowAt + 1], rowOffset);
     m_nEventTagId = WordHighFirst(record, rowAt + 2);
     m_nStatusTagId = WordHighFirst(record, rowAt + 4);

@@ -9,8 +9,6 @@ namespace {
 
 class PortElementsTest : public CommElementsTest {};
 
-Bytes Zeros(size_t n) { return Bytes(n, 0); }
-
 // ---- open port ------------------------------------------------------------------------
 
 TEST_F(PortElementsTest, OpenPortImageRecordAndOldLayouts)
@@ -215,26 +213,16 @@ TEST_F(PortElementsTest, SendReceiveResolutionVerifyAndTexts)
 
 TEST_F(PortElementsTest, BoxesDrawAtTheirEdges)
 {
-    plat::ImageCanvas canvas(480, 400);
-    canvas.SetScaleMapping(840, 2000, 2, -2);
     auto open = MakePlaced<CLadDrawOpenPort>(50, 1, 1);
     open->m_nBaudRate = 6;  // "unknown value"
-    auto send = MakePlaced<CLadDrawSendRecPort>(51, 3, 1);
-    const plat::Color outline = LadderColour("DataBoxOutlineColor");
-    struct Box {
-        CDrawObjLad* element;
-        int s1, s2;
-    };
-    for (const Box& box : {Box{open.get(), 80, 140}, Box{send.get(), 80, 120}}) {
-        box.element->Draw(canvas);
-        const plat::Rect& r = box.element->m_rect;
-        EXPECT_EQ(canvas.GetPixel(r.left + 4, r.top - 20), outline);
-        EXPECT_EQ(canvas.GetPixel(r.left + box.s2 + 4, r.top - 20), outline);
-        EXPECT_EQ(canvas.GetPixel(r.left + box.s1, r.bottom + 2), outline);
-        EXPECT_NE(canvas.GetPixel(r.left + box.s1 - 4, r.bottom + 2), outline);
-    }
-    auto close = MakePlaced<CLadDrawClosePort>(53, 5, 1);
+    ExpectBoxAt(*open, 80, 140);
+    ExpectBoxAt(*MakePlaced<CLadDrawSendRecPort>(51, 3, 1), 80, 120);
+
+    plat::ImageCanvas canvas(480, 400);
+    canvas.SetScaleMapping(840, 2000, 2, -2);
+    auto close = MakePlaced<CLadDrawClosePort>(53, 1, 1);
     close->Draw(canvas);
+    const plat::Color outline = LadderColour("DataBoxOutlineColor");
     const plat::Rect& r = close->m_rect;
     const int middle = (r.top + r.bottom) / 2;
     EXPECT_EQ(canvas.GetPixel(r.left + 2, middle), outline);
