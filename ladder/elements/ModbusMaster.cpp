@@ -152,7 +152,8 @@ void CLadDrawModbusMasterElements::AddTagUsages()
     for (CValueOperand& operand : m_operands)
         if (operand.IsTag())
             AddOperandTagUsage(operand.tagId, kModbusOperandKind);
-    AddOperandTagUsage(m_nPlcTagId, GetPlcTagOperandKind());
+    if (m_nPlcTagId != 0)
+        AddOperandTagUsage(m_nPlcTagId, GetPlcTagOperandKind());
     AddOperandTagUsage(m_nControlTagId, kModbusOperandKind);
     AddOperandTagUsage(m_nErrorTagId, kModbusOperandKind);
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "CommElementsTestFixture.h"
+#include "ladder/elements/DataLogElements.h"
+#include "ladder/elements/ModbusMaster.h"
 #include "ladder/elements/MqttPublish.h"
+#include "ladder/elements/PortElements.h"
+#include "ladder/elements/SendMarquee.h"
 #include "ladder/model/InstructionIdRegistry.h"
 #include "ladder/model/LadderServices.h"
 #include "networks/MqttConfiguration.h"
@@ -192,6 +196,80 @@ TEST_F(MqttPublishTest, VerifyTopicCountAndTags)
 TEST_F(MqttPublishTest, BoxDrawsAtItsEdges)
 {
     ExpectBoxAt(*MakePlaced<CLadDrawMqttPublish>(83, 1, 1), 60, 120);
+}
+
+}  // namespace
+
+namespace {
+
+class CommElementsCopyTest : public CommElementsTest {};
+
+// A copy (the property sheet's backup, the clipboard) carries every field:
+// its stored record and its rung image are those of the original.
+TEST_F(CommElementsCopyTest, CopiesCarryEveryField)
+{
+    std::vector<std::unique_ptr<CDrawObjLad>> elements;
+    auto open = MakePlaced<CLadDrawOpenPort>(50, 2, 3);
+    open->m_nProtocol = 3;
+    open->m_nSlaveId = 9;
+    open->m_nMode = 2;
+    open->m_endChars = {2, {1, 2, 0, 0}};
+    open->m_nPort = 0;
+    elements.push_back(std::move(open));
+    auto close = MakePlaced<CLadDrawClosePort>(53, 2, 3);
+    close->m_nPort = 0;
+    elements.push_back(std::move(close));
+    auto receive = MakePlaced<CLadDrawSendRecPort>(52, 2, 3);
+    receive->m_nTagId = {4, 5, 6};
+    receive->m_bEndChar = true;
+    receive->m_nValueFormat = 3;
+    receive->m_nPort = 0;
+    elements.push_back(std::move(receive));
+    auto modbus = MakePlaced<CLadDrawModbusMasterElements>(67, 2, 3);
+    modbus->m_operands[0] = ConstantOperand({5, 0, 0, 0});
+    modbus->m_nErrorTagId = 7;
+    modbus->m_nCommunications = kCommEthernet;
+    modbus->m_ipAddress = {1, 2, 3, 4};
+    modbus->m_nByteOrder = 1;
+    modbus->m_nPort = 0;
+    elements.push_back(std::move(modbus));
+    auto marquee = MakePlaced<CLadDrawSendMarqueeElements>(64, 2, 3);
+    marquee->m_source = ConstantOperand({9, 0, 0, 0});
+    marquee->m_mask = {1, 2, 3, 4};
+    marquee->m_nOffset = 8;
+    marquee->m_nCommunications = kCommEthernet;
+    marquee->m_ipAddress = {4, 3, 2, 1};
+    elements.push_back(std::move(marquee));
+    auto log = MakePlaced<CLadDrawDataLog>(69, 2, 3);
+    log->m_nDataLogId = 3;
+    log->m_nMaxRecords = 500;
+    log->m_definition.m_tags.push_back(std::make_unique<CLadDataLogTag>(8, "Temp"));
+    elements.push_back(std::move(log));
+    auto file = MakePlaced<CLadDrawDataLogToFile>(70, 2, 3);
+    file->m_strFixedFileName = "Shift";
+    file->m_nIntervalTagId = 9;
+    file->m_bAppendDay = true;
+    file->m_nLoggedTagCount = 1;
+    file->m_loggedTags[0] = {10, 3};
+    elements.push_back(std::move(file));
+    auto publish = MakePlaced<CLadDrawMqttPublish>(83, 2, 3);
+    publish->m_nTopicId = 4;
+    publish->m_nReserved = 2;
+    publish->m_bOptionFlags[2] = true;
+    publish->m_nFieldCount = 1;
+    publish->m_fields[0] = {11, 1};
+    elements.push_back(std::move(publish));
+
+    for (const auto& element : elements) {
+        SCOPED_TRACE(element->m_nKind);
+        const auto copy = element->CopyTo();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(Write(*copy), Write(*element));
+        LadderCode original, copied;
+        element->EncodeForPlc(original);
+        copy->EncodeForPlc(copied);
+        EXPECT_EQ(copied, original);
+    }
 }
 
 }  // namespace
