@@ -141,21 +141,9 @@ void CLadDrawDataLog::Draw(plat::Canvas& dc)
     DrawElementText(dc, 60, 120, LAD_TEXT_BOX, "-Clr", 1, 0, 3);
     DrawElementText(dc, 60, 120, LAD_TEXT_BOX, "Stat-", 1, 2, 4);
     DrawElementText(dc, 60, 120, LAD_TEXT_BOX, "Rec-", 1, 2, 7);
-    struct Block {
-        uint32_t tagId;
-        int left, right, line, align;
-    };
-    for (const Block& b : {Block{m_nClearTagId, 1, 59, 3, 2}, Block{m_nStatusTagId, 122, width, 4, 0},
-                           Block{m_nRecordsTagId, 122, width, 7, 0}}) {
-        std::string name = "???", address = "???";
-        if (const CTagList* tag = FindProjectTag(b.tagId)) {
-            name = tag->m_strName;
-            if (!tag->m_strAddress.empty())
-                address = tag->m_strAddress;
-        }
-        DrawElementBandText(*this, dc, b.left, b.right, 8 * b.line, 8, LAD_TEXT_TAG_NAME, name, b.align);
-        DrawElementBandText(*this, dc, b.left, b.right, 8 * (b.line + 1), 8, LAD_TEXT_TAG_ADDRESS, address, b.align);
-    }
+    DrawOperandLines(*this, dc, m_nClearTagId, 1, 59, 3, 2, -1);
+    DrawOperandLines(*this, dc, m_nStatusTagId, 122, width, 4, 0, -1);
+    DrawOperandLines(*this, dc, m_nRecordsTagId, 122, width, 7, 0, -1);
 }
 
 bool CLadDrawDataLog::OnOpen(CLadderViewBase* view)
