@@ -5,12 +5,17 @@
 
 #include "ladder/elements/Alarm.h"
 #include "ladder/elements/CompareElements.h"
+#include "ladder/elements/DataLogElements.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/elements/Drum.h"
 #include "ladder/elements/ElementConventions.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/elements/ModbusMaster.h"
+#include "ladder/elements/MqttPublish.h"
+#include "ladder/elements/PortElements.h"
+#include "ladder/elements/SendMarquee.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/SwitchScreen.h"
@@ -24,7 +29,9 @@
 #include "ladder/elements/StringPack.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/MqttTopicAddress.h"
 #include "ladder/model/Rung.h"
+#include "networks/MqttConfiguration.h"
 
 namespace {
 
@@ -81,7 +88,8 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     Make<CLadDrawUserDefFaults>, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
 }};
 
-// Moves, conversions, string, scaling and ramp boxes, laid over the table above.
+// Moves, conversions, string, scaling, ramp, port, Modbus master, marquee,
+// data log and MQTT publish boxes, laid over the table above.
 struct KindClass {
     int32_t kind;
     ElementCreator create;
@@ -116,7 +124,19 @@ constexpr std::array<ElementCreator, kLadderKindCount> WithClasses(std::array<El
         table[static_cast<size_t>(entry.kind)] = entry.create;
     return table;
 }
-constexpr std::array<ElementCreator, kLadderKindCount> kElementClasses = WithClasses(kClassOfKind, kMoveStringClasses);
+constexpr std::array<KindClass, 9> kCommKindClasses{{
+    {50, Make<CLadDrawOpenPort>},
+    {51, Make<CLadDrawSendRecPort>},
+    {52, Make<CLadDrawSendRecPort>},
+    {53, Make<CLadDrawClosePort>},
+    {64, Make<CLadDrawSendMarqueeElements>},
+    {67, Make<CLadDrawModbusMasterElements>},
+    {69, Make<CLadDrawDataLog>},
+    {70, Make<CLadDrawDataLogToFile>},
+    {83, Make<CLadDrawMqttPublish>},
+}};
+constexpr std::array<ElementCreator, kLadderKindCount> kElementClasses =
+    WithClasses(WithClasses(kClassOfKind, kMoveStringClasses), kCommKindClasses);
 
 /// The kind and decode start of a move or string record; kind -1 for others.
 std::pair<int32_t, size_t> MoveStringKindOfRecord(std::span<const uint8_t> record)
@@ -325,6 +345,9 @@ void InstallLadderElementFactory()
     SetLadderElementCreator(CreateLadderElement);
     SetLadderRestrictionCheck(IsInstructionRestricted);
     SetDrumImageTagReader(&CLadDrawDrumElement::ReadDrumImageTags);
+    SetMqttTopicAddressLookup([](uint32_t topicId) {
+        return static_cast<uint16_t>(GetMqttConfiguration().GetTopicFileOffset(topicId));
+    });
 }
 
 bool MapInstructionKindToCommand(int32_t& command, int32_t& kind, std::string* name)

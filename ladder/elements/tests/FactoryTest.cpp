@@ -26,6 +26,11 @@
 #include "ladder/elements/RampGen.h"
 #include "ladder/elements/ScaleElements.h"
 #include "ladder/elements/StringPack.h"
+#include "ladder/elements/DataLogElements.h"
+#include "ladder/elements/ModbusMaster.h"
+#include "ladder/elements/MqttPublish.h"
+#include "ladder/elements/PortElements.h"
+#include "ladder/elements/SendMarquee.h"
 
 namespace {
 
@@ -67,6 +72,11 @@ const Registered kRegistered[] = {
     {76, typeid(CLadDrawRampGen)},             {77, typeid(CLadDrawScaleLinear)},
     {78, typeid(CLadDrawScaleNonLinear)},      {81, typeid(CLadDrawStrUnPack)},
     {82, typeid(CLadDrawStrPack)},
+    {50, typeid(CLadDrawOpenPort)},            {51, typeid(CLadDrawSendRecPort)},
+    {52, typeid(CLadDrawSendRecPort)},         {53, typeid(CLadDrawClosePort)},
+    {64, typeid(CLadDrawSendMarqueeElements)}, {67, typeid(CLadDrawModbusMasterElements)},
+    {69, typeid(CLadDrawDataLog)},             {70, typeid(CLadDrawDataLogToFile)},
+    {83, typeid(CLadDrawMqttPublish)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
