@@ -38,7 +38,7 @@ std::function<void(const std::string&)>& TagSheetImportJob()
     return job;
 }
 
-std::string TrimRight(std::string text)
+std::string ImportTrimRight(std::string text)
 {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
@@ -83,7 +83,7 @@ bool CMapFileImport::ReadMapFile(const std::string& path, std::string& log, int 
     }
     std::string header;
     const bool known = static_cast<bool>(std::getline(file, header)) &&
-                       std::find(kMapFileHeaders.begin(), kMapFileHeaders.end(), TrimRight(header)) != kMapFileHeaders.end();
+                       std::find(kMapFileHeaders.begin(), kMapFileHeaders.end(), ImportTrimRight(header)) != kMapFileHeaders.end();
     if (!known) {
         TagsMessageBoxById(IDS_INVALID_MAP_FILE, plat::MB_ICONERROR);
         return false;
