@@ -174,9 +174,13 @@ bool CProjectTagImport::ReadProjectTags(const std::string& projectPath, bool plc
         return false;
     m_pDrivers->InitializeGlobalAttributeValues(projectPath);
     m_strProjectPath = projectPath;
-    TagProgramState().nTagFileVersion = bytes[2];
-    // The other project's drivers and path are passed along, never put in place of the open project's.
-    return ReadTagDatabaseFileWithDrivers(tagFile, m_readTags, CTagDriverContext{m_pDrivers.get(), projectPath});
+    // The other project's drivers and path are passed along, never put in place of the open
+    // project's; the reader's note of the file version stays the open project's too.
+    const uint8_t openVersion = TagProgramState().nTagFileVersion;
+    const bool read =
+        ReadTagDatabaseFileWithDrivers(tagFile, m_readTags, CTagDriverContext{m_pDrivers.get(), projectPath});
+    TagProgramState().nTagFileVersion = openVersion;
+    return read;
 }
 
 bool CProjectTagImport::ReadProjectTagsFromSingleFile(const std::string& file, bool plcProject)
