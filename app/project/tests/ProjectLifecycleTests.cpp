@@ -10,6 +10,7 @@
 #include "app/project/ProjectAttributes.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectStrings.h"
+#include "app/project/tests/LifecycleTestWorld.h"
 #include "app/tests/AppTestFixture.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/project/Harrowin.h"
@@ -55,36 +56,13 @@ protected:
         AppTest::SetUp();
         RegisterProjectStrings();
         RegisterTagsStrings();
-        m_projectTags = std::make_unique<CProjectTagList>();
-        g_strProgramFolder = std::string(LUM_TEST_RESOURCES_DIR) + "/";
-        ASSERT_TRUE(IOModuleCatalog().Load());
-        g_strProgramFolder = LUM_TEST_PROGRAM_FOLDER;
-        m_drivers = std::make_unique<CPlcDetailsList>();
-        m_previousDrivers = SetPlcDetailsList(m_drivers.get());
-        ASSERT_TRUE(m_drivers->LoadDriversByCode(20, 5, 0, 0));
-        AllocPlcMemoryImage();
-        ClearPlcMemoryImage(false);
-        g_strTempFolder = (m_root / "tmp").string() + "/";
-        g_strProjectFolder = (m_root / "projects").string() + "/";
-        fs::create_directories(g_strTempFolder);
-        fs::create_directories(g_strProjectFolder);
-        g_bProjectOpen = false;
-        g_bDoNotSaveProject = false;
-        CHarrowin::m_bGoingOnline = false;
-        ProjectComponents() = CProjectComponents{};
-        RegisterBuiltInProjectComponents();
+        m_world.Start(m_root);
         m_app->SetProjectUiHooks(&m_ui);
     }
     void TearDown() override
     {
         plat::InjectFileFault(plat::FileFault::None);
-        ProjectComponents() = CProjectComponents{};
-        g_bProjectOpen = false;
-        g_strProjectPath.clear();
-        IOModuleCatalog().Clear();
-        SetPlcDetailsList(m_previousDrivers);
-        m_drivers.reset();
-        m_projectTags.reset();
+        m_world.Stop();
         AppTest::TearDown();
     }
 
@@ -95,21 +73,7 @@ protected:
     /// The choice the start-up dialog leaves for a project file of the folder.
     void Choose(const std::string& name = "Tank.lmp")
     {
-        CStartupChoice& choice = m_ui.m_choice;
-        choice = CStartupChoice{};
-        choice.m_nAction = PROJECT_MODE_ON_DISK;
-        choice.m_strFolder = g_strProjectFolder;
-        choice.m_strFileName = name;
-        choice.m_strFilePath = ProjectFile(name);
-        choice.m_strTimeText = "101112P";
-        choice.MakeWorkingNames();
-        const bool exists = fs::exists(choice.m_strFilePath);
-        if (exists)
-            ASSERT_TRUE(CHarrowin::CreateProjectFilesFromSingleFileFormat(choice.m_strFilePath, choice.m_strWorkPath));
-        choice.m_nProjectKind = exists ? STARTUP_PROJECT_EXISTING : STARTUP_PROJECT_NEW;
-        choice.m_strChosenFolder = g_strProjectFolder;
-        choice.m_strChosenFileName = name;
-        choice.m_strComponentPath = choice.m_strWorkPath;
+        ASSERT_TRUE(LifecycleTestWorld::Choose(m_ui.m_choice, name, "101112P"));
     }
     static SuffixMap WorkingFiles(const std::string& componentPath)
     {
@@ -180,9 +144,7 @@ protected:
         ProjectComponents().Register(std::move(fault));
     }
 
-    std::unique_ptr<CProjectTagList> m_projectTags;
-    std::unique_ptr<CPlcDetailsList> m_drivers;
-    CPlcDetailsList* m_previousDrivers = nullptr;
+    LifecycleTestWorld m_world;
     ScriptedProjectUi m_ui;
 };
 
