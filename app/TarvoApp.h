@@ -219,6 +219,8 @@ public:
     bool m_bProjectModified = false;
     /// Tags were made with the Create Tags dialog while no project was open.
     bool m_bTagsCreatedWithoutProject = false;
+    /// The project description the Project Description command edits.
+    std::string m_strProjectDescription;
     /// Changes went to the PLC during an online edit and the download is open.
     bool m_bOpenDownload = false;
     /// Lines of the bitmap-change log, each with its own line end.

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr std::array<plat::StringEntry, 15> kProjectStrings{{
+constexpr std::array<plat::StringEntry, 16> kProjectStrings{{
     {IDS_SEND_ATTRIBUTES_FAILED, "Error C02_5:  Error in sending Project attributes to PLC."},
     {IDS_UNABLE_TO_OPEN_PROJECT_FILE, "Error M02_2:  Unable to open the project file (*.lad)."},
     {IDS_CONVERTING_SCREEN, "Converting screen \"%s\" to new format..."},
@@ -22,6 +22,7 @@ constexpr std::array<plat::StringEntry, 15> kProjectStrings{{
     {IDS_NUBRIX_INIT_FAILED_CREATE, "Initialization of configuration file data failed."},
     {IDS_COPY_PROTECTED_PROJECT_AS, "Copy Protected Project As"},
     {IDS_COPY_PROJECT_AS, "Copy Project As"},
+    {IDS_OPTIONS_FILE_OPEN_FAILED, "Error M02_7:  Unable to open project options file (*.ppo)."},
 }};
 
 }  // namespace

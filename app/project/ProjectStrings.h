@@ -21,6 +21,7 @@ inline constexpr uint32_t IDS_UNABLE_TO_OPEN_FILE = 2459;
 inline constexpr uint32_t IDS_NUBRIX_INIT_FAILED_CREATE = 2525;
 inline constexpr uint32_t IDS_COPY_PROTECTED_PROJECT_AS = 2697;
 inline constexpr uint32_t IDS_COPY_PROJECT_AS = 2698;
+inline constexpr uint32_t IDS_OPTIONS_FILE_OPEN_FAILED = 2424;
 
 [[nodiscard]] std::span<const plat::StringEntry> ProjectStrings();
 void RegisterProjectStrings();

@@ -5,6 +5,7 @@
 #include "app/ui/CommandRouter.h"
 #include "app/ui/Commands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProjectDialogs.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "tags/TagList.h"
@@ -102,6 +103,15 @@ void RegisterProjectCommands(CCommandRouter& router)
             if (!theApp().ProjectUi().HasProtectionPasswordDialog())
                 ui.Enable(false);
         });
+    router.Register(
+        ID_PROJECT_DESCRIPTION,
+        [](uint32_t) {
+            CProjectDescription dialog(GetMainFrame());
+            dialog.m_strText = theApp().m_strProjectDescription;
+            if (dialog.DoModal() == plat::IDOK)
+                theApp().m_strProjectDescription = dialog.m_strText;
+        },
+        EnableWhenProjectEditable);
     router.Register(ID_CLOSE_PROJECT, [](uint32_t) { OpenProjectFromMenu(); },
                     [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     router.Register(

@@ -9,6 +9,7 @@
 #include "app/ProjectFiles.h"
 #include "app/project/ProjectAttributes.h"
 #include "app/project/ProjectComponents.h"
+#include "app/project/ProjectOptions.h"
 #include "app/project/ProjectStrings.h"
 #include "app/project/tests/LifecycleTestWorld.h"
 #include "app/tests/AppTestFixture.h"
@@ -318,6 +319,35 @@ TEST_F(ProjectLifecycleTest, AFailedFileCopyKeepsItsTarget)
     EXPECT_EQ(m_dialogs->Messages()[1].text, "Unable to open " + target + " file.");
     EXPECT_TRUE(CTarvoApp::CopyWholeFile(source, target));
     EXPECT_EQ(FileBytes(target), (Bytes{9}));
+}
+
+TEST_F(ProjectLifecycleTest, AnotherProjectsOptionsGiveItsPanelType)
+{
+    const std::string project = (m_root / "Other.lmc").string();
+    CProjectOptions options;
+    uint32_t panelType = 99;
+    EXPECT_FALSE(options.ReadFromProject(project, panelType));  // no options file: silent
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+
+    Bytes file(CProjectOptions::kHeadSize + CProjectOptions::kRecordSize, 0xEE);
+    file[16] = 0x07;
+    file[17] = 0x01;
+    file[18] = 0;
+    file[19] = 0;
+    file[20] = 0x42;
+    file[21] = 0x43;
+    ASSERT_TRUE(plat::AtomicReplace(GetProjectFileName(project, PFK_PROJECT_OPTIONS), file));
+    uint8_t byte4 = 0, byte5 = 0;
+    ASSERT_TRUE(options.ReadFromProject(project, panelType, &byte4, &byte5));
+    EXPECT_EQ(panelType, 0x107u);
+    EXPECT_EQ(byte4, 0x42);
+    EXPECT_EQ(byte5, 0x43);
+
+    file.pop_back();  // one byte short of the record
+    ASSERT_TRUE(plat::AtomicReplace(GetProjectFileName(project, PFK_PROJECT_OPTIONS), file));
+    EXPECT_FALSE(options.ReadFromProject(project, panelType));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Error M02_7:  Unable to open project options file (*.ppo).");
 }
 
 TEST_F(ProjectLifecycleTest, ProjectNameRules)

@@ -13,9 +13,11 @@
 #include "app/project/ProjectComponents.h"
 #include "app/ui/Commands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/ProjectDialogs.h"
 #include "app/ui/ProjectUi.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/project/Harrowin.h"
+#include "platform/base/File.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "plcconfig/ModuleInformation.h"
@@ -102,6 +104,51 @@ TEST_F(ProjectUiTest, CreateSaveCloseAndReopenFromTheFileMenu)
     EXPECT_EQ(recent.back(), g_strProjectFolder + "Boiler.lmp");
     plat::ui::testing::SaveWindowShot(*m_frame, "project_reopened");
     EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(ProjectUiTest, BackupProposalSkipsNamesThatExist)
+{
+    const std::string folder = (m_root / "P").string();
+    fs::create_directories(folder);
+    for (const char* taken : {"Tank_Backup.lmc", "Tank_Backup1.lmc"})
+        ASSERT_TRUE(plat::AtomicReplace(folder + "/" + taken, std::vector<uint8_t>{1}));
+    CProjectBackupDlg dialog(nullptr);
+    dialog.m_strSourcePath = folder + "/Tank.lmc";
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.m_strBackupPath, folder + "/Tank_Backup2.lmc");
+    EXPECT_EQ(dialog.GetDlgItemText(CProjectBackupDlg::kIdFolder), folder);
+    EXPECT_EQ(dialog.GetDlgItemText(CProjectBackupDlg::kIdFileName), "Tank_Backup2.lmc");
+
+    // Continue writes the copy and ends the dialog.
+    ASSERT_TRUE(plat::AtomicReplace(dialog.m_strSourcePath, std::vector<uint8_t>{4, 5}));
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    std::vector<uint8_t> copy;
+    ASSERT_TRUE(plat::ReadWholeFile(folder + "/Tank_Backup2.lmc", copy));
+    EXPECT_EQ(copy, (std::vector<uint8_t>{4, 5}));
+
+    CProjectBackupDlg noDot(nullptr);
+    noDot.m_strSourcePath = folder + "/Tank";
+    noDot.OnInitDialog();
+    EXPECT_EQ(noDot.m_strBackupPath, "");
+    noDot.Destroy();
+    dialog.Destroy();
+}
+
+TEST_F(ProjectUiTest, ProjectDescriptionKeepsTheTextOnlyOnOk)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    m_names = {"Boiler.lmp"};
+    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+    EXPECT_TRUE(m_frame->QueryCommandState(ID_PROJECT_DESCRIPTION).enabled);
+    CProjectDescription dialog(m_frame);
+    dialog.m_strText = "Line 1";
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetDlgItemText(CProjectDescription::kIdText), "Line 1");
+    dialog.SetDlgItemText(CProjectDescription::kIdText, "Boiler room, line 2");
+    dialog.OnOK();
+    EXPECT_EQ(dialog.m_strText, "Boiler room, line 2");
+    dialog.Destroy();
 }
 
 }  // namespace
