@@ -238,10 +238,8 @@ void RegisterBuiltInProjectComponents()
     CProjectComponent ladder;
     ladder.strName = kLadderComponentName;
     ladder.kinds = {PFK_LADDER, PFK_SYSTEM_ATTRIBUTES, PFK_MEMORY_IMAGE, PFK_DEVICE_NETWORKS};
-    ladder.create = [] {
-        ProjectSystemAttributes().ResetToDefaults();
-        return ProjectSystemAttributes().SaveFile(g_strProjectPath) != 0;
-    };
+    // A new project takes the system attributes the start-up prepared.
+    ladder.create = [] { return ProjectSystemAttributes().SaveFile(g_strProjectPath) != 0; };
     ladder.load = [] {
         if (ProjectSystemAttributes().LoadFile(g_strProjectPath) != 0)
             return true;
@@ -276,6 +274,37 @@ void CStartupChoice::MakeWorkingNames(bool readFromPlc)
         CHarrowin::RemoveSingleFileFornmatTempFiles(m_strWorkPath);
     m_strWorkFolder = g_strTempFolder;
     m_strWorkPath = workPath;
+}
+
+bool CStartupChoice::IsPlcChanged() const
+{
+    if (!HasPlcDetailsList())
+        return false;
+    const CPlcDetailsList& drivers = GetPlcDetailsList();
+    if (!app_text::EqualNoCase(drivers.GetPlcName(1), m_strPlc1Name))
+        return true;
+    return drivers.GetCount() == 2 && !m_strPlc2Name.empty() &&
+           !app_text::EqualNoCase(drivers.GetPlcName(2), m_strPlc2Name);
+}
+
+ProjectVersionCheck CheckProjectVersion(const CLadSystemAttr& attributes)
+{
+    if (attributes.IsNewerProject())
+        return ProjectVersionCheck::Newer;
+    return attributes.IsOlderProject() ? ProjectVersionCheck::Older : ProjectVersionCheck::Same;
+}
+
+bool IsAcceptedMapFileHeader(const std::string& firstLine)
+{
+    std::string line = firstLine;
+    for (size_t at; (at = line.find("\r\n")) != std::string::npos;)
+        line.erase(at, 2);
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    for (const char* header : {"RTID MAP V1.0", "RTID MAP V6.0", "RTID MAP V6.1", "RTID MAP V6.2", "RTID MAP V6.3"})
+        if (line == header)
+            return true;
+    return false;
 }
 
 // ---- the application object's lifecycle ----------------------------------------------
@@ -326,11 +355,9 @@ int32_t CTarvoApp::RunStartupDialog()
             if (answer == plat::IDYES)
                 SaveBackupCopyAs(choice.m_strComponentPath);
         }
-        const std::string tail = choice.m_strChosenFileName.size() >= 4
-                                     ? choice.m_strChosenFileName.substr(choice.m_strChosenFileName.size() - 4)
-                                     : choice.m_strChosenFileName;
-        if (app_text::Lower(tail).find(app_text::Lower(loader.ExtWithDot(false))) != std::string::npos &&
-            m_bSingleFileFormat) {
+        // The working copy's own names take the component-set extension too, so
+        // the older project is told by the file the user chose.
+        if (app_text::EndsWithNoCase(choice.m_strFilePath, loader.ExtWithDot(false)) && m_bSingleFileFormat) {
             // An older project kept as a set of component files becomes a single project file.
             const std::string oldSet = choice.m_strFilePath;
             plat::PathParts single = plat::SplitPath(oldSet);
@@ -352,7 +379,7 @@ int32_t CTarvoApp::RunStartupDialog()
             choice.m_strComponentPath = choice.m_strWorkPath;
         }
         if (!CHarrowin::m_bGoingOnline &&
-            (ProjectUi().IsPlcChanged(choice) ||
+            (choice.IsPlcChanged() ||
              (choice.m_bTwoPlcs && (!HasPlcDetailsList() || GetPlcDetailsList().GetCount() <= 1)))) {
             const std::string kept = g_strProjectPath;
             g_strProjectPath = choice.m_strComponentPath;

@@ -43,11 +43,14 @@ struct CStartupChoice {
     std::string m_strWorkFolder;
     /// Makes working names unique ("%I%M%SP" of the dialog's construction).
     std::string m_strTimeText;
+    /// PLC names of port 1 and 2 as the chosen project had them, and as now chosen.
+    std::string m_strPlc1Name, m_strPlc1Choice;
+    std::string m_strPlc2Name, m_strPlc2Choice;
     bool m_bTwoPlcs = false;
     /// A new project asked for the predefined tags of its PLC.
-    bool m_bPredefinedTags = false;
+    bool m_bImportPredefinedTags = false;
     /// The older panel map files named for PLC 1 and PLC 2.
-    std::array<std::string, 2> m_strMapFiles;
+    std::string m_strPlc1MapFile, m_strPlc2MapFile;
 
     /// Only while the single-project-file flag is set: the working names from
     /// m_strFileName (its name up to the last dot, the time text unless the
@@ -55,7 +58,18 @@ struct CStartupChoice {
     /// g_strTempFolder); the files unpacked for an older working path are
     /// removed first.
     void MakeWorkingNames(bool readFromPlc = false);
+    /// The loaded drivers' PLC names differ from the project's (port 2 only
+    /// when two drivers are loaded and the project named one).
+    [[nodiscard]] bool IsPlcChanged() const;
 };
+
+/// How the version in a project's PLC system attributes compares with this program's.
+enum class ProjectVersionCheck { Same, Older, Newer };
+[[nodiscard]] ProjectVersionCheck CheckProjectVersion(const CLadSystemAttr& attributes);
+
+/// Whether the first line of an older panel map file (with its line end, whose
+/// CR LF pairs are dropped) is one of the accepted headers.
+[[nodiscard]] bool IsAcceptedMapFileHeader(const std::string& firstLine);
 
 /// What the lifecycle needs of the windows. The GUI registers its own
 /// (CTarvoApp::SetProjectUiHooks); the defaults have no windows.
@@ -64,8 +78,6 @@ public:
     virtual ~CProjectUiHooks() = default;
     /// Runs the start-up dialog, which leaves its choice in the fields.
     virtual void RunStartupDialog(CStartupChoice& choice) { choice.m_nAction = 3; }
-    /// The drivers the dialog loaded differ from the project's own.
-    [[nodiscard]] virtual bool IsPlcChanged(const CStartupChoice&) const { return false; }
     virtual void RebuildNavigator() {}
     /// Rebuilds the navigator and the menus for the panel type.
     virtual void RefreshNavigatorAndMenus(bool embeddedPlcPanel) { (void)embeddedPlcPanel; }

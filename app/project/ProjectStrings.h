@@ -22,6 +22,18 @@ inline constexpr uint32_t IDS_NUBRIX_INIT_FAILED_CREATE = 2525;
 inline constexpr uint32_t IDS_COPY_PROTECTED_PROJECT_AS = 2697;
 inline constexpr uint32_t IDS_COPY_PROJECT_AS = 2698;
 inline constexpr uint32_t IDS_OPTIONS_FILE_OPEN_FAILED = 2424;
+inline constexpr uint32_t IDS_PLC_NOT_REACHABLE = 2151;
+inline constexpr uint32_t IDS_INVALID_MAP_FILE = 2221;
+inline constexpr uint32_t IDS_PROJECT_NAME_EMPTY = 2225;
+inline constexpr uint32_t IDS_PROJECT_NAME_INVALID = 2226;
+inline constexpr uint32_t IDS_PROJECT_DRIVER_NOT_FOUND = 2255;
+inline constexpr uint32_t IDS_DESELECT_SECOND_PLC = 2401;
+inline constexpr uint32_t IDS_CREATE_NEW_PROJECT_QUESTION = 2402;
+inline constexpr uint32_t IDS_ACTION_OFFLINE = 2693;
+inline constexpr uint32_t IDS_ACTION_NONE = 2694;
+inline constexpr uint32_t IDS_SELECTED_ACTION = 2926;
+inline constexpr uint32_t IDS_ACTION_READ = 2939;
+inline constexpr uint32_t IDS_ACTION_ONLINE = 2940;
 
 [[nodiscard]] std::span<const plat::StringEntry> ProjectStrings();
 void RegisterProjectStrings();

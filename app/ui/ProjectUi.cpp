@@ -4,6 +4,7 @@
 #include "app/TarvoApp.h"
 #include "app/ui/CommandRouter.h"
 #include "app/ui/Commands.h"
+#include "app/ui/InitialDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
 #include "outside/loader/ProgramLoader.h"
@@ -14,7 +15,7 @@ namespace {
 
 CProjectUi::StartupDialogRunner& StartupDialogRunnerSlot()
 {
-    static CProjectUi::StartupDialogRunner runner;
+    static CProjectUi::StartupDialogRunner runner = RunInitialDlg;
     return runner;
 }
 

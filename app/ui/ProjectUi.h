@@ -14,7 +14,7 @@ class CProjectUi : public CProjectUiHooks {
 public:
     explicit CProjectUi(CMainFrame& frame) : m_frame(frame) {}
 
-    /// The start-up dialog; without one nothing is chosen.
+    /// The start-up dialog (CInitialDlg unless replaced); without one nothing is chosen.
     using StartupDialogRunner = std::function<void(CStartupChoice& choice)>;
     static void SetStartupDialogRunner(StartupDialogRunner runner);
 

@@ -71,6 +71,7 @@ public:
         choice.m_strChosenFolder = g_strProjectFolder;
         choice.m_strChosenFileName = name;
         choice.m_strComponentPath = choice.m_strWorkPath;
+        choice.m_strPlc1Name = choice.m_strPlc1Choice = GetPlcDetailsList().GetPlcName(1);
         return true;
     }
 

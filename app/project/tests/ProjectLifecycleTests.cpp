@@ -350,6 +350,35 @@ TEST_F(ProjectLifecycleTest, AnotherProjectsOptionsGiveItsPanelType)
     EXPECT_EQ(m_dialogs->Messages()[0].text, "Error M02_7:  Unable to open project options file (*.ppo).");
 }
 
+TEST_F(ProjectLifecycleTest, TheSystemAttributesVersionDecidesHowAProjectOpens)
+{
+    struct Case {
+        std::array<uint8_t, 3> version;
+        ProjectVersionCheck expected;
+    };
+    const Case cases[] = {
+        {{2, 2, 3}, ProjectVersionCheck::Same},  {{2, 2, 4}, ProjectVersionCheck::Newer},
+        {{2, 2, 2}, ProjectVersionCheck::Older}, {{2, 3, 0}, ProjectVersionCheck::Newer},
+        {{1, 9, 9}, ProjectVersionCheck::Older}, {{3, 0, 0}, ProjectVersionCheck::Newer},
+    };
+    CLadSystemAttr attributes;
+    for (const Case& c : cases) {
+        attributes.m_projectVersion = c.version;
+        EXPECT_EQ(CheckProjectVersion(attributes), c.expected)
+            << int(c.version[0]) << "." << int(c.version[1]) << "." << int(c.version[2]);
+    }
+}
+
+TEST_F(ProjectLifecycleTest, MapFileHeaders)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"RTID MAP V6.3\r\n", true}, {"RTID MAP V1.0\n", true}, {"RTID MAP V6.0", true},
+        {"rtid map v6.3\r\n", false}, {"RTID MAP V6.4\r\n", false}, {"", false}, {"RTID MAP V6.3 \r\n", false},
+    };
+    for (const auto& [line, accepted] : cases)
+        EXPECT_EQ(IsAcceptedMapFileHeader(line), accepted) << line;
+}
+
 TEST_F(ProjectLifecycleTest, ProjectNameRules)
 {
     const std::pair<const char*, bool> cases[] = {

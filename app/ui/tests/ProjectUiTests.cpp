@@ -7,12 +7,13 @@
 
 #include <wx/treectrl.h>
 
-#include "FrameTestFixture.h"
+#include "ProjectFrameFixture.h"
 #include "app/project/tests/LifecycleTestWorld.h"
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
 #include "app/ui/Commands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/InitialDlg.h"
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/ProjectUi.h"
 #include "outside/plcdriver/PlcDetailsList.h"
@@ -28,24 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ProjectUiTest : public FrameTest {
+class ProjectUiTest : public ProjectFrameTest {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        m_world.Start(m_root);
-        CProjectUi::SetStartupDialogRunner([this](CStartupChoice& choice) { Answer(choice); });
-    }
-    void TearDown() override
-    {
-        CProjectUi::SetStartupDialogRunner({});
-        if (m_frame != nullptr && g_bProjectOpen)
-            m_app->CloseProject();
-        FrameTest::TearDown();
-        m_world.Stop();
-    }
     /// The start-up dialog's answer: the next queued project name, or nothing.
-    void Answer(CStartupChoice& choice)
+    void RunStartup(CStartupChoice& choice) override
     {
         if (m_names.empty())
             return;
@@ -54,16 +41,7 @@ protected:
         if (!LifecycleTestWorld::Choose(choice, name, "090807P"))
             choice.m_nAction = PROJECT_MODE_NO_CHOICE;
     }
-    [[nodiscard]] std::string Title() const { return plat::ui::FromWx(m_frame->GetTitle()); }
-    [[nodiscard]] std::string NavigatorRoot() const
-    {
-        wxTreeCtrl& tree = m_frame->Panes().m_dlgNavigator.m_tree;
-        const wxTreeItemId root = tree.GetRootItem();
-        return root.IsOk() ? plat::ui::FromWx(tree.GetItemText(root)) : std::string();
-    }
-
     std::deque<std::string> m_names;
-    LifecycleTestWorld m_world;
 };
 
 TEST_F(ProjectUiTest, CreateSaveCloseAndReopenFromTheFileMenu)
