@@ -7,6 +7,8 @@
 #include "app/ui/InitialDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
+#include "app/ui/SelectPLC.h"
+#include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "tags/TagList.h"
@@ -113,6 +115,17 @@ void RegisterProjectCommands(CCommandRouter& router)
                 theApp().m_strProjectDescription = dialog.m_strText;
         },
         EnableWhenProjectEditable);
+    router.Register(
+        ID_SELECT_PLC, [](uint32_t) { OnSelectPlc(); },
+        [](CCmdUI& ui) {
+            if (!g_bProjectOpen || !HasPlcDetailsList()) {
+                ui.Enable(false);
+                return;
+            }
+            // In an online edit only the Ethernet driver's set-up may be looked at.
+            const bool onlineEdit = theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT;
+            ui.Enable(!IsOnline() && (!onlineEdit || GetPlcDetailsList().IsMfgCode21Model1OnAnyPort()));
+        });
     router.Register(ID_CLOSE_PROJECT, [](uint32_t) { OpenProjectFromMenu(); },
                     [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     router.Register(
