@@ -162,6 +162,7 @@ bool CLumbrelApp::OnAppInit()
         return false;
     }
     SetTopWindow(frame);
+    InstallTagFileProgressDialog(true);
     m_pHooks->SetFrame(frame);
     app.SetWindowHooks(m_pHooks.get());
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
@@ -195,6 +196,7 @@ bool CLumbrelApp::OnAppInit()
 
 int CLumbrelApp::OnAppExit()
 {
+    InstallTagFileProgressDialog(false);
     RunShutdownCleanup();
     m_pHooks->SetFrame(nullptr);
     theApp().SaveSettings();

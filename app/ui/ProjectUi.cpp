@@ -11,6 +11,9 @@
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
+#include "app/AppMessages.h"
+#include "platform/ui/QvProgressDlg.h"
+#include "tags/TagDatabaseFile.h"
 #include "tags/TagList.h"
 
 namespace {
@@ -131,4 +134,31 @@ void RegisterProjectCommands(CCommandRouter& router)
     router.Register(
         ID_TRANSFER_TO_PLC, [](uint32_t) { theApp().OnTransferToPlc(); },
         [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline() && theApp().ProjectUi().HasTransferDialog()); });
+}
+
+void InstallTagFileProgressDialog(bool install)
+{
+    static std::unique_ptr<plat::ui::CQvProgressDlg> dialog;
+    if (!install) {
+        SetTagFileProgress({});
+        dialog.reset();
+        return;
+    }
+    CTagFileProgress progress;
+    progress.begin = [] {
+        dialog = std::make_unique<plat::ui::CQvProgressDlg>(GetMainFrame(), std::string());
+        dialog->SetRange(0, 100);
+    };
+    progress.step = [](int percent) {
+        if (!dialog)
+            return;
+        dialog->SetText2(FormatString("%d%%", percent));
+        dialog->SetPos(percent);
+    };
+    progress.end = [] {
+        if (dialog)
+            dialog->Close();
+        dialog.reset();
+    };
+    SetTagFileProgress(std::move(progress));
 }

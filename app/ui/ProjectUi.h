@@ -37,3 +37,6 @@ void OpenProjectFromMenu();
 void RegisterProjectCommands(CCommandRouter& router);
 /// The main window's title: the program, and the open project's file name.
 [[nodiscard]] std::string MainWindowTitle();
+/// Shows the tag database's reading and writing in the modeless progress
+/// dialog (false: no longer).
+void InstallTagFileProgressDialog(bool install);
