@@ -9,7 +9,6 @@
 
 #include "app/TarvoApp.h"
 #include "platform/base/StringTable.h"
-#include "plclib/HelpDisplay.h"
 #include "plclib/Strivel.h"
 #include "tags/ui/TagControls.h"
 
@@ -329,12 +328,7 @@ void CCircleSheet::OnMessageDatabase()
 
 void CCircleSheet::ShowHelpContext(uint32_t contextId)
 {
-    HelpRequest request;
-    request.window = this;
-    request.helpFile = CStrivel().GetHelpFileName();
-    request.command = HELP_CONTEXT;
-    request.contextId = contextId;
-    ShowHelp(request);
+    CStrivel().DisplayContextSensitiveHelp(this, contextId);
 }
 
 bool CCircleSheet::ShowPageElementHelp(int index)

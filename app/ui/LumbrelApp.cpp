@@ -20,6 +20,7 @@
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "app/sheets/ProtectionPage.h"
+#include "tags/ui/TagDialogs.h"
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
@@ -140,6 +141,7 @@ bool CLumbrelApp::OnAppInit()
         return false;
     InstallAppCommServices();
     RegisterSheetPages();
+    InstallTagDialogs();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
     AllocPlcMemoryImage();
