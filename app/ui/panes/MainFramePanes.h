@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "app/ui/panes/PaneLogic.h"
 #include "app/ui/panes/QvDlgToolBar.h"
 #include "app/ui/panes/QvDockablePane.h"
+#include "ladder/editor/LadderPalette.h"
 #include "platform/ui/IdDialog.h"
 
 class wxImageList;
@@ -170,15 +172,43 @@ private:
 
 // ---- 4. the instruction pane ---------------------------------------------------
 
-/// One catalogue of the instruction pane (0 IO modules, 1 PLC instructions).
+/// One catalogue of the instruction pane (0 IO modules, 1 PLC instructions):
+/// groups under coloured captions, each task an entry that a click posts
+/// as a command to the pane's owner.
 class COpTaskPane : public wxPanel {
 public:
+    /// The toolbar image of a command (invalid bitmap: none); the main frame registers it.
+    using IconProvider = std::function<wxBitmap(int command)>;
+    static void SetIconProvider(IconProvider provider);
+
     COpTaskPane() = default;
 
+    /// Creates the window for a list and builds its tasks with the stored filter.
+    bool CreateTaskPane(wxWindow* parent, int id, uint8_t listIndex);
+    /// Rebuilds the groups and tasks for the filter (stored trimmed and lower-cased).
+    void RebuildTasks(const std::string& filter);
+    [[nodiscard]] std::string GetFilterText() const { return m_strDescription; }
+    [[nodiscard]] const std::vector<CPaletteGroup>& Groups() const { return m_groups; }
+    /// A click on a task: posts its command (the value in the high word) to the owner.
+    void ClickTask(size_t group, size_t task);
+    /// The tooltip of a task whose name its row is too narrow for; empty otherwise.
+    [[nodiscard]] std::string TaskTooltip(size_t group, size_t task, int rowWidth) const;
+
+    /// The filter the pane's list is shown with.
     std::string m_strDescription;
     std::string m_strLastToolTip;
     uint8_t m_bAlphabetical = 0;
     int32_t m_nTaskPaneIndex = 0;
+    wxTreeCtrl m_tree;
+    wxImageList m_imlTasks;
+    std::map<int32_t, int> m_mapCommandImages;
+
+private:
+    void OnActivated(wxTreeEvent& event);
+    void OnToolTip(wxTreeEvent& event);
+    void FillImages(const std::vector<CPaletteRecord>& records);
+
+    std::vector<CPaletteGroup> m_groups;
 };
 
 class COperatorPaneWnd : public CQvDockablePane {
@@ -194,19 +224,27 @@ public:
 
     /// Empty caption, right edge, 200 x 200; docks at the left and right edges only.
     bool CreatePane(wxWindow* frame, uint32_t id = kIdInstructionPane);
-    /// Builds the toolbar ("Categorized", "Alphabetical"), the two task
-    /// panes and the description box in the pane. Returns null.
+    /// Builds the toolbar ("Categorized", "Alphabetical"), the filter box
+    /// and the two task panes in the pane. Returns null.
     wxWindow* CreateChildWindow() override;
     /// False while online.
     [[nodiscard]] bool IsShownForActiveView() const override;
-    /// Shows the pane exactly when it belongs to the active view, then shows
-    /// the IO-module catalogue for an IO layout view and the PLC-instruction
-    /// catalogue otherwise, with the caption to match.
+    /// Shows the pane exactly when it belongs to the active view, then
+    /// chooses the list for the view (RefreshPalette).
     void ShowPaneNow(bool show) override;
+    /// The IO-module list for an IO layout view, the instruction list
+    /// otherwise, with the caption to match; the list is not rebuilt.
+    void RefreshPalette(int unused = 0);
+    /// Commands 8024 and 8025: the visible list categorized or alphabetical.
+    void SetAlphabetical(bool alphabetical);
+    /// The filter box changed.
+    void OnFilterChanged();
+    [[nodiscard]] COpTaskPane& VisibleTaskPane() { return m_nShownTaskPane == 0 ? m_wndTaskPaneIo : m_wndTaskPanePlc; }
 
     CQvDlgToolBar m_wndToolBar;
     COpTaskPane m_wndTaskPaneIo;
     COpTaskPane m_wndTaskPanePlc;
+    /// The filter box.
     wxTextCtrl m_editDescription;
     uint8_t m_nShownTaskPane = 0;
     uint8_t m_bUpdatingText = 0;
