@@ -307,13 +307,9 @@ bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list)
             return fail();
         if (version == 2 && !CLsbMsb::ReadValue(file, counts[3]))
             return fail();
-        // Address records the drivers at hand cannot read are refused.
-        for (int port = 1; port <= 2; ++port) {
-            const CPlcDetails* driver = DriverOfPort(port);
-            if (counts[port] != 0 && driver != nullptr &&
-                driver->Details().GetAddressSize() != addressSize[port - 1])
-                return fail();
-        }
+        // The address-size bytes are not checked: a project saved with another
+        // driver is read with the selected one's sizes, and a record that does
+        // not fit refuses the file whole below.
     }
 
     if (const CPlcDriverLibrary* attributes = HasPlcDetailsList() ? GetPlcDetailsList().GetMfgCode29Module() : nullptr)

@@ -9,6 +9,18 @@
 inline constexpr uint32_t IDS_SEND_ATTRIBUTES_FAILED = 2137;
 inline constexpr uint32_t IDS_UNABLE_TO_OPEN_PROJECT_FILE = 2412;
 inline constexpr uint32_t IDS_CONVERTING_SCREEN = 3619;
+inline constexpr uint32_t IDS_PROJECT_NOT_SAVED_QUESTION = 107;
+inline constexpr uint32_t IDS_PROJECTS_FILTER = 1050;
+inline constexpr uint32_t IDS_NUBRIX_INIT_FAILED_OPEN = 2233;
+inline constexpr uint32_t IDS_SAVE_ONLINE_AS_QUESTION = 2393;
+inline constexpr uint32_t IDS_WRITE_BEFORE_SAVE_AS = 2394;
+inline constexpr uint32_t IDS_OLDER_PROJECT_QUESTION = 2399;
+inline constexpr uint32_t IDS_ANNOTATIONS_CREATE_FAILED = 2434;
+inline constexpr uint32_t IDS_FILE_NOT_FOUND = 2458;
+inline constexpr uint32_t IDS_UNABLE_TO_OPEN_FILE = 2459;
+inline constexpr uint32_t IDS_NUBRIX_INIT_FAILED_CREATE = 2525;
+inline constexpr uint32_t IDS_COPY_PROTECTED_PROJECT_AS = 2697;
+inline constexpr uint32_t IDS_COPY_PROJECT_AS = 2698;
 
 [[nodiscard]] std::span<const plat::StringEntry> ProjectStrings();
 void RegisterProjectStrings();

@@ -12,6 +12,8 @@
 #include "app/ui/CommandIcons.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramLanguage.h"
+#include "app/ui/ProjectUi.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/ui/QvToolbar.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/StartupCommandLine.h"
@@ -19,6 +21,9 @@
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
+#include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ModuleInformation.h"
+#include "tags/TagList.h"
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
@@ -118,6 +123,8 @@ void CLumbrelApp::ShowMainFrameAndStartup()
     frame->Update();
     frame->SetPaneEditorMode(1);
     frame->UpdateStatusBar();
+    // After the event loop has started, so that the dialog runs inside it.
+    frame->CallAfter([] { RunStartupLoop(); });
 }
 
 bool CLumbrelApp::OnAppInit()
@@ -133,6 +140,10 @@ bool CLumbrelApp::OnAppInit()
 
     app.SetProgramFolders();
     app.SetRegistryKey(GetProgramLoader().GetCompanyBrandName());
+    UseProtectionKeySetting(app.Profile());
+    LadSystemAttrServices().isOnline = [] { return IsOnline(); };
+    LoadIOModuleCatalog();
+    RegisterBuiltInProjectComponents();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())

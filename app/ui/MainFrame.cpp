@@ -19,6 +19,7 @@
 #include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
+#include "app/ui/ProjectUi.h"
 #include "app/ui/QvToolbar.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/ToolbarSelectionDlg.h"
@@ -94,6 +95,8 @@ CMainFrame::~CMainFrame()
 {
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+    if (m_pProjectUi && &theApp().ProjectUi() == m_pProjectUi.get())
+        theApp().SetProjectUiHooks(nullptr);
     // The panes are members; they leave the manager in their own destructors.
     // The services lent to the panes and child frames end with the frame.
     CQvMDIChildWndEx::SetCommandIconProvider({});
@@ -129,6 +132,8 @@ bool CMainFrame::LoadFrame()
                 area.GetSize(), wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU))
         return false;
     g_pMainFrame = this;
+    m_pProjectUi = std::make_unique<CProjectUi>(*this);
+    theApp().SetProjectUiHooks(m_pProjectUi.get());
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     if (!OnCreateFrame()) {
         g_pMainFrame = nullptr;
@@ -811,7 +816,7 @@ bool CMainFrame::SetWindowCommandIcon(wxTopLevelWindow* window, uint32_t command
 void CMainFrame::RegisterFrameCommands()
 {
     CCommandRouter& r = m_router;
-    r.Register(ID_OPEN_PROJECT, [this](uint32_t) { OnOpenProject(); });
+    RegisterProjectCommands(r);
     r.RegisterRange(
         ID_TOOLBAR_TOGGLE_FIRST, ID_TOOLBAR_TOGGLE_LAST, [this](uint32_t id) { ToggleToolbar(id); },
         [this](CCmdUI& ui) { UpdateToolbarToggle(ui); });
@@ -870,15 +875,13 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
         event.SetText(ToWx(*ui.text));
 }
 
-void CMainFrame::OnOpenProject()
-{
-    // The project's close and the start-up dialog loop come with the project
-    // lifecycle; until then the status bar is brought up to date.
-    UpdateStatusBar();
-}
-
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    // The project is saved first; a refusal keeps the program running.
+    if (!theApp().SaveAllModified() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     for (size_t i = 0; i < m_pToolbars.size(); ++i)
         if (CQvToolbar* toolbar = m_pToolbars[i])
             toolbar->m_bVisible = IsToolbarShown(static_cast<int>(i)) ? 1 : 0;

@@ -242,6 +242,21 @@ TEST_F(TagDatabaseFileTest, DamagedFilesAreRefusedAndTheListStays)
     EXPECT_EQ(m_dialogs->Messages().size(), 1u);
 }
 
+TEST_F(TagDatabaseFileTest, TheHeadsAddressSizeBytesAreNotChecked)
+{
+    LoadBoth();
+    Bytes other = DataFile("all_types.ptd");
+    other[11] = 7;  // written by a driver of other address sizes
+    other[14] = 1;
+    WriteBytes(m_path, other);
+    CTagListArray read;
+    ASSERT_TRUE(ReadTagDatabaseFile(m_path, read));
+    CTagListArray expected;
+    BuildAllTypes(expected);
+    EXPECT_EQ(read.size(), expected.size());
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
 TEST_F(TagDatabaseFileTest, FailedWriteKeepsTheOldFile)
 {
     LoadBoth();
