@@ -2,13 +2,19 @@
 
 #include <wx/statusbr.h>
 
+#include "app/Globals.h"
+#include "app/TarvoApp.h"
+#include "app/project/ProjectComponents.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
+#include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/model/InstructionKinds.h"
+#include "plcconfig/LadSystemAttr.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -78,11 +84,50 @@ std::vector<uint32_t> LadderViewCommandIds()
     return ids;
 }
 
+// The ladder part of a project: the PLC system attributes and the logic
+// screens, kept by the ladder logic manager.
+void RegisterLadderComponent()
+{
+    CLadderLogicHooks hooks = LadderLogic().Hooks();
+    hooks.saveSystemAttributes = [] { return ProjectSystemAttributes().SaveFile(g_strProjectPath) != 0; };
+    LadderLogic().SetHooks(std::move(hooks));
+    const CProjectComponent* built = ProjectComponents().Find(kLadderComponentName);
+    CProjectComponent ladder = built != nullptr ? *built : CProjectComponent{};
+    ladder.strName = kLadderComponentName;
+    const auto create = ladder.create;
+    ladder.create = [create] {
+        if (create && !create())
+            return false;
+        LadderLogic().UpdateNextSubroutineNumber();
+        return true;
+    };
+    const auto load = ladder.load;
+    ladder.load = [load] {
+        if (load && !load())
+            return false;
+        LadderLogic().UpdateNextSubroutineNumber();
+        return true;
+    };
+    ladder.countTagUsage = [](bool) {
+        return LadderLogic().ProcessAllScreens({}, false, false, LAD_PASS_REGISTER_AND_LIST, nullptr);
+    };
+    ladder.save = [] { return LadderLogic().SaveLadderProject(); };
+    const auto release = ladder.release;
+    ladder.release = [release] {
+        LadderLogic().CloseAll();
+        if (release)
+            release();
+    };
+    ProjectComponents().Register(std::move(ladder));
+}
+
 }  // namespace
 
 void RegisterLadderWindowCommands(CMainFrame& frame)
 {
     InstallLadderWindows();
+    InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator);
+    RegisterLadderComponent();
     SetLadderViewFrameServices({[&frame](int pane, const std::string& text) {
                                     if (wxStatusBar* bar = frame.GetFrameStatusBar();
                                         bar != nullptr && pane < bar->GetFieldsCount())
@@ -95,6 +140,12 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
         return menu ? frame.BuildMenuBar(*menu) : nullptr;
     });
     CCommandRouter& router = frame.Router();
+    const auto projectOpen = [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); };
+    router.Register(33616, [](uint32_t) { LadderLogic().ShowLogic(SCREEN_MAIN_LOGIC); }, projectOpen);
+    router.Register(33617, [](uint32_t) { LadderLogic().ShowLogic(SCREEN_INTERRUPT_LOGIC); }, projectOpen);
+    router.Register(33620, [](uint32_t) { LadderLogic().VerifyAllScreens(); }, projectOpen);
+    router.SetLadderScreens([] { return LadderLogic().m_arrSubroutineNumbers; },
+                            [](int32_t number) { LadderLogic().ShowLogic(number); });
     for (const uint32_t id : LadderViewCommandIds()) {
         // The frame's own commands of the same id (Save Project) stay its own.
         if (router.IsHandled(id))

@@ -57,6 +57,12 @@ bool CTestDialog::Create(wxWindow* parent)
     sizer->Add(&m_listStatus, 0, wxEXPAND);
     sizer->Add(&m_tree, 1, wxEXPAND);
     SetSizer(sizer);
+    m_tree.Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
+        OnTreeDoubleClick(event.GetItem());
+        event.Skip();
+    });
+    m_bInitialised = 1;
+    RefreshStatusArea();
     return true;
 }
 
@@ -290,6 +296,12 @@ struct TaskPaneItemData : wxTreeItemData {
 
 void COpTaskPane::SetIconProvider(IconProvider provider) { TaskPaneIconProvider() = std::move(provider); }
 
+wxBitmap COpTaskPane::CommandIcon(int command)
+{
+    const auto& provider = TaskPaneIconProvider();
+    return provider ? provider(command) : wxBitmap();
+}
+
 bool COpTaskPane::CreateTaskPane(wxWindow* parent, int id, uint8_t listIndex)
 {
     m_nTaskPaneIndex = listIndex;
@@ -330,7 +342,7 @@ void COpTaskPane::FillImages(const std::vector<CPaletteRecord>& records)
     for (const CPaletteRecord& record : records) {
         if (record.IsHeading() || m_mapCommandImages.count(record.code) != 0)
             continue;
-        wxBitmap bitmap = provider(record.code);
+        wxBitmap bitmap = CommandIcon(record.code);
         if (!bitmap.IsOk())
             continue;
         if (bitmap.GetWidth() != 18 || bitmap.GetHeight() != 18)

@@ -67,6 +67,56 @@ public:
     /// Creates the dialog window as a child of `parent` (the navigator pane).
     bool Create(wxWindow* parent);
 
+    // ---- the project tree (filled by the ladder editor's navigator code) -----------------
+    /// Node handles of m_arrNodeItems.
+    enum NavigatorNode : size_t {
+        NAV_ROOT = 0,
+        NAV_MAIN_LOGIC = 1,
+        NAV_INTERRUPT_LOGIC = 2,
+        NAV_SUBROUTINES = 3,
+        NAV_HARDWARE = 4,
+        NAV_IO_TABLE = 5,
+        NAV_IO_GRAPHICAL = 6,
+        NAV_SCREENS = 7,
+        NAV_ALARMS = 8,
+    };
+    /// Item data ids of the hardware items and the command sections.
+    static constexpr int32_t kHardwareSetupId = 92001;
+    static constexpr int32_t kIoGraphicalId = 92002;
+    static constexpr int32_t kFirstSectionId = 92003;
+    /// The main frame's graphical IO layout and the IO configuration sheet
+    /// (their owners register them); the commands the items post.
+    struct NavigatorActions {
+        std::function<void()> showIoGraphicalLayout;
+        std::function<void()> runIoConfiguration;
+        std::function<void(int32_t command)> postCommand;
+        std::function<bool(int32_t logicKind)> showLogic;
+    };
+    static void SetNavigatorActions(NavigatorActions actions);
+
+    /// Full: the project's tree; otherwise an empty tree (no project).
+    void RebuildNavigator(bool full);
+    void ClearNavigator();
+    /// The first item under the root (depth first) whose data equals; invalid when none.
+    [[nodiscard]] wxTreeItemId FindItemByData(int32_t data) const;
+    [[nodiscard]] int32_t ItemData(const wxTreeItemId& item) const;
+    void SetSubroutineItem(const std::string& name, int32_t number);
+    void RemoveSubroutineItem(int32_t number, bool all);
+    /// Items whose number is in the old list take the new one at its position;
+    /// a position the new list lacks leaves the item as it is.
+    void RenumberSubroutineItems(const std::vector<int32_t>& oldNumbers, const std::vector<int32_t>& newNumbers);
+    void RemoveIOTableItems(int32_t data, bool all);
+    /// The double-click on an item: opens its logic or runs its command.
+    void OnTreeDoubleClick(const wxTreeItemId& item);
+    /// The root takes "Project Screens" in the current language.
+    void RetitleRoot();
+    /// Outside the online-edit state the status area is hidden and the tree fills the pane.
+    void RefreshStatusArea();
+    /// Deletes the first child with the data, or every child.
+    void RemoveChildItem(const wxTreeItemId& parent, int32_t data, bool all);
+    /// The subroutine item last right-clicked (position among its siblings); 0 when none.
+    int32_t m_nSubroutinePosition = 0;
+
     wxWindow* m_pParentWnd = nullptr;
     /// The tree's image list; owned.
     wxImageList* m_pImageList = nullptr;
@@ -180,6 +230,8 @@ public:
     /// The toolbar image of a command (invalid bitmap: none); the main frame registers it.
     using IconProvider = std::function<wxBitmap(int command)>;
     static void SetIconProvider(IconProvider provider);
+    /// The registered provider's image of a command; invalid without one.
+    [[nodiscard]] static wxBitmap CommandIcon(int command);
 
     COpTaskPane() = default;
 

@@ -3,7 +3,10 @@
 #include <wx/accel.h>
 #include <wx/menu.h>
 
+#include "app/ui/panes/MainFramePanes.h"
 #include "ladder/editor/LadderDoc.h"
+#include "ladder/editor/LadderLogic.h"
+#include "ladder/model/LadderServices.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/RulerSplitter.h"
@@ -121,4 +124,64 @@ CLadderView* ActiveLadderView(wxAuiMDIParentFrame& parent)
 {
     auto* frame = dynamic_cast<CLadderChildFrame*>(parent.GetActiveChild());
     return frame != nullptr ? frame->GetLadderView() : nullptr;
+}
+
+CLadderChildFrame* LadderFrameOf(CLadderDoc& document)
+{
+    auto* view = dynamic_cast<CLadderView*>(document.m_pView);
+    for (wxWindow* w = view; w != nullptr; w = w->GetParent())
+        if (auto* frame = dynamic_cast<CLadderChildFrame*>(w))
+            return frame;
+    return nullptr;
+}
+
+void InstallLadderLogicWindows(wxAuiMDIParentFrame& parent, CTestDialog* navigator)
+{
+    CLadderLogicHooks hooks = LadderLogic().Hooks();
+    hooks.openWindow = [&parent](std::unique_ptr<CLadderDoc> document, const std::string& title, bool) {
+        CLadderChildFrame* frame = OpenLadderWindow(parent, std::move(document));
+        if (frame != nullptr)
+            frame->SetTitle(wxString::FromUTF8(title));
+        return frame != nullptr;
+    };
+    hooks.activateWindow = [](CLadderDoc& document) {
+        CLadderChildFrame* frame = LadderFrameOf(document);
+        if (frame != nullptr)
+            frame->Activate();
+        return frame != nullptr;
+    };
+    hooks.closeWindow = [](CLadderDoc& document) {
+        if (CLadderChildFrame* frame = LadderFrameOf(document))
+            frame->Close(true);
+    };
+    hooks.setWindowTitle = [](CLadderDoc& document, const std::string& title) {
+        if (CLadderChildFrame* frame = LadderFrameOf(document))
+            frame->SetTitle(wxString::FromUTF8(title));
+    };
+    if (navigator != nullptr) {
+        hooks.setSubroutineItem = [navigator](const std::string& name, int32_t number) {
+            navigator->SetSubroutineItem(name, number);
+        };
+        hooks.removeSubroutineItem = [navigator](int32_t number, bool all) {
+            navigator->RemoveSubroutineItem(number, all);
+        };
+        hooks.renumberSubroutineItems = [navigator](const std::vector<int32_t>& from, const std::vector<int32_t>& to) {
+            navigator->RenumberSubroutineItems(from, to);
+        };
+        CLadderModelServices services = LadderModelServices();
+        services.clearNavigatorSubroutines = [navigator] { navigator->RemoveSubroutineItem(0, true); };
+        services.addNavigatorSubroutine = [navigator](uint8_t number, const std::string& name) {
+            navigator->SetSubroutineItem(name, number);
+        };
+        services.renameNavigatorSubroutine = services.addNavigatorSubroutine;
+        SetLadderModelServices(std::move(services));
+        CTestDialog::NavigatorActions actions;
+        actions.showLogic = [](int32_t kind) { return LadderLogic().ShowLogic(kind); };
+        actions.postCommand = [&parent](int32_t command) {
+            wxCommandEvent event(wxEVT_MENU, command);
+            wxPostEvent(&parent, event);
+        };
+        CTestDialog::SetNavigatorActions(std::move(actions));
+    }
+    LadderLogic().SetHooks(std::move(hooks));
 }

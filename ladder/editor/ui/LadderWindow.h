@@ -8,6 +8,8 @@
 
 #include "app/ui/panes/QvChildFrames.h"
 
+class CTestDialog;
+
 class CLadderDoc;
 class CLadderView;
 class CRulerSplitterWnd;
@@ -39,5 +41,10 @@ void SetLadderMenuBarFactory(std::function<wxMenuBar*()> factory);
 /// Opens a ladder window for the document in the MDI frame and makes it
 /// active; null when the window could not be made (the document is then gone).
 CLadderChildFrame* OpenLadderWindow(wxAuiMDIParentFrame& parent, std::unique_ptr<CLadderDoc> document);
+/// The ladder window that shows the document; null when none does.
+[[nodiscard]] CLadderChildFrame* LadderFrameOf(CLadderDoc& document);
+/// Lets the ladder logic manager open, activate, title and close ladder
+/// windows in the MDI frame, and keep the navigator's subroutine items.
+void InstallLadderLogicWindows(wxAuiMDIParentFrame& parent, CTestDialog* navigator);
 /// The ladder view of the frame's active child; null when none is a ladder window.
 [[nodiscard]] CLadderView* ActiveLadderView(wxAuiMDIParentFrame& parent);

@@ -10,7 +10,9 @@
 
 #include "../../tests/EditorTestFixture.h"
 #include "app/Globals.h"
+#include "app/ui/panes/MainFramePanes.h"
 #include "ladder/editor/LadCopyObjList.h"
+#include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
@@ -394,6 +396,100 @@ TEST_F(LadderViewTest, WindowPaintsTheRungsAsTheModelDraws)
         plat::ui::testing::SaveWindowShot(*m_frame, "ladder-window");
     }
     EXPECT_EQ(m_window->GetSplitter()->GetTitleStrip()->m_strTitle, "Main Logic");
+}
+
+}  // namespace
+
+namespace {
+
+// The project navigator and the ladder logic manager with real windows.
+class NavigatorTest : public LadderViewTest {
+protected:
+    void SetUp() override
+    {
+        LadderViewTest::SetUp();
+        // The fixture's own window stands for no logic screen of the project.
+        m_window->Close(true);
+        PumpUiEvents();
+        m_window = nullptr;
+        m_view.reset();
+        m_doc.reset();
+        g_strLastProjectName = "proj.prj";
+        LadderLogic().CloseAll();
+        m_navigator = new CTestDialog;  // the frame's child: wx deletes it
+        m_holder = new wxPanel(m_frame);
+        ASSERT_TRUE(m_navigator->Create(m_holder));
+        InstallLadderLogicWindows(*m_frame, m_navigator);
+        m_navigator->RebuildNavigator(true);
+    }
+    void TearDown() override
+    {
+        LadderLogic().CloseAll();
+        LadderLogic().SetHooks({});
+        CTestDialog::SetNavigatorActions({});
+        PumpUiEvents();
+        g_strLastProjectName.clear();
+        LadderViewTest::TearDown();
+    }
+    [[nodiscard]] std::vector<std::pair<std::string, int32_t>> Subroutines() const
+    {
+        std::vector<std::pair<std::string, int32_t>> items;
+        const wxTreeItemId parent = m_navigator->m_arrNodeItems[CTestDialog::NAV_SUBROUTINES];
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = m_navigator->m_tree.GetFirstChild(parent, cookie); c.IsOk();
+             c = m_navigator->m_tree.GetNextChild(parent, cookie))
+            items.emplace_back(m_navigator->m_tree.GetItemText(c).utf8_string(), m_navigator->ItemData(c));
+        return items;
+    }
+
+    CTestDialog* m_navigator = nullptr;
+    wxPanel* m_holder = nullptr;
+};
+
+TEST_F(NavigatorTest, TreeOpensLogicWindowsAndFollowsTheSubroutines)
+{
+    CTestDialog& nav = *m_navigator;
+    const wxTreeItemId root = nav.m_arrNodeItems[CTestDialog::NAV_ROOT];
+    ASSERT_TRUE(root.IsOk());
+    EXPECT_EQ(nav.m_tree.GetItemText(root), "proj.prj");
+    EXPECT_EQ(nav.m_tree.GetChildrenCount(root, false), 10u) << "three logic kinds, hardware and six sections";
+    EXPECT_EQ(nav.m_tree.GetItemText(nav.FindItemByData(33688)), "Go Online ");
+    EXPECT_FALSE(nav.FindItemByData(12345).IsOk());
+
+    nav.OnTreeDoubleClick(nav.m_arrNodeItems[CTestDialog::NAV_MAIN_LOGIC]);
+    PumpUiEvents();
+    CLadderDoc* main = LadderLogic().FindLogicWindow(SCREEN_MAIN_LOGIC);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(LadderFrameOf(*main), nullptr) << "a ladder window shows the main logic";
+    EXPECT_EQ(main->m_screen.m_rungs.size(), 1u);
+    EXPECT_EQ(ActiveLadderView(*m_frame), LadderFrameOf(*main)->GetLadderView());
+
+    LadderLogic().AddNewSubroutine("Motor", false);
+    LadderLogic().AddNewSubroutine("Pump", false);
+    EXPECT_EQ(Subroutines(), (std::vector<std::pair<std::string, int32_t>>{{"Motor", 3}, {"Pump", 4}}));
+    LadderLogic().RenameSubroutine(4, "Valve");
+    EXPECT_EQ(Subroutines().back(), (std::pair<std::string, int32_t>{"Valve", 4}));
+
+    // The subroutine's item opens its window; deleting it closes the window and drops the item.
+    const wxTreeItemId parent = nav.m_arrNodeItems[CTestDialog::NAV_SUBROUTINES];
+    wxTreeItemIdValue cookie;
+    nav.OnTreeDoubleClick(nav.m_tree.GetFirstChild(parent, cookie));
+    PumpUiEvents();
+    ASSERT_TRUE(LadderLogic().IsLogicOpen(3));
+    LadderLogic().DeleteSubroutineLogic(3);
+    PumpUiEvents();
+    EXPECT_FALSE(LadderLogic().IsLogicOpen(3));
+    EXPECT_EQ(Subroutines(), (std::vector<std::pair<std::string, int32_t>>{{"Valve", 4}}));
+
+    // Lists of different lengths change nothing they cannot.
+    nav.RenumberSubroutineItems({4, 9}, {});
+    EXPECT_EQ(Subroutines(), (std::vector<std::pair<std::string, int32_t>>{{"Valve", 4}}));
+    nav.RenumberSubroutineItems({4}, {3});
+    EXPECT_EQ(Subroutines(), (std::vector<std::pair<std::string, int32_t>>{{"Valve", 3}}));
+
+    nav.RebuildNavigator(false);
+    EXPECT_FALSE(nav.m_arrNodeItems[CTestDialog::NAV_ROOT].IsOk());
+    EXPECT_EQ(nav.m_tree.GetCount(), 0u);
 }
 
 }  // namespace
