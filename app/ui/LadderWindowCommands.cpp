@@ -12,6 +12,7 @@
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
+#include "ladder/editor/ui/RungDialogs.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/model/InstructionKinds.h"
 #include "plcconfig/LadSystemAttr.h"
@@ -126,6 +127,7 @@ void RegisterLadderComponent()
 void RegisterLadderWindowCommands(CMainFrame& frame)
 {
     InstallLadderWindows();
+    InstallLadderRungDialogs();
     InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator);
     RegisterLadderComponent();
     SetLadderViewFrameServices({[&frame](int pane, const std::string& text) {

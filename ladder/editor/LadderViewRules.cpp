@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/AppMessages.h"
+#include "app/TextUtil.h"
 #include "ladder/elements/MathElements.h"
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/LadderScreen.h"
@@ -266,4 +268,21 @@ void LadderRowTipText(const CLadderScreen& screen, int32_t y, std::string& title
     GetRowMessages(text, screen.GetKind(), static_cast<uint32_t>(rung->m_nRungNumber), row, &mark);
     if (!text.empty())
         title = mark == ROW_MARK_ERROR ? "Syntax Errors" : "Syntax Warnings";
+}
+
+// ---- the label and comment dialog ----------------------------------------------------------
+
+std::string CheckRungLabelComment(const CLadderScreen& screen, const CRung* rung, const std::string& label,
+                                  const std::string& comment)
+{
+    const std::string trimmed = app_text::Trim(label);
+    if (!trimmed.empty() && screen.m_rungs.size() >= 2)
+        for (const auto& other : screen.m_rungs)
+            if (other.get() != rung && !other->m_strLabel.empty() && app_text::EqualNoCase(other->m_strLabel, trimmed))
+                return FormatString("Label is already defined in rung %d . Please define a unique label name",
+                                    static_cast<int>(other->m_nRungNumber));
+    const size_t lines = static_cast<size_t>(std::count(comment.begin(), comment.end(), '\n')) + 1;
+    if (lines >= kRungCommentMaxLines)
+        return "Number of lines in comment should be less than 35";
+    return {};
 }

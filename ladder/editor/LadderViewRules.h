@@ -11,6 +11,7 @@
 
 class CLadderScreen;
 class CDrawObjLad;
+class CRung;
 
 // ---- zoom and scrolling ----------------------------------------------------------------
 
@@ -144,3 +145,14 @@ void LadderRowTipText(const CLadderScreen& screen, int32_t y, std::string& title
 /// The ladder option "Multiple drop of elements in single selection ": a
 /// placing tool stays chosen after a placement while it is on.
 extern uint8_t g_bMultipleDrop;
+
+// ---- the label and comment dialog ----------------------------------------------------------
+
+inline constexpr size_t kRungLabelMaxLength = 32;
+inline constexpr size_t kRungCommentMaxLength = 511;
+inline constexpr size_t kRungCommentMaxLines = 35;
+/// The refusal of a rung's new label and comment (trimmed): a label another
+/// rung of the screen carries (letter case aside; a screen of one rung takes
+/// any), or a comment of 35 lines or more. Empty when they are accepted.
+[[nodiscard]] std::string CheckRungLabelComment(const CLadderScreen& screen, const CRung* rung,
+                                                const std::string& label, const std::string& comment);

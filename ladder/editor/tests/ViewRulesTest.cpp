@@ -134,3 +134,27 @@ TEST_F(ViewRulesTest, RulerTitleAndTips)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewRulesTest, LabelAndCommentChecks)
+{
+    MakeRungs({1});
+    CLadderScreen& screen = m_doc->m_screen;
+    EXPECT_EQ(CheckRungLabelComment(screen, screen.m_rungs[0].get(), "ANY", ""), "") << "one rung takes any label";
+    MakeRungs({1, 1});
+    screen.m_rungs[0]->m_strLabel = "Motor";
+    screen.m_rungs[0]->m_nRungNumber = 1;
+    CRung* second = screen.m_rungs[1].get();
+    EXPECT_EQ(CheckRungLabelComment(screen, second, " MOTOR ", ""),
+              "Label is already defined in rung 1 . Please define a unique label name");
+    EXPECT_EQ(CheckRungLabelComment(screen, screen.m_rungs[0].get(), "motor", ""), "") << "its own label";
+    std::string lines;
+    for (int i = 1; i < 34; ++i)
+        lines += "line\n";
+    EXPECT_EQ(CheckRungLabelComment(screen, second, "Pump", lines + "34"), "");
+    EXPECT_EQ(CheckRungLabelComment(screen, second, "Pump", lines + "34\n35"),
+              "Number of lines in comment should be less than 35");
+}
+
+}  // namespace

@@ -17,6 +17,8 @@
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
 #include "ladder/editor/ui/RulerSplitter.h"
+#include "ladder/editor/ui/RungDialogs.h"
+#include <wx/combobox.h>
 #include "ladder/model/InstructionKinds.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/tests/UiTestShots.h"
@@ -490,6 +492,100 @@ TEST_F(NavigatorTest, TreeOpensLogicWindowsAndFollowsTheSubroutines)
     nav.RebuildNavigator(false);
     EXPECT_FALSE(nav.m_arrNodeItems[CTestDialog::NAV_ROOT].IsOk());
     EXPECT_EQ(nav.m_tree.GetCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class RungDialogsTest : public LadderViewTest {
+protected:
+    void SetUp() override
+    {
+        LadderViewTest::SetUp();
+        ASSERT_TRUE(m_ladder->OnLadderCommand(ID_RUNG_INSERT_ABOVE));
+        RungCommandAt(ID_RUNG_INSERT_BELOW, FirstElementRow(1));
+        ASSERT_EQ(Screen().m_rungs.size(), 2u);
+        Screen().SetRungLabelComment("Start", "", 1, *Screen().m_rungs[0]);
+    }
+};
+
+TEST_F(RungDialogsTest, LabelDialogCommitsOnOkAndRestoresOnCancel)
+{
+    CRung& rung = *Screen().m_rungs[1];
+    // A label another rung has, in other letters: refused, the dialog stays open.
+    CCommentDlg refused(m_frame);
+    refused.m_pScreen = &Screen();
+    refused.m_pRung = &rung;
+    refused.m_nRungNumber = 2;
+    refused.OnInitDialog();
+    refused.SetDlgItemText(CCommentDlg::kIdLabel, "START");
+    EXPECT_EQ(rung.m_strLabel, "START") << "the window previews the text as it is typed";
+    refused.OnOK();
+    EXPECT_FALSE(refused.GetResult().has_value());
+    ASSERT_FALSE(m_dialogs->Messages().empty());
+    EXPECT_EQ(m_dialogs->Messages().back().text,
+              "Label is already defined in rung 1 . Please define a unique label name");
+    refused.OnCancel();
+    EXPECT_EQ(rung.m_strLabel, "") << "Cancel puts the rung's texts back";
+
+    // Through the rung command, with its undo record: OK commits.
+    const uint32_t oldColour = theApp().m_rungStyle.labelBackColour;
+    CLadderViewDialogs dialogs = LadderViewDialogs();
+    dialogs.labelComment = [&](CRung& target, CRungCommentEdit& edit) {
+        CCommentDlg dialog(m_frame);
+        dialog.m_pScreen = &Screen();
+        dialog.m_pRung = &target;
+        dialog.m_strLabel = edit.label;
+        dialog.m_strComment = edit.comment;
+        dialog.OnInitDialog();
+        dialog.SetDlgItemText(CCommentDlg::kIdLabel, "  Motor ");
+        dialog.SetDlgItemText(CCommentDlg::kIdComment, "Runs the motor");
+        dialog.OnOK();
+        if (dialog.GetResult() != plat::IDOK)
+            return false;
+        edit.label = dialog.m_strLabel;
+        edit.comment = dialog.m_strComment;
+        return true;
+    };
+    SetLadderViewDialogs(dialogs);
+    RungCommandAt(ID_RUNG_INSERT_LABEL, FirstElementRow(2));
+    EXPECT_EQ(rung.m_strLabel, "Motor");
+    EXPECT_EQ(rung.m_strComment, "Runs the motor");
+    m_ladder->OnLadderCommand(ID_LAD_UNDO);
+    EXPECT_EQ(rung.m_strLabel, "");
+
+    // Cancel after a change of the look restores it.
+    CCommentDlg look(m_frame);
+    look.OnInitDialog();
+    theApp().m_rungStyle.labelBackColour = 0x123456;
+    look.OnCancel();
+    EXPECT_EQ(theApp().m_rungStyle.labelBackColour, oldColour);
+}
+
+TEST_F(RungDialogsTest, GoToLabelListsTheLabelsAndShowsTheRung)
+{
+    CLadGotoLabelDlg dialog(Screen(), m_frame);
+    dialog.OnInitDialog();
+    auto* combo = dialog.FindCtrl<wxComboBox>(CLadGotoLabelDlg::kIdLabels);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 1u);
+    EXPECT_EQ(combo->GetString(0), "Start");
+    dialog.SetDlgItemText(CLadGotoLabelDlg::kIdLabels, "start");
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    EXPECT_EQ(dialog.m_strLabel, "start");
+
+    // The view goes to the rung of a label, letter case aside; no rung has "nothing".
+    SetLadderViewDialogs({{}, [](const CLadderScreen&, std::string& label) {
+                              label = "START";
+                              return true;
+                          },
+                          {}, {}});
+    m_ladder->ScrollToPosition(0, 400);
+    m_ladder->OnLadderCommand(ID_LAD_GOTO_LABEL);
+    EXPECT_EQ(m_ladder->ScrollPosition().y,
+              static_cast<int>((Doc().PageHeight() / 2 - Screen().m_rungs[0]->m_nTop) * m_ladder->m_fZoom));
 }
 
 }  // namespace
