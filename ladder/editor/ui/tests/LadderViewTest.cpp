@@ -589,3 +589,69 @@ TEST_F(RungDialogsTest, GoToLabelListsTheLabelsAndShowsTheRung)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LadderViewTest, KeyboardMovesBetweenElementsAndRungs)
+{
+    DrawFirstRung();
+    const int32_t row = FirstElementRow(1);
+    m_ladder->ClearSelection();
+    Click(row, 3);
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    EXPECT_TRUE(m_ladder->OnKeyDownAt(WXK_RIGHT, 0));
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    EXPECT_EQ(m_ladder->Selection().front()->m_nKind, LAD_KIND_NO_COIL);
+    m_ladder->OnKeyDownAt(WXK_LEFT, 0);
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    EXPECT_EQ(m_ladder->Selection().front()->m_nKind, LAD_KIND_NO_CONTACT);
+
+    // Page Down on the last rung and Page Up on rung 1 stay where they are.
+    const wxPoint start = m_ladder->ScrollPosition();
+    m_ladder->OnKeyDownAt(WXK_PAGEDOWN, 0);
+    m_ladder->OnKeyDownAt(WXK_PAGEUP, 0);
+    EXPECT_EQ(m_ladder->ScrollPosition(), start);
+    RungCommandAt(ID_RUNG_INSERT_BELOW, row);
+    m_ladder->OnKeyDownAt(WXK_PAGEDOWN, 0);
+    EXPECT_EQ(m_ladder->ScrollPosition().y, Doc().PageHeight() / 2 - Doc().FindRung(2)->m_nTop);
+}
+
+TEST_F(LadderViewTest, DoubleClickOnAnEmptyCellStartsALine)
+{
+    DrawFirstRung();
+    m_ladder->ClearSelection();
+    const size_t lines = CountOf(LAD_KIND_LINE);
+    const plat::Point at = ClientOf(FirstElementRow(1) + 1, 12);
+    SendMouse(wxEVT_LEFT_DCLICK, at, true);
+    EXPECT_EQ(g_nCurrentLadderTool, kLadderLineToolId);
+    SendMouse(wxEVT_LEFT_UP, at, false);
+    m_ladder->CancelTool();
+    EXPECT_EQ(g_nCurrentLadderTool, kLadderSelectToolId);
+    EXPECT_EQ(CountOf(LAD_KIND_LINE), lines) << "the line never drawn is taken away";
+}
+
+TEST_F(LadderViewTest, EditFilesAnUndoRecordOnlyWhenTheSheetEndsWithOk)
+{
+    DrawFirstRung();
+    bool answer = false;
+    int sheets = 0;
+    CLadderElementServices services;
+    services.runPropertySheet = [&](CLadderSheetRequest&) {
+        ++sheets;
+        return answer;
+    };
+    SetLadderElementServices(services);
+    m_ladder->ClearSelection();
+    Click(FirstElementRow(1), 3);
+    ASSERT_TRUE(Enabled(ID_LAD_EDIT));
+    const size_t records = m_ladder->UndoLists().m_undoRecords.size();
+    m_ladder->OnLadderCommand(ID_LAD_EDIT);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(m_ladder->UndoLists().m_undoRecords.size(), records) << "Cancel files nothing";
+    answer = true;
+    m_ladder->OnLadderCommand(ID_LAD_EDIT);
+    EXPECT_EQ(m_ladder->UndoLists().m_undoRecords.size(), records + 1);
+    EXPECT_TRUE(Doc().IsLadderModified());
+}
+
+}  // namespace
