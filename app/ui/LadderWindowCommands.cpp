@@ -146,6 +146,8 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     router.Register(33616, [](uint32_t) { LadderLogic().ShowLogic(SCREEN_MAIN_LOGIC); }, projectOpen);
     router.Register(33617, [](uint32_t) { LadderLogic().ShowLogic(SCREEN_INTERRUPT_LOGIC); }, projectOpen);
     router.Register(33620, [](uint32_t) { LadderLogic().VerifyAllScreens(); }, projectOpen);
+    router.Register(33483, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnRenameSubroutine(); }, projectOpen);
+    router.Register(33484, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnDeleteSubroutine(); }, projectOpen);
     router.SetLadderScreens([] { return LadderLogic().m_arrSubroutineNumbers; },
                             [](int32_t number) { LadderLogic().ShowLogic(number); });
     for (const uint32_t id : LadderViewCommandIds()) {

@@ -4,6 +4,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/imaglist.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -60,6 +61,15 @@ bool CTestDialog::Create(wxWindow* parent)
     m_tree.Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
         OnTreeDoubleClick(event.GetItem());
         event.Skip();
+    });
+    m_tree.Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& event) {
+        const CMenuDef menu = ContextMenuFor(event.GetItem());
+        if (menu.items.empty())
+            return;
+        wxMenu popup;
+        for (const CMenuItem& item : menu.items)
+            popup.Append(static_cast<int>(item.id), plat::ui::ToWx(item.text));
+        PopupMenu(&popup);
     });
     m_bInitialised = 1;
     RefreshStatusArea();

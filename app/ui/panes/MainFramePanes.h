@@ -30,6 +30,7 @@
 #include "app/ui/panes/QvDlgToolBar.h"
 #include "app/ui/panes/QvDockablePane.h"
 #include "ladder/editor/LadderPalette.h"
+#include "outside/loader/MenuModel.h"
 #include "platform/ui/IdDialog.h"
 
 class wxImageList;
@@ -91,6 +92,8 @@ public:
         std::function<void()> runIoConfiguration;
         std::function<void(int32_t command)> postCommand;
         std::function<bool(int32_t logicKind)> showLogic;
+        /// The subroutine dialog: mode 1 rename, 2 delete, with the entry to preselect (0: none).
+        std::function<void(int32_t mode, int32_t preselect)> runSubroutineDialog;
     };
     static void SetNavigatorActions(NavigatorActions actions);
 
@@ -108,6 +111,14 @@ public:
     void RemoveIOTableItems(int32_t data, bool all);
     /// The double-click on an item: opens its logic or runs its command.
     void OnTreeDoubleClick(const wxTreeItemId& item);
+    /// The right-click menu of an item (it becomes selected): adding a
+    /// subroutine on Subroutine Logic, renaming and deleting on a subroutine
+    /// (no deleting in the online-edit state); empty for other items.
+    [[nodiscard]] CMenuDef ContextMenuFor(const wxTreeItemId& item);
+    /// Commands 33483 and 33484: the subroutine dialog, preselecting the
+    /// subroutine last right-clicked; the position is forgotten afterwards.
+    void OnRenameSubroutine();
+    void OnDeleteSubroutine();
     /// The root takes "Project Screens" in the current language.
     void RetitleRoot();
     /// Outside the online-edit state the status area is hidden and the tree fills the pane.

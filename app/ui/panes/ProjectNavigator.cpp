@@ -4,7 +4,10 @@
 
 #include <wx/image.h>
 
+#include <wx/menu.h>
+
 #include "app/Globals.h"
+#include "app/TarvoApp.h"
 #include "app/ui/panes/MainFramePanes.h"
 #include "platform/base/StringTable.h"
 #include "platform/ui/WxString.h"
@@ -250,4 +253,43 @@ void CTestDialog::RefreshStatusArea()
     m_editStatus.Show(onlineEdit);
     m_listStatus.Show(onlineEdit);
     Layout();
+}
+
+CMenuDef CTestDialog::ContextMenuFor(const wxTreeItemId& item)
+{
+    CMenuDef menu;
+    if (!item.IsOk())
+        return menu;
+    m_tree.SelectItem(item);
+    const bool onlineEdit = theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT;
+    const wxTreeItemId subroutines = m_arrNodeItems[NAV_SUBROUTINES];
+    if (item == subroutines) {
+        if (!onlineEdit)
+            menu.items.push_back(CMenuItem::Command(33465, "&Add Subroutine..."));
+    } else if (subroutines.IsOk() && m_tree.GetItemParent(item) == subroutines) {
+        int32_t position = 0;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = m_tree.GetFirstChild(subroutines, cookie); c.IsOk() && c != item;
+             c = m_tree.GetNextChild(subroutines, cookie))
+            ++position;
+        m_nSubroutinePosition = position;
+        menu.items.push_back(CMenuItem::Command(33483, "&Rename Subroutine..."));
+        if (!onlineEdit)
+            menu.items.push_back(CMenuItem::Command(33484, "&Delete Subroutine..."));
+    }
+    return menu;
+}
+
+void CTestDialog::OnRenameSubroutine()
+{
+    if (const auto& dialog = NavigatorActionSlot().runSubroutineDialog)
+        dialog(1, m_nSubroutinePosition > 0 ? m_nSubroutinePosition : 0);
+    m_nSubroutinePosition = 0;
+}
+
+void CTestDialog::OnDeleteSubroutine()
+{
+    if (const auto& dialog = NavigatorActionSlot().runSubroutineDialog)
+        dialog(2, m_nSubroutinePosition > 0 ? m_nSubroutinePosition : 0);
+    m_nSubroutinePosition = 0;
 }

@@ -214,3 +214,25 @@ TEST_F(LadderLogicTest, SavingTheLadderReportsAScreenThatCannotBeWritten)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LadderLogicTest, RenumberingInListOrderKeepsEveryStoredScreen)
+{
+    // Subroutine 5 first in the list: it becomes 3 while the stored 3 becomes 4.
+    StoreScreenWithCalls(5, "Five", {3});
+    StoreScreenWithCalls(3, "Three", {5});
+    CLadderLogic& logic = LadderLogic();
+    logic.m_arrSubroutineNumbers = {5, 3};
+    logic.m_arrSubroutineNames = {"Five", "Three"};
+    logic.RenumberSubroutines();
+    ASSERT_NE(Stored(3), nullptr);
+    ASSERT_NE(Stored(4), nullptr);
+    EXPECT_EQ(Stored(3)->m_strName, "Five");
+    EXPECT_EQ(CallsOf(*Stored(3)), std::vector<uint32_t>{4});
+    EXPECT_EQ(Stored(4)->m_strName, "Three");
+    EXPECT_EQ(CallsOf(*Stored(4)), std::vector<uint32_t>{3});
+    EXPECT_EQ(Stored(5), nullptr);
+}
+
+}  // namespace

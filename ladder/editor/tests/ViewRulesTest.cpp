@@ -4,6 +4,7 @@
 #include "EditorTestFixture.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/model/CompileErrors.h"
 #include "tags/DataTypes.h"
 
 namespace {
@@ -155,6 +156,31 @@ TEST_F(ViewRulesTest, LabelAndCommentChecks)
     EXPECT_EQ(CheckRungLabelComment(screen, second, "Pump", lines + "34"), "");
     EXPECT_EQ(CheckRungLabelComment(screen, second, "Pump", lines + "34\n35"),
               "Number of lines in comment should be less than 35");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewRulesTest, RowTipsCarryTheRowsCompileMessages)
+{
+    MakeRungs({2});
+    CLadderScreen& screen = m_doc->m_screen;
+    CRung& rung = *screen.m_rungs[0];
+    rung.m_nRungNumber = 1;
+    ClearCompileErrors();
+    AddCompileErrorRecord(screen.GetKind(), 1, 2, 3, COMPILE_WARNING, "Coil missing");
+    std::string title, text;
+    LadderRowTipText(screen, Middle(2), title, text);
+    EXPECT_EQ(title, "Syntax Warnings");
+    EXPECT_EQ(text, "Coil missing\n");
+    AddCompileErrorRecord(screen.GetKind(), 1, 2, 4, COMPILE_ERROR, "Tag expected");
+    LadderRowTipText(screen, Middle(2), title, text);
+    EXPECT_EQ(title, "Syntax Errors");
+    LadderRowTipText(screen, Middle(1), title, text);
+    EXPECT_EQ(title, "");
+    EXPECT_EQ(text, "");
+    ClearCompileErrors();
 }
 
 }  // namespace

@@ -489,6 +489,23 @@ TEST_F(NavigatorTest, TreeOpensLogicWindowsAndFollowsTheSubroutines)
     nav.RenumberSubroutineItems({4}, {3});
     EXPECT_EQ(Subroutines(), (std::vector<std::pair<std::string, int32_t>>{{"Valve", 3}}));
 
+    // Right-clicks: Subroutine Logic offers adding; a subroutine's position is kept for the dialog.
+    LadderLogic().AddSubroutine(6, "Fan", false);
+    EXPECT_TRUE(MenuHasCommand(nav.ContextMenuFor(parent).items, 33465));
+    wxTreeItemId second = nav.m_tree.GetLastChild(parent);
+    const CMenuDef menu = nav.ContextMenuFor(second);
+    EXPECT_TRUE(MenuHasCommand(menu.items, 33483));
+    EXPECT_TRUE(MenuHasCommand(menu.items, 33484));
+    EXPECT_EQ(nav.m_nSubroutinePosition, 1);
+    std::pair<int32_t, int32_t> asked{};
+    CTestDialog::NavigatorActions actions;
+    actions.runSubroutineDialog = [&](int32_t mode, int32_t preselect) { asked = {mode, preselect}; };
+    CTestDialog::SetNavigatorActions(actions);
+    nav.OnDeleteSubroutine();
+    EXPECT_EQ(asked, (std::pair<int32_t, int32_t>{2, 1}));
+    EXPECT_EQ(nav.m_nSubroutinePosition, 0);
+    EXPECT_TRUE(nav.ContextMenuFor(nav.m_arrNodeItems[CTestDialog::NAV_ROOT]).items.empty());
+
     nav.RebuildNavigator(false);
     EXPECT_FALSE(nav.m_arrNodeItems[CTestDialog::NAV_ROOT].IsOk());
     EXPECT_EQ(nav.m_tree.GetCount(), 0u);
