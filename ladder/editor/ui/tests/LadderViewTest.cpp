@@ -672,3 +672,30 @@ TEST_F(LadderViewTest, EditFilesAnUndoRecordOnlyWhenTheSheetEndsWithOk)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LadderViewTest, ColumnRulerTicksFollowZoomAndScroll)
+{
+    CRulerView& ruler = *m_window->GetSplitter()->GetColumnRuler();
+    ruler.UpdateRuler(1, 20, 0, 0, 0, 840, 2000, 2.0f);
+    plat::ImageCanvas canvas(1800, 20);
+    ruler.DrawRuler(canvas, {1800, 20});
+    for (int i = 1; i <= 21; ++i)
+        EXPECT_EQ(canvas.GetDevicePixel(80 * i - 20, 10), plat::RGB(0, 0, 0)) << "tick " << i;
+    EXPECT_NE(canvas.GetDevicePixel(80 * 22 - 20, 10), plat::RGB(0, 0, 0)) << "no 22nd column";
+    EXPECT_NE(canvas.GetDevicePixel(80 * 3 - 19, 18), plat::RGB(0, 0, 0)) << "ticks are one pixel wide";
+}
+
+TEST_F(LadderViewTest, HintThreeLeavesTheSelectionListAlone)
+{
+    DrawFirstRung();
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    m_ladder->OnUpdate(3, const_cast<std::vector<CDrawObjLad*>*>(&m_ladder->Selection()));
+    EXPECT_EQ(m_ladder->Selection().size(), 1u);
+    std::vector<CDrawObjLad*> leaving = m_ladder->Selection();
+    m_ladder->OnUpdate(3, &leaving);
+    EXPECT_TRUE(m_ladder->Selection().empty());
+}
+
+}  // namespace
