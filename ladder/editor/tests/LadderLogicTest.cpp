@@ -236,3 +236,34 @@ TEST_F(LadderLogicTest, RenumberingInListOrderKeepsEveryStoredScreen)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LadderLogicTest, ScreenHeaderOfAnUploadedProgram)
+{
+    CLadderScreen sent;
+    sent.m_nScreenNumber = 5;
+    sent.m_strName = "Motor";
+    std::vector<uint8_t> header;
+    sent.EncodeHeaderForPlc(header);
+    CLadderScreen read;
+    ASSERT_TRUE(CLadderLogic::SetScreenFromPlcHeader(read, header, 5));
+    EXPECT_EQ(read.GetKind(), 5);
+    EXPECT_EQ(read.m_strName, "Motor");
+    EXPECT_EQ(read.m_nFormat, header[3]);
+
+    // A name length past the bytes present is refused, nothing read past them.
+    std::vector<uint8_t> cut(header.begin(), header.begin() + 10);
+    CLadderScreen refused;
+    refused.m_strName = "Kept";
+    EXPECT_FALSE(CLadderLogic::SetScreenFromPlcHeader(refused, cut, 6));
+    EXPECT_EQ(refused.m_strName, "Kept");
+    EXPECT_EQ(refused.GetKind(), SCREEN_MAIN_LOGIC);
+    // A length of 0 or 1 means no name.
+    header[6] = 0;
+    header[7] = 1;
+    ASSERT_TRUE(CLadderLogic::SetScreenFromPlcHeader(read, header, 7));
+    EXPECT_EQ(read.m_strName, "");
+}
+
+}  // namespace
