@@ -11,6 +11,7 @@
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/LadderServices.h"
 
 namespace {
 
@@ -264,6 +265,30 @@ TEST_F(LadderLogicTest, ScreenHeaderOfAnUploadedProgram)
     header[7] = 1;
     ASSERT_TRUE(CLadderLogic::SetScreenFromPlcHeader(read, header, 7));
     EXPECT_EQ(read.m_strName, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LadderLogicTest, SyntaxCheckOfAllLogicReportsTheFirstScreenWithErrors)
+{
+    CLadderLogic& logic = LadderLogic();
+    ASSERT_TRUE(logic.ShowLogic(SCREEN_MAIN_LOGIC));
+    EXPECT_TRUE(logic.VerifyAllScreens()) << "an empty rung has nothing to refuse";
+    ASSERT_FALSE(m_dialogs->Messages().empty());
+    EXPECT_EQ(m_dialogs->Messages().back().text, "No errors found");
+
+    // A Call of no subroutine is an error of the stored interrupt logic.
+    StoreScreenWithCalls(SCREEN_INTERRUPT_LOGIC, "", {0});
+    const CLadderScreen* shown = nullptr;
+    CLadderModelServices services = LadderModelServices();
+    services.showCompileErrors = [&](CLadderScreen& screen, const std::string&) { shown = &screen; };
+    SetLadderModelServices(services);
+    m_dialogs->Clear();
+    EXPECT_FALSE(logic.VerifyAllScreens());
+    EXPECT_EQ(m_dialogs->Messages().size(), 0u) << "no \"No errors found\"";
+    EXPECT_NE(shown, nullptr);
 }
 
 }  // namespace
