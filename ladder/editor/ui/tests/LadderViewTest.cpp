@@ -699,3 +699,46 @@ TEST_F(LadderViewTest, HintThreeLeavesTheSelectionListAlone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LadderViewTest, SelectedElementsRepaintTheirHandles)
+{
+    DrawFirstRung();
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    const CDrawObjLad& contact = *m_ladder->Selection().front();
+    const plat::Rect bare = m_ladder->DocToClient(contact.m_rect);
+    plat::Rect shown = m_ladder->ElementInvalidationRect(contact);
+    EXPECT_EQ(bare.left - shown.left, 6) << "5 pixels of handles and one";
+    m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN);
+    m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN);
+    m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN);
+    m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN);
+    ASSERT_EQ(m_ladder->m_fZoom, 2.0f);
+    shown = m_ladder->ElementInvalidationRect(contact);
+    EXPECT_EQ(m_ladder->DocToClient(contact.m_rect).left - shown.left, 11);
+    m_ladder->OnActivateView(false);
+    shown = m_ladder->ElementInvalidationRect(contact);
+    EXPECT_EQ(m_ladder->DocToClient(contact.m_rect).left - shown.left, 1) << "no handles in an inactive view";
+}
+
+TEST_F(LadderViewTest, TargetCellOfAWideBoxStopsAtTheRightRail)
+{
+    plat::ImageCanvas canvas(200, 200);
+    g_nCurrentLadderTool = 31;  // Timer
+    m_ladder->m_rectTarget = Cell(3, 20);
+    m_ladder->DrawTargetCell(canvas);
+    EXPECT_EQ(m_ladder->m_rectTarget, Cell(3, 20)) << "an empty screen shows no target";
+
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_RUNG_INSERT_ABOVE));
+    g_nCurrentLadderTool = 31;
+    const int32_t row = FirstElementRow(1);
+    m_ladder->m_rectTarget = Cell(row, 20);
+    plat::ImageCanvas page(900, 900);
+    m_ladder->DrawTargetCell(page);
+    EXPECT_EQ(m_ladder->m_rectTarget.right, Doc().PageWidth() / 2);
+    EXPECT_LT(m_ladder->m_rectTarget.left, Cell(row, 20).left);
+    g_nCurrentLadderTool = kLadderSelectToolId;
+}
+
+}  // namespace
