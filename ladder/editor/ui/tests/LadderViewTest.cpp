@@ -742,3 +742,30 @@ TEST_F(LadderViewTest, TargetCellOfAWideBoxStopsAtTheRightRail)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LadderViewTest, ReplaceAddWithMultiplyInOneUndoStep)
+{
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_RUNG_INSERT_ABOVE));
+    ASSERT_TRUE(m_ladder->OnLadderCommand(33202));  // Add
+    Click(FirstElementRow(1), 5);
+    ASSERT_EQ(CountOf(21), 1u);
+    CDrawObjLad* add = nullptr;
+    for (CDrawObjLad* e : Doc().Elements())
+        if (e->m_nKind == 21)
+            add = e;
+    ASSERT_NE(add, nullptr);
+    const plat::Rect place = add->m_rect;
+    const CMenuDef menu = m_ladder->BuildContextMenu(m_ladder->LogicalToDevice(place.CenterPoint()));
+    ASSERT_TRUE(MenuHasCommand(menu.items, ReplaceWithCommand(23)));
+    EXPECT_FALSE(MenuHasCommand(menu.items, ReplaceWithCommand(21))) << "not itself";
+    m_ladder->OnLadderCommand(ReplaceWithCommand(23));
+    EXPECT_EQ(add->m_nKind, 23);
+    EXPECT_EQ(add->m_rect, place);
+    m_ladder->OnLadderCommand(ID_LAD_UNDO);
+    EXPECT_EQ(CountOf(21), 1u);
+    EXPECT_EQ(CountOf(23), 0u);
+}
+
+}  // namespace
