@@ -283,6 +283,18 @@ TEST_F(LadderViewTest, RungCommandsUndoAndRedo)
     m_ladder->OnLadderCommand(ID_LAD_UNDO);
     EXPECT_EQ(Screen().m_rungs.size(), 2u);
 
+    // Delete the selected rung, then undo and redo the deletion.
+    Screen().ClearRungSelection();
+    RungRuler().OnLButtonDownAt({5, m_ladder->LogicalToDevice({0, Middle(FirstElementRow(2))}).y}, false, false);
+    ASSERT_EQ(Screen().m_selectedRungs.size(), 1u);
+    m_dialogs->QueueMessageAnswer(plat::IDYES);  // the screen asks before it deletes
+    m_ladder->OnLadderCommand(ID_LAD_DELETE);
+    EXPECT_EQ(Screen().m_rungs.size(), 1u);
+    m_ladder->OnLadderCommand(ID_LAD_UNDO);
+    EXPECT_EQ(Screen().m_rungs.size(), 2u);
+    m_ladder->OnLadderCommand(ID_LAD_REDO);
+    EXPECT_EQ(Screen().m_rungs.size(), 1u);
+
     EXPECT_FALSE(RungRuler().OnRungCommand(40000));
     ASSERT_FALSE(m_dialogs->Messages().empty());
     EXPECT_EQ(m_dialogs->Messages().back().text, "Invalid Command");
