@@ -394,7 +394,10 @@ void CRung::AddConnectingLines()
                                         free = false;
                         }
                         if (free) {
-                            j->m_children.push_back(AddDecodedLine({jx, y, k->m_rect.left, y}, r, j->m_nColumn));
+                            // Both junctions hold the line, so that the second one sees its row in use.
+                            CDrawObjLad* line = AddDecodedLine({jx, y, k->m_rect.left, y}, r, j->m_nColumn);
+                            j->m_children.push_back(line);
+                            k->m_parents.push_back(line);
                             break;
                         }
                     }
