@@ -56,6 +56,12 @@ std::vector<CLadderDoc*> TransferOpenDocuments()
     return services.openDocuments ? services.openDocuments() : CLadderDoc::OpenDocuments();
 }
 
+int& EditorViewMode()
+{
+    static int mode = 0;
+    return mode;
+}
+
 std::array<uint8_t, 7>& PlcProjectSignature()
 {
     static std::array<uint8_t, 7> signature{};

@@ -54,7 +54,7 @@ struct CProjectTransferServices {
     std::array<CNetworkFeatureOwner, kNetworkFeatureCount> features;
     /// The password dialog of a locked PLC; empty on Cancel.
     std::function<std::optional<std::string>()> askUnlockPassword;
-    /// The editor's online state (1 while reading for going online).
+    /// The editor's view mode (1 while reading for going online); default EditorViewMode().
     std::function<int()> editorOnlineState;
     /// The open ladder documents; default every CLadderDoc alive.
     std::function<std::vector<CLadderDoc*>()> openDocuments;
@@ -68,6 +68,9 @@ void SetProjectTransferServices(CProjectTransferServices services);
 [[nodiscard]] std::string TransferProjectPath();
 [[nodiscard]] CLadSystemAttr& TransferSystemAttributes();
 [[nodiscard]] std::vector<CLadderDoc*> TransferOpenDocuments();
+
+/// The editor's view mode kept here while the application registers none: 2 online.
+[[nodiscard]] int& EditorViewMode();
 
 /// The program-wide online-edit marks the ladder editor keeps.
 struct COnlineEditMarks {

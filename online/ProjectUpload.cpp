@@ -217,7 +217,7 @@ bool CCommInterface::ReadProjectFiles(const std::string& basePath, CCommStatusWi
         }
     }
     (void)ReadSignature(PlcProjectSignature());
-    const int onlineState = services.editorOnlineState ? services.editorOnlineState() : 0;
+    const int onlineState = services.editorOnlineState ? services.editorOnlineState() : EditorViewMode();
     if (onlineState != 1) {
         SetStatusText(statusWindow, "Checking for changes in tag initial values");
         const bool tagsChanged = CompareTagInitialValuesWithPlc(basePath);

@@ -68,6 +68,7 @@ void OnlineTest::SetUp()
     CommDefaultSettings() = CommSettings{};
     SetProjectTransferServices({});
     OnlineEditMarks() = COnlineEditMarks{};
+    EditorViewMode() = 0;
     sim::SimulatorOptions options;
     options.editorPort = 0;
     m_host = std::make_unique<sim::SimulatorHost>(options, sim::FlashArea{});
@@ -85,6 +86,7 @@ void OnlineTest::TearDown()
         m_host->Stop();
     m_host.reset();
     SetProjectTransferServices({});
+    EditorViewMode() = 0;
     SetCommServices({});
     CommDefaultSettings() = CommSettings{};
     SetPlcDetailsList(m_previousDrivers);
