@@ -51,7 +51,7 @@ int CCommInterface::DownloadOnlineEdits(CCommStatusWindow* statusWindow)
     std::vector<NetworkEditState> networks;
     for (CLadderDoc* document : TransferOpenDocuments()) {
         CLadderScreen& screen = document->m_screen;
-        if (!screen.Compile(false, simulator, !simulator))
+        if (!screen.Compile(false, true, !simulator))
             return 2;
         NetworkEditState state;
         state.networkNumber = screen.m_nScreenNumber;

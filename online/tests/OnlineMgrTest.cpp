@@ -195,6 +195,63 @@ TEST_F(OnlineMgrTest, BreakpointHaltsTheProgramAStepAdvancesItAndExitResumes)
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
+TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpackingFails)
+{
+    const std::array<uint8_t, 7> downloaded{1, 2, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(Connect()->WriteSignature(downloaded));
+    std::array<uint8_t, 7> project = downloaded;
+    CProjectTransferServices transfer;
+    transfer.projectSignature = [&project] { return project; };
+    SetProjectTransferServices(transfer);
+    m_mgr->SetViewMode(0);
+
+    int dialogs = 0, closed = 0;
+    std::string packedFrom, unpacked;
+    COnlineOptionsChoice answer;
+    COnlineMgrServices services = m_mgr->Services();
+    services.runOptionsDialog = [&](COnlineOptionsChoice& choice) {
+        ++dialogs;
+        EXPECT_NE(choice.offlineFile.find("Readback_"), std::string::npos);
+        choice.choice = answer.choice;
+        choice.option = answer.option;
+        return answer.choice != 2;
+    };
+    services.packProject = [&](const std::string& base, const std::string& target) {
+        packedFrom = base;
+        std::vector<uint8_t> ladder;
+        return plat::ReadWholeFile(GetProjectFileName(base, PFK_LADDER), ladder) && plat::AtomicReplace(target, ladder);
+    };
+    services.unpackProject = [&](const std::string& file, const std::string&) {
+        unpacked = file;
+        return false;
+    };
+    services.closeProject = [&] { ++closed; };
+    m_mgr->SetServices(services);
+
+    m_mgr->OnCommand(ID_GO_ONLINE);
+    EXPECT_EQ(m_mgr->ViewMode(), 2) << "equal signatures: online without a transfer";
+    EXPECT_TRUE(m_mgr->IsOnlineByManager());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(m_mgr->GetCommandText(ID_GO_ONLINE), "Go Offline");
+    m_mgr->OnCommand(ID_GO_ONLINE);
+    EXPECT_EQ(m_mgr->ViewMode(), 0);
+
+    project[0] = 9;
+    answer.choice = 2;
+    EXPECT_FALSE(m_mgr->GoOnline());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << "Remain Offline says nothing";
+
+    answer.choice = 1;
+    EXPECT_FALSE(m_mgr->GoOnline());
+    EXPECT_FALSE(packedFrom.empty()) << "the PLC's project was read and packed first";
+    EXPECT_FALSE(unpacked.empty());
+    EXPECT_EQ(closed, 0) << "a failed unpack keeps the open project";
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Unable to go online.");
+    EXPECT_EQ(m_mgr->ViewMode(), 0);
+}
+
 TEST(OnlineCommandsTest, EnablingFollowsTheProjectTheStateAndTheMode)
 {
     COnlineMgr mgr;

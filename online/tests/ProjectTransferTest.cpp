@@ -5,6 +5,8 @@
 
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
+#include "ladder/editor/LadderDoc.h"
+#include "ladder/elements/DiscElements.h"
 #include "online/ProjectTransfer.h"
 #include "platform/base/File.h"
 #include "plcconfig/DeviceNetwork.h"
@@ -82,6 +84,55 @@ TEST_F(ProjectTransferTest, TooManySubroutinesStopBeforeAnyExchange)
     EXPECT_EQ(m_dialogs->Messages()[0].text,
               "PLC program has 65 Subrouines and exceeded the Maximum Subroutines limit of 64.\nPlease remove some "
               "Subrouties and try again.");
+}
+
+TEST_F(ProjectTransferTest, OneChangedRungIsReplacedInTheRunningProgram)
+{
+    AddProjectTags();
+    SaveProject();
+    auto comm = Connect();
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    bool cleared = false;
+    ASSERT_TRUE(comm->DownloadProject(nullptr, cleared, false));
+    ASSERT_TRUE(comm->StartPlc());
+    m_dialogs->Clear();
+
+    CLadderDoc document;
+    document.m_screen.m_nScreenNumber = SCREEN_MAIN_LOGIC;
+    ASSERT_TRUE(document.m_screen.Load(GetProjectFileName(g_strProjectPath, PFK_LADDER), &document));
+    CProjectTransferServices services;
+    services.openDocuments = [&document] { return std::vector<CLadderDoc*>{&document}; };
+    SetProjectTransferServices(services);
+    EXPECT_EQ(comm->DownloadOnlineEdits(nullptr), 1) << "nothing changed";
+
+    // Rung 1's coil now drives DONE instead of RUNNING.
+    CRung& rung = *document.m_screen.m_rungs[0];
+    for (const auto& row : rung.m_rows)
+        for (const auto& element : row->Elements())
+            if (element->m_nKind == LAD_KIND_NO_COIL)
+                static_cast<CLadDrawDiscElements&>(*element).m_nTagId = 4;
+    rung.SetChanged(true);
+    ASSERT_EQ(comm->DownloadOnlineEdits(nullptr), 9);
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << "no stop, no question";
+    EXPECT_TRUE(OnlineEditMarks().pendingOnlineEdits);
+    std::vector<uint8_t> sent, back;
+    ASSERT_TRUE(rung.EncodeForPlc(sent));
+    ASSERT_TRUE(comm->ReadRung(1, 1, back));
+    EXPECT_EQ(back, sent);
+    std::vector<uint8_t> counts;
+    ASSERT_TRUE(comm->ReadNetworkCounts(counts));
+    EXPECT_EQ(counts[4], 2) << "still two rungs: replaced, not inserted";
+    ASSERT_TRUE(comm->ReadPlcStatusId());
+    EXPECT_EQ(ProgramStatusIdRecord().bytes[27] & 1, 1) << "the PLC kept running";
+
+    // A changed tag database needs the whole download; No keeps the PLC as it is.
+    OnlineEditMarks().tagDatabaseModified = true;
+    m_dialogs->QueueMessageAnswer(plat::IDNO);
+    EXPECT_EQ(comm->DownloadOnlineEdits(nullptr), 3);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text,
+              "In order to incorporate your changes, PLC would need to be stop.\nReason: Modified the tag "
+              "database.\n\nAre you sure you want to continue?");
 }
 
 TEST(OnlineEditDecisionTest, TableOfNetworksAndMarks)
