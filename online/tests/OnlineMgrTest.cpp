@@ -82,14 +82,7 @@ protected:
     void SetUp() override
     {
         OnlineTest::SetUp();
-        AddProjectTags();
-        SaveProject();
-        auto comm = Connect();
-        m_dialogs->QueueMessageAnswer(plat::IDYES);
-        bool cleared = false;
-        ASSERT_TRUE(comm->DownloadProject(nullptr, cleared, false));
-        ASSERT_TRUE(comm->StartPlc());
-        m_dialogs->Clear();
+        ASSERT_NO_FATAL_FAILURE(DownloadAndStart());
         m_mgr = std::make_unique<COnlineMgr>();
         COnlineMgrServices services;
         services.postCommand = [this](uint32_t id) {

@@ -169,6 +169,18 @@ std::unique_ptr<CCommInterface> OnlineTest::Connect(int timeoutMs) const
     return comm;
 }
 
+void OnlineTest::DownloadAndStart()
+{
+    AddProjectTags();
+    SaveProject();
+    auto comm = Connect();
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    bool cleared = false;
+    ASSERT_TRUE(comm->DownloadProject(nullptr, cleared, false));
+    ASSERT_TRUE(comm->StartPlc());
+    m_dialogs->Clear();
+}
+
 uint16_t OnlineTest::ReadSWord(CCommInterface& comm) const
 {
     // One byte per point.

@@ -29,6 +29,9 @@ protected:
     /// Writes the project's tag, attribute, message and ladder files.
     void SaveProject();
     [[nodiscard]] std::unique_ptr<CCommInterface> Connect(int timeoutMs = 3000) const;
+    /// The project saved, downloaded (the running simulator stopped on the
+    /// user's Yes) and started; the messages cleared.
+    void DownloadAndStart();
     /// S1 to S3 as bits 0 to 2, as the PLC holds them now.
     [[nodiscard]] uint16_t ReadSWord(CCommInterface& comm) const;
 

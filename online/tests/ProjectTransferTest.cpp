@@ -88,14 +88,8 @@ TEST_F(ProjectTransferTest, TooManySubroutinesStopBeforeAnyExchange)
 
 TEST_F(ProjectTransferTest, OneChangedRungIsReplacedInTheRunningProgram)
 {
-    AddProjectTags();
-    SaveProject();
+    ASSERT_NO_FATAL_FAILURE(DownloadAndStart());
     auto comm = Connect();
-    m_dialogs->QueueMessageAnswer(plat::IDYES);
-    bool cleared = false;
-    ASSERT_TRUE(comm->DownloadProject(nullptr, cleared, false));
-    ASSERT_TRUE(comm->StartPlc());
-    m_dialogs->Clear();
 
     CLadderDoc document;
     document.m_screen.m_nScreenNumber = SCREEN_MAIN_LOGIC;
