@@ -12,6 +12,7 @@
 #include "tags/OnlineTagValues.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
+#include "ladder/model/LadderServices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -105,6 +106,23 @@ void AddOnlineManagerCommHooks(CommServices& services)
 {
     services.onlineMode = [] { return OnlineManager().GetMode(); };
     services.exitDebugMode = [](CCommInterface& comm) { OnlineManager().ExitDebugMode(&comm); };
+}
+
+void AddOnlineManagerLadderHooks(CLadderModelServices& services)
+{
+    services.isOnline = [] { return OnlineManager().ViewMode() == 2; };
+    services.addMonitoredTag = [](uint32_t tagId) { OnlineManager().AddMonitoredTag(tagId); };
+    services.beginMonitorRegistration = [](CLadderViewBase& view, const plat::Rect& area) {
+        return OnlineManager().SetMonitoredView(&view, area);
+    };
+    services.endMonitorRegistration = [] { OnlineManager().EndMonitoredViewChange(); };
+}
+
+void AddOnlineManagerAttributeHooks(CLadSystemAttrServices& services)
+{
+    services.isOnline = [] { return OnlineManager().ViewMode() == 2; };
+    services.lockComm = [] { OnlineManager().LockComm(); };
+    services.unlockComm = [] { OnlineManager().UnlockComm(); };
 }
 
 void COnlineMgr::PostCommand(uint32_t commandId) const
@@ -276,6 +294,8 @@ bool COnlineMgr::Run()
 {
     if (m_bPause)
         return true;
+    if (m_services.postMessage)
+        SetThreadCommMessageSink(m_services.postMessage);
     bool ok = m_comm.ReadPlcStatusId();
     ok = ok && ReadTableValues(MonitoredViewTags()) && ReadTableValues(IOTags()) &&
          ReadTableValues(MonitoredListTags());

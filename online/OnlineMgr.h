@@ -60,6 +60,10 @@ struct COnlineOptionsChoice {
 struct COnlineMgrServices {
     /// A command for the main frame, from any thread (CallAfter or a queued event).
     std::function<void(uint32_t commandId)> postCommand;
+    /// A message the poll thread's connection raised, shown later on the
+    /// user-interface thread (text, message-box type, string id); without
+    /// it the message box is shown where it arises.
+    std::function<void(const std::string&, uint32_t, uint32_t)> postMessage;
     /// The editor's view mode (2 while online); default EditorViewMode().
     std::function<int()> viewMode;
     std::function<void(int)> setViewMode;
@@ -265,3 +269,10 @@ private:
 /// Fills the command layer's hooks on the manager: its mode, and leaving
 /// debug mode through the connection a refused command came on.
 void AddOnlineManagerCommHooks(CommServices& services);
+struct CLadderModelServices;
+struct CLadSystemAttrServices;
+/// The ladder model's online hooks: online state, monitored tags, the
+/// monitored view registration.
+void AddOnlineManagerLadderHooks(CLadderModelServices& services);
+/// The system attributes' online state and the lock around their file writes.
+void AddOnlineManagerAttributeHooks(CLadSystemAttrServices& services);

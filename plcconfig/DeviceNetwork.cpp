@@ -294,6 +294,63 @@ bool LoadDeviceNetworks(const std::string& projectPath, CLadDeviceNetwork& ether
     return first && second && fieldbus.ReadMapEntries(file);
 }
 
+// ---------------------------------------------------------------- settings checks
+
+CNetworkSettingCheck CheckNetworkSettings(const CLadDeviceNetwork& network)
+{
+    const bool deviceNet = network.m_nNetworkType == DEVICE_NETWORK_DEVICENET;
+    if (!deviceNet && network.m_nNetworkType != DEVICE_NETWORK_PROFIBUS)
+        return {};
+    const int32_t in = network.m_nInputWords, out = network.m_nOutputWords;
+    if (deviceNet) {
+        if (in < 1 || in > 127)
+            return {"Invalid value for Consumed Words!", NETWORK_FIELD_INPUT_WORDS};
+        if (out < 1 || out > 127)
+            return {"Invalid value for Produced Words!", NETWORK_FIELD_OUTPUT_WORDS};
+    } else {
+        if (in < 0 || in > 122)
+            return {"Invalid value for Input Words!", NETWORK_FIELD_INPUT_WORDS};
+        if (out < 0 || out > 122)
+            return {"Invalid value for Output Words!", NETWORK_FIELD_OUTPUT_WORDS};
+        if (in + out >= 209)
+            return {"The sum of Input and Output must be less than 208", NETWORK_FIELD_INPUT_WORDS};
+    }
+    const int32_t node = network.m_nNodeAddress;
+    if (deviceNet ? (node < 0 || node > 63) : (node < 1 || node > 125))
+        return {"Invalid Node address", NETWORK_FIELD_NODE_ADDRESS};
+    return {};
+}
+
+std::string MapAreasCutBy(const CLadDeviceNetwork& network, int32_t inputWords, int32_t outputWords)
+{
+    bool input = false, output = false;
+    for (const auto& entry : network.m_mapEntries) {
+        const int32_t words = entry->m_nDirection == 0 ? inputWords : outputWords;
+        if (entry->m_nEndOffset + 1 > words)
+            (entry->m_nDirection == 0 ? input : output) = true;
+    }
+    if (input && output)
+        return "'Network to PLC' and 'PLC to Network' map areas";
+    if (input)
+        return "'Network to PLC' map area";
+    if (output)
+        return "'PLC to Network' map area";
+    return {};
+}
+
+void ApplyMapAreaSizes(CLadDeviceNetwork& network, int32_t inputWords, int32_t outputWords)
+{
+    auto& entries = network.m_mapEntries;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const auto& entry) {
+                                     const int32_t words = entry->m_nDirection == 0 ? inputWords : outputWords;
+                                     return entry->m_nEndOffset + 1 > words;
+                                 }),
+                  entries.end());
+    network.m_nInputWords = inputWords;
+    network.m_nOutputWords = outputWords;
+}
+
 // ---------------------------------------------------------------- entry checks, export and import
 
 std::string ValidateMapEntry(const CLadDeviceNetwork& network, const CLadNetworkMapData& entry, int editedIndex)

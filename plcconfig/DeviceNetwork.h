@@ -118,6 +118,25 @@ bool SaveDeviceNetworks(const std::string& projectPath, const CLadDeviceNetwork&
 /// both records as they are. False when the file is damaged (what was read stays).
 bool LoadDeviceNetworks(const std::string& projectPath, CLadDeviceNetwork& ethernet, CLadDeviceNetwork& fieldbus);
 
+// ---- the settings as the network type page takes them
+
+/// Which value a refused setting names (the page puts the focus there).
+enum NETWORK_SETTING_FIELD : int { NETWORK_FIELD_NONE, NETWORK_FIELD_INPUT_WORDS, NETWORK_FIELD_OUTPUT_WORDS,
+                                   NETWORK_FIELD_NODE_ADDRESS };
+struct CNetworkSettingCheck {
+    std::string message;  ///< empty when the settings pass
+    NETWORK_SETTING_FIELD field = NETWORK_FIELD_NONE;
+};
+/// The word counts and the node address of a DeviceNet or Profibus record,
+/// in the order the page checks them on Apply; other types pass.
+[[nodiscard]] CNetworkSettingCheck CheckNetworkSettings(const CLadDeviceNetwork& network);
+/// The map areas the new word counts would cut entries from: "'Network to
+/// PLC' and 'PLC to Network' map areas", "'Network to PLC' map area", "'PLC
+/// to Network' map area", or empty when every entry still fits.
+[[nodiscard]] std::string MapAreasCutBy(const CLadDeviceNetwork& network, int32_t inputWords, int32_t outputWords);
+/// Takes the new word counts, deleting the entries that end beyond their area.
+void ApplyMapAreaSizes(CLadDeviceNetwork& network, int32_t inputWords, int32_t outputWords);
+
 // ---- memory map entries as the entry dialog takes them
 
 /// The check of an entry before it is added (editedIndex -1) or replaces the

@@ -91,6 +91,10 @@ protected:
             else
                 m_lastOther = id;
         };
+        services.postMessage = [this](const std::string& text, uint32_t, uint32_t) {
+            std::lock_guard lock(m_postedMutex);
+            m_posted.push_back(text);
+        };
         services.projectOpen = [] { return true; };
         m_mgr->SetServices(services);
         m_mgr->SetViewMode(2);
@@ -116,6 +120,8 @@ protected:
     std::unique_ptr<COnlineMgr> m_mgr;
     std::atomic<int> m_cycles{0};
     std::atomic<uint32_t> m_lastOther{0};
+    std::mutex m_postedMutex;
+    std::vector<std::string> m_posted;
 };
 
 TEST_F(OnlineMgrTest, MonitorModePollsTheWatchedTagsAndTheLockPairPausesIt)
@@ -145,6 +151,21 @@ TEST_F(OnlineMgrTest, MonitorModePollsTheWatchedTagsAndTheLockPairPausesIt)
     EXPECT_EQ(m_mgr->GetMode(), 0);
     EXPECT_FALSE(m_mgr->IsStarted());
     EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(OnlineMgrTest, ALostConnectionEndsMonitoringButKeepsTheEditorOnline)
+{
+    m_mgr->OnCommand(ID_MONITOR_MODE);
+    ASSERT_EQ(m_mgr->GetMode(), 1);
+    EXPECT_TRUE(Eventually([&] { return m_cycles >= 1; }));
+    m_host->Stop();
+    ASSERT_TRUE(Eventually([&] { return m_lastOther == ID_MONITOR_MODE; })) << "the thread asks to end monitoring";
+    m_mgr->OnCommand(m_lastOther);  // as the main frame routes it back
+    EXPECT_EQ(m_mgr->GetMode(), 0);
+    EXPECT_EQ(m_mgr->ViewMode(), 2);
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << "the poll thread waits on no message box";
+    std::lock_guard lock(m_postedMutex);
+    EXPECT_FALSE(m_posted.empty()) << "the connection's message reaches the user interface later";
 }
 
 TEST_F(OnlineMgrTest, BreakpointHaltsTheProgramAStepAdvancesItAndExitResumes)

@@ -199,6 +199,53 @@ TEST_F(DeviceNetworkTest, MapEntryRecordRoundTripsFieldByField)
     EXPECT_EQ(back.TotalBits(), 4);
 }
 
+TEST_F(DeviceNetworkTest, SettingsAreCheckedAsTheTypePageChecksThem)
+{
+    struct Case {
+        int32_t type, in, out, node;
+        std::string message;
+        NETWORK_SETTING_FIELD field;
+    };
+    const Case cases[] = {
+        {DEVICE_NETWORK_PROFIBUS, 122, 86, 1, "", NETWORK_FIELD_NONE},
+        {DEVICE_NETWORK_PROFIBUS, 122, 87, 1, "The sum of Input and Output must be less than 208",
+         NETWORK_FIELD_INPUT_WORDS},
+        {DEVICE_NETWORK_PROFIBUS, 123, 0, 1, "Invalid value for Input Words!", NETWORK_FIELD_INPUT_WORDS},
+        {DEVICE_NETWORK_PROFIBUS, 0, 0, 0, "Invalid Node address", NETWORK_FIELD_NODE_ADDRESS},
+        {DEVICE_NETWORK_DEVICENET, 16, 16, 0, "", NETWORK_FIELD_NONE},
+        {DEVICE_NETWORK_DEVICENET, 16, 16, 64, "Invalid Node address", NETWORK_FIELD_NODE_ADDRESS},
+        {DEVICE_NETWORK_DEVICENET, 0, 16, 1, "Invalid value for Consumed Words!", NETWORK_FIELD_INPUT_WORDS},
+        {DEVICE_NETWORK_DEVICENET, 16, 128, 1, "Invalid value for Produced Words!", NETWORK_FIELD_OUTPUT_WORDS},
+        {DEVICE_NETWORK_NONE, 500, 500, 500, "", NETWORK_FIELD_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        CLadDeviceNetwork network;
+        network.m_nNetworkType = c.type;
+        network.m_nInputWords = c.in;
+        network.m_nOutputWords = c.out;
+        network.m_nNodeAddress = c.node;
+        const auto check = CheckNetworkSettings(network);
+        EXPECT_EQ(check.message, c.message);
+        EXPECT_EQ(check.field, c.field);
+    }
+
+    // Fewer output words than a "PLC to Network" entry needs: that entry goes, the others stay.
+    CLadDeviceNetwork network;
+    network.m_nNetworkType = DEVICE_NETWORK_PROFIBUS;
+    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 1, 4, 0, 0, 1));   // output words 0-3
+    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 9, 4, 0, 0, 0));   // input words 0-3
+    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_S, 1, 8, 0, 0, 1));   // output word 0
+    EXPECT_EQ(MapAreasCutBy(network, 16, 16), "");
+    EXPECT_EQ(MapAreasCutBy(network, 16, 3), "'PLC to Network' map area");
+    EXPECT_EQ(MapAreasCutBy(network, 3, 3), "'Network to PLC' and 'PLC to Network' map areas");
+    ApplyMapAreaSizes(network, 16, 3);
+    ASSERT_EQ(network.m_mapEntries.size(), 2u);
+    EXPECT_EQ(network.m_mapEntries[0]->m_nStartAddress, 9);
+    EXPECT_EQ(network.m_mapEntries[1]->m_nMemoryType, PLC_MEMORY_S);
+    EXPECT_EQ(network.m_nOutputWords, 3);
+}
+
 TEST_F(DeviceNetworkTest, EntriesAreCheckedAsTheEntryDialogChecksThem)
 {
     CLadDeviceNetwork network;
