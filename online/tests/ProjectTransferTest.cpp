@@ -129,6 +129,34 @@ TEST_F(ProjectTransferTest, OneChangedRungIsReplacedInTheRunningProgram)
               "database.\n\nAre you sure you want to continue?");
 }
 
+TEST_F(ProjectTransferTest, ALockedPlcIsUnlockedForTheReadAndLockedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(DownloadAndStart());
+    auto comm = Connect();
+    ASSERT_TRUE(comm->LockPanel("", true));
+    std::optional<std::string> password;  // Cancel
+    int asked = 0;
+    CProjectTransferServices services;
+    services.askUnlockPassword = [&] {
+        ++asked;
+        return password;
+    };
+    SetProjectTransferServices(services);
+    const std::string back = BasePath("Back");
+    EXPECT_FALSE(comm->ReadProjectFromPlc(back, nullptr));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << "a cancelled password reads nothing and says nothing";
+    std::error_code error;
+    EXPECT_FALSE(std::filesystem::exists(GetProjectFileName(back, PFK_TAG_DATABASE), error));
+
+    password = "";
+    EXPECT_TRUE(comm->ReadProjectFromPlc(back, nullptr));
+    EXPECT_EQ(FileBytes(back, PFK_TAG_DATABASE), FileBytes(g_strProjectPath, PFK_TAG_DATABASE));
+    ASSERT_TRUE(comm->ReadPlcStatusId());
+    EXPECT_NE(ProgramStatusIdRecord().bytes[31], 0) << "locked again after the read";
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
 TEST(OnlineEditDecisionTest, TableOfNetworksAndMarks)
 {
     auto net = [](int32_t number, int32_t changed, uint8_t modified, uint8_t read = 1) {
