@@ -181,6 +181,18 @@ void OnlineTest::DownloadAndStart()
     m_dialogs->Clear();
 }
 
+std::unique_ptr<CLadderDoc> OnlineTest::OpenMainLogic()
+{
+    auto document = std::make_unique<CLadderDoc>();
+    document->m_screen.m_nScreenNumber = SCREEN_MAIN_LOGIC;
+    if (!document->m_screen.Load(GetProjectFileName(g_strProjectPath, PFK_LADDER), document.get()))
+        return nullptr;
+    CProjectTransferServices services;
+    services.openDocuments = [open = document.get()] { return std::vector<CLadderDoc*>{open}; };
+    SetProjectTransferServices(services);
+    return document;
+}
+
 uint16_t OnlineTest::ReadSWord(CCommInterface& comm) const
 {
     // One byte per point.

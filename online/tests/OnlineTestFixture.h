@@ -4,6 +4,7 @@
 // strings registered and every message recorded.
 
 #include "comm/CommInterface.h"
+#include "ladder/editor/LadderDoc.h"
 #include "ladder/model/LadderScreen.h"
 #include "ladder/model/tests/LadderTestFixture.h"
 #include "outside/plcdriver/PlcDetailsList.h"
@@ -32,6 +33,8 @@ protected:
     /// The project saved, downloaded (the running simulator stopped on the
     /// user's Yes) and started; the messages cleared.
     void DownloadAndStart();
+    /// The main logic in a ladder document, the only one the transfers see open; null when it cannot be read.
+    [[nodiscard]] std::unique_ptr<CLadderDoc> OpenMainLogic();
     /// S1 to S3 as bits 0 to 2, as the PLC holds them now.
     [[nodiscard]] uint16_t ReadSWord(CCommInterface& comm) const;
 

@@ -91,12 +91,9 @@ TEST_F(ProjectTransferTest, OneChangedRungIsReplacedInTheRunningProgram)
     ASSERT_NO_FATAL_FAILURE(DownloadAndStart());
     auto comm = Connect();
 
-    CLadderDoc document;
-    document.m_screen.m_nScreenNumber = SCREEN_MAIN_LOGIC;
-    ASSERT_TRUE(document.m_screen.Load(GetProjectFileName(g_strProjectPath, PFK_LADDER), &document));
-    CProjectTransferServices services;
-    services.openDocuments = [&document] { return std::vector<CLadderDoc*>{&document}; };
-    SetProjectTransferServices(services);
+    const auto opened = OpenMainLogic();
+    ASSERT_NE(opened, nullptr);
+    CLadderDoc& document = *opened;
     EXPECT_EQ(comm->DownloadOnlineEdits(nullptr), 1) << "nothing changed";
 
     // Rung 1's coil now drives DONE instead of RUNNING.
