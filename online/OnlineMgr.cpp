@@ -99,6 +99,13 @@ void COnlineMgr::SetServices(COnlineMgrServices services) { m_services = std::mo
 COnlineMgr& OnlineManager()
 {
     static COnlineMgr manager;
+    static const bool registered = [] {
+        SetOnlineValueWriter([](const CTagList& tag, const std::string& text, int mode) {
+            return OnlineManager().WriteTagOnline(tag, text, mode);
+        });
+        return true;
+    }();
+    (void)registered;
     return manager;
 }
 
@@ -407,14 +414,19 @@ void COnlineMgr::SetIOTags(const std::vector<CTagList*>& tags)
         m_ioTags->LocalTags().AddView(tag);
 }
 
-bool COnlineMgr::ReleaseForced(const CTagList* tag, const std::string& text)
+bool COnlineMgr::WriteTagOnline(const CTagList& tag, const std::string& text, int mode)
 {
     return WithLock([&](CCommInterface& comm) {
-        if (tag == nullptr)
-            return comm.ReleaseForcedTags(0, {});
         CCommTagDevice device(comm);
-        return tag->WriteValueOnline(&device, text, tag->IsForcedOnline() ? TAG_FORCE : TAG_WRITE);
+        return tag.WriteValueOnline(&device, text, mode);
     });
+}
+
+bool COnlineMgr::ReleaseForced(const CTagList* tag, const std::string& text)
+{
+    if (tag != nullptr)
+        return WriteTagOnline(*tag, text, tag->IsForcedOnline() ? TAG_FORCE : TAG_WRITE);
+    return WithLock([](CCommInterface& comm) { return comm.ReleaseForcedTags(0, {}); });
 }
 
 // ---------------------------------------------------------------- debug mode

@@ -188,6 +188,8 @@ public:
     void SetIOTags(const std::vector<CTagList*>& tags);
     /// With a tag, writes the value text (forced when the tag is); without, releases every force.
     bool ReleaseForced(const CTagList* tag, const std::string& text);
+    /// A write, force or force release of the tag's online menu (TAG_WRITE_MODE), under the lock.
+    bool WriteTagOnline(const CTagList& tag, const std::string& text, int mode);
     /// Clears the redraw flag and answers whether it was set (the ruler repaints too).
     bool TakeRedraw() { return m_bRedraw.exchange(false); }
 
