@@ -35,11 +35,7 @@ void SetProjectTransferServices(CProjectTransferServices services) { TransferSer
 
 const CProjectTransferServices& ProjectTransferServices() { return TransferServicesStore(); }
 
-std::string TransferProjectPath()
-{
-    const auto& services = ProjectTransferServices();
-    return services.projectPath ? services.projectPath() : g_strProjectPath;
-}
+std::string TransferProjectPath() { return g_strProjectPath; }
 
 CLadSystemAttr& TransferSystemAttributes()
 {

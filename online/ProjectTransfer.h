@@ -1,10 +1,9 @@
 #pragma once
 // What the whole-project download, the online-edit download and reading a
-// project back need of the project around them: where its component files
-// are, its PLC system attributes, the owners of the network-feature setups
-// and the ladder editor's online-edit marks. The application registers its
-// own at start-up; until then the open project's path and default
-// attributes serve and the feature owners have nothing to send.
+// project back need of the project around them: its PLC system attributes,
+// the owners of the network-feature setups and the ladder editor's
+// online-edit marks. The application registers its own at start-up; until
+// then default attributes serve and the feature owners have nothing to send.
 
 #include <array>
 #include <cstdint>
@@ -35,8 +34,6 @@ enum NETWORK_FEATURE : int {
 };
 
 struct CProjectTransferServices {
-    /// The project's path (its component files share the base name); default g_strProjectPath.
-    std::function<std::string()> projectPath;
     /// The project's PLC system attributes; default: a set of defaults kept here.
     std::function<CLadSystemAttr&()> systemAttributes;
     /// The device type the project is made for; 0 takes any valid PLC.
@@ -65,6 +62,7 @@ struct CProjectTransferServices {
 /// Installs the services; members left empty keep their defaults.
 void SetProjectTransferServices(CProjectTransferServices services);
 [[nodiscard]] const CProjectTransferServices& ProjectTransferServices();
+/// The open project's path, g_strProjectPath: the compiler stores the screens it compiles there.
 [[nodiscard]] std::string TransferProjectPath();
 [[nodiscard]] CLadSystemAttr& TransferSystemAttributes();
 [[nodiscard]] std::vector<CLadderDoc*> TransferOpenDocuments();
