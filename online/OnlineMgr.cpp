@@ -15,6 +15,7 @@
 #include "ladder/model/LadderServices.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -36,6 +37,14 @@ BreakPointRecord OnlineLocationAt(const std::vector<uint8_t>& bytes, size_t at)
     record.row = bytes[at + 5];
     record.column = bytes[at + 6];
     return record;
+}
+
+std::string TrimOptionsText(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 std::vector<CTagList*> OnlineListOf(const CTagDialogUtilities& table)
@@ -64,6 +73,46 @@ std::string DefaultOfflineFileName(const std::string& folder, const std::string&
     for (int counter = 1; std::filesystem::exists(name, error); ++counter)
         name = GetProjectFileName(base + "_" + std::to_string(counter), PFK_LADDER);
     return name;
+}
+
+bool COnlineOptionsState::IsEnabled(int controlId) const
+{
+    switch (controlId) {
+    case kSaveToFileCheck:
+        return m_nChoice == 0;
+    case kPathEdit:
+    case kBrowseButton:
+        return m_nChoice == 0 && m_bSaveToFile;
+    case kSaveOpenProjectCheck:
+        return m_nChoice == 1;
+    default:
+        return true;
+    }
+}
+
+bool COnlineOptionsState::OnOK(COnlineOptionsChoice& result, std::string& message) const
+{
+    result.choice = m_nChoice;
+    if (m_nChoice == 0) {
+        const std::string path = TrimOptionsText(m_strPathText);
+        if (path.empty()) {
+            message = "Specify Offline File Name.";
+            return false;
+        }
+        result.offlineFile = path;
+        result.option = m_bSaveToFile;
+    } else if (m_nChoice == 1) {
+        result.option = m_bSaveOpenProject;
+    }
+    return true;
+}
+
+bool COnlineOptionsState::IsAcceptedBrowseExtension(const std::string& path, const std::string& extensionWithDot)
+{
+    const std::string extension = std::filesystem::path(TrimOptionsText(path)).extension().string();
+    return std::equal(extension.begin(), extension.end(), extensionWithDot.begin(), extensionWithDot.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                  std::tolower(static_cast<unsigned char>(b)); });
 }
 
 // ---------------------------------------------------------------- construction
