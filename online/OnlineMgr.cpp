@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
+#include "app/TextUtil.h"
 #include "comm/CommEnvironment.h"
 #include "online/CommTagDevice.h"
 #include "online/DebugRequest.h"
@@ -15,7 +16,6 @@
 #include "ladder/model/LadderServices.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -37,14 +37,6 @@ BreakPointRecord OnlineLocationAt(const std::vector<uint8_t>& bytes, size_t at)
     record.row = bytes[at + 5];
     record.column = bytes[at + 6];
     return record;
-}
-
-std::string TrimOptionsText(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 std::vector<CTagList*> OnlineListOf(const CTagDialogUtilities& table)
@@ -94,7 +86,7 @@ bool COnlineOptionsState::OnOK(COnlineOptionsChoice& result, std::string& messag
 {
     result.choice = m_nChoice;
     if (m_nChoice == 0) {
-        const std::string path = TrimOptionsText(m_strPathText);
+        const std::string path = app_text::Trim(m_strPathText);
         if (path.empty()) {
             message = "Specify Offline File Name.";
             return false;
@@ -109,10 +101,8 @@ bool COnlineOptionsState::OnOK(COnlineOptionsChoice& result, std::string& messag
 
 bool COnlineOptionsState::IsAcceptedBrowseExtension(const std::string& path, const std::string& extensionWithDot)
 {
-    const std::string extension = std::filesystem::path(TrimOptionsText(path)).extension().string();
-    return std::equal(extension.begin(), extension.end(), extensionWithDot.begin(), extensionWithDot.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b)); });
+    const std::string extension = std::filesystem::path(app_text::Trim(path)).extension().string();
+    return app_text::EqualNoCase(extension, extensionWithDot);
 }
 
 // ---------------------------------------------------------------- construction
