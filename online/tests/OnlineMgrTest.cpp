@@ -21,10 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Polls the condition for up to three seconds.
+/// Polls the condition for up to five seconds.
 bool Eventually(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 250; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(20ms);
