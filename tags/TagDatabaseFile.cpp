@@ -22,18 +22,21 @@ namespace {
 
 constexpr uint8_t kAttributeMfgCode = 0x29;
 
-const CPlcDetails* DriverOfPort(int32_t port)
+/// The driver of the port in the list (the application's when null).
+const CPlcDetails* DriverOfPort(int32_t port, const CPlcDetailsList* drivers = nullptr)
 {
-    if (!HasPlcDetailsList())
+    if (drivers == nullptr && HasPlcDetailsList())
+        drivers = &GetPlcDetailsList();
+    if (drivers == nullptr || (port == 2 && drivers->GetCount() < 2))
         return nullptr;
-    const CPlcDetailsList& drivers = GetPlcDetailsList();
-    if (port == 2 && drivers.GetCount() < 2)
-        return nullptr;
-    return drivers.GetDriver(port);
+    return drivers->GetDriver(port);
 }
 
 /// Internal and expression tags use the driver of port 1.
-const CPlcDetails* DriverOfTag(int32_t ioType) { return DriverOfPort(ioType == TAG_IO_PLC2 ? 2 : 1); }
+const CPlcDetails* DriverOfTag(int32_t ioType, const CPlcDetailsList* drivers = nullptr)
+{
+    return DriverOfPort(ioType == TAG_IO_PLC2 ? 2 : 1, drivers);
+}
 
 bool WriteZeroEnded(plat::ByteStream& file, const std::string& utf8)
 {
@@ -58,7 +61,10 @@ bool ReadZeroEnded(plat::ByteStream& file, std::string& utf8)
 
 bool WriteByteValue(plat::ByteStream& file, uint32_t value) { return file.WriteByte(static_cast<uint8_t>(value)); }
 
-std::string AttributeFilePath() { return GetProjectFileName(g_strProjectPath, PFK_DRIVER_ATTRIBUTES); }
+std::string AttributeFilePath(const std::string& projectPath = g_strProjectPath)
+{
+    return GetProjectFileName(projectPath, PFK_DRIVER_ATTRIBUTES);
+}
 
 void ShowFileError() { theApp().AppMessageBoxById(IDS_TAG_DATABASE_FILE_ERROR, plat::MB_ICONSTOP); }
 
@@ -73,7 +79,43 @@ std::vector<CTagList*> FileOrder(const CTagListArray& list, uint32_t counts[4])
     return order;
 }
 
+CTagFileProgress& TagFileProgress()
+{
+    static CTagFileProgress progress;
+    return progress;
+}
+
+/// Reports a job's records as they are done, once per percent, and ends the report on every path.
+class TagFileProgressScope {
+public:
+    explicit TagFileProgressScope(size_t total) : m_total(total)
+    {
+        if (TagFileProgress().begin)
+            TagFileProgress().begin();
+    }
+    ~TagFileProgressScope()
+    {
+        if (TagFileProgress().end)
+            TagFileProgress().end();
+    }
+    TagFileProgressScope(const TagFileProgressScope&) = delete;
+    TagFileProgressScope& operator=(const TagFileProgressScope&) = delete;
+    void Done(size_t count)
+    {
+        const int percent = m_total == 0 ? 100 : static_cast<int>(count * 100 / m_total);
+        if (percent != m_nLast && TagFileProgress().step)
+            TagFileProgress().step(percent);
+        m_nLast = percent;
+    }
+
+private:
+    size_t m_total;
+    int m_nLast = -1;
+};
+
 }  // namespace
+
+void SetTagFileProgress(CTagFileProgress progress) { TagFileProgress() = std::move(progress); }
 
 // ---- one record ----------------------------------------------------------------
 
@@ -138,7 +180,12 @@ bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t versio
     uint8_t byte = 0;
     if (version >= 1 && !file.ReadByte(byte))  // the position decides the IO type
         return false;
-    const CPlcDetails* driver = DriverOfTag(ioType);
+    std::unique_ptr<CTagDialogUtilities> own;
+    if (access == nullptr) {
+        own = std::make_unique<CTagDialogUtilities>();
+        access = own.get();
+    }
+    const CPlcDetails* driver = DriverOfTag(ioType, access->GetDrivers());
     if (driver == nullptr)
         return false;
     uint16_t tagId = 0;
@@ -161,11 +208,6 @@ bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t versio
         if (addressSize > kAddressByteCount || !file.Read(address, addressSize))
             return false;
         SetAddressBytes(4, address);
-        std::unique_ptr<CTagDialogUtilities> own;
-        if (access == nullptr) {
-            own = std::make_unique<CTagDialogUtilities>();
-            access = own.get();
-        }
         m_strAddress = access->RebuildAddress(address, driver->GetModule(), driver->Details(), m_nDataType == DISCRETE);
     } else if (ioType == TAG_IO_EXPRESSION) {
         if (!file.ReadByte(byte) || !ReadZeroEnded(file, m_strExpression) ||
@@ -247,7 +289,10 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list)
     const std::string attributePath = AttributeFilePath();
     if (reset != nullptr && form != nullptr)
         reset();
+    TagFileProgressScope progress(order.size());
+    size_t done = 0;
     for (const CTagList* tag : order) {
+        progress.Done(done++);
         if (reset != nullptr && form != nullptr) {
             const uint8_t zeros[kAddressByteCount] = {};
             if (form(tag->m_strAddress.c_str(), tag->m_nDataType, attributePath.c_str(),
@@ -263,6 +308,7 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list)
             return false;
         }
     }
+    progress.Done(done);
     if (create != nullptr && reset != nullptr && form != nullptr)
         create(attributePath.c_str());
 
@@ -277,6 +323,14 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list)
 
 bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list)
 {
+    return ReadTagDatabaseFileWithDrivers(path, list, CTagDriverContext{});
+}
+
+bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list, const CTagDriverContext& context)
+{
+    CTagDialogUtilities access;
+    access.SetDriverContext(context);
+    const CPlcDetailsList* drivers = access.GetDrivers();
     std::vector<uint8_t> bytes;
     if (!plat::ReadWholeFile(path, bytes)) {
         ShowFileError();
@@ -307,25 +361,22 @@ bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list)
             return fail();
         if (version == 2 && !CLsbMsb::ReadValue(file, counts[3]))
             return fail();
-        // Address records the drivers at hand cannot read are refused.
-        for (int port = 1; port <= 2; ++port) {
-            const CPlcDetails* driver = DriverOfPort(port);
-            if (counts[port] != 0 && driver != nullptr &&
-                driver->Details().GetAddressSize() != addressSize[port - 1])
-                return fail();
-        }
+        // The address-size bytes are not checked: a project saved with another
+        // driver is read with the selected one's sizes, and a record that does
+        // not fit refuses the file whole below.
     }
 
-    if (const CPlcDriverLibrary* attributes = HasPlcDetailsList() ? GetPlcDetailsList().GetMfgCode29Module() : nullptr)
+    if (const CPlcDriverLibrary* attributes = drivers != nullptr ? drivers->GetMfgCode29Module() : nullptr)
         if (const auto rebuild = attributes->Function<PlcResetRebuildIndexesFn>(PLCDRV_EXPORT_RESET_REBUILD_INDEXES))
-            rebuild(AttributeFilePath().c_str());
+            rebuild(AttributeFilePath(access.GetDriverProjectPath()).c_str());
 
     // Read into records of our own first, so that a damaged file leaves the list untouched.
     const int32_t ioTypes[4] = {TAG_IO_INTERNAL, TAG_IO_PLC1, TAG_IO_PLC2, TAG_IO_EXPRESSION};
     std::vector<std::unique_ptr<CTagList>> records;
-    CTagDialogUtilities access;
+    TagFileProgressScope progress(static_cast<size_t>(counts[0]) + counts[1] + counts[2] + counts[3]);
     for (int group = 0; group < 4; ++group) {
         for (uint32_t i = 0; i < counts[group]; ++i) {
+            progress.Done(records.size());
             auto tag = std::make_unique<CTagList>();
             if (!tag->ReadRecord(file, ioTypes[group], version, &access))
                 return fail();
@@ -333,6 +384,7 @@ bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list)
             records.push_back(std::move(tag));
         }
     }
+    progress.Done(records.size());
     DeleteAllTags(list);
     for (auto& tag : records)
         list.Add(std::move(tag));

@@ -12,9 +12,11 @@
 // ignored (records at 32).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CTagListArray;
+struct CTagDriverContext;
 
 inline constexpr uint8_t kTagFileVersion = 2;
 
@@ -25,3 +27,14 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list);
 /// Reads the file into the list. False (after message 2414) when the file is
 /// missing, cut short or damaged; the list is then left as it was.
 bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list);
+/// The same with the drivers and path of the context (another project's).
+bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list, const CTagDriverContext& context);
+
+/// The progress of reading or writing the tag records, in percent; the
+/// progress dialog registers itself. Without one nothing is shown.
+struct CTagFileProgress {
+    std::function<void()> begin;
+    std::function<void(int percent)> step;
+    std::function<void()> end;
+};
+void SetTagFileProgress(CTagFileProgress progress);

@@ -17,6 +17,7 @@
 #include "tags/TagList.h"
 
 class CTagDeviceCommands;
+class CPlcDetailsList;
 class CPlcDriverLibrary;
 struct CPlcDetailsRecord;
 
@@ -88,6 +89,14 @@ struct CSupportedDriverList {
     std::vector<uint8_t> codes;
 };
 
+/// The PLC drivers and project path that address checks use: those of
+/// another project read or copied from, given as parameters so that the open
+/// project's own are never exchanged. Null drivers mean the application's.
+struct CTagDriverContext {
+    const CPlcDetailsList* pDrivers = nullptr;
+    std::string strProjectPath;
+};
+
 class CTagDialogUtilities : public CTagAutoUtil {
 public:
     CTagDialogUtilities();
@@ -156,6 +165,11 @@ public:
     /// index of the selected tag among them (-1 when it is not listed).
     [[nodiscard]] std::vector<CTagList*> GetTagComboEntries(uint32_t selectedTagId, int operandKind, int& selection,
                                                             const std::function<bool(const CTagList&)>& comboAllows = {}) const;
+    /// Resolves the text of a tag combo into a local tag (TagComboResolve.h):
+    /// 0 refused type or access, 1 existing tag, 2 refused or cancelled,
+    /// 3 new tag created, 4 empty text (reference cleared).
+    int ResolveTagFromCombo(const std::string& comboText, uint32_t* currentTagId, int operandKind, bool edit,
+                            int32_t newStringLength = 2);
 
     // Sorting.
     void SortTagList(const std::string& column, bool bLocal, bool ascending);
@@ -166,6 +180,13 @@ public:
     static void SortTagArray(const std::string& column, bool ascending, std::vector<CTagList*>& tags, int port);
 
     // PLC driver libraries and the Ethernet library.
+    /// Makes the address checks and rebuilds of this object use another
+    /// project's drivers and path; an empty context goes back to the open project's.
+    void SetDriverContext(CTagDriverContext context) { m_driverContext = std::move(context); }
+    /// The drivers the address checks use, or null when there are none.
+    [[nodiscard]] const CPlcDetailsList* GetDrivers() const;
+    /// The project path the drivers' attribute files belong to.
+    [[nodiscard]] const std::string& GetDriverProjectPath() const;
     /// The PLC names of the drivers in the driver folder that the panel
     /// allows for the port; false (after message 2254) when there are none.
     static bool FillPlcDriverCombo(std::vector<std::string>& names, int port, const CSupportedDriverList& supported);
@@ -210,6 +231,7 @@ public:
 private:
     CTagListArray m_localTags;
     std::string m_strValidationText;
+    CTagDriverContext m_driverContext;
 };
 
 /// The group of an IO type in the tag database file and the address sort:
