@@ -151,6 +151,16 @@ TEST(DataLogTest, ColumnFormats)
     EXPECT_EQ(text, header + "3/5/2026,14:07:09,1,0xff,0377,-2,-1,1.50000,\"A\"\"B \",\"A\"\"\r\n");
 }
 
+TEST(DataLogTest, UnsignedThirtyTwoBitValuesStayUnsigned)
+{
+    TempDocuments docs;
+    DataLogBench bench(docs);
+    bench.Set(100, 0xFFFF);
+    bench.Set(101, 0xFFFF);
+    Fire(bench, DataLogRecord(0x0020, "U", {{R, 100, 2}, {R, 100, 4}}));
+    EXPECT_EQ(docs.Read("U"), "\"Unknown\",\"Unknown\"\r\n4294967295,-1\r\n");
+}
+
 TEST(DataLogTest, ANinthInstructionFindsNoRecord)
 {
     TempDocuments docs;

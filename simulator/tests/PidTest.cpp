@@ -64,6 +64,28 @@ struct PidSim {
     double lag1 = 0, lag2 = 0;
 };
 
+TEST(PidTest, RecordLengthsByVersion)
+{
+    struct Case {
+        std::vector<uint8_t> record;
+        size_t length;
+    };
+    std::vector<uint8_t> v1 = Bytes(23, 0);
+    v1[0] = 1;
+    std::vector<uint8_t> v1co = Bytes(28, 0);
+    v1co[0] = 1;
+    v1co[22] = 1;
+    std::vector<uint8_t> v3 = Bytes(29, 0);
+    v3[0] = 3;
+    const std::vector<Case> cases = {
+        {Bytes(22, 0), 22},  // version 0 ends with the base register, also at the end of the block
+        {v1, 23}, {v1co, 28}, {Bytes(21, 0), 0}, {v3, 29}, {Bytes(v3.begin(), v3.end() - 1), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PidRecordLength(c.record), c.length) << c.record.size() << " bytes, version " << int{c.record.empty() ? 0 : c.record[0]};
+    EXPECT_EQ(MemoryTypeTable::PidBlockLength(Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 23u);
+}
+
 TEST(PidTest, ALoopOnAFirstOrderPlantReachesItsSetPoint)
 {
     PidSim p;
