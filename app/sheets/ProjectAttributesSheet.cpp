@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 
 #include "app/AppMessages.h"
+#include "app/Globals.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
 #include "outside/loader/ProgramLoader.h"
@@ -564,7 +566,7 @@ bool CProjectAttributesPage8::OnApply()
 // ---- the sheet --------------------------------------------------------------------------
 
 CProjectAttributesSheet::CProjectAttributesSheet(const std::string& caption, wxWindow* parent, int firstPage)
-    : IdSheet(parent, caption)
+    : IdSheet(parent, caption), m_nPanelType(g_nPanelType)
 {
     SetStartPage(firstPage);
     AddPages();
@@ -573,7 +575,7 @@ CProjectAttributesSheet::CProjectAttributesSheet(const std::string& caption, wxW
 void CProjectAttributesSheet::AddPages()
 {
     m_TagUtil.LoadProjectTags();
-    m_attributes = ApplicationProjectAttributes();
+    m_attributes = AppProjectAttributes();
     wxWindow* book = GetBookCtrl();
     AddPage(m_pPage1 = new CProjectAttributesPage1(book));
     AddPage(m_pPage2 = new CProjectAttributesPage2(book));
@@ -614,13 +616,12 @@ int CProjectAttributesSheet::CompleteModal(int result)
     g_bProjectAttributesChanged = true;
     m_TagUtil.SaveProjectTags();
     m_attributes.m_nAlarmProtectionMask = m_pProtectionPage->m_nProtectionMask;
-    ApplicationProjectAttributes() = m_attributes;
+    AppProjectAttributes() = m_attributes;
     return result;
 }
 
-int RunProjectAttributesSheet(wxWindow* parent, uint32_t panelType)
+int RunProjectAttributesSheet(wxWindow* parent)
 {
     CProjectAttributesSheet sheet("Project Attributes", parent);
-    sheet.m_nPanelType = panelType;
     return sheet.DoModalAndApply();
 }

@@ -199,7 +199,7 @@ public:
     CTagDialogUtilities m_TagUtil;
     CProjectAttributes m_attributes;
     /// The project's panel type (the large key pad needs a 640 by 480 panel).
-    uint32_t m_nPanelType = 0;
+    uint32_t m_nPanelType;
     CProjectAttributesPage1* m_pPage1 = nullptr;
     CProjectAttributesPage2* m_pPage2 = nullptr;
     CProjectAttributesPage3* m_pPage3 = nullptr;
@@ -210,9 +210,10 @@ public:
     CProtectionPage* m_pProtectionPage = nullptr;
 };
 
-/// The "Project Attributes" command's sheet: caption "Project Attributes",
-/// run, result. The caller sends the attributes to the PLC when online.
-int RunProjectAttributesSheet(wxWindow* parent, uint32_t panelType);
+/// The "Project Attributes" command's sheet on the project's attributes
+/// (AppProjectAttributes): caption "Project Attributes", run, result. The
+/// caller sends the attributes to the PLC when online.
+int RunProjectAttributesSheet(wxWindow* parent);
 
 /// The sheets' texts (owner "sheets").
 void RegisterProjectAttributesStrings();

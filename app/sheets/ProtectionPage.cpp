@@ -10,6 +10,7 @@
 #include "app/AppMessages.h"
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/sheets/ProjectAttributesSheet.h"
 #include "platform/base/StringTable.h"
 #include "platform/ui/WxString.h"
@@ -17,8 +18,6 @@
 bool g_bProjectAttributesChanged = false;
 
 namespace {
-
-CProjectAttributes* g_pInstalledAttributes = nullptr;
 
 constexpr uint32_t kProtectionTextId = 2707;
 constexpr const char* kProtectionNote =
@@ -31,17 +30,6 @@ void ProtectionMessage(const std::string& text)
 }
 
 }  // namespace
-
-void InstallProjectAttributes(CProjectAttributes* attributes)
-{
-    g_pInstalledAttributes = attributes;
-}
-
-CProjectAttributes& ApplicationProjectAttributes()
-{
-    static CProjectAttributes fallback;
-    return g_pInstalledAttributes != nullptr ? *g_pInstalledAttributes : fallback;
-}
 
 void RegisterSheetPages()
 {
@@ -187,7 +175,7 @@ bool CPasswordRows::StorePasswords(CProjectAttributes& attributes) const
 
 CProtectionPage::CProtectionPage(wxWindow* book)
     : CCircleSheetPage(book, kDialogId, plat::StringTable::Instance().Load(kProtectionTextId)),
-      m_attributes(ApplicationProjectAttributes())
+      m_attributes(AppProjectAttributes())
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* protect = new wxCheckBox(this, kIdPasswordProtect, "Password Protect Object");
@@ -265,7 +253,7 @@ void CProtectionPage::OnOK()
             if (IsDlgButtonChecked(kGroupIds[i]) == plat::ui::BST_CHECKED)
                 m_nProtectionMask = static_cast<uint8_t>(m_nProtectionMask | (1u << i));
     if (!m_bProjectAttributesMode)
-        ApplicationProjectAttributes() = m_attributes;
+        AppProjectAttributes() = m_attributes;
 }
 
 void CProtectionPage::OnEditPasswords()

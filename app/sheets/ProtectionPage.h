@@ -22,12 +22,6 @@ class wxSizer;
 /// that succeeds.
 extern bool g_bProjectAttributesChanged;
 
-/// The application's project attributes, which the sheets read and write.
-/// The application installs its object; with none installed the sheets
-/// work on a program-wide default object.
-void InstallProjectAttributes(CProjectAttributes* attributes);
-[[nodiscard]] CProjectAttributes& ApplicationProjectAttributes();
-
 /// Registers the pages of this folder with the common property sheet.
 void RegisterSheetPages();
 
