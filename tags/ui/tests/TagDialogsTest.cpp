@@ -17,6 +17,7 @@
 #include "tags/ui/TagControls.h"
 #include "tags/ui/TagDialogs.h"
 #include "tags/ui/TagUiStrings.h"
+#include "platform/ui/tests/UiTestShots.h"
 
 namespace {
 
@@ -117,6 +118,22 @@ TEST_F(TagDialogsTest, AddNewTagChecksKeepTheDialogOpen)
         EXPECT_EQ(m_dialogs->Messages()[0].stringId, c.stringId);
         EXPECT_EQ(m_access.LocalTags().size(), 1u);
     }
+    // No tag ID beyond the 16 bits the files keep.
+    {
+        CTagDialogUtilities full;
+        AddTag(full.LocalTags(), 65535, "LAST", DISCRETE);
+        m_dialogs->Clear();
+        CAddNewTagDlg dialog;
+        dialog.m_pTagUtil = &full;
+        dialog.OnInitDialog();
+        dialog.SetDlgItemText(CAddNewTagDlg::kIdName, "ONE MORE");
+        dialog.OnTagTypeChange(2);
+        dialog.OnOK();
+        EXPECT_FALSE(dialog.GetResult().has_value());
+        EXPECT_EQ(full.LocalTags().size(), 1u);
+        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+        EXPECT_EQ(m_dialogs->Messages()[0].stringId, 2511u);
+    }
     // 2 and 126 characters are fine; the internal type disables the address.
     CAddNewTagDlg dialog;
     dialog.m_pTagUtil = &m_access;
@@ -129,6 +146,8 @@ TEST_F(TagDialogsTest, AddNewTagChecksKeepTheDialogOpen)
     SelectType(dialog, "ASCII_STRING");
     EXPECT_TRUE(dialog.GetDlgItem(CAddNewTagDlg::kIdCharCount)->IsEnabled());
     dialog.SetDlgItemText(CAddNewTagDlg::kIdCharCount, "126");
+    dialog.Show();
+    plat::ui::testing::SaveWindowShot(dialog, "add-new-tag");
     dialog.OnOK();
     EXPECT_EQ(dialog.GetResult(), plat::IDOK);
     EXPECT_EQ(m_access.LocalTags()[1]->m_nCharCount, 126);
