@@ -9,6 +9,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "app/AppMessages.h"
 #include "app/Globals.h"
@@ -618,6 +619,38 @@ int CProjectAttributesSheet::CompleteModal(int result)
     m_attributes.m_nAlarmProtectionMask = m_pProtectionPage->m_nProtectionMask;
     AppProjectAttributes() = m_attributes;
     return result;
+}
+
+namespace {
+
+std::function<bool()>& ProjectAttributesTransferSlot()
+{
+    static std::function<bool()> transfer;
+    return transfer;
+}
+
+}  // namespace
+
+void SetProjectAttributesTransfer(std::function<bool()> transfer)
+{
+    ProjectAttributesTransferSlot() = std::move(transfer);
+}
+
+void OnProjectAttributesCommand(wxWindow* parent)
+{
+    FinishProjectAttributesCommand(RunProjectAttributesSheet(parent));
+}
+
+void FinishProjectAttributesCommand(int result)
+{
+    if (result != plat::IDOK)
+        return;
+    if (theApp().m_nProjectMode != PROJECT_MODE_ONLINE_EDIT || !ProjectAttributesTransferSlot())
+        return;
+    wxBusyCursor wait;
+    // The mark stays until the PLC has the attributes.
+    if (ProjectAttributesTransferSlot()())
+        g_bProjectAttributesChanged = false;
 }
 
 int RunProjectAttributesSheet(wxWindow* parent)

@@ -295,6 +295,27 @@ TEST_F(AttributesSheetTest, ProjectPasswordDialog)
     }
 }
 
+TEST_F(AttributesSheetTest, ChangedMarkStaysUntilThePlcHasTheAttributes)
+{
+    int transfers = 0;
+    bool arrives = false;
+    SetProjectAttributesTransfer([&] { return ++transfers, arrives; });
+    g_bProjectAttributesChanged = true;
+    FinishProjectAttributesCommand(plat::IDOK);
+    EXPECT_TRUE(g_bProjectAttributesChanged) << "offline: the save clears it";
+    EXPECT_EQ(transfers, 0);
+    m_app->m_nProjectMode = PROJECT_MODE_ONLINE_EDIT;
+    FinishProjectAttributesCommand(plat::IDCANCEL);
+    EXPECT_EQ(transfers, 0);
+    FinishProjectAttributesCommand(plat::IDOK);
+    EXPECT_EQ(transfers, 1);
+    EXPECT_TRUE(g_bProjectAttributesChanged) << "the PLC refused them";
+    arrives = true;
+    FinishProjectAttributesCommand(plat::IDOK);
+    EXPECT_FALSE(g_bProjectAttributesChanged);
+    SetProjectAttributesTransfer({});
+}
+
 TEST_F(AttributesSheetTest, PasswordTextMustBeAnUnsignedNumber)
 {
     uint32_t value = 9;
