@@ -205,6 +205,10 @@ TEST_F(TagControlTest, TypingCompletesTheFirstMatchingName)
     m_control.OnComboKeyDown(0, 'B');
     m_control.OnCommand(kComboId, TAG_CBN_EDITUPDATE);
     EXPECT_EQ(m_combo->GetValue(), "LABEL");
+    // Through the combo's own text event, as typing sends it.
+    m_combo->SetValue("FL");
+    EXPECT_EQ(m_combo->GetValue(), "FLOW");
+    EXPECT_EQ(m_control.m_nEditIndex, 0) << "the combo is being edited";
 }
 
 TEST_F(TagControlTest, ChecksNameTheCaptionOfTheFailingCombo)
