@@ -53,11 +53,15 @@ IdSheet::IdSheet(wxWindow* parent, const std::string& caption, unsigned buttons)
     wxPropertySheetDialog::Create(parent, wxID_ANY, ToWx(caption));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
-    row->Add(new wxButton(this, IDOK, "OK"), 0, wxLEFT, 6);
+    auto* ok = new wxButton(this, IDOK, "OK");
+    ok->SetDefault();
+    row->Add(ok, 0, wxLEFT, 6);
     row->Add(new wxButton(this, IDCANCEL, "Cancel"), 0, wxLEFT, 6);
     if ((buttons & kWithHelp) != 0)
         row->Add(new wxButton(this, kSheetHelpId, "Help"), 0, wxLEFT, 6);
     GetSizer()->Add(row, 0, wxEXPAND | wxALL, 6);
+    // Enter presses the system's numbered OK button.
+    SetAffirmativeId(IDOK);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, IDOK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); }, IDCANCEL);
