@@ -189,7 +189,8 @@ void CAddNewTagDlg::OnOK()
     const uint32_t dataSize = HasPlcDetailsList() ? GetPlcDetailsList().GetTagDataSize(port) : 0;
     std::vector<uint8_t> parsed(std::max<size_t>(dataSize, kAddressByteCount), 0);
     uint8_t access = 0;
-    const int status = m_pTagUtil->ValidatePlcAddress(address, dataType, parsed.data(), access, kDataTypeKind, 1,
+    // Any access: the address gives the tag its access.
+    const int status = m_pTagUtil->ValidatePlcAddress(address, dataType, parsed.data(), access, kDataTypeKind, 2,
                                                       port, true);
     if (status != PLC_ADDRESS_VALID && status != PLC_ADDRESS_EMPTY) {
         if (wxWindow* control = GetDlgItem(kIdAddress))
