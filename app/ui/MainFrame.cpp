@@ -16,6 +16,7 @@
 #include "platform/gfx/Canvas.h"
 #include "app/ui/Commands.h"
 #include "app/ui/FrameStrings.h"
+#include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/ProjectUi.h"
@@ -101,6 +102,7 @@ CMainFrame::~CMainFrame()
     CQvMDIChildWndEx::SetCommandIconProvider({});
     CQvMDIChildWndEx::SetChildDestroyedHandler({});
     CIconComboBox::SetIconProvider({});
+    COpTaskPane::SetIconProvider({});
     CFuncTree::SetIconProvider({});
     CFuncTree::SetCommandPoster({});
     plat::ui::CListCtrlHelper::SetCommandIconService({});
@@ -170,6 +172,11 @@ bool CMainFrame::OnCreateFrame()
             return wxNullBitmap;
         return m_imlCommandIcon.GetBitmap(0);
     });
+    COpTaskPane::SetIconProvider([this](int command) {
+        if (!LoadCommandIcon(static_cast<uint32_t>(command), false, 0))
+            return wxNullBitmap;
+        return m_imlCommandIcon.GetBitmap(0);
+    });
     CFuncTree::SetIconProvider([this](int command) {
         if (!LoadCommandIcon(static_cast<uint32_t>(command), true, 0))
             return wxNullBitmap;
@@ -193,6 +200,7 @@ bool CMainFrame::OnCreateFrame()
         });
     if (!m_panes.CreatePanes(this))
         return false;
+    RegisterLadderWindowCommands(*this);
 
     m_defaultMenu = *LoadMenuResource(IDR_MAINFRAME);
     m_screenMenu = *LoadMenuResource(IDR_SCREEN_MENU);

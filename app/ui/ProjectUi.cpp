@@ -9,6 +9,7 @@
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/SelectPLC.h"
 #include "outside/plcdriver/PlcDetailsList.h"
+#include "ladder/editor/LadderLogic.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "app/AppMessages.h"
@@ -41,14 +42,16 @@ void CProjectUi::RunStartupDialog(CStartupChoice& choice)
 void CProjectUi::RebuildNavigator()
 {
     CTestDialog& navigator = m_frame.Panes().m_dlgNavigator;
-    if (!navigator.m_tree.GetHandle())
-        return;
-    navigator.m_tree.DeleteAllItems();
-    navigator.m_arrNodeItems = {};
-    if (!g_bProjectOpen)
-        return;
-    // The ladder editor fills the nodes under the project's entry.
-    navigator.m_arrNodeItems[0] = navigator.m_tree.AddRoot(plat::ui::ToWx(g_strLastProjectName));
+    navigator.RebuildNavigator(g_bProjectOpen);
+    const CLadderLogic& logic = LadderLogic();
+    for (size_t i = 0; i < logic.m_arrSubroutineNumbers.size() && i < logic.m_arrSubroutineNames.size(); ++i)
+        navigator.SetSubroutineItem(logic.m_arrSubroutineNames[i], logic.m_arrSubroutineNumbers[i]);
+}
+
+void CProjectUi::ShowDefaultLogicWindows()
+{
+    LadderLogic().ShowLogic(SCREEN_INTERRUPT_LOGIC);
+    LadderLogic().ShowLogic(SCREEN_MAIN_LOGIC);
 }
 
 void CProjectUi::RefreshNavigatorAndMenus(bool embeddedPlcPanel)

@@ -20,6 +20,7 @@ public:
 
     void RunStartupDialog(CStartupChoice& choice) override;
     void RebuildNavigator() override;
+    void ShowDefaultLogicWindows() override;
     void RefreshNavigatorAndMenus(bool embeddedPlcPanel) override;
     void ExpandNavigatorScreens() override;
     void AddRecentProject(const std::string& path) override;
