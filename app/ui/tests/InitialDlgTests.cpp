@@ -18,6 +18,9 @@
 #include "app/ui/InitialDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectUi.h"
+#include "ladder/editor/LadderDoc.h"
+#include "ladder/model/Rung.h"
+#include "ladder/editor/LadderLogic.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 
@@ -35,6 +38,7 @@ protected:
         if (m_script)
             m_script(dialog);
         choice = static_cast<const CStartupChoice&>(dialog);
+        dialog.Hide();
         dialog.Destroy();
     }
     static void TypeName(CInitialDlg& dialog, const std::string& name)
@@ -48,6 +52,7 @@ protected:
 TEST_F(InitialDlgTest, ANewProjectTakesTwoStartsAndTheDefaultDriver)
 {
     ASSERT_NE(CreateFrame(), nullptr);
+    m_frame->Show();
     bool firstStartEnded = true;
     m_script = [&](CInitialDlg& dialog) {
         EXPECT_EQ(dialog.m_nAction, PROJECT_MODE_ON_DISK);
@@ -75,6 +80,19 @@ TEST_F(InitialDlgTest, ANewProjectTakesTwoStartsAndTheDefaultDriver)
     EXPECT_NE(plat::ui::FromWx(m_frame->GetTitle()).find("Mixer.lmp"), std::string::npos);
     EXPECT_TRUE(fs::exists(g_strProjectFolder + "Mixer.lmp"));
     EXPECT_TRUE(fs::exists(GetProjectFileName(g_strProjectPath, PFK_DRIVER_ATTRIBUTES)));
+    // The new project's main logic window is open, empty, and titled with the project.
+    const CLadderDoc* mainLogic = LadderLogic().FindLogicWindow(SCREEN_MAIN_LOGIC);
+    ASSERT_NE(mainLogic, nullptr);
+    // Empty: at most the one blank rung a new logic screen starts with.
+    ASSERT_LE(mainLogic->m_screen.m_rungs.size(), 1u);
+    for (const auto& rung : mainLogic->m_screen.m_rungs)
+        for (const auto& row : rung->m_rows)
+            EXPECT_TRUE(row->Elements().empty());
+    ASSERT_NE(m_frame->GetActiveChild(), nullptr);
+    const std::string childTitle = plat::ui::FromWx(m_frame->GetActiveChild()->GetTitle());
+    EXPECT_EQ(childTitle, LadderLogic().GetLogicWindowTitle(SCREEN_MAIN_LOGIC));
+    EXPECT_EQ(childTitle.rfind("Mixer.lmp - Main Logic", 0), 0u) << childTitle;
+    plat::ui::testing::SaveWindowShot(*m_frame, "new_project_main_logic");
     for (const auto& message : m_dialogs->Messages())
         ADD_FAILURE() << message.text;
 }
