@@ -8,6 +8,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/SelectPLC.h"
+#include "app/sheets/ProtectionPage.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "ladder/editor/LadderLogic.h"
 #include "outside/loader/ProgramLoader.h"
@@ -68,6 +69,15 @@ void CProjectUi::ExpandNavigatorScreens()
 }
 
 void CProjectUi::AddRecentProject(const std::string& path) { m_frame.Panes().m_mgrFuncTree.AddRecentProject(path); }
+
+bool CProjectUi::AskProtectionPassword(std::string& password)
+{
+    CLadProtectionPasswordEntryDlg dialog(&m_frame);
+    if (dialog.DoModal() != plat::IDOK)
+        return false;
+    password = dialog.m_strPassword;
+    return true;
+}
 
 void CProjectUi::ProjectStateChanged()
 {

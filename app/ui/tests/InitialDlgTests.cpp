@@ -140,6 +140,46 @@ TEST_F(InitialDlgTest, AStartedEditorOpensAProjectFromTheRecentList)
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
+TEST_F(InitialDlgTest, AProtectedProjectOpensOnlyWithItsPassword)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    m_script = [](CInitialDlg& dialog) {
+        TypeName(dialog, "Mixer");
+        dialog.OnStart();
+        dialog.OnStart();
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+    ASSERT_TRUE(g_bProjectOpen);
+    ASSERT_TRUE(m_app->WriteProjectCopy(g_strProjectFolder + "Locked.lmp", "SECRET"));
+    m_script = [](CInitialDlg& dialog) { dialog.OnCloseWindow(); };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_CLOSE_PROJECT));
+
+    std::vector<std::string> asked;
+    bool answer = false;
+    CInitialDlg::SetPasswordPrompt([&](const std::string& stored) {
+        asked.push_back(stored);
+        return answer;
+    });
+    CInitialDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    TypeName(dialog, "Locked");
+    dialog.OnStart();
+    EXPECT_EQ(asked, std::vector<std::string>{"SECRET"});
+    EXPECT_EQ(dialog.m_nProjectKind, STARTUP_PROJECT_NONE);  // refused without the password
+    EXPECT_EQ(dialog.m_nAction, PROJECT_MODE_NO_CHOICE);
+
+    answer = true;
+    dialog.SelectOpenNewAction();
+    TypeName(dialog, "Locked");
+    dialog.OnStart();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(dialog.m_nProjectKind, STARTUP_PROJECT_EXISTING);
+    dialog.OnStart();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    dialog.Destroy();
+    CInitialDlg::SetPasswordPrompt({});
+}
+
 TEST_F(InitialDlgTest, BadNamesAreRefusedWithTheirMessages)
 {
     ASSERT_NE(CreateFrame(), nullptr);
