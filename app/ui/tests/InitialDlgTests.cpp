@@ -46,6 +46,24 @@ protected:
         dialog.SetDlgItemText(CInitialDlg::kIdProjectList, name);
         dialog.OnProjectNameEdited();
     }
+    /// Creates "Mixer.lmp" through the dialog, runs the step while it is
+    /// open, and closes it; the dialog after Close Project chooses nothing.
+    void CreateMixer(const std::function<void()>& whileOpen)
+    {
+        m_script = [](CInitialDlg& dialog) {
+            TypeName(dialog, "Mixer");
+            dialog.OnStart();
+            dialog.OnStart();
+        };
+        ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+        ASSERT_TRUE(g_bProjectOpen);
+        if (whileOpen)
+            whileOpen();
+        m_script = [](CInitialDlg& dialog) { dialog.OnCloseWindow(); };
+        ASSERT_TRUE(m_frame->RouteCommand(ID_CLOSE_PROJECT));
+        ASSERT_FALSE(g_bProjectOpen);
+    }
+
     std::function<void(CInitialDlg&)> m_script;
 };
 
@@ -100,17 +118,7 @@ TEST_F(InitialDlgTest, ANewProjectTakesTwoStartsAndTheDefaultDriver)
 TEST_F(InitialDlgTest, AStartedEditorOpensAProjectFromTheRecentList)
 {
     ASSERT_NE(CreateFrame(), nullptr);
-    m_script = [](CInitialDlg& dialog) {
-        TypeName(dialog, "Mixer");
-        dialog.OnStart();
-        dialog.OnStart();
-    };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
-    ASSERT_TRUE(g_bProjectOpen);
-    // The dialog after Close Project is closed without a choice.
-    m_script = [](CInitialDlg& dialog) { dialog.OnCloseWindow(); };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_CLOSE_PROJECT));
-    ASSERT_FALSE(g_bProjectOpen);
+    CreateMixer(nullptr);
     CloseFrame();
 
     // A new run of the editor.
@@ -143,16 +151,7 @@ TEST_F(InitialDlgTest, AStartedEditorOpensAProjectFromTheRecentList)
 TEST_F(InitialDlgTest, AProtectedProjectOpensOnlyWithItsPassword)
 {
     ASSERT_NE(CreateFrame(), nullptr);
-    m_script = [](CInitialDlg& dialog) {
-        TypeName(dialog, "Mixer");
-        dialog.OnStart();
-        dialog.OnStart();
-    };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
-    ASSERT_TRUE(g_bProjectOpen);
-    ASSERT_TRUE(m_app->WriteProjectCopy(g_strProjectFolder + "Locked.lmp", "SECRET"));
-    m_script = [](CInitialDlg& dialog) { dialog.OnCloseWindow(); };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_CLOSE_PROJECT));
+    CreateMixer([this] { ASSERT_TRUE(m_app->WriteProjectCopy(g_strProjectFolder + "Locked.lmp", "SECRET")); });
 
     std::vector<std::string> asked;
     bool answer = false;
