@@ -8,6 +8,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/SelectPLC.h"
+#include "app/sheets/ProjectAttributesSheet.h"
 #include "app/sheets/ProtectionPage.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "ladder/editor/LadderLogic.h"
@@ -111,6 +112,15 @@ void OpenProjectFromMenu()
 
 void RegisterProjectCommands(CCommandRouter& router)
 {
+    // The sheets edit the application's one attributes object.
+    InstallProjectAttributes(&AppProjectAttributes());
+    router.Register(
+        ID_PROJECT_ATTRIBUTES,
+        [](uint32_t) {
+            if (RunProjectAttributesSheet(GetMainFrame(), g_nPanelType) == plat::IDOK)
+                SetProjectModified();
+        },
+        EnableWhenProjectEditable);
     router.Register(ID_OPEN_PROJECT, [](uint32_t) { OpenProjectFromMenu(); });
     router.Register(ID_SAVE_PROJECT, [](uint32_t) { theApp().SaveProject(); }, EnableWhenProjectEditable);
     router.Register(ID_COPY_PROJECT_AS, [](uint32_t) { theApp().SaveProjectAs(false, false); },
