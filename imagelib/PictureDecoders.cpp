@@ -50,6 +50,14 @@ bool TooLarge(uint64_t width, uint64_t height)
     return width * height > kMaxPicturePixels;
 }
 
+// An LZW code is at least 2 bits wide and stands for at most 4096 pixels, so
+// the bytes left bound the pixels a frame can really hold; a tiny file that
+// declares a huge frame is refused before anything is allocated for it.
+uint64_t GifPixelsDescribable(size_t bytesLeft)
+{
+    return uint64_t(bytesLeft) * 4 * 4096;
+}
+
 }  // namespace
 
 bool DecodeGif(std::span<const uint8_t> data, plat::Image& image, std::string* errorText)
@@ -102,6 +110,11 @@ bool DecodeGif(std::span<const uint8_t> data, plat::Image& image, std::string* e
         const GifImageDesc& desc = gif->Image;
         if (desc.Width <= 0 || desc.Height <= 0 || TooLarge(uint64_t(desc.Width), uint64_t(desc.Height))) {
             SetError(errorText, "The GIF frame has no valid size.");
+            return false;
+        }
+        const uint64_t framePixels = uint64_t(desc.Width) * uint64_t(desc.Height);
+        if (framePixels > GifPixelsDescribable(reader.data.size() - reader.position)) {
+            SetError(errorText, "The GIF data is damaged: the frame is larger than its data.");
             return false;
         }
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;

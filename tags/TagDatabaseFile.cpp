@@ -22,18 +22,21 @@ namespace {
 
 constexpr uint8_t kAttributeMfgCode = 0x29;
 
-const CPlcDetails* DriverOfPort(int32_t port)
+/// The driver of the port in the list (the application's when null).
+const CPlcDetails* DriverOfPort(int32_t port, const CPlcDetailsList* drivers = nullptr)
 {
-    if (!HasPlcDetailsList())
+    if (drivers == nullptr && HasPlcDetailsList())
+        drivers = &GetPlcDetailsList();
+    if (drivers == nullptr || (port == 2 && drivers->GetCount() < 2))
         return nullptr;
-    const CPlcDetailsList& drivers = GetPlcDetailsList();
-    if (port == 2 && drivers.GetCount() < 2)
-        return nullptr;
-    return drivers.GetDriver(port);
+    return drivers->GetDriver(port);
 }
 
 /// Internal and expression tags use the driver of port 1.
-const CPlcDetails* DriverOfTag(int32_t ioType) { return DriverOfPort(ioType == TAG_IO_PLC2 ? 2 : 1); }
+const CPlcDetails* DriverOfTag(int32_t ioType, const CPlcDetailsList* drivers = nullptr)
+{
+    return DriverOfPort(ioType == TAG_IO_PLC2 ? 2 : 1, drivers);
+}
 
 bool WriteZeroEnded(plat::ByteStream& file, const std::string& utf8)
 {
@@ -58,7 +61,10 @@ bool ReadZeroEnded(plat::ByteStream& file, std::string& utf8)
 
 bool WriteByteValue(plat::ByteStream& file, uint32_t value) { return file.WriteByte(static_cast<uint8_t>(value)); }
 
-std::string AttributeFilePath() { return GetProjectFileName(g_strProjectPath, PFK_DRIVER_ATTRIBUTES); }
+std::string AttributeFilePath(const std::string& projectPath = g_strProjectPath)
+{
+    return GetProjectFileName(projectPath, PFK_DRIVER_ATTRIBUTES);
+}
 
 void ShowFileError() { theApp().AppMessageBoxById(IDS_TAG_DATABASE_FILE_ERROR, plat::MB_ICONSTOP); }
 
@@ -174,7 +180,12 @@ bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t versio
     uint8_t byte = 0;
     if (version >= 1 && !file.ReadByte(byte))  // the position decides the IO type
         return false;
-    const CPlcDetails* driver = DriverOfTag(ioType);
+    std::unique_ptr<CTagDialogUtilities> own;
+    if (access == nullptr) {
+        own = std::make_unique<CTagDialogUtilities>();
+        access = own.get();
+    }
+    const CPlcDetails* driver = DriverOfTag(ioType, access->GetDrivers());
     if (driver == nullptr)
         return false;
     uint16_t tagId = 0;
@@ -197,11 +208,6 @@ bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t versio
         if (addressSize > kAddressByteCount || !file.Read(address, addressSize))
             return false;
         SetAddressBytes(4, address);
-        std::unique_ptr<CTagDialogUtilities> own;
-        if (access == nullptr) {
-            own = std::make_unique<CTagDialogUtilities>();
-            access = own.get();
-        }
         m_strAddress = access->RebuildAddress(address, driver->GetModule(), driver->Details(), m_nDataType == DISCRETE);
     } else if (ioType == TAG_IO_EXPRESSION) {
         if (!file.ReadByte(byte) || !ReadZeroEnded(file, m_strExpression) ||
@@ -317,6 +323,14 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list)
 
 bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list)
 {
+    return ReadTagDatabaseFileWithDrivers(path, list, CTagDriverContext{});
+}
+
+bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list, const CTagDriverContext& context)
+{
+    CTagDialogUtilities access;
+    access.SetDriverContext(context);
+    const CPlcDetailsList* drivers = access.GetDrivers();
     std::vector<uint8_t> bytes;
     if (!plat::ReadWholeFile(path, bytes)) {
         ShowFileError();
@@ -352,14 +366,13 @@ bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list)
         // not fit refuses the file whole below.
     }
 
-    if (const CPlcDriverLibrary* attributes = HasPlcDetailsList() ? GetPlcDetailsList().GetMfgCode29Module() : nullptr)
+    if (const CPlcDriverLibrary* attributes = drivers != nullptr ? drivers->GetMfgCode29Module() : nullptr)
         if (const auto rebuild = attributes->Function<PlcResetRebuildIndexesFn>(PLCDRV_EXPORT_RESET_REBUILD_INDEXES))
-            rebuild(AttributeFilePath().c_str());
+            rebuild(AttributeFilePath(access.GetDriverProjectPath()).c_str());
 
     // Read into records of our own first, so that a damaged file leaves the list untouched.
     const int32_t ioTypes[4] = {TAG_IO_INTERNAL, TAG_IO_PLC1, TAG_IO_PLC2, TAG_IO_EXPRESSION};
     std::vector<std::unique_ptr<CTagList>> records;
-    CTagDialogUtilities access;
     TagFileProgressScope progress(static_cast<size_t>(counts[0]) + counts[1] + counts[2] + counts[3]);
     for (int group = 0; group < 4; ++group) {
         for (uint32_t i = 0; i < counts[group]; ++i) {

@@ -16,6 +16,7 @@
 #include <string>
 
 class CTagListArray;
+struct CTagDriverContext;
 
 inline constexpr uint8_t kTagFileVersion = 2;
 
@@ -26,6 +27,8 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list);
 /// Reads the file into the list. False (after message 2414) when the file is
 /// missing, cut short or damaged; the list is then left as it was.
 bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list);
+/// The same with the drivers and path of the context (another project's).
+bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list, const CTagDriverContext& context);
 
 /// The progress of reading or writing the tag records, in percent; the
 /// progress dialog registers itself. Without one nothing is shown.

@@ -43,14 +43,7 @@ bool IsRestricted(int operandKind)
 
 bool IsValidDataTypeCode(int dataType) { return dataType >= DISCRETE && dataType <= ASCII_STRING && dataType != NOTHING; }
 
-std::string UpperTrimmed(const std::string& text)
-{
-    std::string result = app_text::Trim(text);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
+std::string UpperTrimmed(const std::string& text) { return UpperTagName(app_text::Trim(text)); }
 
 bool NameTaken(const CTagListArray& list, const std::string& name)
 {

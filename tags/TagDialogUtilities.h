@@ -17,6 +17,7 @@
 #include "tags/TagList.h"
 
 class CTagDeviceCommands;
+class CPlcDetailsList;
 class CPlcDriverLibrary;
 struct CPlcDetailsRecord;
 
@@ -86,6 +87,14 @@ enum PLC_ADDRESS_STATUS : int {
 struct CSupportedDriverList {
     int count = 255;
     std::vector<uint8_t> codes;
+};
+
+/// The PLC drivers and project path that address checks use: those of
+/// another project read or copied from, given as parameters so that the open
+/// project's own are never exchanged. Null drivers mean the application's.
+struct CTagDriverContext {
+    const CPlcDetailsList* pDrivers = nullptr;
+    std::string strProjectPath;
 };
 
 class CTagDialogUtilities : public CTagAutoUtil {
@@ -171,6 +180,13 @@ public:
     static void SortTagArray(const std::string& column, bool ascending, std::vector<CTagList*>& tags, int port);
 
     // PLC driver libraries and the Ethernet library.
+    /// Makes the address checks and rebuilds of this object use another
+    /// project's drivers and path; an empty context goes back to the open project's.
+    void SetDriverContext(CTagDriverContext context) { m_driverContext = std::move(context); }
+    /// The drivers the address checks use, or null when there are none.
+    [[nodiscard]] const CPlcDetailsList* GetDrivers() const;
+    /// The project path the drivers' attribute files belong to.
+    [[nodiscard]] const std::string& GetDriverProjectPath() const;
     /// The PLC names of the drivers in the driver folder that the panel
     /// allows for the port; false (after message 2254) when there are none.
     static bool FillPlcDriverCombo(std::vector<std::string>& names, int port, const CSupportedDriverList& supported);
@@ -215,6 +231,7 @@ public:
 private:
     CTagListArray m_localTags;
     std::string m_strValidationText;
+    CTagDriverContext m_driverContext;
 };
 
 /// The group of an IO type in the tag database file and the address sort:

@@ -33,6 +33,41 @@ std::string Text(uint32_t id) { return plat::StringTable::Instance().Load(id); }
 
 void SetTagLogViewer(std::function<void(const std::string&)> viewer) { TagLogViewer() = std::move(viewer); }
 
+namespace {
+std::function<void(const std::string&, const std::string&)>& CaptionedTagLogDialog()
+{
+    static std::function<void(const std::string&, const std::string&)> dialog;
+    return dialog;
+}
+}  // namespace
+
+void SetTagLogDialog(std::function<void(const std::string& caption, const std::string& log)> dialog)
+{
+    CaptionedTagLogDialog() = std::move(dialog);
+}
+
+void ShowTagLog(const std::string& caption, const std::string& log)
+{
+    if (CaptionedTagLogDialog())
+        CaptionedTagLogDialog()(caption, log);
+    else if (TagLogViewer())
+        TagLogViewer()(log);
+    else
+        theApp().AppMessageBox(log, plat::MB_OK);
+}
+
+const CPlcDetailsList* CTagDialogUtilities::GetDrivers() const
+{
+    if (m_driverContext.pDrivers != nullptr)
+        return m_driverContext.pDrivers;
+    return HasPlcDetailsList() ? &GetPlcDetailsList() : nullptr;
+}
+
+const std::string& CTagDialogUtilities::GetDriverProjectPath() const
+{
+    return m_driverContext.pDrivers != nullptr ? m_driverContext.strProjectPath : g_strProjectPath;
+}
+
 bool CTagDialogUtilities::IsSupportedDriver(uint8_t mfgCode, uint8_t modelCode, const CSupportedDriverList* list)
 {
     if (list == nullptr || list->count < 1)
@@ -84,7 +119,8 @@ int CTagDialogUtilities::ValidatePlcAddress(std::string& address, uint8_t dataTy
     const std::string trimmed = app_text::Trim(address);
     if (trimmed.empty())
         return PLC_ADDRESS_EMPTY;
-    const CPlcDetails* driver = HasPlcDetailsList() ? GetPlcDetailsList().GetDriver(port) : nullptr;
+    const CPlcDetailsList* drivers = GetDrivers();
+    const CPlcDetails* driver = drivers != nullptr ? drivers->GetDriver(port) : nullptr;
     if (driver == nullptr || driver->GetModule() == nullptr)
         return PLC_ADDRESS_INVALID;
     const CPlcDriverLibrary& module = *driver->GetModule();
@@ -96,7 +132,7 @@ int CTagDialogUtilities::ValidatePlcAddress(std::string& address, uint8_t dataTy
             return PLC_ADDRESS_INVALID;
     } else if (driver->IsMfgCode22()) {
         attributeFile =
-            GetProjectFileName(g_strProjectPath, port == 2 ? PFK_DRIVER2_ATTRIBUTES : PFK_DRIVER_ATTRIBUTES);
+            GetProjectFileName(GetDriverProjectPath(), port == 2 ? PFK_DRIVER2_ATTRIBUTES : PFK_DRIVER_ATTRIBUTES);
         context.attributeFilePath = attributeFile.c_str();
     }
     const PlcDriverContext* extra = context.nubrix != nullptr || context.attributeFilePath != nullptr ? &context : nullptr;

@@ -423,3 +423,13 @@ void SetTagListPaneRefresh(std::function<void(const CTagListArray&)> refresh) { 
 void SetOnlineQuery(std::function<bool()> isOnline) { OnlineQuery() = std::move(isOnline); }
 
 bool IsOnline() { return OnlineQuery() && OnlineQuery()(); }
+
+void RefreshTagListPane(const CTagListArray& list) { RefreshPane(list); }
+
+std::string UpperTagName(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}

@@ -263,12 +263,16 @@ void CountExpressionTagsUsing(std::vector<size_t>* indexes, int& count, CTagList
 void RenumberExpressionTagIds(CTagListArray& list);
 /// RefreshExpressionTexts on every expression tag, with the tags of the list itself.
 void RefreshAllExpressionTexts(CTagListArray& list);
+/// A name in the stored form of tag names: ASCII letters upper case.
+[[nodiscard]] std::string UpperTagName(std::string name);
 /// Name of an access code: "ROnly", "WOnly", else "R/W".
 [[nodiscard]] std::string GetAccessName(uint32_t access);
 
 /// Asks the tag list pane to refresh for a list; the pane registers itself
 /// (and refreshes only for the project list).
 void SetTagListPaneRefresh(std::function<void(const CTagListArray& list)> refresh);
+/// Asks the registered pane to refresh for the list.
+void RefreshTagListPane(const CTagListArray& list);
 /// Whether the editor is online (the online manager registers its query).
 void SetOnlineQuery(std::function<bool()> isOnline);
 [[nodiscard]] bool IsOnline();

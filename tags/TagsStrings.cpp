@@ -49,6 +49,17 @@ const plat::StringEntry kTagsStrings[] = {
     {IDS_UNKNOWN_TOKEN, "Unknown token found"},
     {IDS_EXPR_ILLEGAL_TOKEN, "Illegal Token \"%s\" is found"},
     {IDS_EXPR_TOO_LONG, "Expression too long"},
+    {IDS_INVALID_MAP_FILE, "Error I02_3: Invalid Think and Do map file."},
+    {IDS_MAXIMUM_LIMIT_REACHED, "Maximum limit reached."},
+    {IDS_NO_MAP_DATA, "Error T04_2: No map data found in tag database file named %s.\n Unable to read MapData."},
+    {IDS_TAG_WITH_TAGNAME, "Tag with TagName"},
+    {IDS_AND_ADDRESS, "and Address"},
+    {IDS_UNABLE_TO_ADD_TAG, "Unable to add to TagData Base."},
+    {IDS_TAG_ALREADY_THERE, "Tag is already there in existing TagData Base."},
+    {IDS_READING_DONE, "Reading done."},
+    {IDS_ADDING_TAGS, "Adding Tags to TagDataBase..."},
+    {IDS_ADDING_TAGS_OVER, "Adding Tags to TagDataBase Over."},
+    {IDS_READING_FROM_MAP_FILE, "Reading From MapFile"},
 };
 
 }  // namespace

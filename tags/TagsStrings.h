@@ -41,6 +41,17 @@ inline constexpr uint32_t IDS_EXPR_VALUE_TOO_LARGE = 3548;
 inline constexpr uint32_t IDS_UNKNOWN_TOKEN = 3549;
 inline constexpr uint32_t IDS_EXPR_ILLEGAL_TOKEN = 3599;
 inline constexpr uint32_t IDS_EXPR_TOO_LONG = 61753;
+inline constexpr uint32_t IDS_INVALID_MAP_FILE = 2221;
+inline constexpr uint32_t IDS_MAXIMUM_LIMIT_REACHED = 2307;
+inline constexpr uint32_t IDS_NO_MAP_DATA = 2389;
+inline constexpr uint32_t IDS_TAG_WITH_TAGNAME = 3299;
+inline constexpr uint32_t IDS_AND_ADDRESS = 3300;
+inline constexpr uint32_t IDS_UNABLE_TO_ADD_TAG = 3315;
+inline constexpr uint32_t IDS_TAG_ALREADY_THERE = 3509;
+inline constexpr uint32_t IDS_READING_DONE = 3517;
+inline constexpr uint32_t IDS_ADDING_TAGS = 3518;
+inline constexpr uint32_t IDS_ADDING_TAGS_OVER = 3519;
+inline constexpr uint32_t IDS_READING_FROM_MAP_FILE = 3520;
 
 /// Registers the subsystem's texts in the program's string table (owner "tags").
 void RegisterTagsStrings();

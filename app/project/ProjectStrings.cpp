@@ -24,7 +24,6 @@ constexpr std::array<plat::StringEntry, 28> kProjectStrings{{
     {IDS_COPY_PROJECT_AS, "Copy Project As"},
     {IDS_PLC_NOT_REACHABLE,
      "Error C03_8:  Unable to get Information from PLC. \nPlease checkup the connection between PLC and computer."},
-    {IDS_INVALID_MAP_FILE, "Error I02_3: Invalid Think and Do map file."},
     {IDS_PROJECT_NAME_EMPTY, "Project name is empty."},
     {IDS_PROJECT_NAME_INVALID, "Invalid project name."},
     {IDS_PROJECT_DRIVER_NOT_FOUND, "Error M06_7:  PLC Dll file being used by this project is not found."},

@@ -23,7 +23,6 @@ inline constexpr uint32_t IDS_COPY_PROTECTED_PROJECT_AS = 2697;
 inline constexpr uint32_t IDS_COPY_PROJECT_AS = 2698;
 inline constexpr uint32_t IDS_OPTIONS_FILE_OPEN_FAILED = 2424;
 inline constexpr uint32_t IDS_PLC_NOT_REACHABLE = 2151;
-inline constexpr uint32_t IDS_INVALID_MAP_FILE = 2221;
 inline constexpr uint32_t IDS_PROJECT_NAME_EMPTY = 2225;
 inline constexpr uint32_t IDS_PROJECT_NAME_INVALID = 2226;
 inline constexpr uint32_t IDS_PROJECT_DRIVER_NOT_FOUND = 2255;

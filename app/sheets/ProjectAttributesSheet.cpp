@@ -576,7 +576,7 @@ CProjectAttributesSheet::CProjectAttributesSheet(const std::string& caption, wxW
 void CProjectAttributesSheet::AddPages()
 {
     m_TagUtil.LoadProjectTags();
-    m_attributes = AppProjectAttributes();
+    m_attributes = ApplicationProjectAttributes();
     wxWindow* book = GetBookCtrl();
     AddPage(m_pPage1 = new CProjectAttributesPage1(book));
     AddPage(m_pPage2 = new CProjectAttributesPage2(book));
@@ -617,7 +617,7 @@ int CProjectAttributesSheet::CompleteModal(int result)
     g_bProjectAttributesChanged = true;
     m_TagUtil.SaveProjectTags();
     m_attributes.m_nAlarmProtectionMask = m_pProtectionPage->m_nProtectionMask;
-    AppProjectAttributes() = m_attributes;
+    ApplicationProjectAttributes() = m_attributes;
     return result;
 }
 
@@ -636,11 +636,6 @@ void SetProjectAttributesTransfer(std::function<bool()> transfer)
     ProjectAttributesTransferSlot() = std::move(transfer);
 }
 
-void OnProjectAttributesCommand(wxWindow* parent)
-{
-    FinishProjectAttributesCommand(RunProjectAttributesSheet(parent));
-}
-
 void FinishProjectAttributesCommand(int result)
 {
     if (result != plat::IDOK)
@@ -653,8 +648,11 @@ void FinishProjectAttributesCommand(int result)
         g_bProjectAttributesChanged = false;
 }
 
-int RunProjectAttributesSheet(wxWindow* parent)
+int RunProjectAttributesSheet(wxWindow* parent, uint32_t panelType)
 {
     CProjectAttributesSheet sheet("Project Attributes", parent);
-    return sheet.DoModalAndApply();
+    sheet.m_nPanelType = panelType;
+    const int result = sheet.DoModalAndApply();
+    FinishProjectAttributesCommand(result);
+    return result;
 }

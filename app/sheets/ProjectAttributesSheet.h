@@ -212,19 +212,17 @@ public:
 };
 
 /// The "Project Attributes" command's sheet on the project's attributes
-/// (AppProjectAttributes): caption "Project Attributes", run, result. The
-/// caller sends the attributes to the PLC when online.
-int RunProjectAttributesSheet(wxWindow* parent);
+/// (ApplicationProjectAttributes) for the panel type: caption "Project
+/// Attributes", run, FinishProjectAttributesCommand, result.
+int RunProjectAttributesSheet(wxWindow* parent, uint32_t panelType);
 
 /// Sends the project's attributes to the PLC while the project is edited
 /// online; true when the PLC took them. The device jobs register it.
 void SetProjectAttributesTransfer(std::function<bool()> transfer);
-/// The "Project Attributes" command: the sheet on the project's attributes;
-/// after OK, while edited online, the attributes go to the PLC and the
-/// changed mark is cleared once they arrived. Offline the mark stays for the
-/// save or transfer that follows.
-void OnProjectAttributesCommand(wxWindow* parent);
-/// The command's part after the sheet closed with the result.
+/// The part of the "Project Attributes" command after the sheet closed with
+/// the result: after OK, while edited online, the attributes go to the PLC
+/// and the changed mark is cleared once they arrived. Offline the mark stays
+/// for the save or transfer that follows.
 void FinishProjectAttributesCommand(int result);
 
 /// The sheets' texts (owner "sheets").

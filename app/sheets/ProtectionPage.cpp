@@ -19,6 +19,8 @@ bool g_bProjectAttributesChanged = false;
 
 namespace {
 
+CProjectAttributes* g_pInstalledAttributes = nullptr;
+
 constexpr uint32_t kProtectionTextId = 2707;
 constexpr const char* kProtectionNote =
     "Note:\nThese passwords are used for password protecting the CLEAR ALL button\non the Alarm History screen and "
@@ -30,6 +32,16 @@ void ProtectionMessage(const std::string& text)
 }
 
 }  // namespace
+
+void InstallProjectAttributes(CProjectAttributes* attributes)
+{
+    g_pInstalledAttributes = attributes;
+}
+
+CProjectAttributes& ApplicationProjectAttributes()
+{
+    return g_pInstalledAttributes != nullptr ? *g_pInstalledAttributes : AppProjectAttributes();
+}
 
 void RegisterSheetPages()
 {
@@ -175,7 +187,7 @@ bool CPasswordRows::StorePasswords(CProjectAttributes& attributes) const
 
 CProtectionPage::CProtectionPage(wxWindow* book)
     : CCircleSheetPage(book, kDialogId, plat::StringTable::Instance().Load(kProtectionTextId)),
-      m_attributes(AppProjectAttributes())
+      m_attributes(ApplicationProjectAttributes())
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* protect = new wxCheckBox(this, kIdPasswordProtect, "Password Protect Object");
@@ -253,7 +265,7 @@ void CProtectionPage::OnOK()
             if (IsDlgButtonChecked(kGroupIds[i]) == plat::ui::BST_CHECKED)
                 m_nProtectionMask = static_cast<uint8_t>(m_nProtectionMask | (1u << i));
     if (!m_bProjectAttributesMode)
-        AppProjectAttributes() = m_attributes;
+        ApplicationProjectAttributes() = m_attributes;
 }
 
 void CProtectionPage::OnEditPasswords()

@@ -22,6 +22,12 @@ class wxSizer;
 /// that succeeds.
 extern bool g_bProjectAttributesChanged;
 
+/// The project attributes the sheets read and write: the project's own
+/// (AppProjectAttributes) unless another object is installed (null goes
+/// back to the project's).
+void InstallProjectAttributes(CProjectAttributes* attributes);
+[[nodiscard]] CProjectAttributes& ApplicationProjectAttributes();
+
 /// Registers the pages of this folder with the common property sheet.
 void RegisterSheetPages();
 

@@ -16,6 +16,7 @@
 #include "platform/gfx/Canvas.h"
 #include "app/ui/Commands.h"
 #include "app/ui/FrameStrings.h"
+#include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/ProjectUi.h"
@@ -29,7 +30,6 @@
 #include "platform/ui/QvInPlaceEdit.h"
 #include "platform/ui/QvListCtrls.h"
 #include "platform/ui/WxString.h"
-#include "app/sheets/ProjectAttributesSheet.h"
 #include "tags/ui/TagDialogs.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
@@ -103,6 +103,7 @@ CMainFrame::~CMainFrame()
     CQvMDIChildWndEx::SetCommandIconProvider({});
     CQvMDIChildWndEx::SetChildDestroyedHandler({});
     CIconComboBox::SetIconProvider({});
+    COpTaskPane::SetIconProvider({});
     CFuncTree::SetIconProvider({});
     CFuncTree::SetCommandPoster({});
     plat::ui::CListCtrlHelper::SetCommandIconService({});
@@ -172,6 +173,11 @@ bool CMainFrame::OnCreateFrame()
             return wxNullBitmap;
         return m_imlCommandIcon.GetBitmap(0);
     });
+    COpTaskPane::SetIconProvider([this](int command) {
+        if (!LoadCommandIcon(static_cast<uint32_t>(command), false, 0))
+            return wxNullBitmap;
+        return m_imlCommandIcon.GetBitmap(0);
+    });
     CFuncTree::SetIconProvider([this](int command) {
         if (!LoadCommandIcon(static_cast<uint32_t>(command), true, 0))
             return wxNullBitmap;
@@ -195,6 +201,7 @@ bool CMainFrame::OnCreateFrame()
         });
     if (!m_panes.CreatePanes(this))
         return false;
+    RegisterLadderWindowCommands(*this);
 
     m_defaultMenu = *LoadMenuResource(IDR_MAINFRAME);
     m_screenMenu = *LoadMenuResource(IDR_SCREEN_MENU);
@@ -832,8 +839,6 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(
         ID_SHOW_ABBREVIATED_TAGS, [](uint32_t) { g_bLongTagNames = !g_bLongTagNames; },
         [](CCmdUI& ui) { ui.SetText(g_bLongTagNames ? "Show  Abbreviated Tag Names" : "Show full Tag Names"); });
-    r.Register(ID_PROJECT_ATTRIBUTES, [this](uint32_t) { OnProjectAttributesCommand(this); },
-               [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_DEFAULT_TAG_DATATYPE, [this](uint32_t) { CTagDefaultDatatypeDlg(this).DoModal(); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     for (uint32_t help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})

@@ -20,9 +20,12 @@ public:
 
     void RunStartupDialog(CStartupChoice& choice) override;
     void RebuildNavigator() override;
+    void ShowDefaultLogicWindows() override;
     void RefreshNavigatorAndMenus(bool embeddedPlcPanel) override;
     void ExpandNavigatorScreens() override;
     void AddRecentProject(const std::string& path) override;
+    bool AskProtectionPassword(std::string& password) override;
+    [[nodiscard]] bool HasProtectionPasswordDialog() const override { return true; }
     void ProjectStateChanged() override;
 
 private:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imagelib/JpegCodec.h"
+#include "imagelib/PictureDecoders.h"
 #include "imagelib/tests/TestData.h"
 #include "platform/gfx/Canvas.h"
 
@@ -163,6 +164,32 @@ TEST(PictureGif, DamagedDataIsRefused)
     open.resize(open.size() - 3);
     open.push_back(200);
     EXPECT_NE(picture.Load(std::span<const uint8_t>(open)), CPictureEx::PICEX_OK);
+}
+
+TEST(PictureGif, FrameLargerThanItsDataIsRefused)
+{
+    // 825 x 34145 declared by a file of under 150 bytes: no LZW stream that
+    // short can hold it, so it is refused before a 113 MB canvas is made.
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 0x39, 0x03, 0x61, 0x85, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    const Bytes image = {0x2C, 0, 0, 0, 0, 0x39, 0x03, 0x61, 0x85, 0, 2};
+    gif.insert(gif.end(), image.begin(), image.end());
+    gif.push_back(100);
+    gif.insert(gif.end(), 100, 0x55);
+    gif.insert(gif.end(), {0, 0x3B});
+    std::string refused;
+    plat::Image none;
+    EXPECT_FALSE(glivet::DecodeGif(std::span<const uint8_t>(gif), none, &refused));
+    EXPECT_NE(refused.find("larger than its data"), std::string::npos) << refused;
+    // The same frame with data enough for it is not refused for its size.
+    Bytes fits = {'G', 'I', 'F', '8', '9', 'a', 40, 0, 30, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+    fits.insert(fits.end(), {0x2C, 0, 0, 0, 0, 40, 0, 30, 0, 0, 2});
+    fits.push_back(2);
+    fits.insert(fits.end(), {0x84, 0x01});  // clear, then end of information
+    fits.insert(fits.end(), {0, 0x3B});
+    std::string error;
+    plat::Image out;
+    (void)glivet::DecodeGif(std::span<const uint8_t>(fits), out, &error);
+    EXPECT_EQ(error.find("larger than its data"), std::string::npos) << error;
 }
 
 TEST(PictureIcons, LargestImageWithItsMask)

@@ -14,7 +14,6 @@ uint8_t g_bDropRefused = 0;
 uint8_t g_bOverLabelBand = 0;
 int32_t g_nCurrentLadderTool = kLadderSelectToolId;
 int32_t g_nOverlapAction = kOverlapAsk;
-uint8_t g_bModbusOverEthernet = 0;
 CRung* g_pResizingRung = nullptr;
 int32_t g_nMovingRungBottom = 0;
 int32_t g_nLowestRungBottom = 0;

@@ -1,23 +1,37 @@
 #include "ladder/elements/ElementFactory.h"
 
 #include <array>
+#include <utility>
 
 #include "ladder/elements/Alarm.h"
 #include "ladder/elements/CompareElements.h"
+#include "ladder/elements/DataLogElements.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/elements/Drum.h"
 #include "ladder/elements/ElementConventions.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/elements/ModbusMaster.h"
+#include "ladder/elements/MqttPublish.h"
+#include "ladder/elements/PortElements.h"
+#include "ladder/elements/SendMarquee.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/SwitchScreen.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/elements/UserFaults.h"
+#include "ladder/elements/ConversionElements.h"
+#include "ladder/elements/MoveElements.h"
+#include "ladder/elements/StringBlock.h"
+#include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
+#include "ladder/elements/StringPack.h"
 #include "ladder/model/DrawLineLad.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/MqttTopicAddress.h"
 #include "ladder/model/Rung.h"
+#include "networks/MqttConfiguration.h"
 
 namespace {
 
@@ -73,6 +87,75 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
     Make<CLadDrawChangeValue>, Make<CLadDrawFindMinMax>, kNone, kNone, kNone,  // 74-78
     Make<CLadDrawUserDefFaults>, Make<CLadDrawFlasher>, kNone, kNone, kNone, kNone,  // 79-84
 }};
+
+// Moves, conversions, string, scaling, ramp, port, Modbus master, marquee,
+// data log and MQTT publish boxes, laid over the table above.
+struct KindClass {
+    int32_t kind;
+    ElementCreator create;
+};
+constexpr KindClass kMoveStringClasses[] = {
+    {9, Make<CLadDrawNotAbsMove>},       {26, Make<CLadDrawNotAbsMove>},        {27, Make<CLadDrawNotAbsMove>},
+    {29, Make<CLadDrawNotAbsMove>},      {30, Make<CLadDrawMoveConstantData>},  {66, Make<CLadDrawMoveBitElement>},
+    {49, Make<CLadDrawConversion>},      {65, Make<CLadDrawFormatConversion>},  {28, Make<CLadDrawStringBlock>},
+    {36, Make<CLadDrawStringBlock>},     {37, Make<CLadDrawStringBlock>},       {38, Make<CLadDrawStringBlock>},
+    {76, Make<CLadDrawRampGen>},         {77, Make<CLadDrawScaleLinear>},       {78, Make<CLadDrawScaleNonLinear>},
+    {81, Make<CLadDrawStrUnPack>},       {82, Make<CLadDrawStrPack>},
+};
+// The rung-image records of these boxes: opcode, operation byte (-1 for
+// none), the kind for each operation value from 0, and the byte its class reads from.
+struct MoveStringRecord {
+    int32_t opcode;
+    int operationAt;
+    std::array<int32_t, 3> kinds;
+    uint8_t decodeFrom;
+};
+constexpr MoveStringRecord kMoveStringRecords[] = {
+    {kOpcodeNot, -1, {9, -1, -1}, 3},         {kOpcodeAbsolute, -1, {26, -1, -1}, 3},
+    {kOpcodeMove, 2, {27, 28, 29}, 3},        {kOpcodeString, 3, {36, 37, 38}, 4},
+    {kOpcodeMoveConstantData, -1, {30, -1, -1}, 0}, {kOpcodeMoveBitToRegister, -1, {66, -1, -1}, 0},
+    {kOpcodeMoveBitToDiscretes, -1, {66, -1, -1}, 0}, {kOpcodeConversion, -1, {49, -1, -1}, 2},
+};
+
+constexpr std::array<ElementCreator, kLadderKindCount> WithClasses(std::array<ElementCreator, kLadderKindCount> table,
+                                                                   std::span<const KindClass> classes)
+{
+    for (const KindClass& entry : classes)
+        table[static_cast<size_t>(entry.kind)] = entry.create;
+    return table;
+}
+constexpr std::array<KindClass, 9> kCommKindClasses{{
+    {50, Make<CLadDrawOpenPort>},
+    {51, Make<CLadDrawSendRecPort>},
+    {52, Make<CLadDrawSendRecPort>},
+    {53, Make<CLadDrawClosePort>},
+    {64, Make<CLadDrawSendMarqueeElements>},
+    {67, Make<CLadDrawModbusMasterElements>},
+    {69, Make<CLadDrawDataLog>},
+    {70, Make<CLadDrawDataLogToFile>},
+    {83, Make<CLadDrawMqttPublish>},
+}};
+constexpr std::array<ElementCreator, kLadderKindCount> kElementClasses =
+    WithClasses(WithClasses(kClassOfKind, kMoveStringClasses), kCommKindClasses);
+
+/// The kind and decode start of a move or string record; kind -1 for others.
+std::pair<int32_t, size_t> MoveStringKindOfRecord(std::span<const uint8_t> record)
+{
+    for (const MoveStringRecord& entry : kMoveStringRecords) {
+        if (entry.opcode != record[1])
+            continue;
+        size_t operation = 0;
+        if (entry.operationAt >= 0) {
+            if (static_cast<size_t>(entry.operationAt) >= record.size())
+                return {LAD_KIND_NONE, 0};
+            operation = record[static_cast<size_t>(entry.operationAt)];
+        }
+        if (operation >= entry.kinds.size())
+            return {LAD_KIND_NONE, 0};
+        return {entry.kinds[operation], entry.decodeFrom};
+    }
+    return {LAD_KIND_NONE, 0};
+}
 
 struct OpcodeKind {
     int32_t opcode;
@@ -213,7 +296,7 @@ std::unique_ptr<CDrawObjLad> CreateLadderElement(int32_t kind)
 {
     if (kind < 0 || kind >= kLadderKindCount)
         return nullptr;
-    const ElementCreator create = kClassOfKind[static_cast<size_t>(kind)];
+    const ElementCreator create = kElementClasses[static_cast<size_t>(kind)];
     return create != nullptr ? create(kind) : nullptr;
 }
 
@@ -247,6 +330,10 @@ std::unique_ptr<CDrawObjLad> CreateElementForPlcRecord(std::span<const uint8_t> 
         kind = byOperation;
         decodeFrom = 3;
     }
+    if (const auto [moveKind, moveFrom] = MoveStringKindOfRecord(record); moveKind != LAD_KIND_NONE) {
+        kind = moveKind;
+        decodeFrom = moveFrom;
+    }
     std::unique_ptr<CDrawObjLad> element = kind >= 0 ? CreateLadderElement(kind) : nullptr;
     if (element == nullptr || !element->DecodeFromPlc(record.subspan(decodeFrom), rowOffset))
         return nullptr;
@@ -258,6 +345,9 @@ void InstallLadderElementFactory()
     SetLadderElementCreator(CreateLadderElement);
     SetLadderRestrictionCheck(IsInstructionRestricted);
     SetDrumImageTagReader(&CLadDrawDrumElement::ReadDrumImageTags);
+    SetMqttTopicAddressLookup([](uint32_t topicId) {
+        return static_cast<uint16_t>(GetMqttConfiguration().GetTopicFileOffset(topicId));
+    });
 }
 
 bool MapInstructionKindToCommand(int32_t& command, int32_t& kind, std::string* name)

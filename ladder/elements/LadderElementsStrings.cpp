@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ladder/elements/CommElementsCommon.h"
 #include "platform/base/StringTable.h"
 
 namespace {
@@ -20,6 +21,10 @@ const std::array<plat::StringEntry, 7> kStrings{{
 
 }  // namespace
 
-void RegisterLadderElementsStrings() { plat::StringTable::Instance().Register("ladder_elements", kStrings); }
+void RegisterLadderElementsStrings()
+{
+    plat::StringTable::Instance().Register("ladder_elements", kStrings);
+    RegisterCommElementStrings();
+}
 
 std::string LoadLadderElementText(uint32_t id) { return plat::StringTable::Instance().Load(id); }

@@ -12,21 +12,7 @@
 
 namespace {
 
-bool IsIoMemoryType(uint8_t code)
-{
-    return code == PLC_MEMORY_I || code == PLC_MEMORY_O || code == PLC_MEMORY_IR || code == PLC_MEMORY_OR;
-}
-
-bool IsIoTag(const CTagList& tag) { return tag.GetAddressBytes() != nullptr && IsIoMemoryType(tag.GetAddressBytes()[0]); }
-
-// Tags of a configured IO module are named "M<n>.<point>"; "M?." marks a point
-// whose module is gone.
-bool IsModuleIoTag(const CTagList& tag)
-{
-    return IsIoTag(tag) && tag.m_strName.find('.') != std::string::npos && !tag.m_strName.starts_with("M?.");
-}
-
-constexpr int kReservedMemberKind = 3;
+constexpr int kReservedMemberKind = TAG_MEMBER_RESERVED;
 
 }  // namespace
 
@@ -61,7 +47,7 @@ bool CDrawObjLad::AddCompileError(const std::string& caption, uint32_t tagId, in
     if (tag->m_nIoType != TAG_IO_PLC1)
         return fail(LoadFormattedString(IDS_LAD_TAG_PLC2, rung, errorCounter, tagName, name.c_str(), m_nRow,
                                         column));
-    if (IsIoTag(*tag) && !IsModuleIoTag(*tag))
+    if (CTagAutoUtil::IsIoTag(*tag) && !CTagAutoUtil::IsModuleIoTag(*tag))
         return fail(FormatString("Rung %d: Error %d : Tag \"%s\" in element \"%s\" present at row: %d and column: "
                                  "\"%c\", can not use IO Tag, as no IO module is associated with the address \"%s\" !",
                                  rung, errorCounter, tagName, name.c_str(), m_nRow, column,

@@ -580,8 +580,8 @@ bool CRowRung::ReadElements(plat::ByteStream& file, CLadderDocBase* document)
         if (!file.Read(head, sizeof head))
             return false;
         const int32_t kind = head[2];
-        const bool restricted = IsLadderKindRestricted(kind);
-        if (restricted)
+        const bool restrictedKind = IsLadderKindRestricted(kind);
+        if (restrictedKind)
             g_bRestrictedInstruction = 1;
         if (kind == LAD_KIND_ROW_END)
             return true;
@@ -591,7 +591,14 @@ bool CRowRung::ReadElements(plat::ByteStream& file, CLadderDocBase* document)
             return false;
         }
         element->m_nRecordLength = static_cast<uint32_t>(head[0] | (head[1] << 8));
-        if (!element->ReadRecord(file, m_pRung, this, document))
+        // A reader may restrict its element by what the record holds (a serial
+        // port the PLC model lacks); the message then names this element.
+        const uint8_t restrictedBefore = g_bRestrictedInstruction;
+        g_bRestrictedInstruction = 0;
+        const bool read = element->ReadRecord(file, m_pRung, this, document);
+        const bool restricted = restrictedKind || g_bRestrictedInstruction != 0;
+        g_bRestrictedInstruction |= restrictedBefore;
+        if (!read)
             return false;
         CDrawObjLad* added = AddElement(std::move(element));
         if (document != nullptr)

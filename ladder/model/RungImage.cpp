@@ -10,6 +10,7 @@
 #include "app/AppMessages.h"
 #include "ladder/model/DrawObjLad.h"
 #include "ladder/model/DrumImageTags.h"
+#include "ladder/model/MqttTopicAddress.h"
 #include "platform/base/UserDialogs.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
@@ -22,6 +23,12 @@ DrumImageTagReader& DrumReader()
 {
     static DrumImageTagReader reader;
     return reader;
+}
+
+MqttTopicAddressLookup& TopicAddressLookup()
+{
+    static MqttTopicAddressLookup lookup;
+    return lookup;
 }
 
 /// One operand slot: where its tag ID sits and which bytes receive the address.
@@ -118,20 +125,13 @@ public:
             return Marked({{3, 26}, {5, 30}, {7, 34}, {9, 38}, {11, 42}, {13, 44}, {15, 46}, {17, 48}, {19, 50}});
         case 63: case 69: return Marked({{4, 14}, {6, 16}});
         case 64: return Marked({{3, 12}, {5, 14}, {7, 16}, {9, 18}});
-        case 65: return Marked({{3, 22}, {5, 26}, {7, 30}, {9, 34}, {11, 38}, {13, 40}});
-        case 66: return Marked({{3, 18}, {5, 22}, {7, 26}, {9, 30}, {11, 34}});
+        case 65: return Marked({{3, 22}, {5, 26}, {7, 30}, {9, 34}, {11, 38}, {13, 40}, {15, 42}});
+        case 66: return Marked({{3, 18}, {5, 22}, {7, 26}, {9, 30}, {11, 34}, {13, 36}});
         case 67: return Marked({{4, 10}, {6, 12}}) && MarkedEntries(3, {{16, 22}, {18, 26}}, 12);
         case 68: return Marked({{3, 10}, {5, 12}, {7, 14}}) && MarkedEntries(2, {{18, 22}, {20, 26}}, 16);
         case 70: return Marked({{3, 6}}) && MarkedEntries(5, {{10, 12}}, 8);
         case 71: return Marked({{3, 6}}) && MarkedEntries(5, {{9, 18}}, 12);
-        case 72:
-            if (!Marked({{6, 8}, {10, 12}, {14, 16}}) || !MarkedEntries(5, {{22, 24}}, 10) || !Has(18, 2))
-                return Has(18, 2) ? false : Malformed();
-            if (m_bCheckOnly)
-                return true;
-            Put(18, 0);
-            Put(19, 10);
-            return true;
+        case 72: return MqttPublish();
         case 73: return Marked({{6, 8}});
         default: return Fail("Unknown instruction found!");
         }
@@ -282,6 +282,25 @@ private:
         return true;
     }
 
+    /// The topic's area code (10) and its address in the MQTT settings file
+    /// replace the four 0xFF bytes at 18; the topic ID stays after the tag IDs.
+    bool MqttPublish()
+    {
+        if (!Has(5, 1) || !Has(32 + 10 * Byte(5), 2) || !Has(18, 4))
+            return Malformed();
+        if (!Marked({{6, 8}, {10, 12}, {14, 16}}) || !MarkedEntries(5, {{22, 24}}, 10))
+            return false;
+        if (m_bCheckOnly)
+            return true;
+        const uint16_t topicId = Word(32 + 10 * Byte(5));
+        const uint16_t address = TopicAddressLookup() ? TopicAddressLookup()(topicId) : 0;
+        Put(18, 0);
+        Put(19, 10);
+        Put(20, static_cast<uint8_t>(address >> 8));
+        Put(21, static_cast<uint8_t>(address & 0xFF));
+        return true;
+    }
+
     bool DataLogToFile()
     {
         if (!Has(23, 1))
@@ -342,6 +361,8 @@ bool WalkRecords(std::span<const uint8_t> code, CodeResolver& resolver, std::str
 }  // namespace
 
 void SetDrumImageTagReader(DrumImageTagReader reader) { DrumReader() = std::move(reader); }
+
+void SetMqttTopicAddressLookup(MqttTopicAddressLookup lookup) { TopicAddressLookup() = std::move(lookup); }
 
 bool CRung::ResolveTagAddresses(std::vector<uint8_t>& resolved, std::string& message) const
 {

@@ -20,6 +20,17 @@
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/elements/UserFaults.h"
 #include "platform/base/File.h"
+#include "ladder/elements/ConversionElements.h"
+#include "ladder/elements/MoveElements.h"
+#include "ladder/elements/StringBlock.h"
+#include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
+#include "ladder/elements/StringPack.h"
+#include "ladder/elements/DataLogElements.h"
+#include "ladder/elements/ModbusMaster.h"
+#include "ladder/elements/MqttPublish.h"
+#include "ladder/elements/PortElements.h"
+#include "ladder/elements/SendMarquee.h"
 
 namespace {
 
@@ -52,6 +63,20 @@ const Registered kRegistered[] = {
     {18, typeid(CLadDrawCompElements)},        {19, typeid(CLadDrawCompElements)},
     {20, typeid(CLadDrawLimit)},               {68, typeid(CLadDrawAdvMathElement)},
     {71, typeid(CLadDrawCompareValues)},       {75, typeid(CLadDrawFindMinMax)},
+    {9, typeid(CLadDrawNotAbsMove)},           {26, typeid(CLadDrawNotAbsMove)},
+    {27, typeid(CLadDrawNotAbsMove)},          {29, typeid(CLadDrawNotAbsMove)},
+    {30, typeid(CLadDrawMoveConstantData)},    {66, typeid(CLadDrawMoveBitElement)},
+    {49, typeid(CLadDrawConversion)},          {65, typeid(CLadDrawFormatConversion)},
+    {28, typeid(CLadDrawStringBlock)},         {36, typeid(CLadDrawStringBlock)},
+    {37, typeid(CLadDrawStringBlock)},         {38, typeid(CLadDrawStringBlock)},
+    {76, typeid(CLadDrawRampGen)},             {77, typeid(CLadDrawScaleLinear)},
+    {78, typeid(CLadDrawScaleNonLinear)},      {81, typeid(CLadDrawStrUnPack)},
+    {82, typeid(CLadDrawStrPack)},
+    {50, typeid(CLadDrawOpenPort)},            {51, typeid(CLadDrawSendRecPort)},
+    {52, typeid(CLadDrawSendRecPort)},         {53, typeid(CLadDrawClosePort)},
+    {64, typeid(CLadDrawSendMarqueeElements)}, {67, typeid(CLadDrawModbusMasterElements)},
+    {69, typeid(CLadDrawDataLog)},             {70, typeid(CLadDrawDataLogToFile)},
+    {83, typeid(CLadDrawMqttPublish)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)

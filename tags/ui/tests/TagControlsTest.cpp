@@ -23,9 +23,9 @@ constexpr int kAnyKind = 30;
 // A tag access object whose automatic rules propose R-addresses.
 class ProposingTagAccess : public CTagDialogUtilities {
 public:
-    bool ResolveNewTagAddress(const std::string&, int, std::string& address) override
+    bool ResolveNewTagAddress(CTagList& tag, bool) override
     {
-        address = m_proposal;
+        tag.m_strAddress = m_proposal;
         return !m_proposal.empty();
     }
     std::string m_proposal;

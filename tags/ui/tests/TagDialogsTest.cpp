@@ -11,7 +11,7 @@
 
 #include "../../tests/TagTestFixture.h"
 #include "app/Globals.h"
-#include "tags/AddressSuggestion.h"
+#include "tags/TagAutoUtil.h"
 #include "tags/DataTypes.h"
 #include "tags/TagComboResolve.h"
 #include "tags/ui/TagControls.h"
@@ -27,7 +27,7 @@ protected:
     {
         TagTest::SetUp();
         RegisterTagUiStrings();
-        AddressSuggestionStart() = CAddressSuggestionStart{};
+        AutoAddressStart() = CAutoAddressStart{};
     }
     void TearDown() override
     {
@@ -183,9 +183,9 @@ TEST_F(TagDialogsTest, TypedNewNameOpensAddNewTagWithTheProposal)
 // A tag access object whose automatic rules propose an address.
 class ProposingAccess : public CTagDialogUtilities {
 public:
-    bool ResolveNewTagAddress(const std::string&, int, std::string& address) override
+    bool ResolveNewTagAddress(CTagList& tag, bool) override
     {
-        address = m_proposal;
+        tag.m_strAddress = m_proposal;
         return true;
     }
     std::string m_proposal;
@@ -289,21 +289,21 @@ TEST_F(TagDialogsTest, AddressSuggestionStartsInTheirRanges)
     EXPECT_FALSE(dialog.GetResult().has_value());
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(MessageText(0), "Valid address range for S Memory type is 1 to 2048");
-    EXPECT_EQ(AddressSuggestionStart().nSBitStart, 1u);
+    EXPECT_EQ(AutoAddressStart().nFirstBit, 1u);
     dialog.SetDlgItemText(CAddrSuggestionDlg::kIdSStart, "100");
     dialog.CheckRadioButton(CAddrSuggestionDlg::kIdRFromOne, CAddrSuggestionDlg::kIdRFrom, CAddrSuggestionDlg::kIdRFrom);
     dialog.SetDlgItemText(CAddrSuggestionDlg::kIdRStart, "500");
     dialog.OnOK();
     EXPECT_EQ(dialog.GetResult(), plat::IDOK);
-    EXPECT_EQ(AddressSuggestionStart().nSBitStart, 100u);
-    EXPECT_EQ(AddressSuggestionStart().nRWordStart, 500u);
+    EXPECT_EQ(AutoAddressStart().nFirstBit, 100u);
+    EXPECT_EQ(AutoAddressStart().nFirstRegister, 500u);
     // Opened again, the non-default starts are shown.
     CAddrSuggestionDlg again;
     again.OnInitDialog();
     EXPECT_EQ(again.IsDlgButtonChecked(CAddrSuggestionDlg::kIdRFrom), plat::ui::BST_CHECKED);
     EXPECT_EQ(again.GetDlgItemText(CAddrSuggestionDlg::kIdRStart), "500");
     again.OnCancel();
-    EXPECT_EQ(AddressSuggestionStart().nRWordStart, 500u);
+    EXPECT_EQ(AutoAddressStart().nFirstRegister, 500u);
 }
 
 TEST_F(TagDialogsTest, DefaultDataTypeAsksForTypesSomeObjectsRefuse)
