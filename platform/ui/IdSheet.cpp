@@ -96,10 +96,17 @@ void IdSheet::RemovePage(IdSheetPage* page)
     const int index = GetPageIndex(page);
     if (index < 0)
         return;
+    const bool wasActive = GetActiveIndex() == index;
     m_pages.erase(m_pages.begin() + index);
     m_bChangingPage = true;
     GetBookCtrl()->DeletePage(static_cast<size_t>(index));
     m_bChangingPage = false;
+    // The book shows another page in its place: that one becomes active.
+    if (wasActive && m_bInitialized)
+        if (IdSheetPage* next = GetActivePage()) {
+            next->EnsureInitialized();
+            next->OnSetActive();
+        }
 }
 
 IdSheetPage* IdSheet::GetPage(int index) const

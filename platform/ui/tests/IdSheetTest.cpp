@@ -100,6 +100,10 @@ TEST(IdSheet, CancelWarnsFirstAndTellsTheShownPages)
     sheet.RemovePage(extra);
     EXPECT_EQ(sheet.GetPageCount(), 2);
     EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 2u);
+    // Removing the active page makes the one shown in its place active.
+    log.clear();
+    sheet.RemovePage(sheet.GetPage(0));
+    EXPECT_EQ(log, (std::vector<std::string>{"B init", "B active"}));
 }
 
 }  // namespace
