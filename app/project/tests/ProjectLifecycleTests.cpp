@@ -44,6 +44,13 @@ public:
     }
     void AddRecentProject(const std::string& path) override { m_recent.push_back(path); }
     void RunTransferDialog() override { ++m_nTransfers; }
+    bool AskProtectionPassword(std::string& password) override
+    {
+        password = m_strPassword;
+        return !password.empty();
+    }
+    bool HasProtectionPasswordDialog() const override { return true; }
+    std::string m_strPassword;
     bool HasTransferDialog() const override { return true; }
 
     CStartupChoice m_choice;
@@ -303,6 +310,34 @@ TEST_F(ProjectLifecycleTest, AProtectedCopyLeavesTheWorkingProjectUnprotectedOnE
     EXPECT_FALSE(m_app->WriteProjectCopy((m_root / "missing" / "Lost.lmp").string(), "SECRET"));
     EXPECT_EQ(FileBytes(lsa), before);
     EXPECT_EQ(ProjectSystemAttributes().GetProtectionPassword(), "");
+}
+
+TEST_F(ProjectLifecycleTest, SaveAsOntoTheProjectItselfCopiesNothingOrOnlyProtectsIt)
+{
+    Choose();
+    ASSERT_EQ(m_app->RunStartupDialog(), 1);
+    const Bytes before = FileBytes(ProjectFile());
+
+    m_dialogs->QueueFileAnswer({true, {ProjectFile()}, false});
+    m_app->SaveProjectAs(false, false);
+    ASSERT_EQ(m_dialogs->FileDialogs().size(), 1u);
+    EXPECT_EQ(m_dialogs->FileDialogs()[0].title, "Copy Project As");
+    EXPECT_EQ(FileBytes(ProjectFile()), before);
+    EXPECT_EQ(ProjectSystemAttributes().GetProtectionPassword(), "");
+
+    // Protecting the project's own file stores the password in it for the next save.
+    m_ui.m_strPassword = "SECRET";
+    m_dialogs->QueueFileAnswer({true, {"  " + ProjectFile() + " "}, false});
+    m_app->SaveProjectAs(true, false);
+    EXPECT_EQ(m_dialogs->FileDialogs().back().title, "Copy Protected Project As");
+    EXPECT_EQ(ProjectSystemAttributes().GetProtectionPassword(), "SECRET");
+    EXPECT_TRUE(m_app->m_bProjectModified);
+
+    // Cancelling the password asks for no file.
+    m_ui.m_strPassword.clear();
+    const size_t dialogs = m_dialogs->FileDialogs().size();
+    m_app->SaveProjectAs(true, false);
+    EXPECT_EQ(m_dialogs->FileDialogs().size(), dialogs);
 }
 
 TEST_F(ProjectLifecycleTest, AFailedFileCopyKeepsItsTarget)
