@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
@@ -50,7 +51,9 @@ public:
         return !password.empty();
     }
     bool HasProtectionPasswordDialog() const override { return true; }
+    void DispatchWaitingMessages() override { ++m_nDispatches; }
     std::string m_strPassword;
+    int m_nDispatches = 0;
     bool HasTransferDialog() const override { return true; }
 
     CStartupChoice m_choice;
@@ -440,6 +443,19 @@ TEST_F(ProjectLifecycleTest, PanelColoursAndObjectKindsByTheirTables)
     EXPECT_EQ(GetGlobalObjectKindName(2), "Data Acquisition");
     EXPECT_EQ(GetGlobalObjectKindName(3), "");
     EXPECT_EQ(FormatScreenEntry(12, "Boiler"), "12 - Boiler");
+}
+
+TEST_F(ProjectLifecycleTest, LongLoopsKeepTheWindowsAliveOnlyWhileThePumpIsOn)
+{
+    m_app->PumpOneMessage();
+    EXPECT_EQ(m_ui.m_nDispatches, 1);
+    m_app->m_bPumpMessages = false;
+    m_app->PumpOneMessage();
+    EXPECT_EQ(m_ui.m_nDispatches, 1);
+    const auto start = std::chrono::steady_clock::now();
+    m_app->WaitWithMessages(40);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+    EXPECT_GT(m_ui.m_nDispatches, 1);
 }
 
 TEST_F(ProjectLifecycleTest, ProjectNameRules)
