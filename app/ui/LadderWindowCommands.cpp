@@ -14,6 +14,7 @@
 #include "ladder/editor/ui/LadderWindow.h"
 #include "ladder/editor/ui/RungDialogs.h"
 #include "ladder/elements/ElementFactory.h"
+#include "ladder/model/LadderServices.h"
 #include "ladder/model/InstructionKinds.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "platform/ui/WxString.h"
@@ -130,6 +131,23 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     InstallLadderRungDialogs();
     InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator);
     RegisterLadderComponent();
+    // The services lent to the ladder editor end with the frame they refer to.
+    frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != &frame)
+            return;
+        CLadderLogicHooks hooks;
+        hooks.saveSystemAttributes = LadderLogic().Hooks().saveSystemAttributes;
+        LadderLogic().SetHooks(std::move(hooks));
+        CTestDialog::SetNavigatorActions({});
+        SetLadderViewFrameServices({});
+        SetLadderMenuBarFactory({});
+        CLadderModelServices services = LadderModelServices();
+        services.clearNavigatorSubroutines = nullptr;
+        services.addNavigatorSubroutine = nullptr;
+        services.renameNavigatorSubroutine = nullptr;
+        SetLadderModelServices(std::move(services));
+    });
     SetLadderViewFrameServices({[&frame](int pane, const std::string& text) {
                                     if (wxStatusBar* bar = frame.GetFrameStatusBar();
                                         bar != nullptr && pane < bar->GetFieldsCount())

@@ -450,3 +450,20 @@ bool CLadderLogic::VerifyAllScreens()
         show(*failed, {});
     return false;
 }
+
+bool CLadderLogic::SetScreenFromPlcHeader(CLadderScreen& screen, std::span<const uint8_t> header, int32_t kind)
+{
+    constexpr size_t kNameOffset = 8;
+    if (header.size() < kNameOffset)
+        return false;
+    const int32_t stored = (static_cast<int32_t>(header[6]) << 8) | header[7];
+    const int32_t count = stored - 1;
+    if (count > 0 && kNameOffset + static_cast<size_t>(count) > header.size())
+        return false;
+    screen.m_nScreenNumber = static_cast<uint8_t>(kind);
+    screen.m_nFormat = header[3];
+    screen.m_strName = count > 0 ? std::string(reinterpret_cast<const char*>(header.data() + kNameOffset),
+                                               static_cast<size_t>(count))
+                                 : std::string();
+    return true;
+}

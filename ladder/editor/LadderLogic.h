@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,11 @@ public:
     bool ProcessAllScreens(const std::string& path, bool skipResolve, bool withRegistration, int32_t mode,
                            CLadderPassArgument* argument);
     bool CollectElementRegistrations();
+    /// A logic screen's header of a program read back from a PLC: the kind,
+    /// the attribute byte (offset 3) and the name (its length with the 0 at
+    /// offsets 6-7, high byte first, the characters from offset 8). False,
+    /// the screen unchanged, when the header is shorter than it says.
+    static bool SetScreenFromPlcHeader(CLadderScreen& screen, std::span<const uint8_t> header, int32_t kind);
     /// "Syntax Check - All Logic...": every screen registers and compiles;
     /// "No errors found" when none reports one. True when none did.
     bool VerifyAllScreens();

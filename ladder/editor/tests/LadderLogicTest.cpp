@@ -11,6 +11,7 @@
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/LadderServices.h"
 
 namespace {
 
@@ -233,6 +234,61 @@ TEST_F(LadderLogicTest, RenumberingInListOrderKeepsEveryStoredScreen)
     EXPECT_EQ(Stored(4)->m_strName, "Three");
     EXPECT_EQ(CallsOf(*Stored(4)), std::vector<uint32_t>{3});
     EXPECT_EQ(Stored(5), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LadderLogicTest, ScreenHeaderOfAnUploadedProgram)
+{
+    CLadderScreen sent;
+    sent.m_nScreenNumber = 5;
+    sent.m_strName = "Motor";
+    std::vector<uint8_t> header;
+    sent.EncodeHeaderForPlc(header);
+    CLadderScreen read;
+    ASSERT_TRUE(CLadderLogic::SetScreenFromPlcHeader(read, header, 5));
+    EXPECT_EQ(read.GetKind(), 5);
+    EXPECT_EQ(read.m_strName, "Motor");
+    EXPECT_EQ(read.m_nFormat, header[3]);
+
+    // A name length past the bytes present is refused, nothing read past them.
+    std::vector<uint8_t> cut(header.begin(), header.begin() + 10);
+    CLadderScreen refused;
+    refused.m_strName = "Kept";
+    EXPECT_FALSE(CLadderLogic::SetScreenFromPlcHeader(refused, cut, 6));
+    EXPECT_EQ(refused.m_strName, "Kept");
+    EXPECT_EQ(refused.GetKind(), SCREEN_MAIN_LOGIC);
+    // A length of 0 or 1 means no name.
+    header[6] = 0;
+    header[7] = 1;
+    ASSERT_TRUE(CLadderLogic::SetScreenFromPlcHeader(read, header, 7));
+    EXPECT_EQ(read.m_strName, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LadderLogicTest, SyntaxCheckOfAllLogicReportsTheFirstScreenWithErrors)
+{
+    CLadderLogic& logic = LadderLogic();
+    ASSERT_TRUE(logic.ShowLogic(SCREEN_MAIN_LOGIC));
+    EXPECT_TRUE(logic.VerifyAllScreens()) << "an empty rung has nothing to refuse";
+    ASSERT_FALSE(m_dialogs->Messages().empty());
+    EXPECT_EQ(m_dialogs->Messages().back().text, "No errors found");
+
+    // A Call of no subroutine is an error of the stored interrupt logic.
+    StoreScreenWithCalls(SCREEN_INTERRUPT_LOGIC, "", {0});
+    const CLadderScreen* shown = nullptr;
+    CLadderModelServices services = LadderModelServices();
+    services.showCompileErrors = [&](CLadderScreen& screen, const std::string&) { shown = &screen; };
+    SetLadderModelServices(services);
+    m_dialogs->Clear();
+    EXPECT_FALSE(logic.VerifyAllScreens());
+    EXPECT_EQ(m_dialogs->Messages().size(), 0u) << "no \"No errors found\"";
+    EXPECT_NE(shown, nullptr);
 }
 
 }  // namespace

@@ -271,16 +271,22 @@ void CLadderView::OnActivateView(bool activate)
         OnUpdate(2, nullptr);
 }
 
-void CLadderView::InvalidateElement(CDrawObjLad* element)
+plat::Rect CLadderView::ElementInvalidationRect(const CDrawObjLad& element) const
 {
-    if (element == nullptr)
-        return;
-    plat::Rect rect = DocToClient(element->m_rect);
-    if (m_bActive && IsSelected(element)) {
+    plat::Rect rect = DocToClient(element.m_rect);
+    if (m_bActive && IsSelected(&element)) {
         const int handle = m_fZoom == 1.0f ? kHandleSize : static_cast<int>(kHandleSize * m_fZoom);
         rect.Inflate(handle, handle);
     }
     rect.Inflate(1, 1);
+    return rect;
+}
+
+void CLadderView::InvalidateElement(CDrawObjLad* element)
+{
+    if (element == nullptr)
+        return;
+    const plat::Rect rect = ElementInvalidationRect(*element);
     RefreshRect(wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), false);
 }
 

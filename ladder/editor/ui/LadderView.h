@@ -56,6 +56,9 @@ public:
 
     // ---- CLadderViewBase / CLadderViewCore -----------------------------------------------
     void InvalidateElement(CDrawObjLad* element) override;
+    /// The client area an element repaints: its rectangle, its handles while
+    /// selected in the active view (5 pixels, 5 * zoom away from 1.0), one pixel more.
+    [[nodiscard]] plat::Rect ElementInvalidationRect(const CDrawObjLad& element) const;
     [[nodiscard]] double GetZoom() const override { return m_fZoom; }
     [[nodiscard]] plat::Point LogicalToDevice(plat::Point point) const override;
     [[nodiscard]] plat::Point DeviceToLogical(plat::Point point) const override;

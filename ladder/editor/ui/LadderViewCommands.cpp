@@ -7,11 +7,11 @@
 
 #include "app/TarvoApp.h"
 #include "ladder/editor/LadCopyObjList.h"
+#include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/RulerSplitter.h"
 #include "ladder/elements/ElementFactory.h"
-#include "ladder/model/InstructionIdRegistry.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/model/LadderServices.h"
 #include "platform/ui/WxString.h"
@@ -136,7 +136,11 @@ void CLadderView::EditSelectedElement()
         return;
     CDrawObjLad* element = Selection().front();
     std::unique_ptr<CDrawObjLad> before = DetachedCopy(*element);
-    if (!element->OnOpen(this))
+    // The registration pass of the pages' checks watches the element being edited.
+    LadderLogic().m_pEditingElement = element;
+    const bool confirmed = element->OnOpen(this);
+    LadderLogic().m_pEditingElement = nullptr;
+    if (!confirmed)
         return;
     ClearRedo();
     RecordElementEdit(std::move(before));
@@ -290,8 +294,7 @@ bool CLadderView::OnLadderCommand(uint32_t id)
         }
         return true;
     case ID_LAD_SYNTAX_CHECK:
-        ClearInstructionIdRegistry();
-        screen.RegisterElements();
+        LadderLogic().CollectElementRegistrations();
         screen.Compile(false, false, true);
         Refresh(false);
         return true;

@@ -114,6 +114,8 @@ CLadderChildFrame* OpenLadderWindow(wxAuiMDIParentFrame& parent, std::unique_ptr
     frame->Layout();
     CLadderView* view = frame->GetLadderView();
     view->OnInitialUpdate();
+    // The target starts on the first rung's first element row, not in its label band.
+    view->RefreshTarget();
     view->OnActivateView(true);
     view->SetFocus();
     frame->OnUpdateFrameTitle(true);

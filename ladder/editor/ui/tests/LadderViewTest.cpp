@@ -283,6 +283,18 @@ TEST_F(LadderViewTest, RungCommandsUndoAndRedo)
     m_ladder->OnLadderCommand(ID_LAD_UNDO);
     EXPECT_EQ(Screen().m_rungs.size(), 2u);
 
+    // Delete the selected rung, then undo and redo the deletion.
+    Screen().ClearRungSelection();
+    RungRuler().OnLButtonDownAt({5, m_ladder->LogicalToDevice({0, Middle(FirstElementRow(2))}).y}, false, false);
+    ASSERT_EQ(Screen().m_selectedRungs.size(), 1u);
+    m_dialogs->QueueMessageAnswer(plat::IDYES);  // the screen asks before it deletes
+    m_ladder->OnLadderCommand(ID_LAD_DELETE);
+    EXPECT_EQ(Screen().m_rungs.size(), 1u);
+    m_ladder->OnLadderCommand(ID_LAD_UNDO);
+    EXPECT_EQ(Screen().m_rungs.size(), 2u);
+    m_ladder->OnLadderCommand(ID_LAD_REDO);
+    EXPECT_EQ(Screen().m_rungs.size(), 1u);
+
     EXPECT_FALSE(RungRuler().OnRungCommand(40000));
     ASSERT_FALSE(m_dialogs->Messages().empty());
     EXPECT_EQ(m_dialogs->Messages().back().text, "Invalid Command");
@@ -669,6 +681,103 @@ TEST_F(LadderViewTest, EditFilesAnUndoRecordOnlyWhenTheSheetEndsWithOk)
     m_ladder->OnLadderCommand(ID_LAD_EDIT);
     EXPECT_EQ(m_ladder->UndoLists().m_undoRecords.size(), records + 1);
     EXPECT_TRUE(Doc().IsLadderModified());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LadderViewTest, ColumnRulerTicksFollowZoomAndScroll)
+{
+    CRulerView& ruler = *m_window->GetSplitter()->GetColumnRuler();
+    ruler.UpdateRuler(1, 20, 0, 0, 0, 840, 2000, 2.0f);
+    plat::ImageCanvas canvas(1800, 20);
+    ruler.DrawRuler(canvas, {1800, 20});
+    for (int i = 1; i <= 21; ++i)
+        EXPECT_EQ(canvas.GetDevicePixel(80 * i - 20, 10), plat::RGB(0, 0, 0)) << "tick " << i;
+    EXPECT_NE(canvas.GetDevicePixel(80 * 22 - 20, 10), plat::RGB(0, 0, 0)) << "no 22nd column";
+    EXPECT_NE(canvas.GetDevicePixel(80 * 3 - 19, 18), plat::RGB(0, 0, 0)) << "ticks are one pixel wide";
+}
+
+TEST_F(LadderViewTest, HintThreeLeavesTheSelectionListAlone)
+{
+    DrawFirstRung();
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    m_ladder->OnUpdate(3, const_cast<std::vector<CDrawObjLad*>*>(&m_ladder->Selection()));
+    EXPECT_EQ(m_ladder->Selection().size(), 1u);
+    std::vector<CDrawObjLad*> leaving = m_ladder->Selection();
+    m_ladder->OnUpdate(3, &leaving);
+    EXPECT_TRUE(m_ladder->Selection().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LadderViewTest, SelectedElementsRepaintTheirHandles)
+{
+    DrawFirstRung();
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    const CDrawObjLad& contact = *m_ladder->Selection().front();
+    const plat::Rect bare = m_ladder->DocToClient(contact.m_rect);
+    plat::Rect shown = m_ladder->ElementInvalidationRect(contact);
+    EXPECT_EQ(bare.left - shown.left, 6) << "5 pixels of handles and one";
+    m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN);
+    m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN);
+    m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN);
+    m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN);
+    ASSERT_EQ(m_ladder->m_fZoom, 2.0f);
+    shown = m_ladder->ElementInvalidationRect(contact);
+    EXPECT_EQ(m_ladder->DocToClient(contact.m_rect).left - shown.left, 11);
+    m_ladder->OnActivateView(false);
+    shown = m_ladder->ElementInvalidationRect(contact);
+    EXPECT_EQ(m_ladder->DocToClient(contact.m_rect).left - shown.left, 1) << "no handles in an inactive view";
+}
+
+TEST_F(LadderViewTest, TargetCellOfAWideBoxStopsAtTheRightRail)
+{
+    plat::ImageCanvas canvas(200, 200);
+    g_nCurrentLadderTool = 31;  // Timer
+    m_ladder->m_rectTarget = Cell(3, 20);
+    m_ladder->DrawTargetCell(canvas);
+    EXPECT_EQ(m_ladder->m_rectTarget, Cell(3, 20)) << "an empty screen shows no target";
+
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_RUNG_INSERT_ABOVE));
+    g_nCurrentLadderTool = 31;
+    const int32_t row = FirstElementRow(1);
+    m_ladder->m_rectTarget = Cell(row, 20);
+    plat::ImageCanvas page(900, 900);
+    m_ladder->DrawTargetCell(page);
+    EXPECT_EQ(m_ladder->m_rectTarget.right, Doc().PageWidth() / 2);
+    EXPECT_LT(m_ladder->m_rectTarget.left, Cell(row, 20).left);
+    g_nCurrentLadderTool = kLadderSelectToolId;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LadderViewTest, ReplaceAddWithMultiplyInOneUndoStep)
+{
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_RUNG_INSERT_ABOVE));
+    ASSERT_TRUE(m_ladder->OnLadderCommand(33202));  // Add
+    Click(FirstElementRow(1), 5);
+    ASSERT_EQ(CountOf(21), 1u);
+    CDrawObjLad* add = nullptr;
+    for (CDrawObjLad* e : Doc().Elements())
+        if (e->m_nKind == 21)
+            add = e;
+    ASSERT_NE(add, nullptr);
+    const plat::Rect place = add->m_rect;
+    const CMenuDef menu = m_ladder->BuildContextMenu(m_ladder->LogicalToDevice(place.CenterPoint()));
+    ASSERT_TRUE(MenuHasCommand(menu.items, ReplaceWithCommand(23)));
+    EXPECT_FALSE(MenuHasCommand(menu.items, ReplaceWithCommand(21))) << "not itself";
+    m_ladder->OnLadderCommand(ReplaceWithCommand(23));
+    EXPECT_EQ(add->m_nKind, 23);
+    EXPECT_EQ(add->m_rect, place);
+    m_ladder->OnLadderCommand(ID_LAD_UNDO);
+    EXPECT_EQ(CountOf(21), 1u);
+    EXPECT_EQ(CountOf(23), 0u);
 }
 
 }  // namespace
