@@ -1,9 +1,14 @@
 #include "app/project/AppServices.h"
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 #include "app/AppMessages.h"
+#include "app/Globals.h"
 #include "app/TarvoApp.h"
+#include "app/project/ProjectLifecycle.h"
+#include "plclib/Strivel.h"
 #include "imagelib/QvMetaUtility.h"
 
 namespace {
@@ -57,3 +62,28 @@ std::string FormatScreenEntry(uint32_t screenNumber, const std::string& name)
 {
     return FormatString("%u", screenNumber) + " - " + name;
 }
+
+void CTarvoApp::InvalidateActiveView() { ProjectUi().InvalidateActiveView(); }
+
+void CTarvoApp::InvalidateAllViews() { ProjectUi().InvalidateAllViews(); }
+
+void CTarvoApp::PumpOneMessage()
+{
+    if (m_bPumpMessages)
+        ProjectUi().DispatchWaitingMessages();
+}
+
+void CTarvoApp::WaitWithMessages(uint32_t milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        ProjectUi().DispatchWaitingMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void CTarvoApp::ShowHelp() { CStrivel().DisplayHelp(nullptr); }
+
+void CTarvoApp::ShowContextHelp(uint32_t contextId) { CStrivel().DisplayContextSensitiveHelp(nullptr, contextId); }
+
+void CTarvoApp::SetWriteAnnotations(bool write) { g_bWriteAnnotations = write; }

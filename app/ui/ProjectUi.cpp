@@ -1,5 +1,8 @@
 #include "app/ui/ProjectUi.h"
 
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
 #include "app/ui/CommandRouter.h"
@@ -70,6 +73,25 @@ void CProjectUi::ExpandNavigatorScreens()
 }
 
 void CProjectUi::AddRecentProject(const std::string& path) { m_frame.Panes().m_mgrFuncTree.AddRecentProject(path); }
+
+void CProjectUi::InvalidateActiveView()
+{
+    if (wxWindow* child = m_frame.GetActiveChild())
+        child->Refresh(true);
+}
+
+void CProjectUi::InvalidateAllViews()
+{
+    if (wxAuiNotebook* notebook = m_frame.GetNotebook())
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+            notebook->GetPage(i)->Refresh(false);
+}
+
+void CProjectUi::DispatchWaitingMessages()
+{
+    if (wxTheApp != nullptr)
+        wxTheApp->Yield(true);
+}
 
 bool CProjectUi::AskProtectionPassword(std::string& password)
 {

@@ -25,6 +25,9 @@ public:
     void ExpandNavigatorScreens() override;
     void AddRecentProject(const std::string& path) override;
     bool AskProtectionPassword(std::string& password) override;
+    void InvalidateActiveView() override;
+    void InvalidateAllViews() override;
+    void DispatchWaitingMessages() override;
     [[nodiscard]] bool HasProtectionPasswordDialog() const override { return true; }
     void ProjectStateChanged() override;
 
