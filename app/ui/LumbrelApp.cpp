@@ -19,6 +19,8 @@
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
+#include "app/sheets/ProtectionPage.h"
+#include "tags/ui/TagDialogs.h"
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
@@ -138,6 +140,9 @@ bool CLumbrelApp::OnAppInit()
     if (app.FatalErrorRaised())
         return false;
     InstallAppCommServices();
+    RegisterSheetPages();
+    InstallTagDialogs();
+    SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
     AllocPlcMemoryImage();
     // The program always starts in English.
