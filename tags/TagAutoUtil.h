@@ -236,6 +236,9 @@ public:
     /// with '.' that is no bit of a register gets none. With bLocal a full
     /// map reports its memory type in a message box.
     bool ResolveNewTagAddress(CTagList& tag, bool bLocal);
+    /// The same for a name typed into a tag combo: a new tag of the operand
+    /// kind's default data type, its proposed address text into address.
+    virtual bool ResolveNewTagAddress(const std::string& name, int operandKind, std::string& address);
     /// The tag combo whose typed text is being resolved into a tag, or -1.
     void SetEditedCombo(int comboIndex) { m_nEditedCombo = comboIndex; }
     [[nodiscard]] bool AreUsageMapsBuilt() const { return m_bUsageMapsBuilt; }

@@ -1,5 +1,7 @@
 #include "tags/TagComboResolve.h"
 
+#include "tags/DataTypes.h"
+
 #include <algorithm>
 #include <array>
 #include <memory>
