@@ -10,5 +10,10 @@ tools/install-deps.sh
 if [ ! -f build-bench/build.ninja ]; then
   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUM_LIGHT_DEBUG=OFF
 fi
-ninja -C build-bench -j"${BENCH_JOBS:-3}" lumbrel_bench plcdrv_native
+ninja -C build-bench -j"${BENCH_JOBS:-3}" lumbrel_bench lumbrel_bench_tagdb plcdrv_native
 build-bench/bin/lumbrel_bench "$@"
+# The dialog figure needs a display; without one it gets a virtual one.
+if [ $# -eq 0 ] || [[ " $* " == *" dialogs "* ]]; then
+  if [ -n "${DISPLAY:-}" ]; then build-bench/bin/lumbrel_bench_tagdb
+  else xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bin/lumbrel_bench_tagdb; fi
+fi
