@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the benchmark suite and prints its table. Arguments name case
-# families to run only those: compile, files, scan, protocol.
+# families to run only those: compile, files, scan, protocol, dialogs.
 #
 # The figures come from a build of their own, fully optimised (-O2), so that
 # they do not follow the light build the tests use; BENCH_JOBS sets its jobs.
