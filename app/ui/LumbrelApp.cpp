@@ -21,6 +21,7 @@
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "app/sheets/ProtectionPage.h"
 #include "tags/ui/TagDialogs.h"
+#include "tags/ui/TagEntryDialog.h"
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
@@ -142,6 +143,7 @@ bool CLumbrelApp::OnAppInit()
     InstallAppCommServices();
     RegisterSheetPages();
     InstallTagDialogs();
+    InstallTagEntryDialog();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
     AllocPlcMemoryImage();

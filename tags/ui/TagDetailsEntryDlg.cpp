@@ -8,6 +8,7 @@
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/valtext.h>
 
 #include "app/TarvoApp.h"
 #include "platform/base/StringTable.h"
@@ -27,6 +28,39 @@ namespace {
 constexpr int kTagDetailsDataTypeKind = 116;
 
 }  // namespace
+
+void AddTagEntryValueRows(plat::ui::IdDialog& dialog, wxFlexGridSizer* grid, const char* countLabel, int countId,
+                          int spinId, int initialCheckId, int initialValueId, std::function<void()> onInitialCheck)
+{
+    grid->Add(new wxStaticText(&dialog, wxID_ANY, countLabel), 0, wxALIGN_CENTER_VERTICAL);
+    auto* countRow = new wxBoxSizer(wxHORIZONTAL);
+    countRow->Add(new wxTextCtrl(&dialog, countId, "2", wxDefaultPosition, wxSize(60, -1), 0,
+                                 wxTextValidator(wxFILTER_DIGITS)));
+    // 2 to 126 characters in steps of 2.
+    auto* spin = new wxSpinButton(&dialog, spinId, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+    spin->SetRange(2, 126);
+    for (const int step : {2, -2})
+        spin->Bind(step > 0 ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, [&dialog, countId, step](wxSpinEvent& event) {
+            dialog.SetDlgItemInt(countId, std::clamp(dialog.GetDlgItemInt(countId) + step, 2, 126));
+            event.Veto();
+        });
+    countRow->Add(spin);
+    grid->Add(countRow);
+    auto* initial = new wxCheckBox(&dialog, initialCheckId, "Initial Value");
+    initial->Bind(wxEVT_CHECKBOX, [onInitialCheck](wxCommandEvent&) { onInitialCheck(); });
+    grid->Add(initial, 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(&dialog, initialValueId, wxString(), wxDefaultPosition, wxSize(160, -1)));
+    // Present for the rules, not shown.
+    for (const auto& [id, text] : {std::pair{CTagDetailsEntryDlg::kIdPlc1, "PLC 1 Tag"},
+                                   std::pair{CTagDetailsEntryDlg::kIdPlc2, "PLC 2 Tag"},
+                                   std::pair{CTagDetailsEntryDlg::kIdInternal, "Internal Tag"},
+                                   std::pair{CTagDetailsEntryDlg::kIdExpression, "Expression"}})
+        (new wxRadioButton(&dialog, id, text, wxDefaultPosition, wxDefaultSize,
+                           id == CTagDetailsEntryDlg::kIdPlc1 ? wxRB_GROUP : 0))
+            ->Hide();
+    (new wxCheckBox(&dialog, CTagDetailsEntryDlg::kIdRetentive, "Retentive"))->Hide();
+    (new wxButton(&dialog, CTagDetailsEntryDlg::kIdDefineExpression, "Define Expression ..."))->Hide();
+}
 
 CTagDetailsEntryDlg::CTagDetailsEntryDlg(CTagDatabaseDialog& owner)
     : IdDialog(&owner, kDialogId, wxString()), m_owner(owner), m_entry(owner.View())
@@ -60,34 +94,9 @@ CTagDetailsEntryDlg::CTagDetailsEntryDlg(CTagDatabaseDialog& owner)
     frame->Hide();
     addressRow->Add(frame);
     grid->Add(addressRow);
-    grid->Add(new wxStaticText(this, wxID_ANY, "# of Characters"), 0, wxALIGN_CENTER_VERTICAL);
-    auto* countRow = new wxBoxSizer(wxHORIZONTAL);
-    auto* count = new wxTextCtrl(this, kIdCharCount, "2", wxDefaultPosition, wxSize(60, -1), 0,
-                                 wxTextValidator(wxFILTER_DIGITS));
-    countRow->Add(count);
-    auto* spin = new wxSpinButton(this, kIdSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
-    spin->SetRange(2, 126);
-    spin->Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& event) {
-        SetDlgItemInt(kIdCharCount, std::min(126, GetDlgItemInt(kIdCharCount) + 2));
-        event.Veto();
-    });
-    spin->Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& event) {
-        SetDlgItemInt(kIdCharCount, std::max(2, GetDlgItemInt(kIdCharCount) - 2));
-        event.Veto();
-    });
-    countRow->Add(spin);
-    grid->Add(countRow);
-    auto* initial = new wxCheckBox(this, kIdInitialCheck, "Initial Value");
-    initial->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnInitialValueCheck(); });
-    grid->Add(initial, 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxTextCtrl(this, kIdInitialValue, wxString(), wxDefaultPosition, wxSize(160, -1)));
+    AddTagEntryValueRows(*this, grid, "# of Characters", kIdCharCount, kIdSpin, kIdInitialCheck, kIdInitialValue,
+                         [this] { OnInitialValueCheck(); });
     sizer->Add(grid, 0, wxALL, 10);
-    // Present for the rules, not shown.
-    for (const auto& [id, text] : {std::pair{kIdPlc1, "PLC 1 Tag"}, std::pair{kIdPlc2, "PLC 2 Tag"},
-                                   std::pair{kIdInternal, "Internal Tag"}, std::pair{kIdExpression, "Expression"}})
-        (new wxRadioButton(this, id, text, wxDefaultPosition, wxDefaultSize, id == kIdPlc1 ? wxRB_GROUP : 0))->Hide();
-    (new wxCheckBox(this, kIdRetentive, "Retentive"))->Hide();
-    (new wxButton(this, kIdDefineExpression, "Define Expression ..."))->Hide();
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* suggestion = new wxButton(this, kIdSuggestion, "Address\nSuggestion\nPreference");

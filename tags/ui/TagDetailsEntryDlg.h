@@ -3,6 +3,7 @@
 // a blank new one, applied to the working list and the grid of its owner.
 // Its rules live in CTagDetailsEntry (no window).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,13 @@
 
 class CTagDatabaseDialog;
 class CPlcAddressUI;
+class wxFlexGridSizer;
+
+/// The rows both tag entry dialogs share: the character count with its spin
+/// (2 to 126 in steps of 2) and the initial value; then the tag type radios,
+/// Retentive and Define Expression, present for the rules but not shown.
+void AddTagEntryValueRows(plat::ui::IdDialog& dialog, wxFlexGridSizer* grid, const char* countLabel, int countId,
+                          int spinId, int initialCheckId, int initialValueId, std::function<void()> onInitialCheck);
 
 class CTagDetailsEntryDlg : public plat::ui::IdDialog {
 public:

@@ -19,6 +19,7 @@
 #include "tags/ui/ExpressionDlg.h"
 #include "tags/ui/TagDatabaseDialog.h"
 #include "tags/ui/TagDetailsEntryDlg.h"
+#include "tags/ui/TagEntryDialog.h"
 #include "tags/ui/TagUiStrings.h"
 
 namespace {
@@ -200,6 +201,50 @@ TEST_F(TagDatabaseDialogTest, FiltersListOnlyTheirMemoryTypes)
     dialog.OnShowAll();
     EXPECT_EQ(dialog.GridCtrl()->GetItemCount(), 3);
     dialog.OnCancel();
+}
+
+TEST_F(TagDatabaseDialogTest, TagEntryDialogChecksCountAddressAndKeepsTheRadiosType)
+{
+    CTagDialogUtilities access;
+    CTagList* tag = AddTag(access.LocalTags(), 1, "MSG", ASCII_STRING, TAG_IO_PLC1);
+    tag->m_nCharCount = 4;
+    tag->m_strAddress = "R5";
+    tags_ui::CTagEntryDialog dialog;
+    dialog.m_pTagAccess = &access;
+    dialog.m_nOperandKind = 116;  // every data type
+    dialog.m_strTagName = "MSG";
+    dialog.m_pExistingTag = tag;
+    dialog.m_bPreset = true;
+    dialog.m_nPresetValues = {2, ASCII_STRING, 0, 2};  // the access must stay read/write
+    dialog.m_strAddress = "R5";
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetTitle(), "EDIT TAG DETAILS");
+    EXPECT_EQ(dialog.GetDlgItemText(tags_ui::CTagEntryDialog::kIdDataType), "ASCII_STRING");
+    EXPECT_TRUE(dialog.GetDlgItem(tags_ui::CTagEntryDialog::kIdCharCount)->IsEnabled());
+
+    dialog.SetDlgItemText(tags_ui::CTagEntryDialog::kIdCharCount, "7");
+    dialog.OnOK();
+    EXPECT_FALSE(dialog.GetResult().has_value());
+    EXPECT_EQ(m_dialogs->Messages().back().stringId, IDS_STRING_CHARACTER_COUNT);
+
+    dialog.SetDlgItemText(tags_ui::CTagEntryDialog::kIdCharCount, "4");
+    dialog.CheckDlgButton(tags_ui::CTagEntryDialog::kIdInitialCheck, plat::ui::BST_CHECKED);
+    dialog.SetDlgItemText(tags_ui::CTagEntryDialog::kIdInitialValue, "ABCDE");
+    dialog.OnOK();
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Number of characters in 'Initial Value' is greater than '4 Characters'");
+
+    dialog.SetDlgItemText(tags_ui::CTagEntryDialog::kIdInitialValue, "ABCD");
+    dialog.SetDlgItemText(tags_ui::CTagEntryDialog::kIdAddress, " ");
+    dialog.OnOK();
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Address is empty!");
+
+    dialog.SetDlgItemText(tags_ui::CTagEntryDialog::kIdAddress, "r12");
+    dialog.OnOK();
+    ASSERT_EQ(dialog.GetResult(), plat::IDOK) << m_dialogs->Messages().back().text;
+    EXPECT_EQ(dialog.m_strAddress, "R12");
+    EXPECT_EQ(dialog.m_nIoType, TAG_IO_PLC1);
+    EXPECT_TRUE(dialog.m_bParsedAddress);
+    EXPECT_EQ(dialog.m_workingTag.m_strInitialText, "ABCD");
 }
 
 // ---- the expression editor ----------------------------------------------------------------
