@@ -124,6 +124,7 @@ TEST_F(TagDatabaseDialogTest, OkCommitsAfterTellingTheOnlineManagerAndCancelRest
     EXPECT_EQ(RunTagDatabaseCommand(nullptr), plat::IDOK);
     ASSERT_EQ(GetProjectTagList().size(), 2u);
     EXPECT_EQ(GetProjectTagList()[0]->m_strName, "TAG2");
+    EXPECT_EQ(GetProjectTagList()[1]->m_nUseCount, 1u) << "without a recount the use counts stay as they were";
     EXPECT_TRUE(releasedWhileOld) << "told before the old records went";
     EXPECT_TRUE(tagsDeletedTold);
     EXPECT_TRUE(TagDatabaseChangedFlag());
