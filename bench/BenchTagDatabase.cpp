@@ -16,6 +16,7 @@
 #include "outside/loader/ProgramLoader.h"
 #include "platform/base/UserDialogs.h"
 #include "tags/PlcMemoryType.h"
+#include "tags/TagDatabaseView.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/ui/TagDatabaseDialog.h"
 
@@ -81,6 +82,19 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     std::printf("| %-40s | %12.3f | %-6s | %s\n", "tag database dialog opens 10000 tags", times[times.size() / 2], "ms",
                 "median of 5: copy, initialisation, first paint");
+    {
+        // Every tag unused: Delete Unused Tags removes all 10,000.
+        CTagDatabaseView view;
+        CopyTagList(projectTags.Tags(), view.Working());
+        view.LoadView();
+        dialogs.QueueMessageAnswer(plat::IDYES);
+        const auto start = std::chrono::steady_clock::now();
+        view.DeleteUnusedTags();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("| %-40s | %12.3f | %-6s | %s\n", "delete unused tags of 10000", ms, "ms",
+                    view.Working().empty() ? "all removed" : "NOT all removed");
+    }
     InstallTheApp(nullptr);
     InstallProgramLoader(nullptr);
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <unordered_set>
 #include <strings.h>
 
 #include "app/AppMessages.h"
@@ -13,7 +14,6 @@
 #include "tags/DataTypes.h"
 #include "tags/Expression.h"
 #include "tags/TagDatabaseStrings.h"
-#include "tags/TagDialogRules.h"
 #include "tags/TagsStrings.h"
 #include "tags/ValueTypeUtilities.h"
 
@@ -147,6 +147,7 @@ void CTagDatabaseView::RemoveTagFromView(CTagList* tag, long row)
     if (row >= 0)
         m_view.erase(m_view.begin() + row);
     CountTag(*tag, -1);
+    m_removed.insert(tag);
     CTagListArray& list = Working();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i] == tag) {
@@ -395,30 +396,19 @@ bool CTagDatabaseView::DeleteSelectedTags()
         if (row >= 0 && static_cast<size_t>(row) < m_view.size())
             selected.push_back(m_view[static_cast<size_t>(row)]);
     // Members go with their base: a selected member may be gone already.
-    std::set<const CTagList*> alive(Working().begin(), Working().end());
+    m_removed.clear();
     bool removed = false;
-    const auto refresh = [&] { alive = std::set<const CTagList*>(Working().begin(), Working().end()); };
-    for (CTagList* tag : selected) {
-        if (!alive.count(tag) || tag->m_nIoType != TAG_IO_EXPRESSION)
-            continue;
-        if (RemoveExpressionTag(tag)) {
-            removed = true;
-            refresh();
-            continue;
+    for (const bool expressions : {true, false}) {
+        for (CTagList* tag : selected) {
+            if (m_removed.count(tag) != 0 || (tag->m_nIoType == TAG_IO_EXPRESSION) != expressions)
+                continue;
+            if (expressions ? RemoveExpressionTag(tag) : RemoveTagWithMembers(tag)) {
+                removed = true;
+                continue;
+            }
+            if (!ReportUsedTag(*tag, multi))
+                return removed;
         }
-        if (!ReportUsedTag(*tag, multi))
-            return removed;
-    }
-    for (CTagList* tag : selected) {
-        if (!alive.count(tag) || tag->m_nIoType == TAG_IO_EXPRESSION)
-            continue;
-        if (RemoveTagWithMembers(tag)) {
-            removed = true;
-            refresh();
-            continue;
-        }
-        if (!ReportUsedTag(*tag, multi))
-            return removed;
     }
     return removed;
 }
@@ -434,25 +424,20 @@ bool CTagDatabaseView::DeleteUnusedTags()
     bool removed = false;
     std::vector<CTagList*> candidates;
     for (CTagList* tag : Working())
-        if (tag->m_nIoType == TAG_IO_EXPRESSION && tag->m_nUseCount == 0)
+        if (tag->m_nUseCount == 0 && tag->m_nIoType == TAG_IO_EXPRESSION)
             candidates.push_back(tag);
+    m_removed.clear();
     for (CTagList* tag : candidates)
         removed |= RemoveExpressionTag(tag);
-    // One pass after another: a base goes with its members, so the list is
-    // read again after each removal.
-    for (bool again = true; again;) {
-        again = false;
-        for (CTagList* tag : Working()) {
-            if (tag->m_nIoType == TAG_IO_EXPRESSION || tag->m_nUseCount != 0)
-                continue;
-            std::vector<CTagSlot> members;
-            if (!m_tagAccess.CanDeleteTag(*tag, members, true))
-                continue;
-            RemoveTagWithMembers(tag);
-            removed = again = true;
-            break;
-        }
-    }
+    // After the expressions: the tags only they used are unused now too.
+    std::vector<CTagList*> others;
+    for (CTagList* tag : Working())
+        if (tag->m_nUseCount == 0 && tag->m_nIoType != TAG_IO_EXPRESSION)
+            others.push_back(tag);
+    // A base takes its members along: those are skipped when their turn comes.
+    for (CTagList* tag : others)
+        if (m_removed.count(tag) == 0 && tag->m_nUseCount == 0)
+            removed |= RemoveTagWithMembers(tag);
     if (!removed)
         theApp().AppMessageBoxById(IDS_NO_UNUSED_TAGS, plat::MB_ICONINFORMATION);
     return removed;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tags/DuplicateTagsChoice.h"
@@ -149,6 +150,8 @@ private:
     bool ReportUsedTag(const CTagList& tag, bool multi);
 
     CTagDialogUtilities m_tagAccess;
+    /// The records removed by the running delete command (no longer to be touched).
+    std::unordered_set<const CTagList*> m_removed;
     CTagDatabaseGrid m_noGrid;
     CTagDatabaseGrid* m_pGrid = &m_noGrid;
 };
