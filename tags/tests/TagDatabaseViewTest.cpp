@@ -463,6 +463,30 @@ TEST_F(TagDetailsDriverTest, AddingKeepsABlankNewTagAndEditingRenamesExpressions
     EXPECT_EQ(level->m_strAddress, "R10");
 }
 
+TEST_F(TagDetailsDriverTest, BitInRegisterTagsTakeTheFreeBitsOneAfterAnother)
+{
+    AddPlc(1, "REG", UNSIGNED_INT_16, "R30");
+    m_view.LoadView();
+    m_grid.SelectOnly(0, false);
+    m_view.m_bitNumbers = m_view.GetBitTagNumbers();
+    ASSERT_EQ(m_view.m_bitNumbers.size(), 16u);
+    m_details.SetRow("REG", 0);
+    m_details.LoadTagDetails();
+    EXPECT_EQ(m_details.m_nRow, -1) << "a new bit tag";
+    EXPECT_EQ(m_details.m_controls.strName, "REG.0");
+    EXPECT_EQ(m_details.m_controls.nDataType, DISCRETE);
+    EXPECT_EQ(m_details.m_controls.strAddress, "R30/0");
+    // The member core writes the bit as "R30/0"; this driver reads "R30.0".
+    m_details.m_controls.strAddress = "R30.0";
+    ASSERT_EQ(m_details.ApplyTagDetails(), CTagDetailsEntry::APPLY_ADDED)
+        << (m_dialogs->Messages().empty() ? "" : m_dialogs->Messages().back().text);
+    const CTagList* bit = m_view.Access().FindTagByName("REG.0", true);
+    ASSERT_NE(bit, nullptr);
+    EXPECT_EQ(bit->GetAddressBytes()[3], 0) << "bit 0 of the register";
+    EXPECT_EQ(m_view.m_bitNumbers.size(), 15u);
+    EXPECT_EQ(m_details.m_controls.strName, "REG.1") << "the next free bit follows";
+}
+
 TEST_F(TagDetailsDriverTest, DuplicateWithChangeAddressAdvancesTheAddress)
 {
     AddPlc(1, "PUMP", UNSIGNED_INT_16, "R10");
