@@ -228,14 +228,3 @@ bool CTagAutoUtil::ResolveNewTagAddress(CTagList& tag, bool bLocal)
     tag.m_strAddress = text;
     return true;
 }
-
-bool CTagAutoUtil::ResolveNewTagAddress(const std::string& name, int operandKind, std::string& address)
-{
-    CTagList tag;
-    tag.m_strName = name;
-    tag.m_nDataType = CTagDialogUtilities::GetDefaultDataType(operandKind);
-    tag.m_nCharCount = tag.m_nDataType == ASCII_STRING ? 2 : 0;
-    const bool resolved = ResolveNewTagAddress(tag, true);
-    address = tag.m_strAddress;
-    return resolved;
-}

@@ -235,10 +235,7 @@ public:
     /// the address text is set. False when no address was given; a name
     /// with '.' that is no bit of a register gets none. With bLocal a full
     /// map reports its memory type in a message box.
-    bool ResolveNewTagAddress(CTagList& tag, bool bLocal);
-    /// The same for a name typed into a tag combo: a new tag of the operand
-    /// kind's default data type, its proposed address text into address.
-    virtual bool ResolveNewTagAddress(const std::string& name, int operandKind, std::string& address);
+    virtual bool ResolveNewTagAddress(CTagList& tag, bool bLocal);
     /// The tag combo whose typed text is being resolved into a tag, or -1.
     void SetEditedCombo(int comboIndex) { m_nEditedCombo = comboIndex; }
     [[nodiscard]] bool AreUsageMapsBuilt() const { return m_bUsageMapsBuilt; }

@@ -1,7 +1,5 @@
 #include "tags/TagComboResolve.h"
 
-#include "tags/DataTypes.h"
-
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
 #include "tags/AddressSuggestion.h"
+#include "tags/DataTypes.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagsStrings.h"
@@ -106,16 +105,16 @@ int CTagDialogUtilities::ResolveTagFromCombo(const std::string& comboText, uint3
     }
 
     // A new tag.
-    std::string proposed;
-    const bool hasProposal = ResolveNewTagAddress(name, operandKind, proposed) && !proposed.empty();
-    if (!hasProposal && name.find('.') != std::string::npos) {
-        theApp().AppMessageBox("Tag Name Cannot contain '.'", plat::MB_ICONSTOP);
-        return 2;
-    }
     CTagList values;
     values.m_strName = name;
     values.m_nDataType = GetDefaultDataType(operandKind);
     values.m_nCharCount = values.m_nDataType == ASCII_STRING ? newStringLength : 0;
+    const bool hasProposal = ResolveNewTagAddress(values, true) && !values.m_strAddress.empty();
+    if (!hasProposal && name.find('.') != std::string::npos) {
+        theApp().AppMessageBox("Tag Name Cannot contain '.'", plat::MB_ICONSTOP);
+        return 2;
+    }
+    const std::string proposed = hasProposal ? values.m_strAddress : std::string();
     values.m_strAddress = proposed;
     values.m_nAccess = GetAccessText(operandKind, nullptr);
     values.m_nIoType = proposed.empty() ? TAG_IO_INTERNAL : TAG_IO_PLC1;
@@ -127,7 +126,7 @@ int CTagDialogUtilities::ResolveTagFromCombo(const std::string& comboText, uint3
         std::array<uint8_t, kAddressByteCount> parsed{};
         uint8_t access = values.m_nAccess;
         std::string address = proposed;
-        if (ValidatePlcAddress(address, values.m_nDataType, parsed.data(), access, operandKind, 1, 1, false) ==
+        if (ValidatePlcAddress(address, values.m_nDataType, parsed.data(), access, operandKind, 0, 1, false) ==
             PLC_ADDRESS_VALID) {
             values.m_strAddress = address;
             values.m_nAccess = access;
@@ -154,12 +153,6 @@ int CTagDialogUtilities::ResolveTagFromCombo(const std::string& comboText, uint3
     }
     added->ApplyInitialValueToMemoryImage();
     return 3;
-}
-
-CAddressSuggestionStart& AddressSuggestionStart()
-{
-    static CAddressSuggestionStart start;
-    return start;
 }
 
 bool CheckSuggestionStartAddress(uint8_t memoryTypeCode, const std::string& text, uint32_t& value,

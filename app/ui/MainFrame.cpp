@@ -16,8 +16,10 @@
 #include "platform/gfx/Canvas.h"
 #include "app/ui/Commands.h"
 #include "app/ui/FrameStrings.h"
+#include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
+#include "app/ui/ProjectUi.h"
 #include "app/ui/QvToolbar.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/ToolbarSelectionDlg.h"
@@ -95,11 +97,14 @@ CMainFrame::~CMainFrame()
 {
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+    if (m_pProjectUi && &theApp().ProjectUi() == m_pProjectUi.get())
+        theApp().SetProjectUiHooks(nullptr);
     // The panes are members; they leave the manager in their own destructors.
     // The services lent to the panes and child frames end with the frame.
     CQvMDIChildWndEx::SetCommandIconProvider({});
     CQvMDIChildWndEx::SetChildDestroyedHandler({});
     CIconComboBox::SetIconProvider({});
+    COpTaskPane::SetIconProvider({});
     CFuncTree::SetIconProvider({});
     CFuncTree::SetCommandPoster({});
     plat::ui::CListCtrlHelper::SetCommandIconService({});
@@ -129,6 +134,8 @@ bool CMainFrame::LoadFrame()
                 area.GetSize(), wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU))
         return false;
     g_pMainFrame = this;
+    m_pProjectUi = std::make_unique<CProjectUi>(*this);
+    theApp().SetProjectUiHooks(m_pProjectUi.get());
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     if (!OnCreateFrame()) {
         g_pMainFrame = nullptr;
@@ -167,6 +174,11 @@ bool CMainFrame::OnCreateFrame()
             return wxNullBitmap;
         return m_imlCommandIcon.GetBitmap(0);
     });
+    COpTaskPane::SetIconProvider([this](int command) {
+        if (!LoadCommandIcon(static_cast<uint32_t>(command), false, 0))
+            return wxNullBitmap;
+        return m_imlCommandIcon.GetBitmap(0);
+    });
     CFuncTree::SetIconProvider([this](int command) {
         if (!LoadCommandIcon(static_cast<uint32_t>(command), true, 0))
             return wxNullBitmap;
@@ -190,6 +202,7 @@ bool CMainFrame::OnCreateFrame()
         });
     if (!m_panes.CreatePanes(this))
         return false;
+    RegisterLadderWindowCommands(*this);
 
     m_defaultMenu = *LoadMenuResource(IDR_MAINFRAME);
     m_screenMenu = *LoadMenuResource(IDR_SCREEN_MENU);
@@ -805,7 +818,7 @@ bool CMainFrame::SetWindowCommandIcon(wxTopLevelWindow* window, uint32_t command
 void CMainFrame::RegisterFrameCommands()
 {
     CCommandRouter& r = m_router;
-    r.Register(ID_OPEN_PROJECT, [this](uint32_t) { OnOpenProject(); });
+    RegisterProjectCommands(r);
     r.RegisterRange(
         ID_TOOLBAR_TOGGLE_FIRST, ID_TOOLBAR_TOGGLE_LAST, [this](uint32_t id) { ToggleToolbar(id); },
         [this](CCmdUI& ui) { UpdateToolbarToggle(ui); });
@@ -868,15 +881,13 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
         event.SetText(ToWx(*ui.text));
 }
 
-void CMainFrame::OnOpenProject()
-{
-    // The project's close and the start-up dialog loop come with the project
-    // lifecycle; until then the status bar is brought up to date.
-    UpdateStatusBar();
-}
-
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    // The project is saved first; a refusal keeps the program running.
+    if (!theApp().SaveAllModified() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     for (size_t i = 0; i < m_pToolbars.size(); ++i)
         if (CQvToolbar* toolbar = m_pToolbars[i])
             toolbar->m_bVisible = IsToolbarShown(static_cast<int>(i)) ? 1 : 0;
