@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
+#include "app/TextUtil.h"
 #include "comm/CommEnvironment.h"
 #include "online/CommTagDevice.h"
 #include "online/DebugRequest.h"
@@ -64,6 +65,44 @@ std::string DefaultOfflineFileName(const std::string& folder, const std::string&
     for (int counter = 1; std::filesystem::exists(name, error); ++counter)
         name = GetProjectFileName(base + "_" + std::to_string(counter), PFK_LADDER);
     return name;
+}
+
+bool COnlineOptionsState::IsEnabled(int controlId) const
+{
+    switch (controlId) {
+    case kSaveToFileCheck:
+        return m_nChoice == 0;
+    case kPathEdit:
+    case kBrowseButton:
+        return m_nChoice == 0 && m_bSaveToFile;
+    case kSaveOpenProjectCheck:
+        return m_nChoice == 1;
+    default:
+        return true;
+    }
+}
+
+bool COnlineOptionsState::OnOK(COnlineOptionsChoice& result, std::string& message) const
+{
+    result.choice = m_nChoice;
+    if (m_nChoice == 0) {
+        const std::string path = app_text::Trim(m_strPathText);
+        if (path.empty()) {
+            message = "Specify Offline File Name.";
+            return false;
+        }
+        result.offlineFile = path;
+        result.option = m_bSaveToFile;
+    } else if (m_nChoice == 1) {
+        result.option = m_bSaveOpenProject;
+    }
+    return true;
+}
+
+bool COnlineOptionsState::IsAcceptedBrowseExtension(const std::string& path, const std::string& extensionWithDot)
+{
+    const std::string extension = std::filesystem::path(app_text::Trim(path)).extension().string();
+    return app_text::EqualNoCase(extension, extensionWithDot);
 }
 
 // ---------------------------------------------------------------- construction

@@ -52,6 +52,31 @@ struct COnlineOptionsChoice {
     std::string offlineFile;
 };
 
+/// What the Go Online Options dialog decides without its window: the
+/// enabling of its controls, the OK check and the choice it gives back.
+class COnlineOptionsState {
+public:
+    static constexpr int kSaveToFileCheck = 1161;
+    static constexpr int kSaveOpenProjectCheck = 1162;
+    static constexpr int kPathEdit = 1000;
+    static constexpr int kBrowseButton = 1004;
+
+    explicit COnlineOptionsState(std::string offlineFile) : m_strPathText(std::move(offlineFile)) {}
+    /// Check box 1161 only with choice 0; the path and browse only with
+    /// choice 0 and 1161 checked; check box 1162 only with choice 1.
+    [[nodiscard]] bool IsEnabled(int controlId) const;
+    /// OK: with choice 0 an empty path is refused ("Specify Offline File Name.",
+    /// the focus on the path); else the choice is filled. False keeps the dialog open.
+    bool OnOK(COnlineOptionsChoice& result, std::string& message) const;
+    /// A browsed file must carry the project extension ("Invalid extension.").
+    [[nodiscard]] static bool IsAcceptedBrowseExtension(const std::string& path, const std::string& extensionWithDot);
+
+    int m_nChoice = 0;
+    bool m_bSaveToFile = true;       ///< 1161, checked at the start
+    bool m_bSaveOpenProject = true;  ///< 1162, checked at the start
+    std::string m_strPathText;
+};
+
 /// The default offline file: "%sReadback_%s" with the folder and the time
 /// ("%Y%m%d_%H%M%S"), as a ladder-kind project file name; while that exists,
 /// "_1", "_2", ... is added, counting on until a free name is found.

@@ -70,6 +70,8 @@ std::vector<uint8_t> UploadAttributeFile(const std::vector<uint8_t>& kept, const
 void TakeCompiledCode(const std::string& basePath, std::vector<std::unique_ptr<CLadderScreen>>& screens)
 {
     CProjectTagList readTags;
+    // Only the open project's records concern the holders of tag pointers.
+    readTags.Tags().SetBeforeDeleteHook({});
     if (!ReadTagDatabaseFile(GetProjectFileName(basePath, PFK_TAG_DATABASE), readTags.Tags()))
         return;
     for (auto& screen : screens) {

@@ -321,6 +321,17 @@ CNetworkSettingCheck CheckNetworkSettings(const CLadDeviceNetwork& network)
     return {};
 }
 
+std::string CheckMapPageAreas(const CLadDeviceNetwork& network)
+{
+    if (network.m_nNetworkType != DEVICE_NETWORK_DEVICENET)
+        return {};
+    if (network.m_nInputWords > CLadDeviceNetwork::kMaxDeviceNetAreaWords)
+        return "The Maximum Input Word for DeviceNet is 128";
+    if (network.m_nOutputWords > CLadDeviceNetwork::kMaxDeviceNetAreaWords)
+        return "The Maximum Output Word for DeviceNet is 128";
+    return {};
+}
+
 std::string MapAreasCutBy(const CLadDeviceNetwork& network, int32_t inputWords, int32_t outputWords)
 {
     bool input = false, output = false;

@@ -130,6 +130,9 @@ struct CNetworkSettingCheck {
 /// The word counts and the node address of a DeviceNet or Profibus record,
 /// in the order the page checks them on Apply; other types pass.
 [[nodiscard]] CNetworkSettingCheck CheckNetworkSettings(const CLadDeviceNetwork& network);
+/// The memory map page opens only for DeviceNet areas of at most 128 words:
+/// the refusal, or empty.
+[[nodiscard]] std::string CheckMapPageAreas(const CLadDeviceNetwork& network);
 /// The map areas the new word counts would cut entries from: "'Network to
 /// PLC' and 'PLC to Network' map areas", "'Network to PLC' map area", "'PLC
 /// to Network' map area", or empty when every entry still fits.

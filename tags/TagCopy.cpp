@@ -115,6 +115,17 @@ std::string CTagCopyModel::GetProgressText() const
                         static_cast<int>(GetPairCount()));
 }
 
+CTagCopySourceView CTagCopyModel::DescribeSource(const CTagList& tag)
+{
+    CTagCopySourceView view;
+    view.strName = tag.m_strName;
+    view.strAddress = tag.m_strAddress;
+    if (tag.m_nDataType == ASCII_STRING && tag.m_nTagId > 0)
+        view.strCharCount = FormatString("%d", tag.m_nCharCount);
+    view.strIoType = tag.m_strAddress.empty() ? "Internal" : FormatString("%d", tag.m_nIoType);
+    return view;
+}
+
 int CTagCopyModel::MapPort(int32_t ioType) const { return ioType == TAG_IO_PLC2 ? m_nPortOfPlc2 : m_nPortOfPlc1; }
 
 CTagList* CTagCopyModel::FindCandidate(const std::string& name) const

@@ -47,6 +47,14 @@ struct CTagCopyDestinationView {
     bool bTypeFixed = false;
 };
 
+/// A tag's fields as the source side shows them.
+struct CTagCopySourceView {
+    std::string strName;
+    std::string strAddress;
+    std::string strCharCount;  ///< only for a string tag with a tag ID
+    std::string strIoType;     ///< the IO type number, or "Internal" without an address
+};
+
 class CTagCopyModel {
 public:
     /// Copies the context and maps every pair whose source tag has an equal
@@ -60,6 +68,9 @@ public:
     /// 1-based.
     [[nodiscard]] size_t GetCurrentIndex() const { return m_nCurrent + 1; }
     [[nodiscard]] bool IsOkEnabled() const { return m_nDoneCount == m_context.pairs.size(); }
+    [[nodiscard]] bool CanGoPrevious() const { return m_nCurrent > 0; }
+    [[nodiscard]] bool CanGoNext() const { return m_nCurrent + 1 < m_context.pairs.size(); }
+    [[nodiscard]] static CTagCopySourceView DescribeSource(const CTagList& tag);
     /// "Copying Tags : i of n" and "Completed Tags : done of n".
     [[nodiscard]] std::string GetCaption() const;
     [[nodiscard]] std::string GetProgressText() const;

@@ -38,7 +38,7 @@ std::function<void(const std::string&)>& TagSheetImportJob()
     return job;
 }
 
-std::string TrimRight(std::string text)
+std::string ImportTrimRight(std::string text)
 {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
@@ -83,7 +83,7 @@ bool CMapFileImport::ReadMapFile(const std::string& path, std::string& log, int 
     }
     std::string header;
     const bool known = static_cast<bool>(std::getline(file, header)) &&
-                       std::find(kMapFileHeaders.begin(), kMapFileHeaders.end(), TrimRight(header)) != kMapFileHeaders.end();
+                       std::find(kMapFileHeaders.begin(), kMapFileHeaders.end(), ImportTrimRight(header)) != kMapFileHeaders.end();
     if (!known) {
         TagsMessageBoxById(IDS_INVALID_MAP_FILE, plat::MB_ICONERROR);
         return false;
@@ -174,9 +174,13 @@ bool CProjectTagImport::ReadProjectTags(const std::string& projectPath, bool plc
         return false;
     m_pDrivers->InitializeGlobalAttributeValues(projectPath);
     m_strProjectPath = projectPath;
-    TagProgramState().nTagFileVersion = bytes[2];
-    // The other project's drivers and path are passed along, never put in place of the open project's.
-    return ReadTagDatabaseFileWithDrivers(tagFile, m_readTags, CTagDriverContext{m_pDrivers.get(), projectPath});
+    // The other project's drivers and path are passed along, never put in place of the open
+    // project's; the reader's note of the file version stays the open project's too.
+    const uint8_t openVersion = TagProgramState().nTagFileVersion;
+    const bool read =
+        ReadTagDatabaseFileWithDrivers(tagFile, m_readTags, CTagDriverContext{m_pDrivers.get(), projectPath});
+    TagProgramState().nTagFileVersion = openVersion;
+    return read;
 }
 
 bool CProjectTagImport::ReadProjectTagsFromSingleFile(const std::string& file, bool plcProject)

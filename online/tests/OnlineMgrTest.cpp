@@ -315,6 +315,45 @@ TEST(OnlineCommandsTest, EnablingFollowsTheProjectTheStateAndTheMode)
     EXPECT_TRUE(mgr.AppendLadderMenuItems(location, 0).empty()) << "no breakpoint items outside debug mode";
 }
 
+TEST(OnlineOptionsStateTest, ControlsFollowTheChoiceAndOkNeedsAPath)
+{
+    using S = COnlineOptionsState;
+    COnlineOptionsState state("  /tmp/Readback_1.lmp ");
+    struct Case {
+        int choice;
+        bool saveToFile;
+        bool check1161, path, check1162;
+    };
+    for (const Case c : {Case{0, true, true, true, false}, Case{0, false, true, false, false},
+                         Case{1, true, false, false, true}, Case{2, true, false, false, false}}) {
+        SCOPED_TRACE(c.choice);
+        state.m_nChoice = c.choice;
+        state.m_bSaveToFile = c.saveToFile;
+        EXPECT_EQ(state.IsEnabled(S::kSaveToFileCheck), c.check1161);
+        EXPECT_EQ(state.IsEnabled(S::kPathEdit), c.path);
+        EXPECT_EQ(state.IsEnabled(S::kBrowseButton), c.path);
+        EXPECT_EQ(state.IsEnabled(S::kSaveOpenProjectCheck), c.check1162);
+    }
+    COnlineOptionsChoice result;
+    std::string message;
+    state.m_nChoice = 0;
+    state.m_bSaveToFile = true;
+    ASSERT_TRUE(state.OnOK(result, message));
+    EXPECT_EQ(result.offlineFile, "/tmp/Readback_1.lmp");
+    EXPECT_TRUE(result.option);
+    state.m_strPathText = "   ";
+    EXPECT_FALSE(state.OnOK(result, message));
+    EXPECT_EQ(message, "Specify Offline File Name.");
+    state.m_nChoice = 1;
+    state.m_bSaveOpenProject = false;
+    ASSERT_TRUE(state.OnOK(result, message));
+    EXPECT_EQ(result.choice, 1);
+    EXPECT_FALSE(result.option);
+    EXPECT_TRUE(S::IsAcceptedBrowseExtension("/a/b.LMP ", ".lmp"));
+    EXPECT_FALSE(S::IsAcceptedBrowseExtension("/a/b.txt", ".lmp"));
+    EXPECT_FALSE(S::IsAcceptedBrowseExtension("/a/b", ".lmp"));
+}
+
 class OnlineOptionsTest : public LadderTest {};
 
 TEST_F(OnlineOptionsTest, DefaultOfflineNameCountsOnPastEveryExistingFile)

@@ -5,6 +5,8 @@
 
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
+#include "comm/CommEnvironment.h"
+#include "comm/tests/TestDevice.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/elements/DiscElements.h"
 #include "online/ProjectTransfer.h"
@@ -152,6 +154,54 @@ TEST_F(ProjectTransferTest, ALockedPlcIsUnlockedForTheReadAndLockedAgain)
     ASSERT_TRUE(comm->ReadPlcStatusId());
     EXPECT_NE(ProgramStatusIdRecord().bytes[31], 0) << "locked again after the read";
     EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(ProjectTransferTest, DeviceChecksStopTheDownloadBeforeAnythingIsSent)
+{
+    AddProjectTags();
+    SaveProject();
+    testdev::TestDevice device;
+    testdev::TcpDeviceServer server(device);
+    CommDefaultSettings().ethernetPort = server.Port();
+    auto status = [](uint8_t type, uint32_t build, bool running) {
+        auto record = testdev::StatusRecord();
+        record[0] = type;
+        record[27] = running ? 1 : 0;
+        record[36] = static_cast<uint8_t>(build >> 24);
+        record[37] = static_cast<uint8_t>(build >> 16);
+        record[38] = static_cast<uint8_t>(build >> 8);
+        record[39] = static_cast<uint8_t>(build);
+        return record;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> record;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"not a PLC", status('x', 585, false), "Not a valid PLC device!"},
+        {"firmware before A.1.585", status('j', 584, false),
+         "Upgrade firmware to A.1.585 or higher.\nCurrent Firmware A.1.584 does not support extended IO."},
+        {"running, the user says No", status('j', 585, true), "PLC is running, do you want to stop it?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lock(device.mutex);
+            device.scriptedReplies[18] = c.record;
+            device.requests.clear();
+        }
+        m_dialogs->Clear();
+        m_dialogs->QueueMessageAnswer(plat::IDNO);
+        auto comm = Connect(500);
+        bool cleared = true;
+        EXPECT_FALSE(comm->DownloadProject(nullptr, cleared, false));
+        EXPECT_FALSE(cleared);
+        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+        EXPECT_EQ(m_dialogs->Messages()[0].text, c.message);
+        std::lock_guard lock(device.mutex);
+        EXPECT_EQ(device.requests.size(), 1u) << "only the status was asked";
+    }
 }
 
 TEST(OnlineEditDecisionTest, TableOfNetworksAndMarks)

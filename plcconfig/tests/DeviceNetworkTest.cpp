@@ -30,6 +30,8 @@ TEST_F(DeviceNetworkTest, AttributeStrings)
 
     CLadDeviceNetwork deviceNet;
     deviceNet.m_nNetworkType = DEVICE_NETWORK_DEVICENET;
+    EXPECT_EQ(deviceNet.BuildAttributeRecord(),
+              (std::vector<uint8_t>{0x00, 0x0C, 0x02, 30, 0, 0x00, 0x20, 0x00, 0x20, 0, 1, 0}));
     deviceNet.m_nInputWords = 16;
     deviceNet.m_nOutputWords = 8;
     deviceNet.m_nNodeAddress = 63;
@@ -229,6 +231,15 @@ TEST_F(DeviceNetworkTest, SettingsAreCheckedAsTheTypePageChecksThem)
         EXPECT_EQ(check.message, c.message);
         EXPECT_EQ(check.field, c.field);
     }
+
+    CLadDeviceNetwork wide;
+    wide.m_nNetworkType = DEVICE_NETWORK_DEVICENET;
+    wide.m_nOutputWords = 129;
+    EXPECT_EQ(CheckMapPageAreas(wide), "The Maximum Output Word for DeviceNet is 128");
+    wide.m_nInputWords = 129;
+    EXPECT_EQ(CheckMapPageAreas(wide), "The Maximum Input Word for DeviceNet is 128");
+    wide.m_nNetworkType = DEVICE_NETWORK_PROFIBUS;
+    EXPECT_EQ(CheckMapPageAreas(wide), "");
 
     // Fewer output words than a "PLC to Network" entry needs: that entry goes, the others stay.
     CLadDeviceNetwork network;

@@ -206,6 +206,13 @@ TEST_F(IoTagTest, AddressUsageAndNames)
     EXPECT_EQ(m_access.MakeUniqueIoTagName(longName + "XYZ", nullptr), "M2." + std::string(35, 'N') + "_1");
 }
 
+TEST_F(IoTagTest, ADirectionWithoutStartAddressHasNoTagsYet)
+{
+    const CIoModuleList modules = {Module(0, 0, 0, 4, 5, 2)};
+    m_access.UpdateIoTags(true, &modules);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"M1.OUTPUT_1@O5", "M1.OUTPUT_2@O6"}));
+}
+
 TEST_F(IoTagTest, UpdateStopsAtTheTagIdLimit)
 {
     AddTag(m_access.LocalTags(), 65534, "HIGH", UNSIGNED_INT_16);

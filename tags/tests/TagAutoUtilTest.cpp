@@ -55,17 +55,17 @@ protected:
     CTagDialogUtilities m_access;
 };
 
-using Members = std::vector<std::pair<std::string, std::string>>;
+using MemberList = std::vector<std::pair<std::string, std::string>>;
 
 TEST_F(MemberTagTest, TimerMembersFollowTheBaseWidth)
 {
     CTagList* t1 = Plc(1, "T1", UNSIGNED_INT_16, PLC_MEMORY_R, 100);
     EXPECT_EQ(Create(t1, TAG_MEMBER_TIMER_COUNTER, 0),
-              (Members{{"T1.ACC", "R100"}, {"T1.RST", "R101/13"}, {"T1.EN", "R101/14"}, {"T1.DN", "R101/15"},
+              (MemberList{{"T1.ACC", "R100"}, {"T1.RST", "R101/13"}, {"T1.EN", "R101/14"}, {"T1.DN", "R101/15"},
                        {"T1.PRE", "R102"}}));
     CTagList* t2 = Plc(100, "T2", UNSIGNED_INT_32, PLC_MEMORY_R, 200);
     EXPECT_EQ(Create(t2, TAG_MEMBER_TIMER_COUNTER, 0),
-              (Members{{"T2.ACC", "R200"}, {"T2.RST", "R202/13"}, {"T2.EN", "R202/14"}, {"T2.DN", "R202/15"},
+              (MemberList{{"T2.ACC", "R200"}, {"T2.RST", "R202/13"}, {"T2.EN", "R202/14"}, {"T2.DN", "R202/15"},
                        {"T2.PRE", "R204"}}));
     // New IDs after the highest, unused, bits discrete, words of the base's type.
     const CTagList* dn = m_access.FindTagByName("T2.DN", true);
@@ -85,10 +85,10 @@ TEST_F(MemberTagTest, TimerMembersFollowTheBaseWidth)
 TEST_F(MemberTagTest, ReservedPidAndDiscreteLayouts)
 {
     CTagList* res = Plc(1, "BLK", SIGNED_INT_32, PLC_MEMORY_R, 10);
-    EXPECT_EQ(Create(res, TAG_MEMBER_RESERVED, 3), (Members{{"BLK.RES1", "R12"}, {"BLK.RES2", "R14"}, {"BLK.RES3", "R16"}}));
+    EXPECT_EQ(Create(res, TAG_MEMBER_RESERVED, 3), (MemberList{{"BLK.RES1", "R12"}, {"BLK.RES2", "R14"}, {"BLK.RES3", "R16"}}));
 
     CTagList* pid = Plc(2, "PID1", FLOATING_PT_32, PLC_MEMORY_R, 1000);
-    const Members regs = Create(pid, TAG_MEMBER_PID_REGISTER, 0);
+    const MemberList regs = Create(pid, TAG_MEMBER_PID_REGISTER, 0);
     ASSERT_EQ(regs.size(), 32U);
     EXPECT_EQ(regs[7], (std::pair<std::string, std::string>{"PID1.SPHigh", "R1007"}));
     EXPECT_EQ(regs[31], (std::pair<std::string, std::string>{"PID1.RES32", "R1031"}));
@@ -96,7 +96,7 @@ TEST_F(MemberTagTest, ReservedPidAndDiscreteLayouts)
     EXPECT_EQ(m_access.FindTagByName("PID1.KP", true)->m_nDataType, UNSIGNED_INT_16);
 
     CTagList* bits = Plc(3, "PIDB", DISCRETE, PLC_MEMORY_S, 40);
-    const Members flags = Create(bits, TAG_MEMBER_PID_DISCRETE, 0);
+    const MemberList flags = Create(bits, TAG_MEMBER_PID_DISCRETE, 0);
     ASSERT_EQ(flags.size(), 8U);
     EXPECT_EQ(flags.front(), (std::pair<std::string, std::string>{"PIDB.LoopMode", "S40"}));
     EXPECT_EQ(flags.back(), (std::pair<std::string, std::string>{"PIDB.RES8", "S47"}));
@@ -243,7 +243,7 @@ TEST_F(MemberTagTest, CreationStopsAtTheTagIdLimit)
 {
     CTagList* t1 = Plc(65534, "T1", UNSIGNED_INT_16, PLC_MEMORY_R, 100);
     std::string message;
-    const Members made = Create(t1, TAG_MEMBER_TIMER_COUNTER, 0, &message);
+    const MemberList made = Create(t1, TAG_MEMBER_TIMER_COUNTER, 0, &message);
     EXPECT_EQ(message, "Tag Limit reached.");
     ASSERT_EQ(made.size(), 1U);
     EXPECT_EQ(m_access.FindTagByName("T1.ACC", true)->m_nTagId, 65535U);

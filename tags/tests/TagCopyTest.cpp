@@ -149,6 +149,27 @@ TEST_F(TagCopyTest, TypesAndAddresses)
     EXPECT_TRUE(model.GetContext().destinationTags.FindById(2)->m_strAddress.empty());
 }
 
+TEST_F(TagCopyTest, SourceSideAndMoving)
+{
+    CTagList* text = Tag(m_context.sourceTags, 1, "NAME", ASCII_STRING, "R1");
+    text->m_nCharCount = 10;
+    CTagList* number = Tag(m_context.sourceTags, 2, "COUNT", UNSIGNED_INT_16, "", TAG_IO_INTERNAL);
+    EXPECT_EQ(CTagCopyModel::DescribeSource(*text).strCharCount, "10");
+    EXPECT_EQ(CTagCopyModel::DescribeSource(*text).strIoType, "1");
+    EXPECT_EQ(CTagCopyModel::DescribeSource(*number).strCharCount, "");
+    EXPECT_EQ(CTagCopyModel::DescribeSource(*number).strIoType, "Internal");
+    Pair(1, "NAME");
+    Pair(2, "COUNT");
+    CTagCopyModel model = Model();
+    model.ShowCurrent(0);
+    EXPECT_FALSE(model.CanGoPrevious());
+    EXPECT_TRUE(model.CanGoNext());
+    model.ShowCurrent(1);
+    EXPECT_TRUE(model.CanGoPrevious());
+    EXPECT_FALSE(model.CanGoNext());
+    EXPECT_EQ(model.GetCaption(), "Copying Tags : 2 of 2");
+}
+
 TEST_F(TagCopyTest, ExpressionsFollowRenamedTags)
 {
     Tag(m_context.sourceTags, 1, "PUMP", UNSIGNED_INT_16, "R1");

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/Globals.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "platform/base/File.h"
 #include "tags/DataTypes.h"
@@ -173,6 +174,7 @@ TEST_F(ProjectTagImportTest, ReadsWithTheOtherProjectsDriverOnly)
 {
     const std::string base = WriteOtherProject();
     const std::string openPath = g_strProjectPath;
+    TagProgramState().nTagFileVersion = 1;
     CPlcDetailsList* open = &GetPlcDetailsList();
     CProjectTagImport import(TAGS_TEST_DRIVER_FOLDER);
     ASSERT_TRUE(import.ReadProjectTags(base, true, false));
@@ -185,6 +187,7 @@ TEST_F(ProjectTagImportTest, ReadsWithTheOtherProjectsDriverOnly)
     EXPECT_EQ(&GetPlcDetailsList(), open);
     EXPECT_EQ(GetPlcDetailsList().GetPlcName(1), m_drivers->GetPlcName(1));
     EXPECT_EQ(g_strProjectPath, openPath);
+    EXPECT_EQ(TagProgramState().nTagFileVersion, 1);
     EXPECT_TRUE(GetProjectTagList().empty());
 
     // A project of another PLC family is refused with the driver message.

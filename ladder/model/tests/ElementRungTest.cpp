@@ -9,6 +9,7 @@
 #include "RungTestSupport.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/elements/Drum.h"
+#include "ladder/elements/TimerCounter.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/model/JointNode.h"
 #include "platform/base/File.h"
@@ -334,4 +335,37 @@ TEST_F(ElementRungTest, StackedJunctionsComeBackFromTheirImage)
         EXPECT_EQ(reencoded, image);
         image = reencoded;
     }
+}
+
+// A box two rows high feeds a coil: the wire read back runs along the box's
+// first row, where the editor draws it, not on the boundary between its rows.
+TEST_F(ElementRungTest, WireFromATallBoxComesBackOnItsFirstRow)
+{
+    SetLadderElementCreator(&CreateLadderElement);
+    for (uint32_t id : {1u, 2u, 3u})
+        SetAddress(*AddTag(id, "T" + std::to_string(id), "R1", TAG_IO_PLC1, id == 3 ? 5 : 0), id == 3 ? 5 : 2,
+                   static_cast<uint16_t>(id));
+    auto rung = MakeRung(2);
+    Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 1);
+    auto timer = std::make_unique<CLadDrawTimerCounter>(31);
+    timer->SetPosition(1, 2);
+    timer->m_nPresetSource = 0;
+    timer->m_presetConstant = {5, 0, 0, 0};
+    timer->m_nTimerTagId = 3;
+    const int32_t right = Place(*rung, std::move(timer), 1, 2)->m_rect.right;
+    Place(*rung, std::make_unique<CDrawLineLad>(plat::Rect(right, RowMiddle(1), CellLeft(8), RowMiddle(1))), 1, 7);
+    Disc(*rung, LAD_KIND_NO_COIL, 1, 8, 2);
+    ASSERT_TRUE(CompileRung(*rung).generated);
+    Bytes image;
+    ASSERT_TRUE(rung->EncodeForPlc(image));
+    CRung back;
+    ASSERT_TRUE(back.DecodeFromPlc(image, 1, 0));
+    int wires = 0;
+    for (const auto& e : back.m_rows[0]->Elements())
+        if (e->m_nKind == LAD_KIND_LINE && e->m_rect.left == right) {
+            ++wires;
+            EXPECT_EQ(e->m_rect.top, RowMiddle(1));
+            EXPECT_EQ(e->m_rect.bottom, RowMiddle(1));
+        }
+    EXPECT_EQ(wires, 1);
 }
