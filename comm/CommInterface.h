@@ -109,6 +109,13 @@ public:
     /// "00-1A-..." from the reply bytes.
     bool ReadMacAddress(std::string& text);
     bool CopyRamToFlash();
+    /// Code 61 between StopIfRunning and AskRestartPlc.
+    bool CopyFlashToRam();
+    /// A running PLC is stopped on the user's word (wasRunning set); true
+    /// when nothing had to be stopped or the stop succeeded.
+    bool StopIfRunning(bool& wasRunning, CCommStatusWindow* statusWindow = nullptr);
+    /// "Do you want to restart the PLC?"; Yes starts it.
+    void AskRestartPlc();
     bool BeginFirmwareUpdate();
     bool EndFirmwareUpdate();
     bool BeginFirmwareUpdate2();

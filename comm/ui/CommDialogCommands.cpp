@@ -53,6 +53,10 @@ void RegisterCommDialogCommands(const CommCommandAdder& add, wxWindow* frame)
         if (CommCommandConfirm("It will overwrite contents of Flash; Do you want to continue?"))
             CommCommandRunJob(frame, COMM_JOB_RAM_TO_FLASH);
     });
+    add(ID_COMM_FLASH_TO_RAM, [frame]() {
+        if (CommCommandConfirm("It will overwrite contents of RAM. Do you want to continue?"))
+            CommCommandRunJob(frame, COMM_JOB_FLASH_TO_RAM);
+    });
     add(ID_COMM_DIAGNOSTICS, [frame]() {
         CMemTestDlg1 dialog(frame);
         dialog.DoModal();

@@ -126,6 +126,7 @@ bool CCommProgDlg::IsKnownJob(int32_t job)
     switch (job) {
     case COMM_JOB_PLC_INFORMATION:
     case COMM_JOB_CLEAR_PLC_MEMORY:
+    case COMM_JOB_FLASH_TO_RAM:
     case COMM_JOB_RAM_TO_FLASH:
     case COMM_JOB_REBOOT:
     case COMM_JOB_READ_CLOCK:
@@ -155,6 +156,9 @@ bool CCommProgDlg::RunJob()
         (void)m_comm.SendDownloadPhase(2);
         OnlineEditMarks().pendingOnlineEdits = false;
         return true;
+    case COMM_JOB_FLASH_TO_RAM:
+        SetStatus("Sending program from Flash to RAM...");
+        return m_comm.CopyFlashToRam();
     case COMM_JOB_RAM_TO_FLASH:
         SetStatus("Sending program from RAM to Flash...");
         return m_comm.CopyRamToFlash();

@@ -16,6 +16,7 @@
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
 #include "comm/StatusIdRecord.h"
+#include "comm/ui/CommSelectionDlg.h"
 #include "outside/comm/SerialComm.h"
 
 namespace {
@@ -89,6 +90,8 @@ void OnCommDeviceChange(uint32_t eventCode, uint32_t deviceType)
         return;
     CSerialComm::LoadCOMPorts();
     g_strComPort = FollowPortList(CSerialComm::m_arrCOMPortNames, g_strComPort);
+    if (CCommSelectionDlg* panel = CurrentCommSelectionPanel())
+        panel->FillPortCombo();
 }
 
 std::string ParseAccessPointSsid(const std::string& answer)

@@ -21,7 +21,8 @@ bool IsVirtualComPort(const std::string& portName, bool useStatus);
 /// After a device arrived or went: the port list is read again and the
 /// selected port follows it (one port: that one; several without the
 /// selected one: the first). Events other than arrival (0x8000) and
-/// remove-complete (0x8004) of ports (3) or device interfaces (5) change nothing.
+/// remove-complete (0x8004) of ports (3) or device interfaces (5) change
+/// nothing. The open connection panel shows the new list.
 void OnCommDeviceChange(uint32_t eventCode, uint32_t deviceType);
 /// The selected port after the list changed (the rule above).
 [[nodiscard]] std::string FollowPortList(const std::vector<std::string>& ports, const std::string& selected);

@@ -4,6 +4,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -15,6 +16,7 @@
 #include "comm/CommEnvironment.h"
 #include "comm/CommInterface.h"
 #include "comm/SimulatorBinding.h"
+#include "comm/ui/CommJobThread.h"
 #include "comm/ui/CommSelection.h"
 #include "online/ProjectTransfer.h"
 #include "outside/comm/SerialComm.h"
@@ -356,4 +358,68 @@ void CSelectEthCom::OnCancel()
     g_nComMode = m_nOldComMode;
     g_strComPort = m_strOldPort;
     EndDialog(plat::IDCANCEL);
+}
+
+// ---- Domain Name Lookup --------------------------------------------------------
+
+CDomainNameLookupDlg::CDomainNameLookupDlg(wxWindow* parent) : IdDialog(parent, kTemplateId, "Domain Name Lookup")
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxTextCtrl(this, kIdDomain, wxString(), wxDefaultPosition, wxSize(220, -1)), 0, wxRIGHT, 8);
+    auto* lookup = new wxButton(this, kIdLookup, "Lookup");
+    lookup->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLookup(); });
+    row->Add(lookup);
+    sizer->Add(row, 0, wxALL, 10);
+    sizer->Add(new wxStaticText(this, wxID_ANY, "IP List"), 0, wxLEFT, 10);
+    auto* list = new wxListBox(this, kIdList, wxDefaultPosition, wxSize(300, 120));
+    list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnUseSelected(); });
+    sizer->Add(list, 0, wxALL, 10);
+    sizer->Add(CommDialogButtonRow(*this, {{kIdUseSelected, "Use Selected IP", [this] { OnUseSelected(); }},
+                                           {plat::IDCANCEL, "Close", {}}}),
+               0, wxALIGN_RIGHT | wxALL, 10);
+    SetSizerAndFit(sizer);
+}
+
+bool CDomainNameLookupDlg::OnInitDialog()
+{
+    const bool result = IdDialog::OnInitDialog();
+    EnableDlgItem(kIdUseSelected, false);
+    return result;
+}
+
+void CDomainNameLookupDlg::OnLookup()
+{
+    std::string name = GetDlgItemText(kIdDomain);
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
+    if (name.empty()) {
+        CommMessageBox("Please Enter Domain Name.", plat::MB_OK | plat::MB_ICONERROR);
+        if (wxWindow* edit = FindWindow(kIdDomain))
+            edit->SetFocus();
+        return;
+    }
+    auto* list = FindCtrl<wxListBox>(kIdList);
+    list->Clear();
+    std::string first;
+    std::vector<std::string> addresses;
+    wxBusyCursor wait;
+    const std::string error = CSerialComm().GetIPAddressFromDomain(name, first, addresses);
+    if (!error.empty())
+        CommMessageBox(error, plat::MB_OK | plat::MB_ICONERROR);
+    else
+        for (const auto& address : addresses)
+            list->Append(plat::ui::ToWx(address));
+    if (list->GetCount() > 0)
+        list->SetSelection(0);
+    EnableDlgItem(kIdUseSelected, list->GetCount() > 0);
+}
+
+void CDomainNameLookupDlg::OnUseSelected()
+{
+    const int selected = GetDlgItemSel(kIdList);
+    if (selected < 0)
+        return;
+    m_strAddress = plat::ui::FromWx(FindCtrl<wxListBox>(kIdList)->GetString(selected));
+    EndDialog(plat::IDOK);
 }

@@ -90,3 +90,21 @@ private:
     std::string m_strOldPort;
     CCommSelectionDlg* m_pPanel = nullptr;
 };
+
+/// "Domain Name Lookup": a host name resolved into its addresses, one chosen.
+class CDomainNameLookupDlg : public plat::ui::IdDialog {
+public:
+    static constexpr int kTemplateId = 1204;
+    static constexpr int kIdDomain = 2402;
+    static constexpr int kIdList = 2403;
+    static constexpr int kIdUseSelected = 2404;
+    static constexpr int kIdLookup = 2405;
+
+    explicit CDomainNameLookupDlg(wxWindow* parent);
+    bool OnInitDialog() override;
+    void OnLookup();
+    void OnUseSelected();
+
+    /// The chosen address after IDOK.
+    std::string m_strAddress;
+};

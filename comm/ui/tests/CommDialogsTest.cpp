@@ -242,6 +242,54 @@ TEST_F(CommDialogsTest, FailedOnlineEditsKeepTheTagMarkAndWriteNoSignature)
     EXPECT_EQ(signatures, 1);
 }
 
+TEST_F(CommDialogsTest, JobsWhoseFirstCommandFailsCloseWithResultFalse)
+{
+    theApp().m_nEthernetPort = DeadPort();
+    OnlineEditMarks().pendingOnlineEdits = true;
+    for (int32_t job : {COMM_JOB_CLEAR_PLC_MEMORY, COMM_JOB_FLASH_TO_RAM, COMM_JOB_RAM_TO_FLASH, COMM_JOB_REBOOT,
+                        COMM_JOB_READ_CLOCK, COMM_JOB_DISPLAY_SCREEN}) {
+        SCOPED_TRACE(job);
+        CCommProgDlg dialog(wxTheApp->GetTopWindow());
+        dialog.m_nJob = job;
+        dialog.DoModal();
+        EXPECT_TRUE(dialog.IsDone());
+        EXPECT_FALSE(dialog.m_bResult);
+    }
+    EXPECT_TRUE(OnlineEditMarks().pendingOnlineEdits) << "a failed clear keeps the online-edit mark";
+}
+
+TEST_F(CommDialogsTest, FlashToRamStopsARunningPlcOnTheUsersWordAndAsksToRestart)
+{
+    DownloadAndStart();
+    CCommProgDlg dialog(wxTheApp->GetTopWindow());
+    dialog.m_nJob = COMM_JOB_FLASH_TO_RAM;
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    m_dialogs->QueueMessageAnswer(plat::IDNO);
+    dialog.DoModal();
+    // The simulator has no flash: whatever it answers the copy, the stopped PLC is offered a restart.
+    ASSERT_GE(m_dialogs->Messages().size(), 2u) << "asked on the user-interface thread";
+    EXPECT_EQ(m_dialogs->Messages().front().text, "PLC is running, do you want to stop it?");
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Do you want to restart the PLC?");
+    ASSERT_TRUE(Connect()->ReadPlcStatusId());
+    EXPECT_EQ(ProgramStatusIdRecord().bytes[27] & 1, 0) << "left stopped on No";
+}
+
+TEST_F(CommDialogsTest, DomainNameLookupListsTheAddresses)
+{
+    CDomainNameLookupDlg dialog(wxTheApp->GetTopWindow());
+    dialog.OnInitDialog();
+    dialog.OnLookup();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Please Enter Domain Name.");
+    dialog.SetDlgItemText(CDomainNameLookupDlg::kIdDomain, " localhost ");
+    dialog.OnLookup();
+    ASSERT_GT(dialog.GetDlgItemCount(CDomainNameLookupDlg::kIdList), 0);
+    EXPECT_TRUE(dialog.GetDlgItem(CDomainNameLookupDlg::kIdUseSelected)->IsEnabled());
+    dialog.OnUseSelected();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    EXPECT_FALSE(dialog.m_strAddress.empty());
+}
+
 TEST_F(CommDialogsTest, SerialKindAndIpPortDialog)
 {
     CSerialComm::m_arrCOMPortNames.clear();
