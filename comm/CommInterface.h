@@ -7,6 +7,8 @@
 
 #include "comm/StatusIdRecord.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +53,12 @@ public:
     bool OpenConnection();
     void CloseConnection();
     void AbortTransfer();
+    /// Aborts the running exchange and refuses every later one, silently,
+    /// until ResumeAfterCancel: a Cancel that stops a job running on another
+    /// thread at its next step.
+    void CancelJob();
+    void ResumeAfterCancel() { m_bJobCancelled = false; }
+    [[nodiscard]] bool IsJobCancelled() const { return m_bJobCancelled; }
 
     /// The one request/reply call of every command. True on success; a
     /// failure has shown its message (except the answers the caller handles).
@@ -247,4 +255,5 @@ private:
     bool m_bConnected = false;
     CCommStatusWindow* m_pStatusWindow = nullptr;
     std::optional<int32_t> m_commModeOverride;
+    std::atomic<bool> m_bJobCancelled{false};
 };

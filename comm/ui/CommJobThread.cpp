@@ -144,7 +144,7 @@ void CCommJobWindows::Attach(wxEvtHandler& owner, plat::ui::CTextProgressCtrl& b
 
 void CCommJobWindows::Stop(CCommInterface& comm)
 {
-    comm.AbortTransfer();
+    comm.CancelJob();
     thread.reset();
     comm.SetProgressCtrl(nullptr);
     comm.SetStatusWindow(nullptr);

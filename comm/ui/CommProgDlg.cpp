@@ -69,7 +69,7 @@ void CCommProgDlg::OnCancel()
         EndDialog(0);
         return;
     }
-    m_comm.AbortTransfer();
+    m_comm.CancelJob();
 }
 
 void CCommProgDlg::OnClose(wxCloseEvent& event)

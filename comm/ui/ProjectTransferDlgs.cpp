@@ -300,7 +300,7 @@ void CUploadProgressDlg::OnStart()
 void CUploadProgressDlg::OnCancel()
 {
     if (TransferDlgSameText(GetDlgItemText(kIdCancel), "Abort"))
-        m_comm.AbortTransfer();
+        m_comm.CancelJob();
     EndDialog(plat::IDCANCEL);
 }
 
@@ -368,7 +368,7 @@ CDownloadProgressDlg::CDownloadProgressDlg(wxWindow* parent)
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         ProjectReadAborted() = true;
         m_bCancelled = true;
-        m_comm.AbortTransfer();
+        m_comm.CancelJob();
         EndDialog(plat::IDCANCEL);
     });
 }
@@ -459,7 +459,7 @@ void CDownloadProgressDlg::OnAbortOrOk()
     if (ProjectReadAborted() || TransferDlgSameText(GetDlgItemText(kIdAbort), "Abort")) {
         m_bCancelled = true;
         ProjectReadAborted() = true;
-        m_comm.AbortTransfer();
+        m_comm.CancelJob();
         EndDialog(plat::IDCANCEL);
         return;
     }

@@ -56,6 +56,7 @@ public:
     /// The download step on the calling thread (the online manager's use,
     /// with interactive cleared and its own targets); true on success.
     bool DownloadStep();
+    [[nodiscard]] bool IsWriting() const { return m_job.thread->IsRunning(); }
     /// Set once a started download has ended, with its outcome.
     [[nodiscard]] std::optional<bool> DownloadOutcome() const { return m_downloadOutcome; }
 

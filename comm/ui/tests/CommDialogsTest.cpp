@@ -166,6 +166,22 @@ TEST_F(CommDialogsTest, AWriteWhereNothingListensFailsAndChangesNothing)
     EXPECT_EQ(write.GetResult(), plat::IDCANCEL);
 }
 
+TEST_F(CommDialogsTest, AbortStopsTheWriteAtItsNextStep)
+{
+    ASSERT_TRUE(Connect()->ClearPlcProgram());
+    CUploadProgressDlg write(wxTheApp->GetTopWindow());
+    write.OnInitDialog();
+    write.Show();
+    write.OnStart();
+    ASSERT_TRUE(write.IsWriting());
+    write.OnCancel();
+    EXPECT_EQ(write.GetResult(), plat::IDCANCEL);
+    ASSERT_TRUE(PumpUntil([&] { return !write.IsWriting(); }));
+    ASSERT_TRUE(write.DownloadOutcome().has_value());
+    EXPECT_FALSE(*write.DownloadOutcome());
+    EXPECT_EQ(NetworkCount(), 0) << "no rung sent after the abort";
+}
+
 TEST_F(CommDialogsTest, ARequiredPasswordMustBeGivenBeforeAnythingIsSent)
 {
     CUploadProgressDlg write(wxTheApp->GetTopWindow());
