@@ -10,6 +10,8 @@
 #include "online/ProjectTransfer.h"
 #include "platform/base/UserDialogs.h"
 
+#include <wx/utils.h>
+
 namespace {
 
 bool CommCommandRunJob(wxWindow* frame, int32_t job)
@@ -74,4 +76,17 @@ bool RunReadProjectFromPlc(wxWindow* parent, std::string& projectPath)
         return false;
     projectPath = dialog.m_strReadPath;
     return true;
+}
+
+bool RunSaveOnlineChanges(wxWindow* parent, const std::function<bool(const std::string& path)>& saveAs)
+{
+    if (!SaveOnlineChoices().doNotShow) {
+        CSaveOnlineProjectToDisk dialog(parent);
+        if (dialog.DoModal() != plat::IDOK)
+            return false;
+    }
+    if (SaveOnlineChoices().saveToDisk && saveAs)
+        (void)saveAs(SaveOnlineChoices().diskFile);
+    wxBusyCursor wait;
+    return CommCommandRunJob(parent, COMM_JOB_ONLINE_EDITS);
 }

@@ -27,3 +27,9 @@ void RegisterCommDialogCommands(const CommCommandAdder& add, wxWindow* frame);
 /// Reads a project from the PLC into the temporary folder ("Read Project
 /// from PLC"); true with the read project's path when the user kept it.
 bool RunReadProjectFromPlc(wxWindow* parent, std::string& projectPath);
+
+/// Save Project while editing online: "Save Online Changes" unless the user
+/// asked not to see it again (Cancel ends the save: false), the disk copy
+/// through saveAs when chosen, then the online edits written to the PLC.
+/// True when the online edits reached the PLC.
+bool RunSaveOnlineChanges(wxWindow* parent, const std::function<bool(const std::string& path)>& saveAs);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 #include "app/Globals.h"
@@ -24,6 +25,7 @@
 #include "comm/AppCommServices.h"
 #include "comm/CommEnvironment.h"
 #include "comm/SimulatorBinding.h"
+#include "comm/ui/CommDialogCommands.h"
 #include "comm/ui/CommProgDlg.h"
 #include "comm/ui/CommSelection.h"
 #include "comm/ui/CommSelectionDlg.h"
@@ -281,7 +283,15 @@ TEST_F(CommDialogsTest, FlashToRamStopsARunningPlcOnTheUsersWordAndAsksToRestart
     dialog.m_nJob = COMM_JOB_FLASH_TO_RAM;
     m_dialogs->QueueMessageAnswer(plat::IDYES);
     m_dialogs->QueueMessageAnswer(plat::IDNO);
+    bool offUiThread = false;
+    plat::MessageBoxHandler recorder = plat::SetMessageBoxHandler({});
+    plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& request) {
+        offUiThread |= !wxIsMainThread();
+        return recorder(request);
+    });
     dialog.DoModal();
+    plat::SetMessageBoxHandler(recorder);
+    EXPECT_FALSE(offUiThread) << "a message box shown by the worker";
     // The simulator has no flash: whatever it answers the copy, the stopped PLC is offered a restart.
     ASSERT_GE(m_dialogs->Messages().size(), 2u) << "asked on the user-interface thread";
     EXPECT_EQ(m_dialogs->Messages().front().text, "PLC is running, do you want to stop it?");
@@ -373,6 +383,18 @@ TEST_F(CommDialogsTest, SaveOnlineChangesNeedsADiskFileForTheDiskChoice)
     EXPECT_EQ(dialog.GetResult(), plat::IDOK);
     EXPECT_TRUE(SaveOnlineChoices().saveToDisk);
     EXPECT_EQ(SaveOnlineChoices().diskFile, "/p/n.x");
+}
+
+TEST_F(CommDialogsTest, SavingOnlineChangesWritesTheDiskCopyAndTheOnlineEdits)
+{
+    SaveOnlineChoices() = CSaveOnlineChoices{true, "/p/Plant copy.lmc", true};
+    std::vector<std::string> saved;
+    EXPECT_TRUE(RunSaveOnlineChanges(wxTheApp->GetTopWindow(), [&saved](const std::string& path) {
+        saved.push_back(path);
+        return true;
+    }));
+    EXPECT_EQ(saved, std::vector<std::string>{"/p/Plant copy.lmc"});
+    SaveOnlineChoices() = CSaveOnlineChoices{};
 }
 
 TEST(CommSelectionRules, AccessPointAnswersScanTextsAndPorts)
