@@ -41,6 +41,15 @@ namespace {
 using plat::ui::testing::PumpUiEvents;
 using plat::ui::testing::SaveWindowShot;
 
+/// Lets the X server map and draw a window that was just shown.
+void LetItDraw()
+{
+    for (int i = 0; i < 25; ++i) {
+        PumpUiEvents(2);
+        wxMilliSleep(20);
+    }
+}
+
 bool PumpUntil(const std::function<bool()>& done, int seconds = 30)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -131,6 +140,7 @@ TEST_F(CommDialogsTest, WritesToTheSimulatorChosenInThePanelAndReadsItBack)
     read.Show();
     read.OnStart();
     ASSERT_TRUE(PumpUntil([&] { return read.ReadOutcome().has_value(); }));
+    LetItDraw();
     SaveWindowShot(read, "read_project_done");
     ASSERT_TRUE(*read.ReadOutcome());
     EXPECT_EQ(read.GetDlgItemText(CDownloadProgressDlg::kIdResult), "Project read from PLC successfully");
@@ -219,7 +229,7 @@ TEST_F(CommDialogsTest, JobProgressDialogRunsItsJobOnceAndCloses)
     EXPECT_EQ(plat::ui::GetItemText(sheet, 1000 + 2), lines[2].text) << "the page shows the simulator's exec revision";
     sheet.CentreOnScreen();
     sheet.Show();
-    PumpUiEvents(10);
+    LetItDraw();
     SaveWindowShot(sheet, "status_pages");
 
     CCommProgDlg unknown(wxTheApp->GetTopWindow());
