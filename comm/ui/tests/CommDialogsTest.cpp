@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 
@@ -405,6 +406,28 @@ TEST_F(CommDialogsTest, SavingOnlineChangesWritesTheDiskCopyAndTheOnlineEdits)
     }));
     EXPECT_EQ(saved, std::vector<std::string>{"/p/Plant copy.lmc"});
     SaveOnlineChoices() = CSaveOnlineChoices{};
+}
+
+TEST(CommJobThreadRules, AWorkersCallRunsOnTheUserInterfaceThreadAndItsResultComesBack)
+{
+    wxDialog owner(nullptr, wxID_ANY, "owner");
+    std::optional<bool> result;
+    bool ranOnUiThread = false;
+    bool ranOnWorker = true;
+    {
+        CCommJobThread job(owner);
+        job.Start(
+            [&] {
+                ranOnWorker = !wxIsMainThread();
+                return CCommJobThread::RunOnUiThread([&] { ranOnUiThread = wxIsMainThread(); });
+            },
+            [&](bool ran) { result = ran; });
+        ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
+        EXPECT_FALSE(job.IsRunning());
+    }
+    EXPECT_TRUE(ranOnWorker);
+    EXPECT_TRUE(ranOnUiThread);
+    EXPECT_TRUE(*result);
 }
 
 TEST(CommSelectionRules, AccessPointAnswersScanTextsAndPorts)
