@@ -88,10 +88,17 @@ void OnCommDeviceChange(uint32_t eventCode, uint32_t deviceType)
 {
     if ((eventCode != 0x8000 && eventCode != 0x8004) || (deviceType != 3 && deviceType != 5))
         return;
-    CSerialComm::LoadCOMPorts();
-    g_strComPort = FollowPortList(CSerialComm::m_arrCOMPortNames, g_strComPort);
+    (void)RefreshCommPorts();
     if (CCommSelectionDlg* panel = CurrentCommSelectionPanel())
         panel->FillPortCombo();
+}
+
+bool RefreshCommPorts()
+{
+    const std::vector<std::string> before = CSerialComm::m_arrCOMPortNames;
+    CSerialComm::LoadCOMPorts();
+    g_strComPort = FollowPortList(CSerialComm::m_arrCOMPortNames, g_strComPort);
+    return CSerialComm::m_arrCOMPortNames != before;
 }
 
 std::string ParseAccessPointSsid(const std::string& answer)

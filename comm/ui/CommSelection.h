@@ -24,6 +24,10 @@ bool IsVirtualComPort(const std::string& portName, bool useStatus);
 /// remove-complete (0x8004) of ports (3) or device interfaces (5) change
 /// nothing. The open connection panel shows the new list.
 void OnCommDeviceChange(uint32_t eventCode, uint32_t deviceType);
+/// Reads the port list again and lets the selected port follow it; true
+/// when the list changed. The device-change notice and the open panel's
+/// watch (no such notice reaches a program here) both use it.
+bool RefreshCommPorts();
 /// The selected port after the list changed (the rule above).
 [[nodiscard]] std::string FollowPortList(const std::vector<std::string>& ports, const std::string& selected);
 

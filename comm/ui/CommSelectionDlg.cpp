@@ -96,7 +96,7 @@ CCommSelectionDlg* CreateCommSelectionInFrame(wxWindow& host, int frameId)
     return panel;
 }
 
-CCommSelectionDlg::CCommSelectionDlg(wxWindow* host, int32_t hostMode) : m_nHostMode(hostMode)
+CCommSelectionDlg::CCommSelectionDlg(wxWindow* host, int32_t hostMode) : m_nHostMode(hostMode), m_portWatch(this)
 {
     Create(host, kTemplateId);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -127,10 +127,19 @@ CCommSelectionDlg::CCommSelectionDlg(wxWindow* host, int32_t hostMode) : m_nHost
     });
     g_pCurrentCommSelection = this;
     OnInitDialog();
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnWatchPorts(); });
+    m_portWatch.Start(kPortWatchPeriodMs);
+}
+
+void CCommSelectionDlg::OnWatchPorts()
+{
+    if (RefreshCommPorts())
+        FillPortCombo();
 }
 
 CCommSelectionDlg::~CCommSelectionDlg()
 {
+    m_portWatch.Stop();
     if (g_pCurrentCommSelection == this)
         g_pCurrentCommSelection = nullptr;
 }

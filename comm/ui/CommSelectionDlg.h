@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <wx/timer.h>
+
 #include "platform/ui/IdDialog.h"
 
 class wxButton;
@@ -25,6 +27,7 @@ public:
     static constexpr int kIdSimulator = 4117;
     static constexpr int kIdSettings = 1759;
     static constexpr int kIdPortCombo = 1509;
+    static constexpr int kPortWatchPeriodMs = 2000;
 
     /// Creates the child panel on the host (host mode 2) and initialises it.
     CCommSelectionDlg(wxWindow* host, int32_t hostMode = 2);
@@ -44,8 +47,11 @@ public:
 
 private:
     void OnPortChosen();
+    void OnWatchPorts();
 
     bool m_bConnectedToAccessPoint = false;
+    /// Serial ports come and go (USB adapters): the list is looked at again now and then.
+    wxTimer m_portWatch;
     int32_t m_nHostMode = 2;
     wxButton* m_pSettings = nullptr;
     wxChoice* m_pPorts = nullptr;
