@@ -64,12 +64,15 @@ bool IsVirtualComPort(const std::string& portName, bool useStatus)
 {
     if (useStatus && (ProgramStatusIdRecord().bytes[27] & 0x80) != 0)
         return true;
+    // The port's own name is not part of a USB product text here, as it is
+    // in the friendly names of other systems: the product text alone counts.
     const std::string friendly = "Virtual Com Port (" + portName + ")";
     for (const auto& info : CSerialComm::m_arrCOMPortInfo) {
-        if (!info.usb || info.usbManufacturer != "Kyx")
+        if (!info.usb || info.usbManufacturer != "Kyx" || !CommSelectionSameText(info.name, portName))
             continue;
-        if (CommSelectionSameText(info.usbProduct, friendly) || CommSelectionSameText(info.description, friendly))
-            return true;
+        for (const std::string& text : {info.usbProduct, info.description})
+            if (CommSelectionSameText(text, friendly) || CommSelectionSameText(text, "Virtual Com Port"))
+                return true;
     }
     return false;
 }

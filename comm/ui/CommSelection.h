@@ -15,7 +15,8 @@ bool GetCommTargetAddress(std::array<uint8_t, 4>& address, int32_t& port);
 
 /// True when useStatus is set and the last status id reported a USB link
 /// (bit 7 of byte 27), or when the port is a USB port whose manufacturer is
-/// "Kyx" and whose product names it "Virtual Com Port (<port>)".
+/// "Kyx" and whose product text is "Virtual Com Port" (or "Virtual Com
+/// Port (<port>)").
 bool IsVirtualComPort(const std::string& portName, bool useStatus);
 
 /// After a device arrived or went: the port list is read again and the

@@ -34,6 +34,7 @@
 #include "comm/ui/MaintenanceDlgs.h"
 #include "comm/ui/ProjectTransferDlgs.h"
 #include "online/ProjectTransfer.h"
+#include "outside/comm/SerialComm.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/tests/UiTestShots.h"
 
@@ -446,6 +447,25 @@ TEST(CommSelectionRules, AccessPointAnswersScanTextsAndPorts)
     EXPECT_EQ(FollowPortList({"/dev/ttyS0", "/dev/ttyUSB1"}, "/dev/ttyUSB0"), "/dev/ttyS0") << "the selected one went";
     EXPECT_EQ(FollowPortList({"/dev/ttyS0", "/dev/ttyUSB0"}, "/dev/ttyusb0"), "/dev/ttyusb0");
     EXPECT_EQ(FollowPortList({}, "/dev/ttyUSB0"), "/dev/ttyUSB0");
+}
+
+TEST(CommSelectionRules, VirtualComPortsByTheirUsbDetails)
+{
+    const auto saved = CSerialComm::m_arrCOMPortInfo;
+    devcomm::SerialPortInfo kyx{"/dev/ttyACM0", "Virtual Com Port", true, 0x1234, 1, "Kyx", "Virtual Com Port", ""};
+    devcomm::SerialPortInfo other = kyx;
+    other.name = "/dev/ttyACM1";
+    other.usbManufacturer = "Other";
+    CSerialComm::m_arrCOMPortInfo = {kyx, other};
+    ProgramStatusIdRecord().bytes[27] = 0;
+    EXPECT_TRUE(IsVirtualComPort("/dev/ttyACM0", false));
+    EXPECT_FALSE(IsVirtualComPort("/dev/ttyACM1", false));
+    EXPECT_FALSE(IsVirtualComPort("/dev/ttyS0", false));
+    ProgramStatusIdRecord().bytes[27] = 0x80;
+    EXPECT_TRUE(IsVirtualComPort("/dev/ttyS0", true)) << "the device reported its USB link";
+    EXPECT_FALSE(IsVirtualComPort("/dev/ttyS0", false));
+    ProgramStatusIdRecord().bytes[27] = 0;
+    CSerialComm::m_arrCOMPortInfo = saved;
 }
 
 TEST(CommSelectionRules, AccessPointQueryOverTcp)
