@@ -11,6 +11,12 @@ std::string g_strProjectFileName;
 std::string g_strProjectPath;
 std::string g_strLastProjectName;
 bool g_bProjectOpen = false;
+bool g_bDoNotSaveProject = false;
+bool g_bWriteAnnotations = true;
+int32_t g_nStartupAction = 3;
+uint32_t g_nPanelType = 0;
+uint8_t g_cPlcKind = 'j';
+int32_t g_nIoBase = 0;
 
 int32_t g_nComMode = COM_MODE_SERIAL;
 std::string g_strComPort;

@@ -16,6 +16,15 @@ extern std::string g_strProjectFileName;    ///< project named on the command li
 extern std::string g_strProjectPath;        ///< working file of the open project
 extern std::string g_strLastProjectName;    ///< file name (name and extension) of the open project
 extern bool g_bProjectOpen;                 ///< a project is open
+extern bool g_bDoNotSaveProject;            ///< closing and exiting write nothing
+extern bool g_bWriteAnnotations;            ///< the screen check writes the annotations file
+/// The start-up dialog's action (2: PLC online edit), for the rest of the editor.
+extern int32_t g_nStartupAction;
+/// Hardware of the open project: the panel type (an index into the loader's
+/// panel list), the PLC kind byte and the I/O base (0, 1, 2 for 3, 5, 7 slots).
+extern uint32_t g_nPanelType;
+extern uint8_t g_cPlcKind;
+extern int32_t g_nIoBase;
 
 // Communication and tag settings.
 extern int32_t g_nComMode;           ///< 0 serial, 1 Ethernet, 2 simulator, 3 WiFi access point, 4 modem, 5 Nubrix

@@ -6,16 +6,13 @@
 #include <system_error>
 #include <vector>
 
-#include <unzip.h>
-#include <zip.h>
-#include <zlib.h>
-
 #include "app/AppMessages.h"
 #include "app/AppStrings.h"
 #include "app/Globals.h"
 #include "app/TextUtil.h"
 #include "app/TarvoApp.h"
 #include "outside/loader/ProgramLoader.h"
+#include "outside/project/ZipArchive.h"
 #include "platform/base/File.h"
 #include "platform/base/Paths.h"
 #include "platform/base/StringTable.h"
@@ -50,95 +47,6 @@ std::string FileNameOf(const std::string& path)
 {
     const plat::PathParts parts = plat::SplitPath(path);
     return parts.baseName + parts.extension;
-}
-
-zip_fileinfo ZipInfoFor(const std::string& path)
-{
-    zip_fileinfo info{};
-    std::error_code error;
-    const auto written = fs::last_write_time(path, error);
-    std::time_t when = std::time(nullptr);
-    if (!error)
-        when = std::chrono::system_clock::to_time_t(
-            std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
-    std::tm local{};
-    localtime_r(&when, &local);
-    info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
-    info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
-    info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
-    info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
-    info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
-    info.tmz_date.tm_year = static_cast<uInt>(local.tm_year + 1900);
-    return info;
-}
-
-struct ArchiveEntry {
-    std::string name;
-    std::vector<uint8_t> bytes;
-    uLong crc = 0;
-};
-
-bool WriteArchive(const std::string& archivePath, const std::vector<ArchiveEntry>& entries,
-                  const std::vector<std::string>& sources)
-{
-    zipFile archive = zipOpen64(archivePath.c_str(), APPEND_STATUS_CREATE);
-    if (archive == nullptr)
-        return false;
-    bool ok = true;
-    for (size_t i = 0; i < entries.size() && ok; ++i) {
-        const ArchiveEntry& entry = entries[i];
-        const zip_fileinfo info = ZipInfoFor(sources[i]);
-        const bool large = entry.bytes.size() >= 0xFFFFFFFFu;
-        ok = zipOpenNewFileInZip64(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION, large ? 1 : 0) == ZIP_OK;
-        size_t offset = 0;
-        while (ok && offset < entry.bytes.size()) {
-            const size_t chunk = std::min<size_t>(entry.bytes.size() - offset, 1u << 20);
-            ok = zipWriteInFileInZip(archive, entry.bytes.data() + offset, static_cast<unsigned>(chunk)) == ZIP_OK;
-            offset += chunk;
-        }
-        if (zipCloseFileInZip(archive) != ZIP_OK)
-            ok = false;
-    }
-    if (zipClose(archive, nullptr) != ZIP_OK)
-        ok = false;
-    return ok;
-}
-
-/// Reads every entry back and compares it with what was meant to go in.
-bool ArchiveMatches(const std::string& archivePath, const std::vector<ArchiveEntry>& entries)
-{
-    unzFile archive = unzOpen64(archivePath.c_str());
-    if (archive == nullptr)
-        return false;
-    bool ok = true;
-    unz_global_info64 global{};
-    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK || global.number_entry != entries.size())
-        ok = false;
-    std::vector<uint8_t> buffer(1u << 16);
-    for (const ArchiveEntry& entry : entries) {
-        if (!ok)
-            break;
-        unz_file_info64 info{};
-        ok = unzLocateFile(archive, entry.name.c_str(), 1) == UNZ_OK
-            && unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK
-            && info.uncompressed_size == entry.bytes.size() && info.crc == entry.crc
-            && unzOpenCurrentFile(archive) == UNZ_OK;
-        if (!ok)
-            break;
-        uLong crc = crc32_z(0L, Z_NULL, 0);
-        uint64_t total = 0;
-        int read = 0;
-        while ((read = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0) {
-            crc = crc32_z(crc, buffer.data(), static_cast<size_t>(read));
-            total += static_cast<uint64_t>(read);
-        }
-        // Closing after a full read also checks the stored CRC.
-        if (unzCloseCurrentFile(archive) != UNZ_OK || read < 0 || total != entry.bytes.size() || crc != entry.crc)
-            ok = false;
-    }
-    unzClose(archive);
-    return ok;
 }
 
 }  // namespace
@@ -284,17 +192,18 @@ bool ArchiveProjectComponents(const std::string& projectPath, const std::string&
                          PFK_MESSAGE_DATABASE, PFK_TAG_DATABASE})
         sources.push_back(GetProjectFileName(projectPath, kind));
 
-    std::vector<ArchiveEntry> entries;
+    std::vector<zip_archive::Entry> entries;
     for (const std::string& source : sources) {
-        ArchiveEntry entry;
+        zip_archive::Entry entry;
         entry.name = FileNameOf(source);
         if (!plat::ReadWholeFile(source, entry.bytes))
             break;
-        entry.crc = crc32_z(crc32_z(0L, Z_NULL, 0), entry.bytes.data(), entry.bytes.size());
+        entry.modified = zip_archive::FileModifiedTime(source);
         entries.push_back(std::move(entry));
     }
-    if (entries.size() == sources.size() && WriteArchive(archivePath, entries, sources)
-        && ArchiveMatches(archivePath, entries))
+    std::vector<uint8_t> archive;
+    if (entries.size() == sources.size() && zip_archive::Build(entries, archive) &&
+        zip_archive::Matches(archive, entries) && plat::AtomicReplace(archivePath, archive))
         return true;
     // Nothing incomplete is left that could pass for the project's archive.
     std::error_code error;

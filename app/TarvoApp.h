@@ -82,6 +82,8 @@ enum ProjectMode : int32_t {
     PROJECT_MODE_NO_CHOICE = 3,
 };
 
+class CProjectUiHooks;
+
 class CTarvoApp {
 public:
     /// The application key under the registry root.
@@ -158,6 +160,43 @@ public:
     /// with the keyword (both trimmed, case ignored).
     [[nodiscard]] bool IsDebugOptionSet(const std::string& keyword) const;
 
+    // ---- project lifecycle ---------------------------------------------------
+    // Defined in app/project/ProjectLifecycle.cpp, with the parts of a project
+    // whose files it reads and writes.
+    /// Registers the windows' side of the lifecycle (not owned); null: none.
+    void SetProjectUiHooks(CProjectUiHooks* hooks) { m_pProjectUi = hooks; }
+    [[nodiscard]] CProjectUiHooks& ProjectUi();
+    /// 0 nothing opened, 1 a project is open, 2 show the start-up dialog again.
+    int32_t RunStartupDialog();
+    /// Opens the project at g_strProjectPath or creates it when no file of
+    /// that name exists: 0 creation failed, 1 open, 2 open refused.
+    int32_t OpenOrCreateProject();
+    bool CheckProjectScreens(const std::string& path, bool loading);
+    /// Rewrites the head of an older project file with the attributes record
+    /// that was read from it, in the current version.
+    bool UpgradeProjectFileHeader(const std::string& path);
+    /// Writes every part and packs the single project file; false (said, and
+    /// the project stays modified) when a part or the packing fails.
+    bool SaveProject();
+    void SaveProjectAs(bool protect, bool whileClosing);
+    void SaveBackupCopyAs(const std::string& path);
+    bool CloseProject();
+    /// The save on exit; false cancels the exit.
+    bool SaveAllModified();
+    void ReleaseProjectData();
+    void OnTransferToPlc();
+    bool SaveOpenScreens();
+    bool SaveWholeProject();
+    /// Copies through a temporary file beside the target; a failed copy keeps the target.
+    static bool CopyWholeFile(const std::string& source, const std::string& target);
+    /// Writes the project under a new name; a password protects the copy only.
+    bool WriteProjectCopy(const std::string& newPath, const std::string& password);
+    static bool LoadTagDatabase();
+    void RebuildNavigator();
+    void RefreshNavigatorAndMenus();
+    void ExpandNavigatorScreens();
+    bool ShowDefaultLogicWindows();
+
     // ---- program-wide state ------------------------------------------------
     /// Name under which the start-up dialog builds projects in the temp folder.
     std::string m_strTempProjectName;
@@ -171,6 +210,19 @@ public:
     int32_t m_nEthernetPort = kDefaultEthernetPort;
     /// The open project was unpacked from a single project file.
     bool m_bSingleFileFormat = true;
+    /// The user's single project file.
+    std::string m_strSingleFilePath;
+    /// Set before the save that precedes a transfer; a failed save clears it.
+    bool m_bTransferPermission = true;
+    bool m_bDocumentsClosing = false;
+    /// The open project has changes that are not in its single project file.
+    bool m_bProjectModified = false;
+    /// Tags were made with the Create Tags dialog while no project was open.
+    bool m_bTagsCreatedWithoutProject = false;
+    /// The project description the Project Description command edits.
+    std::string m_strProjectDescription;
+    /// Changes went to the PLC during an online edit and the download is open.
+    bool m_bOpenDownload = false;
     /// Lines of the bitmap-change log, each with its own line end.
     std::vector<std::string> m_arrBitmapChangeLog;
     int32_t m_nProjectMode = PROJECT_MODE_ON_DISK;
@@ -185,6 +237,7 @@ private:
     void LoadRungLabelCommentStyle();
     void SaveRungLabelCommentStyle();
 
+    CProjectUiHooks* m_pProjectUi = nullptr;
     CAppWindowHooks m_defaultHooks;
     CAppWindowHooks* m_pWindowHooks = &m_defaultHooks;
     std::function<bool()> m_fnSimulatorInUse;

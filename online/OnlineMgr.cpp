@@ -2,12 +2,14 @@
 
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
+#include "app/TarvoApp.h"
 #include "app/TextUtil.h"
 #include "comm/CommEnvironment.h"
 #include "online/CommTagDevice.h"
 #include "online/DebugRequest.h"
 #include "online/ProjectTransfer.h"
 #include "outside/comm/SerialComm.h"
+#include "outside/project/Harrowin.h"
 #include "platform/base/UserDialogs.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "tags/OnlineTagValues.h"
@@ -152,6 +154,11 @@ void AddOnlineManagerCommHooks(CommServices& services)
 {
     services.onlineMode = [] { return OnlineManager().GetMode(); };
     services.exitDebugMode = [](CCommInterface& comm) { OnlineManager().ExitDebugMode(&comm); };
+}
+
+void AddOnlineManagerAppHooks(CTarvoApp& app)
+{
+    app.SetSimulatorInUseQuery([] { return COnlineMgr::IsSimulatorMode() && OnlineManager().ViewMode() == 2; });
 }
 
 void AddOnlineManagerLadderHooks(CLadderModelServices& services)
@@ -792,10 +799,14 @@ bool COnlineMgr::ReadProgramToFile(const std::string& targetFile)
     std::filesystem::create_directories(folder, error);
     const int viewMode = ViewMode();
     SetViewMode(1);
-    const std::string base = (folder / "11").string();
-    bool result = m_comm.ReadProjectFromPlc(GetProjectFileName(base, PFK_LADDER), nullptr);
+    const std::string base = GetProjectFileName((folder / "11").string(), PFK_LADDER);
+    bool result = m_comm.ReadProjectFromPlc(base, nullptr);
     SetViewMode(viewMode);
-    result = result && m_services.packProject && m_services.packProject(GetProjectFileName(base, PFK_LADDER), targetFile);
+    if (result) {
+        result = m_services.packProject ? m_services.packProject(base, targetFile)
+                                        : CHarrowin::CreateSingleFormatFile(base, targetFile);
+    }
+    CHarrowin::RemoveSingleFileFornmatTempFiles(base);
     std::filesystem::remove_all(folder, error);
     return result;
 }
@@ -856,14 +867,20 @@ bool COnlineMgr::GoOnline()
     const std::string newPath =
         temp + offline.stem().string() + LocalTime("%I%M%SP") + offline.extension().string();
     // Unpacked before the open project closes, so that a failure keeps it open.
-    if (!m_services.unpackProject || !m_services.unpackProject(options.offlineFile, newPath)) {
+    const bool unpacked = m_services.unpackProject
+                              ? m_services.unpackProject(options.offlineFile, newPath)
+                              : CHarrowin::CreateProjectFilesFromSingleFileFormat(options.offlineFile, newPath);
+    if (!unpacked) {
         Report("Unable to go online.");
         return false;
     }
+    CHarrowin::m_bGoingOnline = true;
     if (m_services.closeProject)
         m_services.closeProject();
     (void)TransferSystemAttributes().LoadFile(newPath);
-    return !m_services.openProject || m_services.openProject(newPath);
+    const bool opened = !m_services.openProject || m_services.openProject(newPath);
+    CHarrowin::m_bGoingOnline = false;
+    return opened;
 }
 
 // ---------------------------------------------------------------- online commands

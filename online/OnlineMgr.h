@@ -102,9 +102,11 @@ struct COnlineMgrServices {
     std::function<void(int mode)> showOnlinePanes;
     /// Modal Go Online Options dialog on the given defaults; false for Remain Offline or Close.
     std::function<bool(COnlineOptionsChoice&)> runOptionsDialog;
-    /// Packs the component files of a base path into one project file.
+    /// Packs the component files of a base path into one project file;
+    /// default the project library's packing.
     std::function<bool(const std::string& basePath, const std::string& target)> packProject;
-    /// Unpacks a project file into component files at a project path.
+    /// Unpacks a project file into component files at a project path;
+    /// default the project library's unpacking.
     std::function<bool(const std::string& projectFile, const std::string& projectPath)> unpackProject;
     std::function<void()> closeProject;
     /// Opens the project at the path without the start-up dialog.
@@ -296,6 +298,9 @@ private:
 /// Fills the command layer's hooks on the manager: its mode, and leaving
 /// debug mode through the connection a refused command came on.
 void AddOnlineManagerCommHooks(CommServices& services);
+class CTarvoApp;
+/// The application's "simulator in use" query: online with the simulator.
+void AddOnlineManagerAppHooks(CTarvoApp& app);
 struct CLadderModelServices;
 struct CLadSystemAttrServices;
 /// The ladder model's online hooks: online state, monitored tags, the

@@ -235,7 +235,7 @@ public:
     /// the address text is set. False when no address was given; a name
     /// with '.' that is no bit of a register gets none. With bLocal a full
     /// map reports its memory type in a message box.
-    bool ResolveNewTagAddress(CTagList& tag, bool bLocal);
+    virtual bool ResolveNewTagAddress(CTagList& tag, bool bLocal);
     /// The tag combo whose typed text is being resolved into a tag, or -1.
     void SetEditedCombo(int comboIndex) { m_nEditedCombo = comboIndex; }
     [[nodiscard]] bool AreUsageMapsBuilt() const { return m_bUsageMapsBuilt; }

@@ -79,7 +79,43 @@ std::vector<CTagList*> FileOrder(const CTagListArray& list, uint32_t counts[4])
     return order;
 }
 
+CTagFileProgress& TagFileProgress()
+{
+    static CTagFileProgress progress;
+    return progress;
+}
+
+/// Reports a job's records as they are done, once per percent, and ends the report on every path.
+class TagFileProgressScope {
+public:
+    explicit TagFileProgressScope(size_t total) : m_total(total)
+    {
+        if (TagFileProgress().begin)
+            TagFileProgress().begin();
+    }
+    ~TagFileProgressScope()
+    {
+        if (TagFileProgress().end)
+            TagFileProgress().end();
+    }
+    TagFileProgressScope(const TagFileProgressScope&) = delete;
+    TagFileProgressScope& operator=(const TagFileProgressScope&) = delete;
+    void Done(size_t count)
+    {
+        const int percent = m_total == 0 ? 100 : static_cast<int>(count * 100 / m_total);
+        if (percent != m_nLast && TagFileProgress().step)
+            TagFileProgress().step(percent);
+        m_nLast = percent;
+    }
+
+private:
+    size_t m_total;
+    int m_nLast = -1;
+};
+
 }  // namespace
+
+void SetTagFileProgress(CTagFileProgress progress) { TagFileProgress() = std::move(progress); }
 
 // ---- one record ----------------------------------------------------------------
 
@@ -253,7 +289,10 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list)
     const std::string attributePath = AttributeFilePath();
     if (reset != nullptr && form != nullptr)
         reset();
+    TagFileProgressScope progress(order.size());
+    size_t done = 0;
     for (const CTagList* tag : order) {
+        progress.Done(done++);
         if (reset != nullptr && form != nullptr) {
             const uint8_t zeros[kAddressByteCount] = {};
             if (form(tag->m_strAddress.c_str(), tag->m_nDataType, attributePath.c_str(),
@@ -269,6 +308,7 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list)
             return false;
         }
     }
+    progress.Done(done);
     if (create != nullptr && reset != nullptr && form != nullptr)
         create(attributePath.c_str());
 
@@ -321,13 +361,9 @@ bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list
             return fail();
         if (version == 2 && !CLsbMsb::ReadValue(file, counts[3]))
             return fail();
-        // Address records the drivers at hand cannot read are refused.
-        for (int port = 1; port <= 2; ++port) {
-            const CPlcDetails* driver = DriverOfPort(port, drivers);
-            if (counts[port] != 0 && driver != nullptr &&
-                driver->Details().GetAddressSize() != addressSize[port - 1])
-                return fail();
-        }
+        // The address-size bytes are not checked: a project saved with another
+        // driver is read with the selected one's sizes, and a record that does
+        // not fit refuses the file whole below.
     }
 
     if (const CPlcDriverLibrary* attributes = drivers != nullptr ? drivers->GetMfgCode29Module() : nullptr)
@@ -337,8 +373,10 @@ bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list
     // Read into records of our own first, so that a damaged file leaves the list untouched.
     const int32_t ioTypes[4] = {TAG_IO_INTERNAL, TAG_IO_PLC1, TAG_IO_PLC2, TAG_IO_EXPRESSION};
     std::vector<std::unique_ptr<CTagList>> records;
+    TagFileProgressScope progress(static_cast<size_t>(counts[0]) + counts[1] + counts[2] + counts[3]);
     for (int group = 0; group < 4; ++group) {
         for (uint32_t i = 0; i < counts[group]; ++i) {
+            progress.Done(records.size());
             auto tag = std::make_unique<CTagList>();
             if (!tag->ReadRecord(file, ioTypes[group], version, &access))
                 return fail();
@@ -346,6 +384,7 @@ bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list
             records.push_back(std::move(tag));
         }
     }
+    progress.Done(records.size());
     DeleteAllTags(list);
     for (auto& tag : records)
         list.Add(std::move(tag));

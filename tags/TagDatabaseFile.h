@@ -12,6 +12,7 @@
 // ignored (records at 32).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CTagListArray;
@@ -28,3 +29,12 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list);
 bool ReadTagDatabaseFile(const std::string& path, CTagListArray& list);
 /// The same with the drivers and path of the context (another project's).
 bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list, const CTagDriverContext& context);
+
+/// The progress of reading or writing the tag records, in percent; the
+/// progress dialog registers itself. Without one nothing is shown.
+struct CTagFileProgress {
+    std::function<void()> begin;
+    std::function<void(int percent)> step;
+    std::function<void()> end;
+};
+void SetTagFileProgress(CTagFileProgress progress);

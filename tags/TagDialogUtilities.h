@@ -165,6 +165,11 @@ public:
     /// index of the selected tag among them (-1 when it is not listed).
     [[nodiscard]] std::vector<CTagList*> GetTagComboEntries(uint32_t selectedTagId, int operandKind, int& selection,
                                                             const std::function<bool(const CTagList&)>& comboAllows = {}) const;
+    /// Resolves the text of a tag combo into a local tag (TagComboResolve.h):
+    /// 0 refused type or access, 1 existing tag, 2 refused or cancelled,
+    /// 3 new tag created, 4 empty text (reference cleared).
+    int ResolveTagFromCombo(const std::string& comboText, uint32_t* currentTagId, int operandKind, bool edit,
+                            int32_t newStringLength = 2);
 
     // Sorting.
     void SortTagList(const std::string& column, bool bLocal, bool ascending);

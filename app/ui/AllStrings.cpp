@@ -2,12 +2,15 @@
 
 #include "app/AppStrings.h"
 #include "app/project/ProjectStrings.h"
+#include "app/sheets/CircleSheet.h"
+#include "app/sheets/ProjectAttributesSheet.h"
 #include "app/ui/FrameStrings.h"
 #include "comm/CommStrings.h"
 #include "ladder/elements/LadderElementsStrings.h"
 #include "ladder/model/LadderModelStrings.h"
 #include "outside/plcdriver/PlcDriverStrings.h"
 #include "tags/TagsStrings.h"
+#include "tags/ui/TagUiStrings.h"
 #include "platform/base/StringTable.h"
 
 void RegisterAllStrings()
@@ -22,4 +25,7 @@ void RegisterAllStrings()
     RegisterLadderElementsStrings();
     RegisterCommStrings();
     RegisterProjectStrings();
+    RegisterTagUiStrings();
+    RegisterCircleSheetStrings();
+    RegisterProjectAttributesStrings();
 }

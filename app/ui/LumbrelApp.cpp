@@ -12,6 +12,8 @@
 #include "app/ui/CommandIcons.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramLanguage.h"
+#include "app/ui/ProjectUi.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/ui/QvToolbar.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/StartupCommandLine.h"
@@ -19,6 +21,11 @@
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
+#include "app/sheets/ProtectionPage.h"
+#include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ModuleInformation.h"
+#include "tags/TagList.h"
+#include "tags/ui/TagDialogs.h"
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
@@ -118,6 +125,8 @@ void CLumbrelApp::ShowMainFrameAndStartup()
     frame->Update();
     frame->SetPaneEditorMode(1);
     frame->UpdateStatusBar();
+    // After the event loop has started, so that the dialog runs inside it.
+    frame->CallAfter([] { RunStartupLoop(); });
 }
 
 bool CLumbrelApp::OnAppInit()
@@ -133,11 +142,18 @@ bool CLumbrelApp::OnAppInit()
 
     app.SetProgramFolders();
     app.SetRegistryKey(GetProgramLoader().GetCompanyBrandName());
+    UseProtectionKeySetting(app.Profile());
+    LadSystemAttrServices().isOnline = [] { return IsOnline(); };
+    LoadIOModuleCatalog();
+    RegisterBuiltInProjectComponents();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())
         return false;
     InstallAppCommServices();
+    RegisterSheetPages();
+    InstallTagDialogs();
+    SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
     AllocPlcMemoryImage();
     // The program always starts in English.
@@ -151,6 +167,7 @@ bool CLumbrelApp::OnAppInit()
         return false;
     }
     SetTopWindow(frame);
+    InstallTagFileProgressDialog(true);
     m_pHooks->SetFrame(frame);
     app.SetWindowHooks(m_pHooks.get());
     frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& event) {
@@ -184,6 +201,7 @@ bool CLumbrelApp::OnAppInit()
 
 int CLumbrelApp::OnAppExit()
 {
+    InstallTagFileProgressDialog(false);
     RunShutdownCleanup();
     m_pHooks->SetFrame(nullptr);
     theApp().SaveSettings();

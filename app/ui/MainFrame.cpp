@@ -19,6 +19,7 @@
 #include "app/ui/FrameStrings.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
+#include "app/ui/ProjectUi.h"
 #include "app/ui/QvToolbar.h"
 #include "app/ui/SplashWnd.h"
 #include "app/ui/ToolbarSelectionDlg.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/QvInPlaceEdit.h"
 #include "platform/ui/QvListCtrls.h"
 #include "platform/ui/WxString.h"
+#include "tags/ui/TagDialogs.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
 uint8_t g_bSymbolCopied = 0;
@@ -94,6 +96,8 @@ CMainFrame::~CMainFrame()
 {
     if (g_pMainFrame == this)
         g_pMainFrame = nullptr;
+    if (m_pProjectUi && &theApp().ProjectUi() == m_pProjectUi.get())
+        theApp().SetProjectUiHooks(nullptr);
     // The panes are members; they leave the manager in their own destructors.
     // The services lent to the panes and child frames end with the frame.
     CQvMDIChildWndEx::SetCommandIconProvider({});
@@ -128,6 +132,8 @@ bool CMainFrame::LoadFrame()
                 area.GetSize(), wxDEFAULT_FRAME_STYLE | wxFRAME_NO_WINDOW_MENU))
         return false;
     g_pMainFrame = this;
+    m_pProjectUi = std::make_unique<CProjectUi>(*this);
+    theApp().SetProjectUiHooks(m_pProjectUi.get());
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     if (!OnCreateFrame()) {
         g_pMainFrame = nullptr;
@@ -804,7 +810,7 @@ bool CMainFrame::SetWindowCommandIcon(wxTopLevelWindow* window, uint32_t command
 void CMainFrame::RegisterFrameCommands()
 {
     CCommandRouter& r = m_router;
-    r.Register(ID_OPEN_PROJECT, [this](uint32_t) { OnOpenProject(); });
+    RegisterProjectCommands(r);
     r.RegisterRange(
         ID_TOOLBAR_TOGGLE_FIRST, ID_TOOLBAR_TOGGLE_LAST, [this](uint32_t id) { ToggleToolbar(id); },
         [this](CCmdUI& ui) { UpdateToolbarToggle(ui); });
@@ -826,6 +832,8 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(
         ID_SHOW_ABBREVIATED_TAGS, [](uint32_t) { g_bLongTagNames = !g_bLongTagNames; },
         [](CCmdUI& ui) { ui.SetText(g_bLongTagNames ? "Show  Abbreviated Tag Names" : "Show full Tag Names"); });
+    r.Register(ID_DEFAULT_TAG_DATATYPE, [this](uint32_t) { CTagDefaultDatatypeDlg(this).DoModal(); });
+    r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     for (uint32_t help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
         r.Register(help, [](uint32_t) { CStrivel().DisplayHelp(nullptr); });
     // The device dialogs: transfer, connection, status and maintenance.
@@ -866,15 +874,13 @@ void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)
         event.SetText(ToWx(*ui.text));
 }
 
-void CMainFrame::OnOpenProject()
-{
-    // The project's close and the start-up dialog loop come with the project
-    // lifecycle; until then the status bar is brought up to date.
-    UpdateStatusBar();
-}
-
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    // The project is saved first; a refusal keeps the program running.
+    if (!theApp().SaveAllModified() && event.CanVeto()) {
+        event.Veto();
+        return;
+    }
     for (size_t i = 0; i < m_pToolbars.size(); ++i)
         if (CQvToolbar* toolbar = m_pToolbars[i])
             toolbar->m_bVisible = IsToolbarShown(static_cast<int>(i)) ? 1 : 0;

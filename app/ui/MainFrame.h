@@ -20,6 +20,7 @@
 #include "app/ui/panes/MainFramePanes.h"
 #include "outside/loader/MenuModel.h"
 
+class CProjectUi;
 class CQvToolbar;
 class wxMenu;
 class wxMenuBar;
@@ -135,7 +136,6 @@ private:
     void SetStatusIcon(int icon);
     void GiveScreenFramesTheScreenMenu();
     void HandleToolbarsForProduct();
-    void OnOpenProject();
     void ToggleToolbar(uint32_t command);
     void UpdateToolbarToggle(CCmdUI& ui);
     void ShowMenuBar(const CMenuDef& menu);
@@ -153,6 +153,7 @@ private:
     wxImageList m_imlCommandIcon;
     wxAuiManager m_mgr;
     CCommandRouter m_router;
+    std::unique_ptr<CProjectUi> m_pProjectUi;
     CMenuDef m_defaultMenu;
     CMenuDef m_screenMenu;
     bool m_bShowingDefaultMenu = true;

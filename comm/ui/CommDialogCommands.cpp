@@ -31,10 +31,6 @@ bool CommCommandConfirm(const char* text)
 
 void RegisterCommDialogCommands(const CommCommandAdder& add, wxWindow* frame)
 {
-    add(ID_COMM_TRANSFER_TO_PLC, [frame]() {
-        CUploadProgressDlg dialog(frame);
-        dialog.DoModal();
-    });
     add(ID_COMM_CONFIGURATION, [frame]() {
         CSelectEthCom dialog(frame);
         dialog.DoModal();
@@ -66,6 +62,12 @@ void RegisterCommDialogCommands(const CommCommandAdder& add, wxWindow* frame)
     CProjectTransferServices services = ProjectTransferServices();
     services.askUnlockPassword = [] { return AskUnlockPassword(); };
     SetProjectTransferServices(std::move(services));
+}
+
+void RunWriteProjectDialog(wxWindow* parent)
+{
+    CUploadProgressDlg dialog(parent);
+    dialog.DoModal();
 }
 
 bool RunReadProjectFromPlc(wxWindow* parent, std::string& projectPath)

@@ -9,7 +9,6 @@
 class wxWindow;
 
 enum COMM_DIALOG_COMMAND : uint32_t {
-    ID_COMM_TRANSFER_TO_PLC = 32783,
     ID_COMM_PLC_INFORMATION = 32851,
     ID_COMM_REBOOT = 32853,
     ID_COMM_CLEAR_PROGRAM = 32854,
@@ -23,6 +22,9 @@ enum COMM_DIALOG_COMMAND : uint32_t {
 /// installs the password question of the project read; dialogs open over the frame.
 using CommCommandAdder = std::function<void(uint32_t id, std::function<void()> action)>;
 void RegisterCommDialogCommands(const CommCommandAdder& add, wxWindow* frame);
+
+/// "Write Program To PLC" (Transfer to PLC, after the project was saved).
+void RunWriteProjectDialog(wxWindow* parent);
 
 /// Reads a project from the PLC into the temporary folder ("Read Project
 /// from PLC"); true with the read project's path when the user kept it.

@@ -45,12 +45,6 @@ std::string FormatIpAddress(const CIpAddress& address)
     return FormatString("%d.%d.%d.%d", address[0], address[1], address[2], address[3]);
 }
 
-void AppendRowColumnBytes(LadderCode& code, const CDrawObjLad& element)
-{
-    code.push_back(static_cast<uint8_t>(element.m_nRow & 0xFF));
-    code.push_back(static_cast<uint8_t>(element.m_nColumn & 0xFF));
-}
-
 void DrawElementBandText(const CDrawObjLad& element, plat::Canvas& dc, int left, int right, int top, int height,
                          int32_t mode, const std::string& text, int hAlign)
 {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ladder/elements/TagOperands.h"
 #include "ladder/model/DrawObjLad.h"
 
 namespace plat {
@@ -47,8 +48,6 @@ using CIpAddress = std::array<uint8_t, 4>;  ///< first octet first
 /// "%d.%d.%d.%d".
 [[nodiscard]] std::string FormatIpAddress(const CIpAddress& address);
 
-/// The element's row byte and column byte.
-void AppendRowColumnBytes(LadderCode& code, const CDrawObjLad& element);
 
 /// A text in a band of the element: from left to right units right of its
 /// left edge, from top units below its top down to height units lower (to

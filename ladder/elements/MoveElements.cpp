@@ -44,12 +44,6 @@ const NotAbsMoveKindInfo* NotAbsMoveInfoOf(int32_t kind)
     return nullptr;
 }
 
-void PushRowAndColumn(LadderCode& code, const CDrawObjLad& element)
-{
-    code.push_back(static_cast<uint8_t>(element.m_nRow & 0xFF));
-    code.push_back(static_cast<uint8_t>(element.m_nColumn & 0xFF));
-}
-
 }  // namespace
 
 // ==== NOT, Absolute, Move Data, Block Fill ============================================
@@ -189,7 +183,7 @@ void CLadDrawNotAbsMove::EncodeForPlc(LadderCode& code)
     code.insert(code.end(), 4, 0x00);
     if (IsMove())
         AppendWordHighFirst(code, static_cast<uint32_t>(m_nCount));
-    PushRowAndColumn(code, *this);
+    AppendRowColumnBytes(code, *this);
     AppendWordHighFirst(code, m_source.TagIdIfTag());
     AppendWordHighFirst(code, m_nResultTagId);
     code.resize(start + length, 0);
@@ -364,7 +358,7 @@ void CLadDrawMoveBitElement::EncodeForPlc(LadderCode& code)
     code.insert(code.end(), 6, 0x00);
     code.push_back(static_cast<uint8_t>(m_nNumberOfBits & 0xFF));
     code.push_back(static_cast<uint8_t>(m_nStartBit & 0xFF));
-    PushRowAndColumn(code, *this);
+    AppendRowColumnBytes(code, *this);
     AppendWordHighFirst(code, m_nSourceTagId);
     AppendWordHighFirst(code, m_nDestinationTagId);
 }
@@ -562,7 +556,7 @@ void CLadDrawMoveConstantData::EncodeForPlc(LadderCode& code)
         else
             code.insert(code.end(), {v[1], v[0]});
     }
-    PushRowAndColumn(code, *this);
+    AppendRowColumnBytes(code, *this);
     code.resize(start + length - 2, 0);
     AppendWordHighFirst(code, m_nDestinationTagId);
 }

@@ -147,6 +147,12 @@ std::string TagOperandsTooltip(const CDrawObjLad& element, CTagOperandRefs opera
     return withTitle && !lines.empty() ? element.GetName() + lines : lines;
 }
 
+void AppendRowColumnBytes(LadderCode& code, const CDrawObjLad& element)
+{
+    code.push_back(static_cast<uint8_t>(element.m_nRow & 0xFF));
+    code.push_back(static_cast<uint8_t>(element.m_nColumn & 0xFF));
+}
+
 void DrawElementBand(const CDrawObjLad& element, plat::Canvas& dc, int32_t mode, const std::string& text, int left,
                      int right, int topBelow, int bottomBelow, int hAlign)
 {

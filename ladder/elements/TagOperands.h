@@ -54,6 +54,8 @@ void ShowExistingTagCrossReference(const CDrawObjLad& element, CTagOperandRefs o
 [[nodiscard]] bool ReadHeldOperand(plat::ByteStream& file, CValueOperand& operand);
 /// FF FF for a tag, 00 FF for a constant.
 void AppendDescriptorPair(LadderCode& code, const CValueOperand& operand);
+/// The element's row and column bytes that close many records.
+void AppendRowColumnBytes(LadderCode& code, const CDrawObjLad& element);
 /// A constant's four bytes through the shared constant encoder; for a tag
 /// 00 00 and the tag ID, which the address resolution replaces.
 void AppendOperandValue(LadderCode& code, int dataType, const CValueOperand& operand);

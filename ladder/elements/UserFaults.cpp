@@ -16,34 +16,26 @@ namespace {
 
 constexpr int kUserFaultsBoxLeft = 60, kUserFaultsBoxRight = 120;
 constexpr int kKindCode = 97, kKindDiscrete = 114, kKindInput = 90;
-constexpr uint32_t kLastRoutedMenuId = 4034;
 
 }  // namespace
 
 CLadDrawUserDefFaults::CLadDrawUserDefFaults(int32_t) { m_nKind = 79; }
 
-std::vector<CLadDrawUserDefFaults::Operand> CLadDrawUserDefFaults::Operands() const
+std::vector<CTagOperandRef> CLadDrawUserDefFaults::Operands() const
 {
     // One list serves the readers and the writers of the tag IDs.
     auto* self = const_cast<CLadDrawUserDefFaults*>(this);
-    std::vector<Operand> operands{{&self->m_nFaultCodeTagId, kKindCode, "Fault Code Tag"},
+    std::vector<CTagOperandRef> operands{{&self->m_nFaultCodeTagId, kKindCode, "Fault Code Tag"},
                                   {&self->m_nFaultFoundTagId, kKindDiscrete, "Fault Found Tag"},
                                   {&self->m_nResetTagId, kKindDiscrete, "Reset Tag"}};
     for (size_t i = 0; i < UsedFaults(); ++i) {
         const int d = static_cast<int>(i) + 1;
         operands.push_back({&self->m_faults[i].input1TagId, kKindInput, FormatString("Fault %d Input 1 Tag", d)});
-        operands.push_back({&self->m_faults[i].input2TagId, kKindInput, FormatString("Fault %d Input 2 Tag", d)});
+        // An input 2 turned constant keeps its old tag counted, but not checked.
+        operands.push_back({&self->m_faults[i].input2TagId, kKindInput, FormatString("Fault %d Input 2 Tag", d),
+                            m_faults[i].input2Source != 0});
     }
     return operands;
-}
-
-std::vector<uint32_t> CLadDrawUserDefFaults::ExistingTagIds() const
-{
-    std::vector<uint32_t> ids;
-    for (const Operand& operand : Operands())
-        if (FindProjectTag(*operand.tagId) != nullptr)
-            ids.push_back(*operand.tagId);
-    return ids;
 }
 
 int CLadDrawUserDefFaults::GetWidthInCells() const { return std::abs(m_rect.right - m_rect.left) / kLadderCellSize; }
@@ -83,30 +75,24 @@ void CLadDrawUserDefFaults::CopyInto(CDrawObjLad& destination) const
     }
 }
 
-// An input 2 turned constant keeps its old tag counted, listed and monitored.
 void CLadDrawUserDefFaults::AddTagUsages()
 {
-    for (const Operand& operand : Operands())
-        AddOperandTagUsage(*operand.tagId, operand.operandKind);
+    AddTagOperandUsages(Operands());
 }
 
 void CLadDrawUserDefFaults::RemoveTagUsages()
 {
-    for (const Operand& operand : Operands())
-        ReleaseOperandTagUsage(*operand.tagId);
+    ReleaseTagOperandUsages(Operands());
 }
 
 void CLadDrawUserDefFaults::ResolveTagUsages()
 {
-    for (const Operand& operand : Operands())
-        if (*operand.tagId != 0)
-            ResolveOperandTagUsage(*operand.tagId, operand.operandKind);
+    ResolveTagOperandUsages(Operands());
 }
 
 void CLadDrawUserDefFaults::RemapTagIds()
 {
-    for (const Operand& operand : Operands())
-        RemapTagId(*operand.tagId, false);
+    RemapTagOperandIds(Operands());
 }
 
 uint32_t CLadDrawUserDefFaults::GetStoredSize() const
@@ -157,16 +143,12 @@ bool CLadDrawUserDefFaults::ReadRecord(plat::ByteStream& file, CRung* rung, CRow
 
 void CLadDrawUserDefFaults::ListTagReferences(CTagUsageList& usages, const std::string& screenName)
 {
-    for (const Operand& operand : Operands())
-        AddTagCrossRefEntry(usages, *operand.tagId, screenName, GetName());
+    ListTagOperandReferences(*this, Operands(), usages, screenName);
 }
 
 bool CLadDrawUserDefFaults::CanChangeTagType(CTagTypeChange change, const std::string& location)
 {
-    for (const Operand& operand : Operands())
-        if (!CheckTagTypeChange(*operand.tagId, operand.operandKind, operand.caption, change, location))
-            return false;
-    return true;
+    return CanChangeTagOperandTypes(*this, Operands(), change, location);
 }
 
 void CLadDrawUserDefFaults::EncodeForPlc(LadderCode& code)
@@ -239,52 +221,27 @@ bool CLadDrawUserDefFaults::DecodeFromPlc(std::span<const uint8_t> record, int32
 
 void CLadDrawUserDefFaults::AddMonitoredTags()
 {
-    for (const Operand& operand : Operands())
-        AddMonitoredTag(*operand.tagId);
+    AddMonitoredTagOperands(*this, Operands());
 }
 
 bool CLadDrawUserDefFaults::Verify(int& errorCounter, CCompileErrorList& errors)
 {
-    bool ok = true;
-    const std::vector<Operand> operands = Operands();
-    for (size_t i = 0; i < operands.size(); ++i) {
-        // Operands from 3 on come in pairs per fault: input 1, input 2.
-        const bool constantInput2 = i >= 3 && (i - 3) % 2 == 1 && m_faults[(i - 3) / 2].input2Source == 0;
-        if (!constantInput2)
-            ok = AddCompileError(operands[i].caption, *operands[i].tagId, errorCounter, errors) && ok;
-    }
-    return ok;
+    return VerifyTagOperands(*this, Operands(), errorCounter, errors);
 }
 
 bool CLadDrawUserDefFaults::AppendTagMenuItems(CLadderMenu* menu)
 {
-    if (menu == nullptr)
-        return false;
     // Up to nineteen tags, but the view routes only eleven ids: the items are
     // numbered over the existing tags and the rest left out.
-    uint32_t id = ID_LADDER_OPERAND_MENU_FIRST;
-    for (const uint32_t tagId : ExistingTagIds()) {
-        if (id > kLastRoutedMenuId)
-            break;
-        menu->push_back({id++, FindProjectTag(tagId)->m_strName + "..."});
-    }
-    return id != ID_LADDER_OPERAND_MENU_FIRST;
+    return AppendExistingTagMenuItems(menu, Operands());
 }
 
 void CLadDrawUserDefFaults::OnOperandMenuCommand(int index)
 {
-    const std::vector<uint32_t> ids = ExistingTagIds();
-    ShowOperandCrossReference(index, ids.data(), static_cast<int>(ids.size()));
+    ShowExistingTagCrossReference(*this, Operands(), index);
 }
 
 std::string CLadDrawUserDefFaults::GetTooltipText() const
 {
-    std::vector<uint32_t> ids;
-    std::vector<std::string> captions;
-    for (const Operand& operand : Operands()) {
-        ids.push_back(*operand.tagId);
-        captions.push_back(operand.caption);
-    }
-    std::string text;
-    return BuildTooltipText(text, ids.data(), captions.data(), static_cast<int>(ids.size()), {});
+    return TagOperandsTooltip(*this, Operands(), true);
 }

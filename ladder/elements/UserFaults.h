@@ -16,6 +16,7 @@
 
 #include <array>
 
+#include "ladder/elements/TagOperands.h"
 #include "ladder/model/DrawObjLad.h"
 #include "tags/ValueTypeUtilities.h"
 
@@ -78,12 +79,6 @@ public:
     std::array<CUserFaultEntry, kMaxUserFaults> m_faults{};
 
 private:
-    struct Operand {
-        uint32_t* tagId;
-        int operandKind;
-        std::string caption;
-    };
     /// Fault code, fault found, reset, then both inputs of each used fault.
-    [[nodiscard]] std::vector<Operand> Operands() const;
-    [[nodiscard]] std::vector<uint32_t> ExistingTagIds() const;
+    [[nodiscard]] std::vector<CTagOperandRef> Operands() const;
 };

@@ -4,7 +4,12 @@
 #include "comm/tests/CommFixture.h"
 
 #include "online/DebugRequest.h"
+#include "outside/loader/ProgramLoader.h"
 #include "online/OnlineMgr.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -13,6 +18,10 @@ protected:
     void SetUp() override
     {
         CommTest::SetUp();
+        m_loader = std::make_unique<CProgramLoader>(CProgramLoader::kLoaderType);
+        InstallProgramLoader(m_loader.get());
+        m_panel = std::make_unique<CPanel>(1, m_loader->GetPL());
+        InstallPanel(m_panel.get());
         m_server = std::make_unique<testdev::TcpDeviceServer>(m_device);
         UseTcp(m_server->Port());
         m_mgr = std::make_unique<COnlineMgr>();
@@ -22,6 +31,8 @@ protected:
     {
         m_mgr.reset();
         m_server.reset();
+        InstallPanel(nullptr);
+        InstallProgramLoader(nullptr);
         CommTest::TearDown();
     }
     void Script(std::vector<uint8_t> reply)
@@ -34,6 +45,8 @@ protected:
         return {network, 0, 0, 0, rung, row, 3, 1, enabled, 0, 0, 0, hits};
     }
 
+    std::unique_ptr<CProgramLoader> m_loader;
+    std::unique_ptr<CPanel> m_panel;
     testdev::TestDevice m_device;
     std::unique_ptr<testdev::TcpDeviceServer> m_server;
     std::unique_ptr<COnlineMgr> m_mgr;
@@ -103,6 +116,29 @@ TEST_F(DebugRequestTest, AllAtOnceCommandsSendOneRequestOrOnePerChangedRow)
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].rung, 1u);
     EXPECT_EQ(left[1].rung, 4u);
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(DebugRequestTest, APollWithEmptyTablesAsksOnlyForTheStatus)
+{
+    COnlineMgrServices services;
+    services.projectOpen = [] { return true; };
+    std::atomic<int> cycles{0};
+    services.postCommand = [&cycles](uint32_t id) { cycles += id == ID_REFRESH_ONLINE_STATE ? 1 : 0; };
+    int viewMode = 2;
+    services.viewMode = [&viewMode] { return viewMode; };
+    m_mgr->SetServices(services);
+    ASSERT_TRUE(m_mgr->StartMonitoring(1));
+    for (int i = 0; i < 150 && cycles < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_mgr->SetMode(0);
+    EXPECT_GE(cycles, 3);
+    std::lock_guard lock(m_device.mutex);
+    for (const auto& frame : m_device.requests) {
+        devframe::FrameView view;
+        ASSERT_EQ(devframe::ParseFrame(frame, view), devframe::FrameError::None);
+        EXPECT_EQ(view.code, 18);
+    }
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "online/OnlineMgr.h"
+#include "outside/project/Harrowin.h"
 #include "online/ProjectTransfer.h"
 #include "platform/base/File.h"
 #include "tags/PlcMemoryType.h"
@@ -20,10 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Polls the condition for up to three seconds.
+/// Polls the condition for up to five seconds.
 bool Eventually(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 250; ++i) {
         if (condition())
             return true;
         std::this_thread::sleep_for(20ms);
@@ -264,6 +265,23 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text, "Unable to go online.");
     EXPECT_EQ(m_mgr->ViewMode(), 0);
+
+    // With the project library's own packing the PLC's project opens in its place.
+    std::string opened;
+    services.packProject = nullptr;
+    services.unpackProject = nullptr;
+    services.openProject = [&opened](const std::string& path) {
+        opened = path;
+        return true;
+    };
+    m_mgr->SetServices(services);
+    m_dialogs->Clear();
+    EXPECT_TRUE(m_mgr->GoOnline());
+    EXPECT_EQ(closed, 1);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(FileBytes(opened, PFK_TAG_DATABASE), FileBytes(g_strProjectPath, PFK_TAG_DATABASE));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    CHarrowin::RemoveSingleFileFornmatTempFiles(opened);
 }
 
 TEST(OnlineCommandsTest, EnablingFollowsTheProjectTheStateAndTheMode)

@@ -62,6 +62,7 @@ void OnlineTest::SetUp()
     ASSERT_TRUE(m_drivers->LoadDriversByCode(20, 5, 0, 0));
     m_previousDrivers = SetPlcDetailsList(m_drivers.get());
     g_strProjectPath = BasePath("Plant");
+    g_strTempFolder = m_folder.string() + "/";
     AllocPlcMemoryImage();
     ClearPlcMemoryImage(false);
     SetCommServices({});
@@ -95,6 +96,7 @@ void OnlineTest::TearDown()
     m_panel.reset();
     SetLadderElementCreator(nullptr);
     g_strProjectPath.clear();
+    g_strTempFolder.clear();
     std::error_code error;
     std::filesystem::remove_all(m_folder, error);
     LadderTest::TearDown();

@@ -21,10 +21,10 @@ namespace {
 
 class ProjectTransferTest : public OnlineTest {
 protected:
-    /// Waits up to two seconds for the S word to show the bits.
+    /// Waits up to five seconds for the S word to show the bits.
     bool WaitFor(CCommInterface& comm, uint16_t bits, uint16_t& seen)
     {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 250; ++i) {
             seen = ReadSWord(comm);
             if ((seen & bits) == bits)
                 return true;

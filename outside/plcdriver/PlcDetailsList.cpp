@@ -356,6 +356,12 @@ bool CPlcDetailsList::InitializeGlobalAttributeValues(const std::string& project
     return m_drivers.size() < 2 || initialize(*m_drivers.back(), PFK_DRIVER2_ATTRIBUTES);
 }
 
+void CPlcDetailsList::SwapDrivers(CPlcDetailsList& other) noexcept
+{
+    m_drivers.swap(other.m_drivers);
+    std::swap(m_nTagFileCountByte, other.m_nTagFileCountByte);
+}
+
 bool CPlcDetailsList::IsDriverSelectionChanged(const std::string& plcName1, const std::string& plcName2) const
 {
     if (strcasecmp(plcName1.c_str(), GetPlcName(1).c_str()) != 0)

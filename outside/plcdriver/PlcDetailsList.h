@@ -100,6 +100,8 @@ public:
     void AddDriver(std::unique_ptr<CPlcDetails> driver);
     bool RemoveDriver(int32_t port);
     void RemoveAllDrivers();
+    /// Exchanges the loaded drivers with another list's (the folder stays).
+    void SwapDrivers(CPlcDetailsList& other) noexcept;
 
     // Attribute files.
     bool PrepareAttributeFile(const std::string& projectPath, int32_t port);

@@ -59,14 +59,19 @@ void IdDialog::OnCancel()
     EndDialog(IDCANCEL);
 }
 
+void EndDialogWithResult(wxDialog& dialog, std::optional<int>& recorded, int result)
+{
+    recorded = result;
+    dialog.SetReturnCode(result);
+    if (dialog.IsModal())
+        dialog.EndModal(result);
+    else if (dialog.IsShown())
+        dialog.Hide();
+}
+
 void IdDialog::EndDialog(int result)
 {
-    m_result = result;
-    SetReturnCode(result);
-    if (IsModal())
-        EndModal(result);
-    else if (IsShown())
-        Hide();
+    EndDialogWithResult(*this, m_result, result);
 }
 
 int IdDialog::DoModal()

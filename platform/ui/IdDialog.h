@@ -16,6 +16,10 @@
 
 namespace plat::ui {
 
+/// Ends a dialog with the result: leaves the modal loop when there is one,
+/// hides a modeless dialog, and records the result either way.
+void EndDialogWithResult(wxDialog& dialog, std::optional<int>& recorded, int result);
+
 class IdDialog : public IdControls<wxDialog> {
 public:
     /// Two-step creation: call Create() later.

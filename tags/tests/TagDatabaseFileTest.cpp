@@ -242,6 +242,56 @@ TEST_F(TagDatabaseFileTest, DamagedFilesAreRefusedAndTheListStays)
     EXPECT_EQ(m_dialogs->Messages().size(), 1u);
 }
 
+TEST_F(TagDatabaseFileTest, TheHeadsAddressSizeBytesAreNotChecked)
+{
+    LoadBoth();
+    Bytes other = DataFile("all_types.ptd");
+    other[11] = 7;  // written by a driver of other address sizes
+    other[14] = 1;
+    WriteBytes(m_path, other);
+    CTagListArray read;
+    ASSERT_TRUE(ReadTagDatabaseFile(m_path, read));
+    CTagListArray expected;
+    BuildAllTypes(expected);
+    EXPECT_EQ(read.size(), expected.size());
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(TagDatabaseFileTest, ReadingAndWritingReportTheirProgress)
+{
+    LoadBoth();
+    std::vector<std::string> events;
+    SetTagFileProgress({[&] { events.push_back("begin"); }, [&](int percent) { events.push_back(std::to_string(percent)); },
+                        [&] { events.push_back("end"); }});
+    CTagListArray source;
+    BuildAllTypes(source);
+    ASSERT_TRUE(WriteTagDatabaseFile(m_path, source));
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events.front(), "begin");
+    EXPECT_EQ(events[1], "0");
+    EXPECT_EQ(events[events.size() - 2], "100");
+    EXPECT_EQ(events.back(), "end");
+    for (size_t i = 2; i + 1 < events.size(); ++i)
+        EXPECT_LT(std::stoi(events[i - 1]), std::stoi(events[i]));
+
+    events.clear();
+    CTagListArray read;
+    ASSERT_TRUE(ReadTagDatabaseFile(m_path, read));
+    EXPECT_EQ(events.front(), "begin");
+    EXPECT_EQ(events[events.size() - 2], "100");
+    EXPECT_EQ(events.back(), "end");
+
+    // A damaged file ends its report too.
+    Bytes cut = FileBytes(m_path);
+    cut.resize(40);
+    WriteBytes(m_path, cut);
+    events.clear();
+    m_dialogs->Clear();
+    EXPECT_FALSE(ReadTagDatabaseFile(m_path, read));
+    EXPECT_EQ(events.back(), "end");
+    SetTagFileProgress({});
+}
+
 TEST_F(TagDatabaseFileTest, FailedWriteKeepsTheOldFile)
 {
     LoadBoth();

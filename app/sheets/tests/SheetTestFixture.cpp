@@ -1,0 +1,42 @@
+#include "SheetTestFixture.h"
+
+#include "app/Globals.h"
+#include "app/sheets/CircleSheet.h"
+#include "app/sheets/ProjectAttributesSheet.h"
+#include "tags/TagComboResolve.h"
+#include "tags/TagsStrings.h"
+#include "tags/ui/TagUiStrings.h"
+
+void SheetTest::SetUp()
+{
+    AppTest::SetUp();
+    RegisterTagsStrings();
+    RegisterTagUiStrings();
+    RegisterCircleSheetStrings();
+    RegisterProjectAttributesStrings();
+    m_projectTags = std::make_unique<CProjectTagList>();
+    g_nDefaultDataType = 5;
+    m_pAttributes = std::make_unique<CProjectAttributes>();
+    m_pAttributes->SetDefaultNames();
+    InstallProjectAttributes(m_pAttributes.get());
+    g_bProjectAttributesChanged = false;
+}
+
+void SheetTest::TearDown()
+{
+    SetTagEntryDialog({});
+    InstallProjectAttributes(nullptr);
+    m_pAttributes.reset();
+    m_projectTags.reset();
+    AppTest::TearDown();
+}
+
+CTagList* SheetTest::AddProjectTag(uint32_t id, const std::string& name, uint8_t dataType)
+{
+    auto tag = std::make_unique<CTagList>();
+    tag->m_nTagId = id;
+    tag->m_strName = name;
+    tag->m_nDataType = dataType;
+    tag->m_nIoType = TAG_IO_INTERNAL;
+    return GetProjectTagList().Add(std::move(tag));
+}

@@ -1,0 +1,167 @@
+// The start-up dialog: the project choice, the two-step Start, Exit, and the
+// editor started on it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/treectrl.h>
+
+#include "ProjectFrameFixture.h"
+#include "app/Globals.h"
+#include "app/ProjectFiles.h"
+#include "app/RecentProjects.h"
+#include "app/project/tests/LifecycleTestWorld.h"
+#include "app/ui/Commands.h"
+#include "app/ui/InitialDlg.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/ProjectUi.h"
+#include "platform/ui/WxString.h"
+#include "platform/ui/tests/UiTestShots.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class InitialDlgTest : public ProjectFrameTest {
+protected:
+    /// The dialog as the user drives it, without a modal loop.
+    void RunStartup(CStartupChoice& choice) override
+    {
+        CInitialDlg dialog(m_frame);
+        dialog.OnInitDialog();
+        if (m_script)
+            m_script(dialog);
+        choice = static_cast<const CStartupChoice&>(dialog);
+        dialog.Destroy();
+    }
+    static void TypeName(CInitialDlg& dialog, const std::string& name)
+    {
+        dialog.SetDlgItemText(CInitialDlg::kIdProjectList, name);
+        dialog.OnProjectNameEdited();
+    }
+    std::function<void(CInitialDlg&)> m_script;
+};
+
+TEST_F(InitialDlgTest, ANewProjectTakesTwoStartsAndTheDefaultDriver)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    bool firstStartEnded = true;
+    m_script = [&](CInitialDlg& dialog) {
+        EXPECT_EQ(dialog.m_nAction, PROJECT_MODE_ON_DISK);
+        EXPECT_EQ(dialog.GetDlgItemText(CInitialDlg::kIdLocation), g_strProjectFolder);
+        TypeName(dialog, " Mixer ");
+        dialog.OnStart();
+        // The first Start only loads the new project's information.
+        firstStartEnded = dialog.GetResult().has_value();
+        EXPECT_EQ(dialog.m_nProjectKind, STARTUP_PROJECT_NEW);
+        EXPECT_EQ(dialog.m_strFileName, "Mixer.lmp");
+        EXPECT_FALSE(dialog.m_strPlc1Name.empty());
+        EXPECT_EQ(dialog.m_strPlc1Name, GetPlcDetailsList().GetPlcName(1));
+        EXPECT_EQ(dialog.IsDlgButtonChecked(CInitialDlg::kIdKindPlc), 1);
+        dialog.SetDlgItemSel(CInitialDlg::kIdIoBase, 1);  // "5 Modules"
+        plat::ui::testing::SaveWindowShot(dialog, "initial_dialog");
+        dialog.OnStart();
+        EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+    EXPECT_FALSE(firstStartEnded);
+    ASSERT_TRUE(g_bProjectOpen);
+    EXPECT_EQ(g_strLastProjectName, "Mixer.lmp");
+    EXPECT_EQ(g_nIoBase, 1);
+    EXPECT_EQ(NavigatorRoot(), "Mixer.lmp");
+    EXPECT_NE(plat::ui::FromWx(m_frame->GetTitle()).find("Mixer.lmp"), std::string::npos);
+    EXPECT_TRUE(fs::exists(g_strProjectFolder + "Mixer.lmp"));
+    EXPECT_TRUE(fs::exists(GetProjectFileName(g_strProjectPath, PFK_DRIVER_ATTRIBUTES)));
+    for (const auto& message : m_dialogs->Messages())
+        ADD_FAILURE() << message.text;
+}
+
+TEST_F(InitialDlgTest, AStartedEditorOpensAProjectFromTheRecentList)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    m_script = [](CInitialDlg& dialog) {
+        TypeName(dialog, "Mixer");
+        dialog.OnStart();
+        dialog.OnStart();
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+    ASSERT_TRUE(g_bProjectOpen);
+    // The dialog after Close Project is closed without a choice.
+    m_script = [](CInitialDlg& dialog) { dialog.OnCloseWindow(); };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_CLOSE_PROJECT));
+    ASSERT_FALSE(g_bProjectOpen);
+    CloseFrame();
+
+    // A new run of the editor.
+    RestartApp();
+    m_world.Stop();
+    m_world.Start(m_root);
+    ASSERT_NE(CreateFrame(), nullptr);
+    CFuncTree& recent = m_frame->Panes().m_mgrFuncTree.RecentPane().m_wndTree;
+    recent.AddRecentProject("");
+    ASSERT_FALSE(recent.m_arrRecentProjects.empty());
+    EXPECT_EQ(recent.m_arrRecentProjects.back(), g_strProjectFolder + "Mixer.lmp");
+
+    bool appliedAtOpening = false;
+    m_script = [&](CInitialDlg& dialog) {
+        // The clicked project is chosen as the dialog opens; one Start opens it.
+        appliedAtOpening = dialog.m_nProjectKind == STARTUP_PROJECT_EXISTING;
+        dialog.OnStart();
+    };
+    // What a click on the entry hands to Open Project.
+    g_strProjectFileName = recent.m_arrRecentProjects.back();
+    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+    EXPECT_TRUE(g_strProjectFileName.empty());
+    EXPECT_TRUE(appliedAtOpening);
+    ASSERT_TRUE(g_bProjectOpen);
+    EXPECT_EQ(g_strLastProjectName, "Mixer.lmp");
+    EXPECT_EQ(NavigatorRoot(), "Mixer.lmp");
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(InitialDlgTest, BadNamesAreRefusedWithTheirMessages)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    CInitialDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    // The last name is longer than the file system holds with its folder.
+    const std::pair<std::string, std::string> cases[] = {
+        {"   ", "Project name is empty."},
+        {"Ta*nk", "Invalid project name."},
+        {"Tank.", "Invalid project name."},
+        {std::string(300, 'a'), "Invalid project name."},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        m_dialogs->Clear();
+        TypeName(dialog, name);
+        dialog.OnStart();
+        EXPECT_FALSE(dialog.GetResult().has_value());
+        EXPECT_EQ(dialog.m_nProjectKind, STARTUP_PROJECT_NONE);
+        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+        EXPECT_EQ(m_dialogs->Messages()[0].text, message);
+    }
+    dialog.Destroy();
+}
+
+TEST_F(InitialDlgTest, ExitLeavesWithNothingChosenAndNoFatalError)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    CInitialDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    TypeName(dialog, "Mixer");
+    dialog.OnStart();
+    const std::string work = dialog.m_strWorkPath;
+    dialog.OnExit();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    EXPECT_EQ(dialog.m_nAction, PROJECT_MODE_NO_CHOICE);
+    EXPECT_FALSE(m_app->FatalErrorRaised());
+    EXPECT_TRUE(CHarrowin::ComponentFiles(work).empty());
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    dialog.Destroy();
+}
+
+}  // namespace
