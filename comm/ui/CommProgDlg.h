@@ -24,7 +24,6 @@ class wxStaticText;
 /// The program-wide marks the jobs read and clear.
 struct CCommJobFlags {
     bool tagDatabaseChanged = false;
-    bool projectAttributesChanged = false;
     /// Set while a busy job runs; screen writes and online-edit downloads wait.
     bool transferInProgress = false;
 };
