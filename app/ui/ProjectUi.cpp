@@ -13,6 +13,7 @@
 #include "app/ui/SelectPLC.h"
 #include "app/sheets/ProjectAttributesSheet.h"
 #include "app/sheets/ProtectionPage.h"
+#include "comm/ui/CommDialogCommands.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "ladder/editor/LadderLogic.h"
 #include "outside/loader/ProgramLoader.h"
@@ -71,6 +72,8 @@ void CProjectUi::ExpandNavigatorScreens()
     if (navigator.m_tree.GetHandle() && navigator.m_arrNodeItems[0].IsOk())
         navigator.m_tree.Expand(navigator.m_arrNodeItems[0]);
 }
+
+void CProjectUi::RunTransferDialog() { RunWriteProjectDialog(&m_frame); }
 
 void CProjectUi::AddRecentProject(const std::string& path) { m_frame.Panes().m_mgrFuncTree.AddRecentProject(path); }
 

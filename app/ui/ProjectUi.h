@@ -30,6 +30,8 @@ public:
     void DispatchWaitingMessages() override;
     [[nodiscard]] bool HasProtectionPasswordDialog() const override { return true; }
     void ProjectStateChanged() override;
+    void RunTransferDialog() override;
+    [[nodiscard]] bool HasTransferDialog() const override { return true; }
 
 private:
     CMainFrame& m_frame;
