@@ -18,6 +18,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/StartupCommandLine.h"
 #include "comm/AppCommServices.h"
+#include "ladder/pages/LadInstructionPage.h"
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
@@ -152,6 +153,7 @@ bool CLumbrelApp::OnAppInit()
         return false;
     InstallAppCommServices();
     RegisterSheetPages();
+    RegisterLadderPages();
     InstallTagDialogs();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });

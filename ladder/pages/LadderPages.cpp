@@ -1,0 +1,14 @@
+#include "ladder/pages/LadInstructionPage.h"
+
+#include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/TimerCounterPage.h"
+
+void RegisterLadderPages()
+{
+    RegisterCirclePage<CLadderDisPage>("CLadderDisPage");
+    RegisterCirclePage<CLadTimerCounterPage>("CLadTimerCounterPage");
+
+    CLadderElementServices services = LadderElementServices();
+    services.runPropertySheet = [](CLadderSheetRequest& request) { return RunLadderPropertySheet(request); };
+    SetLadderElementServices(std::move(services));
+}
