@@ -291,3 +291,53 @@ void SetListRowGrey(wxWindow* list, long row, bool grey)
         return;
     report->SetItemBackgroundColour(row, grey ? wxColour(192, 192, 192) : report->GetBackgroundColour());
 }
+
+bool SelectDataTypeChoice(wxWindow* combo, int dataType)
+{
+    wxItemContainer* items = TagComboItems(combo);
+    if (items == nullptr || !items->HasClientUntypedData())
+        return false;
+    for (unsigned i = 0; i < items->GetCount(); ++i)
+        if (reinterpret_cast<uintptr_t>(items->GetClientData(i)) == static_cast<uintptr_t>(dataType)) {
+            items->SetSelection(static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
+// ---- member tag list ------------------------------------------------------------------------
+
+void CLadMemberListView::DeleteAllItems()
+{
+    if (auto* list = dynamic_cast<wxListCtrl*>(m_pList))
+        list->DeleteAllItems();
+}
+
+int CLadMemberListView::GetColumnCount() const
+{
+    auto* list = dynamic_cast<wxListCtrl*>(m_pList);
+    return list != nullptr ? list->GetColumnCount() : 0;
+}
+
+void CLadMemberListView::AddColumn(const std::string& caption, int width)
+{
+    if (auto* list = dynamic_cast<wxListCtrl*>(m_pList))
+        list->AppendColumn(plat::ui::ToWx(caption), wxLIST_FORMAT_LEFT, width);
+}
+
+void CLadMemberListView::AddRow(const std::string& name, const std::string& address)
+{
+    auto* list = dynamic_cast<wxListCtrl*>(m_pList);
+    if (list == nullptr)
+        return;
+    const long row = list->InsertItem(list->GetItemCount(), plat::ui::ToWx(name));
+    if (list->GetColumnCount() > 1)
+        list->SetItem(row, 1, plat::ui::ToWx(address));
+}
+
+void CLadMemberListView::AutoSizeColumns()
+{
+    if (auto* list = dynamic_cast<wxListCtrl*>(m_pList))
+        for (int column = 0; column < list->GetColumnCount(); ++column)
+            list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+}

@@ -135,3 +135,21 @@ private:
 
 /// Greys rows of a report list: rows whose flag is set draw on RGB 192, 192, 192.
 void SetListRowGrey(wxWindow* list, long row, bool grey);
+
+/// Selects the data type's entry of a data type combo; false when it has none.
+bool SelectDataTypeChoice(wxWindow* combo, int dataType);
+
+/// A report list control as the member-tag creation fills it.
+class CLadMemberListView : public CMemberTagListView {
+public:
+    explicit CLadMemberListView(wxWindow* list) : m_pList(list) {}
+    void DeleteAllItems() override;
+    [[nodiscard]] int GetColumnCount() const override;
+    void SetGridLines() override {}
+    void AddColumn(const std::string& caption, int width) override;
+    void AddRow(const std::string& name, const std::string& address) override;
+    void AutoSizeColumns() override;
+
+private:
+    wxWindow* m_pList;
+};

@@ -1,5 +1,6 @@
 #include "ladder/pages/LadInstructionPage.h"
 
+#include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/CreateObjectPage.h"
 #include "ladder/pages/TimerCounterPage.h"
 
@@ -7,6 +8,8 @@ void RegisterLadderPages()
 {
     RegisterCirclePage<CLadderDisPage>("CLadderDisPage");
     RegisterCirclePage<CLadTimerCounterPage>("CLadTimerCounterPage");
+    RegisterCirclePage<CLadAlarmPage>("CLadAlarmPage");
+    RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
 
     CLadderElementServices services = LadderElementServices();
     services.runPropertySheet = [](CLadderSheetRequest& request) { return RunLadderPropertySheet(request); };

@@ -7,6 +7,7 @@
 #include "PagesTestFixture.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/pages/TimerCounterPage.h"
+#include "platform/base/File.h"
 #include "tags/DataTypes.h"
 
 namespace {
