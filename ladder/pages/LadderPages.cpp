@@ -2,6 +2,7 @@
 
 #include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/TimerCounterPage.h"
 
 void RegisterLadderPages()
@@ -9,6 +10,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadderDisPage>("CLadderDisPage");
     RegisterCirclePage<CLadTimerCounterPage>("CLadTimerCounterPage");
     RegisterCirclePage<CLadAlarmPage>("CLadAlarmPage");
+    RegisterCirclePage<CLadJumpLabelPage>("CLadJumpLabelPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
 
     CLadderElementServices services = LadderElementServices();

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Page = CLadTimerCounterPage;
+using TimerPage = CLadTimerCounterPage;
 
 class TimerCounterPageTest : public PagesTest {
 protected:
@@ -35,21 +35,21 @@ TEST_F(TimerCounterPageTest, OkStoresRegisterActionTimeBasePresetAndTheResetMemb
 {
     CLadDrawTimerCounter timer(31);
     const bool ok = Open(timer, [&](CCircleSheet& sheet) {
-        auto* page = sheet.FindPage<Page>();
+        auto* page = sheet.FindPage<TimerPage>();
         ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->GetDlgItemText(Page::kIdRegisterLabel), "Timer Register");
-        PickTag(*page, Page::kIdRegister, "TMR1");
-        auto* list = page->FindCtrl<wxListCtrl>(Page::kIdMemberList);
+        EXPECT_EQ(page->GetDlgItemText(TimerPage::kIdRegisterLabel), "Timer Register");
+        PickTag(*page, TimerPage::kIdRegister, "TMR1");
+        auto* list = page->FindCtrl<wxListCtrl>(TimerPage::kIdMemberList);
         ASSERT_EQ(list->GetItemCount(), 5);
         EXPECT_EQ(list->GetItemText(0, 0), "Accumulated Value");
         EXPECT_EQ(list->GetItemText(1, 1), "TMR1.RST");
         EXPECT_EQ(list->GetItemText(4, 1), "TMR1.PRE");
-        page->CheckRadioButton(Page::kIdDelayedOn, Page::kIdRetentive, Page::kIdRetentive);
+        page->CheckRadioButton(TimerPage::kIdDelayedOn, TimerPage::kIdRetentive, TimerPage::kIdRetentive);
         page->OnActionClicked();
-        page->CheckRadioButton(Page::kIdTimeBaseFirst, Page::kIdTimeBaseFirst + 3, Page::kIdTimeBaseFirst + 2);
-        page->CheckDlgButton(Page::kIdConstantPreset, plat::ui::BST_CHECKED);
+        page->CheckRadioButton(TimerPage::kIdTimeBaseFirst, TimerPage::kIdTimeBaseFirst + 3, TimerPage::kIdTimeBaseFirst + 2);
+        page->CheckDlgButton(TimerPage::kIdConstantPreset, plat::ui::BST_CHECKED);
         page->OnConstantPresetClicked();
-        SetText(*page, Page::kIdPreset, "1500");
+        SetText(*page, TimerPage::kIdPreset, "1500");
         Shot(sheet, "ladder-timer-page");
         sheet.PressOK();
     });
@@ -82,11 +82,11 @@ TEST_F(TimerCounterPageTest, CounterTakesResetAndPresetMembersAndStoresTimeBaseZ
     CLadDrawTimerCounter counter(32);
     counter.m_nTimeBase = 3;
     ASSERT_TRUE(Open(counter, [&](CCircleSheet& sheet) {
-        auto* page = sheet.FindPage<Page>();
-        EXPECT_EQ(page->GetDlgItemText(Page::kIdDelayedOn), "Up");
-        EXPECT_FALSE(page->GetDlgItem(Page::kIdTimeBaseFirst)->IsShown());
-        EXPECT_FALSE(page->GetDlgItem(Page::kIdRetentive)->IsShown());
-        PickTag(*page, Page::kIdRegister, "TMR2");
+        auto* page = sheet.FindPage<TimerPage>();
+        EXPECT_EQ(page->GetDlgItemText(TimerPage::kIdDelayedOn), "Up");
+        EXPECT_FALSE(page->GetDlgItem(TimerPage::kIdTimeBaseFirst)->IsShown());
+        EXPECT_FALSE(page->GetDlgItem(TimerPage::kIdRetentive)->IsShown());
+        PickTag(*page, TimerPage::kIdRegister, "TMR2");
         sheet.PressOK();
     }));
     EXPECT_EQ(counter.m_nTimeBase, 0);
@@ -114,13 +114,13 @@ TEST_F(TimerCounterPageTest, RefusalsKeepTheSheetOpen)
         CLadDrawTimerCounter timer(31);
         bool stayedOpen = false;
         Open(timer, [&](CCircleSheet& sheet) {
-            auto* page = sheet.FindPage<Page>();
+            auto* page = sheet.FindPage<TimerPage>();
             if (c.tag != nullptr)
-                PickTag(*page, Page::kIdRegister, c.tag);
+                PickTag(*page, TimerPage::kIdRegister, c.tag);
             if (c.preset != nullptr) {
-                page->CheckDlgButton(Page::kIdConstantPreset, plat::ui::BST_CHECKED);
+                page->CheckDlgButton(TimerPage::kIdConstantPreset, plat::ui::BST_CHECKED);
                 page->OnConstantPresetClicked();
-                SetText(*page, Page::kIdPreset, c.preset);
+                SetText(*page, TimerPage::kIdPreset, c.preset);
             }
             sheet.PressOK();
             stayedOpen = !sheet.GetResult().has_value();
@@ -138,9 +138,9 @@ TEST_F(TimerCounterPageTest, CancelRestoresTheElementAndCreatesNoProjectTags)
     const Bytes before = Record(timer);
     const size_t tags = ProjectTagCount();
     EXPECT_FALSE(Open(timer, [&](CCircleSheet& sheet) {
-        auto* page = sheet.FindPage<Page>();
-        PickTag(*page, Page::kIdRegister, "TMR2");
-        page->CheckRadioButton(Page::kIdDelayedOn, Page::kIdRetentive, Page::kIdDelayedOff);
+        auto* page = sheet.FindPage<TimerPage>();
+        PickTag(*page, TimerPage::kIdRegister, "TMR2");
+        page->CheckRadioButton(TimerPage::kIdDelayedOn, TimerPage::kIdRetentive, TimerPage::kIdDelayedOff);
         page->OnActionClicked();
         sheet.PressCancel();
     }));
