@@ -8,6 +8,7 @@
 #include "app/AppMessages.h"
 #include "app/TarvoApp.h"
 #include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/HelpPage.h"
 #include "platform/ui/WxString.h"
 #include "tags/DataTypes.h"
 
@@ -222,7 +223,12 @@ CLadderSheetDriver SetLadderSheetDriver(CLadderSheetDriver driver)
 bool RunLadderPropertySheet(CLadderSheetRequest& request)
 {
     CCircleSheet sheet(request.caption, nullptr, 0, request.sheetKind, 1);
-    if (sheet.GetPageCount() == 0)
+    // A sheet whose own instruction page does not exist opens nothing, as
+    // one without pages: its help page alone edits nothing.
+    bool editable = false;
+    for (int i = 0; i < sheet.GetPageCount(); ++i)
+        editable = editable || dynamic_cast<CLadInstructionHelpPage*>(sheet.GetPage(i)) == nullptr;
+    if (!editable)
         return false;
     AddCreateObjectPage(sheet, request);
     for (int i = 0; i < sheet.GetPageCount(); ++i)

@@ -2,6 +2,7 @@
 
 #include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/TimerCounterPage.h"
 
@@ -11,6 +12,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadTimerCounterPage>("CLadTimerCounterPage");
     RegisterCirclePage<CLadAlarmPage>("CLadAlarmPage");
     RegisterCirclePage<CLadJumpLabelPage>("CLadJumpLabelPage");
+    RegisterCirclePage<CLadInstructionHelpPage>("CLadInstructionHelpPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
 
     CLadderElementServices services = LadderElementServices();
