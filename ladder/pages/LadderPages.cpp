@@ -5,6 +5,7 @@
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/TimerCounterPage.h"
+#include "ladder/pages/UserFaultsPage.h"
 
 void RegisterLadderPages()
 {
@@ -13,6 +14,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadAlarmPage>("CLadAlarmPage");
     RegisterCirclePage<CLadJumpLabelPage>("CLadJumpLabelPage");
     RegisterCirclePage<CLadInstructionHelpPage>("CLadInstructionHelpPage");
+    RegisterCirclePage<CLadUserDefFaultsPage>("CLadUserDefFaultsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
 
     CLadderElementServices services = LadderElementServices();
