@@ -2,6 +2,7 @@
 
 #include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/TimerCounterPage.h"
@@ -15,6 +16,8 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadJumpLabelPage>("CLadJumpLabelPage");
     RegisterCirclePage<CLadInstructionHelpPage>("CLadInstructionHelpPage");
     RegisterCirclePage<CLadUserDefFaultsPage>("CLadUserDefFaultsPage");
+    RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
+    RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
 
     CLadderElementServices services = LadderElementServices();
