@@ -5,6 +5,7 @@
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
+#include "ladder/pages/SubroutinePages.h"
 #include "ladder/pages/TimerCounterPage.h"
 #include "ladder/pages/UserFaultsPage.h"
 
@@ -16,6 +17,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadJumpLabelPage>("CLadJumpLabelPage");
     RegisterCirclePage<CLadInstructionHelpPage>("CLadInstructionHelpPage");
     RegisterCirclePage<CLadUserDefFaultsPage>("CLadUserDefFaultsPage");
+    RegisterCirclePage<CLadSubroutinePage>("CLadSubroutinePage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
