@@ -6,6 +6,7 @@
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/SubroutinePages.h"
+#include "ladder/pages/SwitchScreenPage.h"
 #include "ladder/pages/TimerCounterPage.h"
 #include "ladder/pages/UserFaultsPage.h"
 
@@ -18,6 +19,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadInstructionHelpPage>("CLadInstructionHelpPage");
     RegisterCirclePage<CLadUserDefFaultsPage>("CLadUserDefFaultsPage");
     RegisterCirclePage<CLadSubroutinePage>("CLadSubroutinePage");
+    RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
