@@ -1,6 +1,7 @@
 #include "ladder/pages/LadInstructionPage.h"
 
 #include "ladder/pages/AlarmPages.h"
+#include "ladder/pages/ComparePages.h"
 #include "ladder/pages/CreateObjectPage.h"
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
@@ -19,6 +20,9 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadInstructionHelpPage>("CLadInstructionHelpPage");
     RegisterCirclePage<CLadUserDefFaultsPage>("CLadUserDefFaultsPage");
     RegisterCirclePage<CLadSubroutinePage>("CLadSubroutinePage");
+    RegisterCirclePage<CLadCompPage>("CLadCompPage");
+    RegisterCirclePage<CLadCompareValuesPage>("CLadCompareValuesPage");
+    RegisterCirclePage<CLadLimitPage>("CLadLimitPage");
     RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
