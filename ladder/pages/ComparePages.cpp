@@ -33,14 +33,7 @@ CLadValueOperandsPage::CLadValueOperandsPage(wxWindow* book, int dialogId, const
     PageSizer().Add(types);
     auto* grid = new wxFlexGridSizer(6, 4, 6);
     for (size_t row = 0; row < m_rows.size(); ++row) {
-        grid->Add(new wxStaticText(this, wxID_ANY, plat::ui::ToWx(m_rows[row].label)), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxRadioButton(this, ValueId(row, kOffTag), "Tag Name", wxDefaultPosition, wxDefaultSize,
-                                    wxRB_GROUP),
-                  0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new CTagComboBox(this, ValueId(row, kOffCombo), wxSize(170, -1)));
-        grid->Add(new wxRadioButton(this, ValueId(row, kOffConstant), "Constant"), 0, wxALIGN_CENTER_VERTICAL);
-        grid->Add(new wxTextCtrl(this, ValueId(row, kOffEdit), wxString(), wxDefaultPosition, wxSize(90, -1)));
-        grid->Add(new wxStaticText(this, ValueId(row, kOffCaption), "(In Decimal)"), 0, wxALIGN_CENTER_VERTICAL);
+        AddTagOrConstantRow(this, grid, m_rows[row].label, ValueId(row, kOffTag));
         for (int offset : {kOffTag, kOffConstant})
             Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ApplyRadioRule(); }, ValueId(row, offset));
         if (m_rows[row].hidden)
