@@ -8,13 +8,9 @@
 
 #include "app/AppMessages.h"
 #include "ladder/elements/CompareElements.h"
+#include "ladder/elements/MathElements.h"
 #include "platform/ui/WxString.h"
 
-namespace {
-
-constexpr int kCompareValueKind = 90;
-
-}  // namespace
 
 // ---- the shared rows --------------------------------------------------------------------------
 
@@ -60,12 +56,12 @@ void CLadValueOperandsPage::InitValueRows()
         return;
     m_pTagControl = &AddTagControl(static_cast<int>(m_rows.size() + m_results.size()));
     for (size_t row = 0; row < m_rows.size(); ++row)
-        m_pTagControl->BindCombo(static_cast<int>(row), &m_operands[row]->tagId, kCompareValueKind,
+        m_pTagControl->BindCombo(static_cast<int>(row), &m_operands[row]->tagId, m_nValueKind,
                                  GetDlgItem(ValueId(row, kOffCombo)), m_rows[row].tagCaption);
     for (size_t i = 0; i < m_results.size() && i < m_resultTags.size(); ++i)
         m_pTagControl->BindCombo(static_cast<int>(m_rows.size() + i), m_resultTags[i], m_results[i].operandKind,
                                  GetDlgItem(kIdResultFirst + static_cast<int>(i)), m_results[i].caption);
-    FillDataTypeChoice(kIdDataType, *m_pDataType, kCompareValueKind);
+    FillDataTypeChoice(kIdDataType, *m_pDataType, m_nValueKind);
     FillFormatChoice(kIdFormat, static_cast<uint32_t>(*m_pDisplayFormat), *m_pDataType);
     for (size_t row = 0; row < m_rows.size(); ++row) {
         SetTagNameCaption(GetDlgItem(ValueId(row, kOffTag)), {});
@@ -100,13 +96,17 @@ void CLadValueOperandsPage::ApplyDataTypeRule(bool followInput)
         return;
     const CValueOperand& input = *m_operands[m_nInputRow];
     if (followInput && tags != nullptr && input.IsTag() && input.tagId != 0)
-        SelectDataTypeChoice(GetDlgItem(kIdDataType), tags->GetTagDataType(input.tagId, kCompareValueKind, true));
+        SelectDataTypeChoice(GetDlgItem(kIdDataType), tags->GetTagDataType(input.tagId, m_nValueKind, true));
     const int dataType = GetDataTypeChoice(kIdDataType);
     FillFormatChoice(kIdFormat, GetFormatChoice(kIdFormat, dataType), dataType);
     UpdateCaptions();
     for (size_t row = 0; row < m_rows.size(); ++row)
         if (row != m_nInputRow)
             if (auto* combo = dynamic_cast<CTagComboBox*>(GetDlgItem(ValueId(row, kOffCombo))))
+                combo->SetAllowedDataType(static_cast<uint32_t>(dataType));
+    for (size_t i = 0; i < m_results.size(); ++i)
+        if (m_results[i].followsType)
+            if (auto* combo = dynamic_cast<CTagComboBox*>(GetDlgItem(kIdResultFirst + static_cast<int>(i))))
                 combo->SetAllowedDataType(static_cast<uint32_t>(dataType));
 }
 
@@ -144,7 +144,7 @@ bool CLadValueOperandsPage::CheckConstant(size_t row, const std::string& message
 bool CLadValueOperandsPage::CheckTagType(size_t row, const std::string& message)
 {
     const CTagDialogUtilities* tags = GetTagUtil();
-    if (tags != nullptr && tags->GetTagDataType(m_operands[row]->tagId, kCompareValueKind, true) != *m_pDataType) {
+    if (tags != nullptr && tags->GetTagDataType(m_operands[row]->tagId, m_nValueKind, true) != *m_pDataType) {
         LadderPageMessage(message, plat::MB_ICONSTOP);
         FocusItem(ValueId(row, kOffCombo));
         return false;
@@ -251,6 +251,89 @@ bool CLadCompareValuesPage::OnApply()
             operand->constant = {};
         else
             operand->tagId = 0;
+    }
+    return CLadInstructionPage::OnApply();
+}
+
+// ---- math and bitwise -------------------------------------------------------------------------
+
+CLadMathBitwisePage::CLadMathBitwisePage(wxWindow* book)
+    : CLadValueOperandsPage(book, kDialogId, DescriptionText(21),
+                            {{"Input 1", "Input 1", false}, {"Input 2", "Input 2", false}},
+                            {{"Save Result in (Res)", "Result", 91, true}}, 0)
+{
+    AddText(PageSizer(), wxID_ANY, "Input 2 and Result must be of same data type.");
+    EnableDlgItem(ValueId(0, kOffConstant), false);
+}
+
+std::string CLadMathBitwisePage::DescriptionText(int32_t kind)
+{
+    const std::string bitwise = "Does operation for each individual bit of the Input 1 and Input 2.";
+    switch (kind) {
+    case 12:
+        return "Shifts bits of Input 1 left by the amount in Input 2, outputs in Result.\nShifted bits of left end are "
+               "shifted into the right side.\n\nEx: 10101 shifted by 2 left -> 10110";
+    case 13:
+        return "Shifts bits of Input 1 right by the amount in Input 2, outputs in Result.\nShifted bits of right end "
+               "are shifted into the left side.\n\nEx: 10101 shifted by 2 right -> 01101";
+    default:
+        break;
+    }
+    const char* op = kind == 6 ? "&&" : kind == 7 ? "|" : kind == 8 ? "^|" : kind == 10 ? "<<" : kind == 11 ? ">>"
+                   : kind == 21 ? "+" : kind == 22 ? "-" : kind == 23 ? "x" : kind == 24 ? "/" : kind == 25 ? "%" : "";
+    std::string text = std::string("Result = Input 1  ") + op + "  Input 2\n";
+    if (kind >= 6 && kind <= 8)
+        text += bitwise + "\n\n(Input 1 Bit 0) " + op + " (Input 2 Bit 0) -> Result Bit 0";
+    else if (kind == 10)
+        text += "Shifts bits of Input 1 left by the amount in Input 2, outputs in Result.\nShifted bits of left end are "
+                "dropped.\n\nEx: 0110 shifted by 2 left -> 1000";
+    else if (kind == 11)
+        text += "Shifts bits of Input 1 right by the amount in Input 2, outputs in Result.\nShifted bits of right end "
+                "are dropped.\n\nEx: 0110 shifted by 2 right -> 0001";
+    else if (kind == 25)
+        text += "\nResult = Remainder of (Input 1 / Input 2)";
+    return text;
+}
+
+void CLadMathBitwisePage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawMathBitwiseElements*>(m_pElement);
+    if (element == nullptr)
+        return;
+    SetDlgItemText(kIdFormula, DescriptionText(element->m_nKind));
+    m_nValueKind = element->m_nInputOperandKind;
+    m_results[0].operandKind = element->m_nResultOperandKind;
+    m_pDataType = &element->m_nDataType;
+    m_pDisplayFormat = &element->m_nDisplayFormat;
+    m_operands = {&element->m_inputs[0], &element->m_inputs[1]};
+    m_resultTags = {&element->m_nResultTagId};
+    InitValueRows();
+    const bool constantAllowed = element->m_nKind == 22 || element->m_nKind == 24 || element->m_nKind == 25;
+    EnableDlgItem(ValueId(0, kOffConstant), constantAllowed);
+}
+
+bool CLadMathBitwisePage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawMathBitwiseElements*>(m_pElement);
+    if (element == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    StoreTypeAndFormat();
+    const char* invalid[] = {"Input 1 value is not valid.", "Input 2 value is not valid."};
+    for (size_t row = 0; row < 2; ++row)
+        if (m_operands[row]->IsTag() ? !CheckTag(row) : !CheckConstant(row, invalid[row], plat::MB_ICONINFORMATION))
+            return false;
+    if (!CheckResult(0))
+        return false;
+    for (size_t row = 0; row < 2; ++row)
+        if (m_operands[row]->IsTag() &&
+            !CheckTagType(row, FormatString("Input %d's tag data type doesn't match with selected data type for element",
+                                            static_cast<int>(row) + 1)))
+            return false;
+    const CTagDialogUtilities* tags = GetTagUtil();
+    if (tags->GetTagDataType(element->m_nResultTagId, element->m_nResultOperandKind, true) != element->m_nDataType) {
+        LadderPageMessage("Result tag data type doesn't match with selected data type for element", plat::MB_ICONSTOP);
+        FocusItem(kIdResultFirst);
+        return false;
     }
     return CLadInstructionPage::OnApply();
 }

@@ -39,6 +39,7 @@ protected:
         std::string label;
         std::string caption;
         int operandKind = 114;
+        bool followsType = false;  ///< offers only tags of the selected data type
     };
     CLadValueOperandsPage(wxWindow* book, int dialogId, const std::string& text, std::vector<ValueRow> rows,
                           std::vector<ResultRow> results, size_t inputRow);
@@ -48,6 +49,8 @@ protected:
     int32_t* m_pDisplayFormat = nullptr;
     std::vector<CValueOperand*> m_operands;
     std::vector<uint32_t*> m_resultTags;
+    /// The operand kind of the value rows.
+    int m_nValueKind = 90;
 
     void InitValueRows();
     void OnTagChanged(CTagControl& control, int index) override;
@@ -87,6 +90,18 @@ public:
     static constexpr int kDialogId = 852;
     explicit CLadCompareValuesPage(wxWindow* book);
     bool OnApply() override;
+
+protected:
+    void InitPage() override;
+};
+
+class CLadMathBitwisePage : public CLadValueOperandsPage {
+public:
+    static constexpr int kDialogId = 518;
+    explicit CLadMathBitwisePage(wxWindow* book);
+    bool OnApply() override;
+    /// The description text of a math or bitwise kind.
+    [[nodiscard]] static std::string DescriptionText(int32_t kind);
 
 protected:
     void InitPage() override;

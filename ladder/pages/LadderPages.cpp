@@ -23,6 +23,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadCompPage>("CLadCompPage");
     RegisterCirclePage<CLadCompareValuesPage>("CLadCompareValuesPage");
     RegisterCirclePage<CLadLimitPage>("CLadLimitPage");
+    RegisterCirclePage<CLadMathBitwisePage>("CLadMathBitwisePage");
     RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");

@@ -4,6 +4,7 @@
 
 #include "PagesTestFixture.h"
 #include "ladder/elements/CompareElements.h"
+#include "ladder/elements/MathElements.h"
 #include "ladder/pages/ComparePages.h"
 #include "platform/base/File.h"
 #include "tags/DataTypes.h"
@@ -21,6 +22,8 @@ protected:
         AddRegisterTag(11, "S16B", SIGNED_INT_16, 11);
         AddRegisterTag(12, "U16A", UNSIGNED_INT_16, 12);
         AddRegisterTag(13, "U16B", UNSIGNED_INT_16, 13);
+        AddRegisterTag(14, "S32A", SIGNED_INT_32, 20);
+        AddRegisterTag(15, "S32B", SIGNED_INT_32, 22);
         for (uint32_t id = 20; id < 23; ++id)
             AddProjectTag(id, "OUT" + std::to_string(id), DISCRETE);
     }
@@ -158,6 +161,69 @@ TEST_F(ComparePagesTest, LimitOrdersConstantLimitsAndMatchesTagTypes)
                   PickTag(page, ValuesPage::ValueId(1, ValuesPage::kOffCombo), "S16A");
               }),
               "High Limit's tag data type doesn't match with selected data type for element");
+}
+
+TEST_F(ComparePagesTest, MathFollowsInput1AndKeepsHexConstants)
+{
+    CLadDrawMathBitwiseElements add(21);
+    ASSERT_TRUE(Open(add, [&](CCircleSheet& sheet) {
+        auto* page = sheet.FindPage<CLadMathBitwisePage>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->GetDlgItem(ValuesPage::ValueId(0, ValuesPage::kOffConstant))->IsEnabled());
+        EXPECT_EQ(page->GetDlgItemText(ValuesPage::kIdFormula).rfind("Result = Input 1  +  Input 2", 0), 0u);
+        PickTag(*page, ValuesPage::ValueId(0, ValuesPage::kOffCombo), "S32A");
+        EXPECT_EQ(page->GetDlgItemText(ValuesPage::kIdDataType), "SIGNED_INT_32");
+        page->OnSetActive();
+        auto* result = page->FindCtrl<CTagComboBox>(ValuesPage::kIdResultFirst);
+        EXPECT_EQ(result->GetCount(), 2u);  // S32A and S32B
+        SetConstant(*page, 1, "-70000");
+        PickTag(*page, ValuesPage::kIdResultFirst, "S32B");
+        Shot(sheet, "ladder-math-page");
+        sheet.PressOK();
+    }));
+    EXPECT_EQ(add.m_nDataType, SIGNED_INT_32);
+    EXPECT_EQ(add.m_nResultTagId, 15u);
+
+    CLadDrawMathBitwiseElements subtract(22);
+    ASSERT_TRUE(Open(subtract, [&](CCircleSheet& sheet) {
+        auto* page = sheet.FindPage<CLadMathBitwisePage>();
+        EXPECT_TRUE(page->GetDlgItem(ValuesPage::ValueId(0, ValuesPage::kOffConstant))->IsEnabled());
+        page->SetDlgItemSel(ValuesPage::kIdFormat, 1);
+        SetConstant(*page, 0, "FF");
+        EXPECT_TRUE(page->GetDlgItem(ValuesPage::kIdDataType)->IsEnabled());
+        PickTag(*page, ValuesPage::ValueId(1, ValuesPage::kOffCombo), "U16A");
+        PickTag(*page, ValuesPage::kIdResultFirst, "U16B");
+        sheet.PressOK();
+    }));
+    const auto stored = ReadBack(subtract);
+    EXPECT_EQ(stored->m_nDisplayFormat, 3);
+    EXPECT_EQ(stored->m_inputs[0].source, 0);
+    EXPECT_EQ(stored->m_inputs[0].constant, (ValueImage{0xFF, 0, 0, 0}));
+    EXPECT_EQ(stored->m_inputs[1].tagId, 12u);
+    Open(*stored, [&](CCircleSheet& sheet) {
+        EXPECT_EQ(sheet.FindPage<CLadMathBitwisePage>()->GetDlgItemText(ValuesPage::ValueId(0, ValuesPage::kOffEdit)), "FF");
+    });
+}
+
+TEST_F(ComparePagesTest, MathRefusesAResultOfAnotherTypeAndModuloHasNoFloat)
+{
+    CLadDrawMathBitwiseElements add(21);
+    EXPECT_EQ(Refusal<CLadMathBitwisePage>(add, [&](CLadMathBitwisePage& page) {
+                  PickTag(page, ValuesPage::kIdResultFirst, "U16B");
+                  PickTag(page, ValuesPage::ValueId(0, ValuesPage::kOffCombo), "S32A");
+                  SetConstant(page, 1, "1");
+              }),
+              "Result tag data type doesn't match with selected data type for element");
+    CLadDrawMathBitwiseElements modulo(25);
+    Open(modulo, [&](CCircleSheet& sheet) {
+        auto* page = sheet.FindPage<CLadMathBitwisePage>();
+        const int count = page->GetDlgItemCount(ValuesPage::kIdDataType);
+        EXPECT_EQ(count, 4);
+        for (int i = 0; i < count; ++i) {
+            page->SetDlgItemSel(ValuesPage::kIdDataType, i);
+            EXPECT_NE(page->GetDlgItemText(ValuesPage::kIdDataType), "FLOATING_PT_32");
+        }
+    });
 }
 
 }  // namespace
