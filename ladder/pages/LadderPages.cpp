@@ -1,5 +1,6 @@
 #include "ladder/pages/LadInstructionPage.h"
 
+#include "ladder/pages/AdvMathPage.h"
 #include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/ComparePages.h"
 #include "ladder/pages/CreateObjectPage.h"
@@ -24,6 +25,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadCompareValuesPage>("CLadCompareValuesPage");
     RegisterCirclePage<CLadLimitPage>("CLadLimitPage");
     RegisterCirclePage<CLadMathBitwisePage>("CLadMathBitwisePage");
+    RegisterCirclePage<CAdvMathPage>("CAdvMathPage");
     RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
