@@ -18,6 +18,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/StartupCommandLine.h"
 #include "comm/AppCommServices.h"
+#include "ladder/pages/LadInstructionPage.h"
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
@@ -153,6 +154,7 @@ bool CLumbrelApp::OnAppInit()
         return false;
     InstallAppCommServices();
     RegisterSheetPages();
+    RegisterLadderPages();
     InstallTagDialogs();
     InstallTagEntryDialog();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
