@@ -136,7 +136,7 @@ std::unique_ptr<CLadderScreen> OnlineTest::MainLogic() const
     auto timer = std::make_unique<CLadDrawTimerCounter>(31);
     timer->SetPosition(2, 2);
     timer->m_nPresetSource = 0;
-    timer->m_presetConstant = {5, 0, 0, 0};
+    timer->m_presetConstant = {m_timerPreset, 0, 0, 0};
     timer->m_nTimeBase = 2;
     timer->m_nTimerTagId = 3;
     const int32_t timerRight = FixturePlace(*second, std::move(timer), 2, 2)->m_rect.right;
