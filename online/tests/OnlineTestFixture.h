@@ -45,4 +45,6 @@ protected:
     std::unique_ptr<sim::SimulatorHost> m_host;
     /// The timer's preset in tenths of a second.
     uint8_t m_timerPreset = 5;
+    /// START on the input point I1 (a module's point, "M1.START") instead of S1.
+    bool m_startOnInput = false;
 };

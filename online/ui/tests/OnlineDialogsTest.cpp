@@ -2,6 +2,7 @@
 // writing a value, the PLC clock.
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "outside/comm/SerialComm.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/DataTypes.h"
+#include "tags/OnlineTagValues.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagDialogUtilities.h"
 
@@ -310,6 +312,48 @@ TEST_F(OnlineDialogsTest, ClockDialogReadsAndSetsTheSimulatorsClock)
     EXPECT_TRUE(dialog.GetDlgItemText(CQvPLCTimeDate::kIdDayValue).empty());
     ASSERT_FALSE(m_dialogs->Messages().empty());
     EXPECT_EQ(m_dialogs->Messages().back().text, "Error Reading Time/Date!");
+}
+
+}  // namespace
+
+namespace {
+
+class OnlineForceTest : public OnlineTest {
+protected:
+    void SetUp() override
+    {
+        OnlineTest::SetUp();
+        m_startOnInput = true;
+        DownloadAndStart();
+    }
+};
+
+TEST_F(OnlineForceTest, ForcingTheInputTurnsTheCoilOnAndReleasingReturnsIt)
+{
+    (void)OnlineManager();  // the program's manager writes what the online menus choose
+    CTagList* start = CTagDialogUtilities().GetTagByName("M1.START", false);
+    ASSERT_NE(start, nullptr);
+    auto comm = Connect();
+    ASSERT_EQ(ReadSWord(*comm) & 2, 0);
+
+    const auto choose = [&](uint32_t command) {
+        const std::vector<CTagOnlineMenuItem> items = start->AppendOnlineMenuItems(false);
+        ASSERT_TRUE(std::any_of(items.begin(), items.end(), [&](const auto& i) { return i.commandId == command; }))
+            << command;
+        OnTagOnlineMenuCommand(command, std::string());
+    };
+    choose(ID_TAG_FORCE_ON);
+    EXPECT_TRUE(UiEventually([&] { return (ReadSWord(*comm) & 2) != 0; })) << "the forced input drives the coil";
+    std::this_thread::sleep_for(200ms);
+    EXPECT_NE(ReadSWord(*comm) & 2, 0) << "and keeps it on over the next scans";
+
+    std::vector<uint8_t> value;
+    const uint8_t input[] = {PLC_MEMORY_I, 0, 1};
+    ASSERT_TRUE(comm->ReadTagValues(input, value));
+    ApplyOnlineValues(value, {start});
+    choose(ID_TAG_FORCE_RELEASE);
+    EXPECT_TRUE(UiEventually([&] { return (ReadSWord(*comm) & 2) == 0; })) << "released, the coil follows the input";
+    EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
 }  // namespace
