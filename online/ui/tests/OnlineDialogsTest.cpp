@@ -14,6 +14,7 @@
 #include "online/tests/OnlineTestFixture.h"
 #include "online/ui/MonitorTagsDlg.h"
 #include "online/ui/PlcTimeDate.h"
+#include "online/ui/tests/UiEventually.h"
 #include "online/ui/WriteTagValueDlg.h"
 #include "outside/comm/SerialComm.h"
 #include "platform/ui/tests/UiTestShots.h"
@@ -25,18 +26,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-/// Pumps the user interface until the condition holds, for up to eight seconds.
-bool UiEventually(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 400; ++i) {
-        plat::ui::testing::PumpUiEvents(2);
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
 
 class OnlineDialogsTest : public OnlineTest {
 protected:
