@@ -26,6 +26,13 @@ void RegisterOnlineWindowCommands(CMainFrame& frame)
     host.refreshOnlineState = [&frame] { frame.UpdateStatusBar(); };
     host.showOnlinePanes = [&frame](int) { frame.Panes().m_mgrOnline.RefreshPanes(true); };
     AddOnlineManagerUiHooks(host);
+    frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != &frame)
+            return;
+        RemoveOnlineManagerUiHooks();
+        CMainFrame::SetOnlineStateQuery({});
+    });
     CMainFrame::SetOnlineStateQuery([] {
         const COnlineMgr& manager = OnlineManager();
         FrameOnlineState state;

@@ -3,12 +3,15 @@
 #include <wx/window.h>
 
 #include "app/TarvoApp.h"
+#include "app/ui/panes/MainFramePanes.h"
 #include "app/ui/panes/QvDockablePane.h"
 #include "comm/CommInterface.h"
+#include "ladder/model/LadderServices.h"
 #include "online/OnlineMgr.h"
 #include "online/ui/MonitorTagsDlg.h"
 #include "online/ui/OnlinePanes.h"
 #include "online/ui/PlcTimeDate.h"
+#include "plcconfig/LadSystemAttr.h"
 #include "tags/TagList.h"
 
 void AddOnlineManagerUiHooks(const COnlineUiHost& host)
@@ -16,6 +19,10 @@ void AddOnlineManagerUiHooks(const COnlineUiHost& host)
     InstallOnlinePaneContent();
     SetOnlineQuery([] { return OnlineManager().GetMode() != 0; });
     CQvDockablePane::SetOnlineModeQuery([] { return OnlineManager().GetMode(); });
+    CLadderModelServices ladder = LadderModelServices();
+    AddOnlineManagerLadderHooks(ladder);
+    SetLadderModelServices(std::move(ladder));
+    AddOnlineManagerAttributeHooks(LadSystemAttrServices());
     COnlineMgr& manager = OnlineManager();
     COnlineMgrServices services = manager.Services();
     wxWindow* frame = host.frame;
@@ -23,6 +30,10 @@ void AddOnlineManagerUiHooks(const COnlineUiHost& host)
         frame->CallAfter([host, commandId] {
             if (commandId == ID_REFRESH_ONLINE_STATE) {
                 RefreshOnlinePanes();
+                // The ladder views draw the new power flow and values.
+                const auto& updateViews = LadderModelServices().updateAllLadderViews;
+                if (OnlineManager().GetMode() != 0 && updateViews)
+                    updateViews();
                 if (host.refreshOnlineState)
                     host.refreshOnlineState();
             } else if (host.routeCommand) {
@@ -40,6 +51,22 @@ void AddOnlineManagerUiHooks(const COnlineUiHost& host)
             host.showOnlinePanes(mode);
     };
     manager.SetServices(std::move(services));
+}
+
+void RemoveOnlineManagerUiHooks()
+{
+    COnlineMgr& manager = OnlineManager();
+    // No poll thread may post to a frame that has gone.
+    manager.Stop();
+    COnlineMgrServices services = manager.Services();
+    services.postCommand = nullptr;
+    services.postMessage = nullptr;
+    services.refreshOnlineState = nullptr;
+    services.showOnlinePanes = nullptr;
+    manager.SetServices(std::move(services));
+    if (manager.GetMode() != 0)
+        manager.SetMode(0);
+    COnlinePaneWndMgr::SetContentFactory({});
 }
 
 void RunMonitorTagsDialog(wxWindow* parent)

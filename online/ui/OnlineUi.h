@@ -21,6 +21,8 @@ struct COnlineUiHost {
 /// Fills the online manager's user-interface services (keeping the others),
 /// the tags' and panes' online queries, and the panes' content.
 void AddOnlineManagerUiHooks(const COnlineUiHost& host);
+/// Before the frame goes: monitoring ends and the services that refer to it are cleared.
+void RemoveOnlineManagerUiHooks();
 /// "Monitor Tags...": the dialog runs modally between the online manager's lock pair.
 void RunMonitorTagsDialog(wxWindow* parent);
 /// "Time/Date...": the clock dialog on a connection of its own.

@@ -69,14 +69,13 @@ protected:
     }
     void TearDown() override
     {
+        RemoveOnlineManagerUiHooks();
         COnlineMgr& manager = OnlineManager();
-        manager.SetMode(0);
         manager.SetViewMode(0);
         manager.CloseSession();
         manager.SetServices({});
         SetOnlineQuery({});
         CQvDockablePane::SetOnlineModeQuery({});
-        COnlinePaneWndMgr::SetContentFactory({});
         m_panes.reset();  // the pane objects are not the frame's to delete
         m_frame->Destroy();
         plat::ui::testing::PumpUiEvents();
