@@ -1,4 +1,5 @@
 #include "app/ui/panes/MainFramePanes.h"
+#include "tags/TagAutoUtil.h"
 
 #include <utility>
 
@@ -110,6 +111,10 @@ wxWindow* COnlinePaneWndMgr::COnlineEventLogPaneWnd::CreateChildWindow()
 
 bool COnlinePaneWndMgr::COnlineTabPaneWnd::IsShownForActiveView() const
 {
+    if (m_nPaneKind == 1 && GetOnlineMode() != 2)
+        return false;
+    if (m_nPaneKind == 4 && GetProjectIoModules().empty())
+        return false;
     return GetOnlineMode() != 0 && CQvDockablePane::IsShownForActiveView();
 }
 
