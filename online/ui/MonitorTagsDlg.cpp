@@ -14,6 +14,7 @@
 #include "app/AppMessages.h"
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
+#include "app/project/ProjectComponents.h"
 #include "comm/CommEnvironment.h"
 #include "online/ui/WriteTagValueDlg.h"
 #include "outside/comm/SerialComm.h"
@@ -78,6 +79,14 @@ CMonitorTagsEntry& MonitorTagsEntry()
 {
     static CMonitorTagsEntry entry;
     return entry;
+}
+
+void RegisterMonitorTagsComponent()
+{
+    CProjectComponent component;
+    component.strName = kMonitorTagsComponentName;
+    component.release = [] { MonitorTagsEntry().names.clear(); };
+    ProjectComponents().Register(std::move(component));
 }
 
 CMonitorTagsDlgNew::CMonitorTagsDlgNew(wxWindow* parent)

@@ -25,6 +25,9 @@ struct CMonitorTagsEntry {
     std::vector<std::string> names;
 };
 [[nodiscard]] CMonitorTagsEntry& MonitorTagsEntry();
+inline constexpr const char* kMonitorTagsComponentName = "Monitor Tags";
+/// Closing the project empties the remembered names (a project part without files).
+void RegisterMonitorTagsComponent();
 
 class CMonitorTagsDlgNew : public plat::ui::IdDialog {
 public:

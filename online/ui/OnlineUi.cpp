@@ -17,6 +17,7 @@
 void AddOnlineManagerUiHooks(const COnlineUiHost& host)
 {
     InstallOnlinePaneContent();
+    RegisterMonitorTagsComponent();
     SetOnlineQuery([] { return OnlineManager().GetMode() != 0; });
     CQvDockablePane::SetOnlineModeQuery([] { return OnlineManager().GetMode(); });
     CLadderModelServices ladder = LadderModelServices();

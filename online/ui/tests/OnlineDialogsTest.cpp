@@ -10,6 +10,7 @@
 #include <wx/datectrl.h>
 #include <wx/listctrl.h>
 
+#include "app/project/ProjectComponents.h"
 #include "online/OnlineMgr.h"
 #include "online/tests/OnlineTestFixture.h"
 #include "online/ui/MonitorTagsDlg.h"
@@ -127,6 +128,12 @@ TEST_F(OnlineDialogsTest, MonitorShowsTheTimerAccumulatorRisingAndRemembersItsTa
     EXPECT_EQ(again.MonitoredTags()[0]->m_strName, "DELAY");
     again.OnCancel();
     EXPECT_EQ(MonitorTagsEntry().names, std::vector<std::string>{"DELAY"});
+
+    // Closing the project empties the remembered names.
+    RegisterMonitorTagsComponent();
+    ProjectComponents().ReleaseAll();
+    EXPECT_TRUE(MonitorTagsEntry().names.empty());
+    ProjectComponents().Unregister(kMonitorTagsComponentName);
 
     manager.UnlockComm();
     manager.OnCommand(ID_MONITOR_MODE);
