@@ -16,6 +16,7 @@
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
 #include "app/ui/panes/MainFramePanes.h"
+#include "app/ui/panes/QvDlgToolBar.h"
 #include "comm/CommInterface.h"
 #include "online/OnlineMgr.h"
 #include "platform/base/UserDialogs.h"
@@ -311,6 +312,20 @@ COnlineTabDlg::COnlineTabDlg(wxWindow* parent, int paneKind) : wxPanel(parent, 8
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     if (paneKind == 1) {
+        static constexpr uint32_t kTools[] = {ID_BP_GO_TO_SELECTED, 0, ID_BP_ENABLE_SELECTED, ID_BP_DISABLE_SELECTED,
+                                              ID_BP_RESET_SELECTED, ID_BP_DELETE_SELECTED, 0, ID_BP_ENABLE_ALL,
+                                              ID_BP_DISABLE_ALL, ID_BP_RESET_ALL, ID_BP_DELETE_ALL};
+        const std::vector<std::string> tips = {"Go To View", "", "Enable Selected Break Point(s)",
+                                               "Disable Selected Break Point(s)", "Reset Selected Break Point(s) Counters",
+                                               "Delete Selected Break Point(s)", "", "Enable All Break Points",
+                                               "Disable All Break Points", "Reset All Break Points Counters",
+                                               "Delete All Break Points"};
+        m_pToolBar = new CQvDlgToolBar;
+        if (m_pToolBar->Create(this, kTools, static_cast<int>(std::size(kTools)), &tips, 874, 16))
+            sizer->Add(m_pToolBar, 0, wxEXPAND);
+        for (const auto type : {wxEVT_TOOL, wxEVT_MENU})
+            Bind(type, [this](wxCommandEvent& event) { OnBreakpointCommand(static_cast<uint32_t>(event.GetId())); },
+                 ID_BP_TOGGLE, ID_BP_GO_TO_SELECTED);
         m_pBreakpoints = new wxListCtrl(this, kIdBreakpoints, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_HRULES);
         for (const char* column : {"#", "Network", "Rung", "Row", "Column", "State", "Hit Count"})
             m_pBreakpoints->AppendColumn(column);
@@ -349,6 +364,17 @@ void COnlineTabDlg::OnClearForces()
     if (theApp().AppMessageBox("Do you want to clear all applied forces?", plat::MB_YESNO | plat::MB_ICONQUESTION) ==
         plat::IDYES)
         OnlineManager().ReleaseForced(nullptr, std::string());
+}
+
+void COnlineTabDlg::OnBreakpointCommand(uint32_t id)
+{
+    std::vector<size_t> selected;
+    if (m_pBreakpoints != nullptr)
+        for (long row = m_pBreakpoints->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+             row = m_pBreakpoints->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            selected.push_back(static_cast<size_t>(row));
+    OnlineManager().ExecuteBreakpointCommand(id, BreakPointRecord{}, selected);
+    RefreshBreakpoints();
 }
 
 void COnlineTabDlg::RefreshBreakpoints()

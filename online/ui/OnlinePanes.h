@@ -15,6 +15,7 @@
 
 class CTagList;
 class COnlineMgr;
+class CQvDlgToolBar;
 class CQvDockablePane;
 class wxChoice;
 class wxListCtrl;
@@ -80,8 +81,11 @@ public:
     void OnClearForces();
     /// The breakpoint rows: location, state and hit counter.
     void RefreshBreakpoints();
+    /// The tool bar's commands 3024 to 3045, on the selected breakpoints.
+    void OnBreakpointCommand(uint32_t id);
 
     int m_nPaneKind;
+    CQvDlgToolBar* m_pToolBar = nullptr;
     wxListCtrl* m_pBreakpoints = nullptr;
     COnlineTagListCtrl* m_pTagList = nullptr;
     wxChoice* m_pFormat = nullptr;

@@ -283,6 +283,8 @@ TEST_F(OnlineDialogsTest, ClockDialogReadsAndSetsTheSimulatorsClock)
     EXPECT_EQ(dialog.LastClock()[5], local.tm_mon + 1);
     EXPECT_EQ(dialog.GetDlgItemText(CQvPLCTimeDate::kIdDateValue), FormatPlcClock(dialog.LastClock()).date);
     EXPECT_FALSE(dialog.GetDlgItemText(CQvPLCTimeDate::kIdTimeValue).empty());
+    dialog.Show();
+    plat::ui::testing::SaveWindowShot(dialog, "plc_clock");
     auto* picker = dialog.FindCtrl<wxDatePickerCtrl>(CQvPLCTimeDate::kIdDatePicker);
     ASSERT_NE(picker, nullptr);
     wxDateTime low;

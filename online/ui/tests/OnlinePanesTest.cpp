@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 
 #include "app/ui/panes/MainFramePanes.h"
+#include "app/ui/panes/QvDlgToolBar.h"
 #include "online/OnlineMgr.h"
 #include "online/tests/OnlineTestFixture.h"
 #include "online/ui/OnlinePanes.h"
@@ -143,6 +144,9 @@ TEST_F(OnlinePanesTest, MonitoredTagsShowLiveValuesAndMoveWriteAndClear)
     EXPECT_EQ(ValueOf(monitored, "SETPOINT"), "4D");
 
     EXPECT_TRUE(content.eventLog->ReadEventLog(false));
+    ASSERT_NE(content.breakpoints->m_pToolBar, nullptr);
+    EXPECT_EQ(content.breakpoints->m_pToolBar->GetToolTipOf(ID_BP_DELETE_SELECTED), "Delete Selected Break Point(s)");
+    EXPECT_EQ(content.breakpoints->m_pToolBar->GetToolsCount(), 11u);
 
     manager.OnCommand(ID_MONITOR_MODE);
     EXPECT_EQ(manager.GetMode(), 0);
