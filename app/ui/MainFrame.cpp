@@ -18,6 +18,7 @@
 #include "app/ui/Commands.h"
 #include "app/ui/FrameStrings.h"
 #include "app/ui/LadderWindowCommands.h"
+#include "app/ui/OnlineWindowCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/ProjectUi.h"
@@ -201,6 +202,7 @@ bool CMainFrame::OnCreateFrame()
             event.Skip();
             OnActiveChildChanged();
         });
+    RegisterOnlineWindowCommands(*this);
     if (!m_panes.CreatePanes(this))
         return false;
     RegisterLadderWindowCommands(*this);
