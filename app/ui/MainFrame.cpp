@@ -31,6 +31,9 @@
 #include "platform/ui/QvListCtrls.h"
 #include "platform/ui/WxString.h"
 #include "tags/ui/TagDialogs.h"
+#include "tags/ui/ReadQvTagsDlg.h"
+#include "app/project/ProjectLifecycle.h"
+#include "tags/TagList.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
 uint8_t g_bSymbolCopied = 0;
@@ -841,6 +844,14 @@ void CMainFrame::RegisterFrameCommands()
         [](CCmdUI& ui) { ui.SetText(g_bLongTagNames ? "Show  Abbreviated Tag Names" : "Show full Tag Names"); });
     r.Register(ID_DEFAULT_TAG_DATATYPE, [this](uint32_t) { CTagDefaultDatatypeDlg(this).DoModal(); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
+    r.Register(
+        CReadQvTagsDlg::kCommandId,
+        [this](uint32_t) {
+            CReadQvTagsDlg dialog(this);
+            if (dialog.DoModal() == plat::IDOK && dialog.TagsMerged())
+                SetProjectModified();
+        },
+        [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline()); });
     for (uint32_t help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
         r.Register(help, [](uint32_t) { CStrivel().DisplayHelp(nullptr); });
 }

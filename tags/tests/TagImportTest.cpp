@@ -135,13 +135,7 @@ protected:
     static CTagList* Tag(CTagListArray& list, uint32_t id, const std::string& name, uint8_t type,
                          const std::string& address, int32_t ioType = TAG_IO_PLC1)
     {
-        CTagList* tag = AddTag(list, id, name, type, ioType);
-        tag->m_strAddress = address;
-        if (!address.empty()) {
-            const int number = std::stoi(address.substr(1));
-            SetAddress(*tag, address[0] == 'Q' ? 0x30 : PLC_MEMORY_R, static_cast<uint16_t>(number - 1));
-        }
-        return tag;
+        return AddRegisterTag(list, id, name, type, address, ioType);
     }
 
     /// Writes the other project's tag file with its own driver, the open
