@@ -18,6 +18,7 @@
 #include "outside/loader/ProgramLoader.h"
 #include "outside/project/Harrowin.h"
 #include "platform/base/UserDialogs.h"
+#include "platform/ui/QvProgressDlg.h"
 #include "platform/ui/WxString.h"
 #include "plclib/Strivel.h"
 #include "tags/TagList.h"
@@ -126,6 +127,22 @@ CReadQvTagsDlg::CReadQvTagsDlg(wxWindow* parent, const std::string& driverFolder
         answer.bDoNotAskAgain = ask.m_bDoNotAskAgain;
         return answer;
     };
+    m_import.m_progress = [this](const CTagList* tag, size_t, size_t count) {
+        if (tag == nullptr) {
+            if (m_pProgress)
+                m_pProgress->Close();
+            m_pProgress.reset();
+            return;
+        }
+        if (!m_pProgress) {
+            m_pProgress = std::make_unique<plat::ui::CQvProgressDlg>(GetParent(), "Update tags");
+            m_pProgress->SetRange(0, static_cast<int>(count));
+            m_pProgress->SetText1("Updating tags..");
+        }
+        m_pProgress->SetText2("Tag: " + tag->m_strName);
+        m_pProgress->SetText3("Address: " + tag->m_strAddress);
+        m_pProgress->StepIt();
+    };
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* kind = new wxBoxSizer(wxHORIZONTAL);
@@ -155,6 +172,8 @@ CReadQvTagsDlg::CReadQvTagsDlg(wxWindow* parent, const std::string& driverFolder
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); }, kIdNext);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CStrivel().DisplayContextSensitiveHelp(this, kHelpContext); }, kIdHelp);
 }
+
+CReadQvTagsDlg::~CReadQvTagsDlg() = default;
 
 bool CReadQvTagsDlg::OnInitDialog()
 {

@@ -4,10 +4,15 @@
 // project's tags; and the duplicate dialog it asks when a read tag's name is
 // taken already.
 
+#include <memory>
 #include <string>
 
 #include "platform/ui/IdDialog.h"
 #include "tags/TagImport.h"
+
+namespace plat::ui {
+class CQvProgressDlg;
+}
 
 class CReadQvTagsAskMeDlg : public plat::ui::IdDialog {
 public:
@@ -43,6 +48,7 @@ public:
 
     /// Drivers of the other project come from that folder (the program's when empty).
     explicit CReadQvTagsDlg(wxWindow* parent = nullptr, const std::string& driverFolder = {});
+    ~CReadQvTagsDlg() override;
 
     bool OnInitDialog() override;
     void OnBrowse();
@@ -65,4 +71,6 @@ private:
     void TakeControls();
 
     bool m_bMerged = false;
+    /// "Update tags" while the merge runs.
+    std::unique_ptr<plat::ui::CQvProgressDlg> m_pProgress;
 };

@@ -131,7 +131,15 @@ TEST_F(ProjectTagImportTest, TagsOfASavedProjectMergeIntoTheOpenOne)
 
     import.m_nIdenticalAction = READ_TAGS_UPDATE;
     import.m_nDifferentAction = READ_TAGS_UPDATE;
+    std::vector<std::string> progress;
+    import.m_progress = [&](const CTagList* tag, size_t index, size_t count) {
+        progress.push_back(tag != nullptr ? tag->m_strName + " " + std::to_string(index) + "/" + std::to_string(count)
+                                          : "end");
+    };
     ASSERT_TRUE(import.MergeIntoProject());
+    ASSERT_EQ(progress.size(), 5U);
+    EXPECT_EQ(progress[3].substr(progress[3].find(' ')), " 3/4");
+    EXPECT_EQ(progress[4], "end");
     // The shared PUMP keeps its ID and uses; VALVE of another type comes renamed past the
     // taken VALVE_1; FRESH is new; NOTE without an address is only logged.
     EXPECT_EQ(ProjectTags(), (std::vector<std::string>{"FRESH@R30#43", "PUMP@R10#40", "VALVE@R50#41",
