@@ -110,6 +110,15 @@ TEST_F(TagImportDialogsTest, ReadTagsFromAProjectFileThenNextMerges)
     EXPECT_EQ(m_dialogs->FileDialogs()[0].title, "Open Project");
     EXPECT_EQ(m_dialogs->FileDialogs()[0].filter, "PLC Projects (*.lmp)|*.lmp||");
 
+    // A panel project offers both of its kinds; cancelling the choice keeps everything.
+    dialog.CheckRadioButton(CReadQvTagsDlg::kIdPanelProject, CReadQvTagsDlg::kIdPlcProject,
+                            CReadQvTagsDlg::kIdPanelProject);
+    dialog.OnBrowse();
+    EXPECT_EQ(m_dialogs->FileDialogs()[1].filter, "Panel Projects (*.prp;*.ppp)|*.prp;*.ppp||");
+    EXPECT_TRUE(dialog.GetDlgItemText(CReadQvTagsDlg::kIdPath).empty());
+    dialog.CheckRadioButton(CReadQvTagsDlg::kIdPanelProject, CReadQvTagsDlg::kIdPlcProject,
+                            CReadQvTagsDlg::kIdPlcProject);
+
     m_dialogs->QueueFileAnswer({true, {single}, false});
     dialog.OnBrowse();
     EXPECT_EQ(dialog.GetDlgItemText(CReadQvTagsDlg::kIdPath), single);
