@@ -226,6 +226,28 @@ void CModuleTagCreation::CreatePwmModuleTags(const CPwmModuleTagSource& module)
     }
 }
 
+std::vector<std::string> PidTagVariables()
+{
+    std::vector<std::string> names;
+    for (const PidTagEntry& entry : kPidEntries)
+        names.emplace_back(entry.name);
+    return names;
+}
+
+std::vector<std::string> PwmOutputTagVariables(int output, int32_t mode)
+{
+    const std::string prefix = FormatString("Output%d_", output);
+    std::vector<std::string> names;
+    for (const PwmTagEntry& entry : kPwmEntries) {
+        const std::string name = entry.name;
+        if (!name.starts_with(prefix))
+            continue;
+        if (entry.modes == kPwmAlways || (mode >= 0 && mode <= 7 && (entry.modes & (1 << mode)) != 0))
+            names.push_back(name);
+    }
+    return names;
+}
+
 std::string BuildCreatedTagReport(const std::vector<std::string>& created, const std::vector<std::string>& notCreated)
 {
     std::string report;

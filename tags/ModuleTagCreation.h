@@ -59,6 +59,12 @@ private:
     void Take(const std::string& name, const std::string& address, uint8_t dataType, int operandKind);
 };
 
+/// The <varName>s of the PID table, in order.
+[[nodiscard]] std::vector<std::string> PidTagVariables();
+/// The <varName>s of one PWM output (1 or 2) that its mode creates, in
+/// table order, its control register first.
+[[nodiscard]] std::vector<std::string> PwmOutputTagVariables(int output, int32_t mode);
+
 /// The report of the created-tag details dialog; empty when both lists are.
 [[nodiscard]] std::string BuildCreatedTagReport(const std::vector<std::string>& created,
                                                 const std::vector<std::string>& notCreated);

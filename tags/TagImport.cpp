@@ -211,7 +211,13 @@ bool CProjectTagImport::UpdateTags()
     m_strLog.clear();
     int identicalAction = m_nIdenticalAction;
     int differentAction = m_nDifferentAction;
+    const auto progress = [this](const CTagList* tag, size_t index) {
+        if (m_progress)
+            m_progress(tag, index, m_readTags.size());
+    };
+    size_t index = 0;
     for (CTagList* read : m_readTags) {
+        progress(read, index++);
         CTagList* existing = m_working.FindTagByName(read->m_strName, true);
         if (existing == nullptr) {
             TakeReadTag(*read, nullptr);
@@ -223,8 +229,10 @@ bool CProjectTagImport::UpdateTags()
         if (chosen == READ_TAGS_ASK) {
             const CReadTagsAnswer answer =
                 m_askDuplicate ? m_askDuplicate(identical, *read, *existing) : CReadTagsAnswer{};
-            if (answer.bCancelReading)
+            if (answer.bCancelReading) {
+                progress(nullptr, index);
                 return false;
+            }
             chosen = answer.nAction;
             if (answer.bDoNotAskAgain)
                 action = chosen;
@@ -240,6 +248,7 @@ bool CProjectTagImport::UpdateTags()
         renamed.m_strName += "_1";
         TakeReadTag(renamed, nullptr);
     }
+    progress(nullptr, index);
     if (!m_strLog.empty())
         ShowTagLog("", m_strLog);
     return true;

@@ -99,6 +99,9 @@ public:
     int m_nDifferentAction = READ_TAGS_ASK;
     /// The duplicate dialog: identical data type and access, the read tag, the project's tag.
     std::function<CReadTagsAnswer(bool identical, const CTagList& newTag, const CTagList& currentTag)> m_askDuplicate;
+    /// Told of each read tag before it is merged (its index of the count), then
+    /// once with null when the merge ends or is cancelled.
+    std::function<void(const CTagList* tag, size_t index, size_t count)> m_progress;
     /// Unpacks a single project file into component files of the base path.
     std::function<bool(const std::string& file, const std::string& basePath)> m_unpackSingleFile;
 

@@ -34,6 +34,9 @@
 #include "platform/ui/WxString.h"
 #include "tags/ui/TagDatabaseDialog.h"
 #include "tags/ui/TagDialogs.h"
+#include "tags/ui/ReadQvTagsDlg.h"
+#include "app/project/ProjectLifecycle.h"
+#include "tags/TagList.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
 uint8_t g_bSymbolCopied = 0;
@@ -847,6 +850,14 @@ void CMainFrame::RegisterFrameCommands()
     // Tag Database (its dialog works on a copy of the project tag list).
     r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
+    r.Register(
+        CReadQvTagsDlg::kCommandId,
+        [this](uint32_t) {
+            CReadQvTagsDlg dialog(this);
+            if (dialog.DoModal() == plat::IDOK && dialog.TagsMerged())
+                SetProjectModified();
+        },
+        [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline()); });
     for (uint32_t help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
         r.Register(help, [](uint32_t) { CStrivel().DisplayHelp(nullptr); });
     // The device dialogs: transfer, connection, status and maintenance.

@@ -116,6 +116,27 @@ TEST_F(MapFileImportTest, MergeGivesNewIdsAndKeepsTheProjectsTags)
     EXPECT_EQ(project.size(), 4U);
 }
 
+TEST_F(MapFileImportTest, ADamagedMapFileIsRefusedAndChangesNothing)
+{
+    AddTag(GetProjectTagList(), 10, "PUMP", UNSIGNED_INT_16)->m_strAddress = "R5";
+    struct Case { const char* what; std::string bytes; bool message; };
+    const std::vector<Case> cases = {
+        {"binary bytes", std::string("\x00\xffRTID MAP V6.0\x01\n\x02", 19), true},
+        {"header cut short", "RTID MAP V6", true},
+        {"rows that break part way", "RTID MAP V6.0\nA R1\nB R2\nBROKEN\nC R3\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dialogs->Clear();
+        m_import.ImportMapFileTags(Write(c.bytes), 0);
+        ASSERT_EQ(GetProjectTagList().size(), 1U);
+        EXPECT_EQ(GetProjectTagList()[0]->m_strName, "PUMP");
+        EXPECT_EQ(GetProjectTagList()[0]->m_strAddress, "R5");
+        EXPECT_EQ(m_dialogs->Messages().size(), c.message ? 1U : 0U);
+        EXPECT_TRUE(m_logs.empty());
+    }
+}
+
 // ---- another project --------------------------------------------------------------------
 
 class ProjectTagImportTest : public TagDriverTest {
@@ -135,13 +156,7 @@ protected:
     static CTagList* Tag(CTagListArray& list, uint32_t id, const std::string& name, uint8_t type,
                          const std::string& address, int32_t ioType = TAG_IO_PLC1)
     {
-        CTagList* tag = AddTag(list, id, name, type, ioType);
-        tag->m_strAddress = address;
-        if (!address.empty()) {
-            const int number = std::stoi(address.substr(1));
-            SetAddress(*tag, address[0] == 'Q' ? 0x30 : PLC_MEMORY_R, static_cast<uint16_t>(number - 1));
-        }
-        return tag;
+        return AddRegisterTag(list, id, name, type, address, ioType);
     }
 
     /// Writes the other project's tag file with its own driver, the open

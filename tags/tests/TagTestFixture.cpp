@@ -7,6 +7,7 @@
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/plcdriver/PlcDriverStrings.h"
 #include "platform/base/StringTable.h"
+#include "tags/PlcMemoryType.h"
 #include "tags/TagsStrings.h"
 
 void TagTest::SetUp()
@@ -50,6 +51,16 @@ CTagList* TagTest::AddTag(CTagListArray& list, uint32_t id, const std::string& n
     tag->m_nDataType = dataType;
     tag->m_nIoType = ioType;
     return list.Add(std::move(tag));
+}
+
+CTagList* TagTest::AddRegisterTag(CTagListArray& list, uint32_t id, const std::string& name, uint8_t dataType,
+                                  const std::string& address, int32_t ioType)
+{
+    CTagList* tag = AddTag(list, id, name, dataType, ioType);
+    tag->m_strAddress = address;
+    if (!address.empty())
+        SetAddress(*tag, address[0] == 'Q' ? 0x30 : PLC_MEMORY_R, static_cast<uint16_t>(std::stoi(address.substr(1)) - 1));
+    return tag;
 }
 
 void TagTest::SetAddress(CTagList& tag, uint8_t memoryType, uint16_t word, uint8_t bit)

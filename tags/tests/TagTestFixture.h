@@ -23,6 +23,10 @@ protected:
     /// Appends a tag to the list; the address text is parsed by nobody.
     static CTagList* AddTag(CTagListArray& list, uint32_t id, const std::string& name, uint8_t dataType,
                             int32_t ioType = TAG_IO_INTERNAL);
+    /// A PLC tag at "R<n>" (memory R) or "Q<n>" (a memory only the import driver knows),
+    /// its parsed address set; internal without an address.
+    static CTagList* AddRegisterTag(CTagListArray& list, uint32_t id, const std::string& name, uint8_t dataType,
+                                    const std::string& address, int32_t ioType = TAG_IO_PLC1);
     /// Gives the tag a parsed address.
     static void SetAddress(CTagList& tag, uint8_t memoryType, uint16_t word, uint8_t bit = 255);
     [[nodiscard]] std::string MessageText(size_t index) const { return m_dialogs->Messages().at(index).text; }

@@ -32,8 +32,6 @@
 #include "tags/ui/TagControls.h"
 #include "tags/ui/TagUiStrings.h"
 
-namespace {
-
 wxBoxSizer* TagDialogsButtonRow(wxWindow* parent, std::initializer_list<std::pair<int, const char*>> buttons)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -42,6 +40,23 @@ wxBoxSizer* TagDialogsButtonRow(wxWindow* parent, std::initializer_list<std::pai
         row->Add(new wxButton(parent, id, text), 0, wxLEFT, 6);
     return row;
 }
+
+std::optional<std::string> ChooseTagLogFile()
+{
+    plat::FileDialogRequest request;
+    request.save = true;
+    request.title = plat::StringTable::Instance().Load(IDS_SPECIFY_LOG_FILE_NAME);
+    request.initialName = "*.txt";
+    request.defaultExtension = "txt";
+    request.filter = "Log File (*.txt)|*.txt||";
+    request.overwritePrompt = true;
+    const plat::FileDialogResult chosen = plat::ShowFileDialog(request);
+    if (!chosen.ok || chosen.paths.empty())
+        return std::nullopt;
+    return chosen.paths.front();
+}
+
+namespace {
 
 void TagDialogsLabelled(wxWindow* parent, wxFlexGridSizer* grid, const char* label, wxWindow* control, int labelId = wxID_ANY)
 {
@@ -417,17 +432,10 @@ bool CTagLogDialog::OnInitDialog()
 
 void CTagLogDialog::OnSave()
 {
-    plat::FileDialogRequest request;
-    request.save = true;
-    request.title = plat::StringTable::Instance().Load(IDS_SPECIFY_LOG_FILE_NAME);
-    request.initialName = "*.txt";
-    request.defaultExtension = "txt";
-    request.filter = "Log File (*.txt)|*.txt||";
-    request.overwritePrompt = true;
-    const plat::FileDialogResult chosen = plat::ShowFileDialog(request);
-    if (!chosen.ok || chosen.paths.empty())
+    const std::optional<std::string> chosen = ChooseTagLogFile();
+    if (!chosen)
         return;
-    const std::string& path = chosen.paths.front();
+    const std::string& path = *chosen;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file)
         file << m_strLog;

@@ -7,12 +7,22 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/IdDialog.h"
 
 class CTagDialogUtilities;
+class wxBoxSizer;
+
+/// A right-aligned row of buttons (id, caption) for the tag dialogs.
+[[nodiscard]] wxBoxSizer* TagDialogsButtonRow(wxWindow* parent,
+                                              std::initializer_list<std::pair<int, const char*>> buttons);
+/// The save dialog of a log text file ("Specify Log File Name", "*.txt"); the path chosen, or nothing.
+[[nodiscard]] std::optional<std::string> ChooseTagLogFile();
 
 class CAddNewTagDlg : public plat::ui::IdDialog {
 public:

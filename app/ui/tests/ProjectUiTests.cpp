@@ -51,6 +51,7 @@ TEST_F(ProjectUiTest, CreateSaveCloseAndReopenFromTheFileMenu)
     m_frame->Show();
     EXPECT_FALSE(m_frame->QueryCommandState(ID_SAVE_PROJECT).enabled);
     EXPECT_FALSE(m_frame->QueryCommandState(ID_CLOSE_PROJECT).enabled);
+    EXPECT_FALSE(m_frame->QueryCommandState(33607).enabled) << "Read Kyx Panel / PLC Tags needs a project";
 
     m_names = {"Boiler.lmp"};
     ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
@@ -63,6 +64,7 @@ TEST_F(ProjectUiTest, CreateSaveCloseAndReopenFromTheFileMenu)
     for (uint32_t id : {ID_SAVE_PROJECT, ID_COPY_PROJECT_AS, ID_SAVE_PROJECT_PROTECTED, ID_PROJECT_ATTRIBUTES,
                         ID_PROJECT_DESCRIPTION, ID_SELECT_PLC, ID_CLOSE_PROJECT})
         EXPECT_TRUE(m_frame->QueryCommandState(id).enabled) << id;
+    EXPECT_TRUE(m_frame->QueryCommandState(33607).enabled);
     // The attributes sheet edits the attributes the project saves.
     EXPECT_EQ(&ApplicationProjectAttributes(), &AppProjectAttributes());
     ASSERT_TRUE(m_frame->RouteCommand(ID_SAVE_PROJECT));
