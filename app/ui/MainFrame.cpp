@@ -17,6 +17,7 @@
 #include "app/ui/Commands.h"
 #include "app/ui/FrameStrings.h"
 #include "app/ui/LadderWindowCommands.h"
+#include "app/ui/TagUsageCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/ProjectUi.h"
@@ -202,6 +203,7 @@ bool CMainFrame::OnCreateFrame()
     if (!m_panes.CreatePanes(this))
         return false;
     RegisterLadderWindowCommands(*this);
+    RegisterTagUsageCommands(*this);
 
     m_defaultMenu = *LoadMenuResource(IDR_MAINFRAME);
     m_screenMenu = *LoadMenuResource(IDR_SCREEN_MENU);

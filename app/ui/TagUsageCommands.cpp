@@ -1,0 +1,80 @@
+#include "app/ui/TagUsageCommands.h"
+
+#include <memory>
+
+#include "app/Globals.h"
+#include "app/project/ProjectComponents.h"
+#include "app/ui/MainFrame.h"
+#include "ladder/editor/LadderDoc.h"
+#include "ladder/editor/LadderTagUsage.h"
+#include "ladder/editor/ui/LadderView.h"
+#include "ladder/editor/ui/LadderWindow.h"
+#include "tags/TagList.h"
+#include "tags/usage/TagUsageIndex.h"
+
+namespace {
+
+constexpr const char* kTagUsageComponentName = "Tag Usage";
+
+CTagUsageViewInfo ActiveViewForTagUsage(CMainFrame& frame)
+{
+    CLadderView* view = ActiveLadderView(frame);
+    return view != nullptr ? LadderUsageViewInfo(&view->GetDocument()) : CTagUsageViewInfo{};
+}
+
+void RefreshTagPaneForActiveView(CMainFrame& frame)
+{
+    const CTagUsageViewInfo view = ActiveViewForTagUsage(frame);
+    frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagPane(view.view != nullptr ? &view : nullptr);
+}
+
+}  // namespace
+
+void RegisterTagUsageCommands(CMainFrame& frame)
+{
+    RegisterLadderTagUsage();
+    CTagPaneServices services;
+    services.activeView = [&frame] { return ActiveViewForTagUsage(frame); };
+    services.runTagDatabase = [&frame] { frame.RouteCommand(32923); };
+    SetTagPaneServices(std::move(services));
+    SetTagListPaneRefresh(
+        [&frame](const CTagListArray& list) { frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagList(&list); });
+
+    // Every ladder change refreshes the panes once, after the change has run to its end.
+    auto pending = std::make_shared<bool>(false);
+    CLadderDoc::SetChangeNotice([&frame, pending](CLadderDoc&) {
+        if (*pending)
+            return;
+        *pending = true;
+        frame.CallAfter([&frame, pending] {
+            *pending = false;
+            RefreshTagPaneForActiveView(frame);
+        });
+    });
+
+    CProjectComponent usage;
+    usage.strName = kTagUsageComponentName;
+    usage.countTagUsage = [&frame](bool) {
+        GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_ALL);
+        frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagList(nullptr);
+        return true;
+    };
+    // The tag list pane follows the project tag list when that is emptied.
+    usage.release = [] {
+        GetTagUsageIndex().RemoveEntries(TAG_USAGE_SOURCE_ALL);
+        GetTagUsageIndex().RefreshPane();
+    };
+    ProjectComponents().Register(std::move(usage));
+
+    frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != &frame)
+            return;
+        SetTagPaneServices({});
+        SetTagListPaneRefresh({});
+        CLadderDoc::SetChangeNotice({});
+        ProjectComponents().Unregister(kTagUsageComponentName);
+        GetTagUsageIndex().m_pPane = nullptr;
+        GetTagUsageIndex().m_pCountedTags = nullptr;
+    });
+}
