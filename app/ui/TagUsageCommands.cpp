@@ -5,6 +5,8 @@
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/panes/TagCrossRefDlgs.h"
+#include "ladder/model/LadderServices.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderTagUsage.h"
 #include "ladder/editor/ui/LadderView.h"
@@ -66,6 +68,20 @@ void RegisterTagUsageCommands(CMainFrame& frame)
     };
     ProjectComponents().Register(std::move(usage));
 
+    // The Tag Cross Reference commands, and the one the ladder operands run on a tag.
+    const auto projectOpen = [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); };
+    frame.Router().Register(
+        32977, [&frame](uint32_t) { CTagCrossReferenceDlg(&frame).DoModal(); }, projectOpen);
+    frame.Router().Register(
+        33679, [&frame](uint32_t) { CTagCrossReferenceByScreenNameDlg(&frame).DoModal(); }, projectOpen);
+    CLadderModelServices ladderServices = LadderModelServices();
+    ladderServices.showTagCrossReference = [&frame](const std::string& tagName) {
+        CTagCrossReferenceDlg dialog(&frame);
+        dialog.m_strInitialTagName = tagName;
+        dialog.DoModal();
+    };
+    SetLadderModelServices(std::move(ladderServices));
+
     frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
         event.Skip();
         if (event.GetEventObject() != &frame)
@@ -73,6 +89,9 @@ void RegisterTagUsageCommands(CMainFrame& frame)
         SetTagPaneServices({});
         SetTagListPaneRefresh({});
         CLadderDoc::SetChangeNotice({});
+        CLadderModelServices services = LadderModelServices();
+        services.showTagCrossReference = nullptr;
+        SetLadderModelServices(std::move(services));
         ProjectComponents().Unregister(kTagUsageComponentName);
         GetTagUsageIndex().m_pPane = nullptr;
         GetTagUsageIndex().m_pCountedTags = nullptr;

@@ -184,6 +184,14 @@ bool CTagUsageIndex::CollectAll(CTagUsageList& entries) const
         CollectProducers(entries, true, setup);
     const bool ladderRead = !m_ladder.listAllScreens || m_ladder.listAllScreens(entries);
     CollectProducers(entries, false, TAG_USAGE_SOURCE_ALL);
+    // Every use of the project is now listed: each tag counts its entries.
+    std::map<uint32_t, uint32_t> counts;
+    for (const auto& entry : entries)
+        ++counts[entry->m_tagId];
+    for (CTagList* tag : GetProjectTagList()) {
+        const auto found = counts.find(tag->m_nTagId);
+        tag->m_nUseCount = found != counts.end() ? found->second : 0;
+    }
     return ladderRead;
 }
 

@@ -97,8 +97,9 @@ public:
     bool SyncSubroutineEntries(int mode, size_t index);
 
     /// The collection pass over the whole project into a list of the
-    /// caller's: resets the project tags' use counts, then setups, ladder
-    /// screens and the other registered producers, in that order.
+    /// caller's: setups, ladder screens and the other registered producers,
+    /// in that order; each project tag's use count becomes its number of
+    /// entries. False when a ladder screen cannot be read.
     bool CollectAll(CTagUsageList& entries) const;
     /// The entries of the index with that tag ID, in order.
     [[nodiscard]] std::vector<CTagUsageEntry*> EntriesOfTag(uint32_t tagId) const;

@@ -11,6 +11,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/QvCheckComboBox.h"
 #include "app/ui/panes/QvTabbedPane.h"
+#include "app/ui/panes/TagCrossRefDlgs.h"
 #include "app/ui/panes/TagPanes.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderLogic.h"
@@ -43,6 +44,7 @@ protected:
         AddTag(5, "PUMP", 0);
         AddTag(6, "TAG10", 5);
         AddTag(7, "TAG2", 5);
+        AddTag(9, "FAN", 0);
         CTagList* text = AddTag(8, "MESSAGE", ASCII_STRING);
         text->m_nCharCount = 6;
         StoreMainLogic({{1, 5}, {5, 6}, {9, 5}});
@@ -67,6 +69,8 @@ protected:
         tag->m_strName = name;
         tag->m_nDataType = dataType;
         tag->m_nIoType = TAG_IO_INTERNAL;
+        const uint8_t address[4] = {1, 0, static_cast<uint8_t>(id), 255};
+        tag->SetAddressBytes(4, address);
         return GetProjectTagList().Add(std::move(tag));
     }
     /// One rung of contacts: {column, tag ID} each.
@@ -175,13 +179,13 @@ TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
 {
     OpenProject();
     CTagListPaneWnd& pane = TagPane();
-    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"PUMP", "TAG10", "TAG2", "MESSAGE"}));
-    EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(3, 4)), "6") << "characters of a string tag";
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"PUMP", "TAG10", "TAG2", "FAN", "MESSAGE"}));
+    EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(4, 4)), "6") << "characters of a string tag";
     EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(1, 4)), "");
     EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(0, 0)), "1");
 
     pane.m_listTags.Sort(1, true, false);
-    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"MESSAGE", "PUMP", "TAG2", "TAG10"}));
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"FAN", "MESSAGE", "PUMP", "TAG2", "TAG10"}));
 
     // Only the tags used in the project: the copies' counts follow the index.
     CTagFilterComboBox& filter = *pane.m_pcmbFilter;
@@ -204,9 +208,9 @@ TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
     local.Remove(0);
     CTagListArray other;
     CopyTagList(local, other);
-    EXPECT_EQ(pane.m_arrTags.size(), 4u);
+    EXPECT_EQ(pane.m_arrTags.size(), 5u);
     CopyTagList(local, GetProjectTagList());
-    EXPECT_EQ(pane.m_arrTags.size(), 3u);
+    EXPECT_EQ(pane.m_arrTags.size(), 4u);
 
     // A double click leaves the tag for the Tag Database dialog, offline only.
     pane.OnRowDoubleClick(0);
@@ -216,6 +220,78 @@ TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
     pane.OnRowDoubleClick(0);
     CQvDockablePane::SetOnlineModeQuery({});
     EXPECT_EQ(CTagListPaneWnd::TakePendingTagName(), "");
+}
+
+TEST_F(TagPanesTest, ReplaceInSelectedUsesTouchesOnlyThoseReferences)
+{
+    OpenProject();
+    CTagCrossReferenceDlg dialog(m_frame);
+    dialog.m_strInitialTagName = "PUMP";
+    dialog.OnInitDialog();
+    ASSERT_EQ(dialog.m_entries.size(), 3u);
+    ASSERT_EQ(dialog.m_arrFilteredTags.size(), 2u);
+    ASSERT_EQ(dialog.m_pList->GetItemCount(), 2);
+    EXPECT_EQ(dialog.GetDlgItemText(CTagCrossReferenceDlg::kIdAddress), "<Internal>");
+    EXPECT_EQ(dialog.GetDlgItemText(CTagCrossReferenceDlg::kIdAccess), "R/W");
+    EXPECT_EQ(dialog.m_pcmbReplace->GetCount(), 1u) << "only FAN has PUMP's data type and access";
+
+    // Refusals change nothing.
+    struct Refusal {
+        const char* replace;
+        const char* message;
+    };
+    for (const Refusal& r : {Refusal{"PUMP", "Search and Replace tags cannot be same."},
+                             Refusal{"TAG10", "Search and Replace tags datatypes does not match."},
+                             Refusal{"", "Please select replace tag."}}) {
+        SCOPED_TRACE(r.replace);
+        m_dialogs->Clear();
+        dialog.m_pcmbReplace->SetValue(plat::ui::ToWx(r.replace));
+        dialog.OnReplaceTag();
+        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+        EXPECT_EQ(m_dialogs->Messages()[0].text, r.message);
+    }
+    m_dialogs->Clear();
+    dialog.m_pcmbReplace->SetSelection(0);
+    dialog.OnReplaceTag();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Select Item to replace.");
+
+    // The second use only (the third reference the pass visits).
+    m_dialogs->Clear();
+    dialog.m_pList->SetItemSelected(1, true, false);
+    dialog.OnReplaceTag();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Sucessfully Repalaced Tag.");
+    CLadderScreen stored;
+    ASSERT_TRUE(stored.Load({}, nullptr));
+    std::vector<uint32_t> tags;
+    for (const auto& row : stored.m_rungs[0]->m_rows)
+        for (const auto& element : row->Elements())
+            tags.push_back(static_cast<const CLadDrawDiscElements&>(*element).m_nTagId);
+    EXPECT_EQ(tags, (std::vector<uint32_t>{5, 6, 9}));
+    EXPECT_EQ(dialog.m_pList->GetItemCount(), 1) << "PUMP keeps one use";
+    ShowTagInCrossRef("FAN");
+    EXPECT_EQ(CrossRefRows().size(), 1u) << "the index follows the replaced source";
+    dialog.OnCancel();
+}
+
+TEST_F(TagPanesTest, ByLadderLogicListsTheTagsOfTheChosenLogics)
+{
+    OpenProject();
+    CTagCrossReferenceByScreenNameDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    EXPECT_EQ(plat::ui::FromWx(dialog.m_pLogics->GetString(0)), "Main Logic");
+    ASSERT_EQ(dialog.m_pList->GetItemCount(), 3);
+    EXPECT_EQ(plat::ui::FromWx(dialog.m_pList->GetItemText(1, 3)), "TAG10");
+    EXPECT_EQ(plat::ui::FromWx(dialog.m_pList->GetItemText(1, 6)), "Main Logic");
+    // With the interrupt logic too, no tag is common to both.
+    dialog.m_pLogics->SetSelection(1);
+    dialog.m_pCommonCheck->SetValue(true);
+    dialog.BuildList();
+    EXPECT_EQ(dialog.m_pList->GetItemCount(), 0);
+    dialog.m_pCommonCheck->SetValue(false);
+    dialog.BuildList();
+    EXPECT_EQ(dialog.m_pList->GetItemCount(), 3);
 }
 
 }  // namespace
