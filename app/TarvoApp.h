@@ -197,6 +197,14 @@ public:
     void ExpandNavigatorScreens();
     bool ShowDefaultLogicWindows();
 
+    // ---- services (app/project/AppServices.cpp) --------------------------
+    /// The index (0 to 127) of the panel palette entry equal to the colour
+    /// (0x00BBGGRR); 0 when none is.
+    [[nodiscard]] static int32_t GetPanelColorIndex(uint32_t colour);
+    /// The name of a screen-object kind; for a kind without one, "Invalid
+    /// arguments!" is shown and the name is empty.
+    std::string GetObjectTypeName(int32_t kind);
+
     // ---- program-wide state ------------------------------------------------
     /// Name under which the start-up dialog builds projects in the temp folder.
     std::string m_strTempProjectName;

@@ -16,6 +16,7 @@
 
 class CSerialComm;
 class CTextProgressCtrl;
+class CLadderScreen;
 
 /// One tag of the panel's copy of the tag database.
 struct PanelTagEntry {
@@ -181,6 +182,35 @@ public:
     /// initial-value records with code 88. Address lengths 0 for a port without a driver.
     bool WriteTagDatabase(std::span<const PanelTagEntry> tags, uint8_t plc1AddressLength, uint8_t plc2AddressLength,
                           const std::vector<std::vector<uint8_t>>& initialValueRecords);
+
+    // ---- project transfer. Defined in online/, beside the ladder, tag and
+    // PLC configuration code they drive; a caller links the online library.
+    /// The whole-project download; memoryCleared is set once the PLC lost its program.
+    bool DownloadProject(CCommStatusWindow* statusWindow, bool& memoryCleared, bool onlineEdit);
+    /// Subroutine limit, compile of every screen, EtherNet/IP check.
+    bool CheckProgramLimits();
+    bool SendAllNetworks(CCommStatusWindow* statusWindow);
+    bool SendNetwork(CLadderScreen& screen, CCommStatusWindow* statusWindow, bool insertNetwork, bool insertRung);
+    bool UploadRegisterBlocks(CCommStatusWindow* statusWindow);
+    bool BuildConfigurationSettings(std::vector<std::vector<uint8_t>>& records);
+    bool WriteDeviceNetwork(CCommStatusWindow* statusWindow);
+    bool SendNetworkFeatureSetup(CCommStatusWindow* statusWindow);
+    /// 1 nothing to send, 2 a network failed to compile, 3 the stop declined,
+    /// 5 the restart failed, 6 a rung transfer failed, 8 the whole download failed, 9 done.
+    int DownloadOnlineEdits(CCommStatusWindow* statusWindow);
+    bool SendModifiedRungs(CCommStatusWindow* statusWindow, int32_t network);
+    /// Reads the PLC's project into the component files of the base path.
+    bool ReadProjectFromPlc(const std::string& basePath, CCommStatusWindow* statusWindow);
+    bool ReadProjectFiles(const std::string& basePath, CCommStatusWindow* statusWindow);
+    bool ReadNetworks(const std::string& basePath, CCommStatusWindow* statusWindow);
+    bool ReadRegistersFromPlc(const std::string& basePath, std::span<const uint8_t> ioConfiguration);
+    bool ReadCounterRegisters(std::span<const uint8_t> ioConfiguration);
+    bool ReadDeviceNetwork(const std::string& basePath);
+    /// True when the user chose to take the PLC's values as initial values.
+    bool CompareTagInitialValuesWithPlc(const std::string& basePath);
+    bool CompareConfigurationWithPlc(const std::string& basePath);
+    /// Code 50: lock (true) or unlock with the password (at most 16 characters).
+    bool LockPanel(const std::string& password, bool lock);
 
     [[nodiscard]] CSerialComm& SerialComm() { return *m_pSerialComm; }
     [[nodiscard]] bool IsConnected() const { return m_bConnected; }

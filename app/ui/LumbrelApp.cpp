@@ -26,6 +26,7 @@
 #include "plcconfig/ModuleInformation.h"
 #include "tags/TagList.h"
 #include "tags/ui/TagDialogs.h"
+#include "tags/ui/TagEntryDialog.h"
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
@@ -153,6 +154,7 @@ bool CLumbrelApp::OnAppInit()
     InstallAppCommServices();
     RegisterSheetPages();
     InstallTagDialogs();
+    InstallTagEntryDialog();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
     AllocPlcMemoryImage();

@@ -8,6 +8,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/SelectPLC.h"
+#include "app/sheets/ProjectAttributesSheet.h"
+#include "app/sheets/ProtectionPage.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "ladder/editor/LadderLogic.h"
 #include "outside/loader/ProgramLoader.h"
@@ -69,6 +71,15 @@ void CProjectUi::ExpandNavigatorScreens()
 
 void CProjectUi::AddRecentProject(const std::string& path) { m_frame.Panes().m_mgrFuncTree.AddRecentProject(path); }
 
+bool CProjectUi::AskProtectionPassword(std::string& password)
+{
+    CLadProtectionPasswordEntryDlg dialog(&m_frame);
+    if (dialog.DoModal() != plat::IDOK)
+        return false;
+    password = dialog.m_strPassword;
+    return true;
+}
+
 void CProjectUi::ProjectStateChanged()
 {
     m_frame.SetTitle(plat::ui::ToWx(MainWindowTitle()));
@@ -101,6 +112,15 @@ void OpenProjectFromMenu()
 
 void RegisterProjectCommands(CCommandRouter& router)
 {
+    // The sheets edit the application's one attributes object.
+    InstallProjectAttributes(&AppProjectAttributes());
+    router.Register(
+        ID_PROJECT_ATTRIBUTES,
+        [](uint32_t) {
+            if (RunProjectAttributesSheet(GetMainFrame(), g_nPanelType) == plat::IDOK)
+                SetProjectModified();
+        },
+        EnableWhenProjectEditable);
     router.Register(ID_OPEN_PROJECT, [](uint32_t) { OpenProjectFromMenu(); });
     router.Register(ID_SAVE_PROJECT, [](uint32_t) { theApp().SaveProject(); }, EnableWhenProjectEditable);
     router.Register(ID_COPY_PROJECT_AS, [](uint32_t) { theApp().SaveProjectAs(false, false); },

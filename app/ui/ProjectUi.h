@@ -24,6 +24,8 @@ public:
     void RefreshNavigatorAndMenus(bool embeddedPlcPanel) override;
     void ExpandNavigatorScreens() override;
     void AddRecentProject(const std::string& path) override;
+    bool AskProtectionPassword(std::string& password) override;
+    [[nodiscard]] bool HasProtectionPasswordDialog() const override { return true; }
     void ProjectStateChanged() override;
 
 private:

@@ -12,6 +12,7 @@
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
 #include "tags/TagList.h"
+#include "tags/ui/TagDatabaseDialog.h"
 #include "tags/usage/TagUsageIndex.h"
 
 namespace {
@@ -39,6 +40,11 @@ void RegisterTagUsageCommands(CMainFrame& frame)
     services.activeView = [&frame] { return ActiveViewForTagUsage(frame); };
     services.runTagDatabase = [&frame] { frame.RouteCommand(32923); };
     SetTagPaneServices(std::move(services));
+    // The Tag Database dialog opens on the tag a double click in the pane left, after a recount of the uses.
+    CTagDatabaseServices database = TagDatabaseServices();
+    database.takePendingTagName = [] { return CTagListPaneWnd::TakePendingTagName(); };
+    database.recountTagUses = [] { GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_ALL); };
+    SetTagDatabaseServices(std::move(database));
     SetTagListPaneRefresh(
         [&frame](const CTagListArray& list) { frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagList(&list); });
 
@@ -87,7 +93,14 @@ void RegisterTagUsageCommands(CMainFrame& frame)
         if (event.GetEventObject() != &frame)
             return;
         SetTagPaneServices({});
-        SetTagListPaneRefresh({});
+        TagDatabaseServices().takePendingTagName = nullptr;
+        TagDatabaseServices().recountTagUses = nullptr;
+        // The Tag Database dialog opens on the tag a double click in the pane left, after a recount of the uses.
+    CTagDatabaseServices database = TagDatabaseServices();
+    database.takePendingTagName = [] { return CTagListPaneWnd::TakePendingTagName(); };
+    database.recountTagUses = [] { GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_ALL); };
+    SetTagDatabaseServices(std::move(database));
+    SetTagListPaneRefresh({});
         CLadderDoc::SetChangeNotice({});
         CLadderModelServices services = LadderModelServices();
         services.showTagCrossReference = nullptr;

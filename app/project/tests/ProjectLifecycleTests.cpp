@@ -7,7 +7,9 @@
 
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
+#include "app/project/AppServices.h"
 #include "app/project/ProjectAttributes.h"
+#include "imagelib/QvMetaUtility.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectOptions.h"
 #include "app/project/ProjectStrings.h"
@@ -377,6 +379,32 @@ TEST_F(ProjectLifecycleTest, MapFileHeaders)
     };
     for (const auto& [line, accepted] : cases)
         EXPECT_EQ(IsAcceptedMapFileHeader(line), accepted) << line;
+}
+
+TEST_F(ProjectLifecycleTest, PanelColoursAndObjectKindsByTheirTables)
+{
+    for (int32_t i = 0; i < CQvMetaUtility::kPaletteSize; ++i)
+        EXPECT_EQ(CTarvoApp::GetPanelColorIndex(CQvMetaUtility::m_crColours[i].crColour), i) << i;
+    EXPECT_EQ(CTarvoApp::GetPanelColorIndex(0xF09060), 55);  // row 6, column 7
+    EXPECT_EQ(CTarvoApp::GetPanelColorIndex(0x123456), 0);   // not in the palette: as black
+
+    const std::pair<int32_t, const char*> names[] = {
+        {3, "Line"}, {9, "Static Bitmap"}, {16, "Numeric Entry"}, {18, "Thumbwheel"}, {41, "Recipe"},
+        {47, "Data Acquisition - Table View"}, {59, "PolyLine"},
+    };
+    for (const auto& [kind, name] : names)
+        EXPECT_EQ(m_app->GetObjectTypeName(kind), name) << kind;
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    for (int32_t kind : {2, 8, 17, 60}) {
+        m_dialogs->Clear();
+        EXPECT_EQ(m_app->GetObjectTypeName(kind), "") << kind;
+        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+        EXPECT_EQ(m_dialogs->Messages()[0].text, "Invalid arguments!");
+    }
+    EXPECT_EQ(GetGlobalObjectKindName(1), "Multi-Function");
+    EXPECT_EQ(GetGlobalObjectKindName(2), "Data Acquisition");
+    EXPECT_EQ(GetGlobalObjectKindName(3), "");
+    EXPECT_EQ(FormatScreenEntry(12, "Boiler"), "12 - Boiler");
 }
 
 TEST_F(ProjectLifecycleTest, ProjectNameRules)

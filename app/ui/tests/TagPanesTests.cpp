@@ -27,6 +27,7 @@
 #include "tags/TagDialogUtilities.h"
 #include "tags/DataTypes.h"
 #include "tags/TagList.h"
+#include "tags/ui/TagDatabaseDialog.h"
 
 namespace {
 
@@ -212,9 +213,14 @@ TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
     CopyTagList(local, GetProjectTagList());
     EXPECT_EQ(pane.m_arrTags.size(), 4u);
 
-    // A double click leaves the tag for the Tag Database dialog, offline only.
+    // A double click leaves the tag for the Tag Database dialog and runs its command, offline only.
+    CTagPaneServices services = TagPaneServices();
+    int databaseRuns = 0;
+    services.runTagDatabase = [&databaseRuns] { ++databaseRuns; };
+    SetTagPaneServices(services);
     pane.OnRowDoubleClick(0);
-    EXPECT_EQ(CTagListPaneWnd::TakePendingTagName(), "TAG10");
+    EXPECT_EQ(databaseRuns, 1);
+    EXPECT_EQ(TagDatabaseServices().takePendingTagName(), "TAG10");
     EXPECT_EQ(CTagListPaneWnd::TakePendingTagName(), "");
     CQvDockablePane::SetOnlineModeQuery([] { return 1; });
     pane.OnRowDoubleClick(0);
