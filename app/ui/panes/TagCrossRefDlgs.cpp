@@ -294,7 +294,12 @@ void CTagCrossReferenceDlg::OnReplaceTag()
     }
     const std::map<CTagList*, CTagList*> pairs{{search, replace}};
     state.activeMap = &pairs;
-    state.visitCounter = 1;
+    // The pass visits the ladder's references only: the numbering starts
+    // after the entries the setups put in front of them.
+    const auto firstLadder = std::find_if(m_entries.begin(), m_entries.end(), [](const auto& entry) {
+        return entry->m_kind == TAG_USAGE_KIND_LADDER;
+    });
+    state.visitCounter = static_cast<uint32_t>(firstLadder - m_entries.begin()) + 1;
     LadderLogic().ProcessAllScreens({}, false, false, LAD_PASS_REMAP_TAG_IDS, nullptr);
     state.activeMap = nullptr;
 

@@ -231,12 +231,21 @@ TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
 TEST_F(TagPanesTest, ReplaceInSelectedUsesTouchesOnlyThoseReferences)
 {
     OpenProject();
+    // A setup's use in front of the ladder's: the replace numbering must skip it.
+    GetTagUsageIndex().RegisterProducer(TAG_USAGE_SOURCE_PID_LOOP, [](CTagUsageList& entries) {
+        auto entry = std::make_unique<CTagUsageEntry>();
+        entry->m_tagId = 5;
+        entry->m_item = "Process Variable";
+        entry->SetLocation("PID Loop #1 ");
+        entries.push_back(std::move(entry));
+    });
     CTagCrossReferenceDlg dialog(m_frame);
     dialog.m_strInitialTagName = "PUMP";
     dialog.OnInitDialog();
-    ASSERT_EQ(dialog.m_entries.size(), 3u);
+    GetTagUsageIndex().UnregisterProducers(TAG_USAGE_SOURCE_PID_LOOP);
+    ASSERT_EQ(dialog.m_entries.size(), 4u);
     ASSERT_EQ(dialog.m_arrFilteredTags.size(), 2u);
-    ASSERT_EQ(dialog.m_pList->GetItemCount(), 2);
+    ASSERT_EQ(dialog.m_pList->GetItemCount(), 3);
     EXPECT_EQ(dialog.GetDlgItemText(CTagCrossReferenceDlg::kIdAddress), "<Internal>");
     EXPECT_EQ(dialog.GetDlgItemText(CTagCrossReferenceDlg::kIdAccess), "R/W");
     EXPECT_EQ(dialog.m_pcmbReplace->GetCount(), 1u) << "only FAN has PUMP's data type and access";
@@ -262,9 +271,9 @@ TEST_F(TagPanesTest, ReplaceInSelectedUsesTouchesOnlyThoseReferences)
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text, "Select Item to replace.");
 
-    // The second use only (the third reference the pass visits).
+    // The last ladder use only (the third ladder reference the pass visits).
     m_dialogs->Clear();
-    dialog.m_pList->SetItemSelected(1, true, false);
+    dialog.m_pList->SetItemSelected(2, true, false);
     dialog.OnReplaceTag();
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text, "Sucessfully Repalaced Tag.");
@@ -275,7 +284,7 @@ TEST_F(TagPanesTest, ReplaceInSelectedUsesTouchesOnlyThoseReferences)
         for (const auto& element : row->Elements())
             tags.push_back(static_cast<const CLadDrawDiscElements&>(*element).m_nTagId);
     EXPECT_EQ(tags, (std::vector<uint32_t>{5, 6, 9}));
-    EXPECT_EQ(dialog.m_pList->GetItemCount(), 1) << "PUMP keeps one use";
+    EXPECT_EQ(dialog.m_pList->GetItemCount(), 2) << "PUMP keeps the setup's use and one ladder use";
     ShowTagInCrossRef("FAN");
     EXPECT_EQ(CrossRefRows().size(), 1u) << "the index follows the replaced source";
     dialog.OnCancel();
