@@ -1,6 +1,8 @@
 #include "app/ui/TagUsageCommands.h"
 
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
@@ -25,12 +27,6 @@ CTagUsageViewInfo ActiveViewForTagUsage(CMainFrame& frame)
     return view != nullptr ? LadderUsageViewInfo(&view->GetDocument()) : CTagUsageViewInfo{};
 }
 
-void RefreshTagPaneForActiveView(CMainFrame& frame)
-{
-    const CTagUsageViewInfo view = ActiveViewForTagUsage(frame);
-    frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagPane(view.view != nullptr ? &view : nullptr);
-}
-
 }  // namespace
 
 void RegisterTagUsageCommands(CMainFrame& frame)
@@ -48,15 +44,21 @@ void RegisterTagUsageCommands(CMainFrame& frame)
     SetTagListPaneRefresh(
         [&frame](const CTagListArray& list) { frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagList(&list); });
 
-    // Every ladder change refreshes the panes once, after the change has run to its end.
-    auto pending = std::make_shared<bool>(false);
-    CLadderDoc::SetChangeNotice([&frame, pending](CLadderDoc&) {
-        if (*pending)
+    // Ladder changes refresh the panes once the change has run to its end,
+    // for each changed document still open (it need not be the active one).
+    auto changed = std::make_shared<std::set<const CLadderDoc*>>();
+    CLadderDoc::SetChangeNotice([&frame, changed](CLadderDoc& document) {
+        const bool first = changed->empty();
+        changed->insert(&document);
+        if (!first)
             return;
-        *pending = true;
-        frame.CallAfter([&frame, pending] {
-            *pending = false;
-            RefreshTagPaneForActiveView(frame);
+        frame.CallAfter([&frame, changed] {
+            const std::set<const CLadderDoc*> documents = std::exchange(*changed, {});
+            for (CLadderDoc* open : CLadderDoc::OpenDocuments())
+                if (documents.contains(open)) {
+                    const CTagUsageViewInfo view = LadderUsageViewInfo(open);
+                    frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagPane(&view);
+                }
         });
     });
 
