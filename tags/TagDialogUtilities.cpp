@@ -110,6 +110,8 @@ CTagListArray& GetProjectTagList()
     return g_pProjectTagList->Tags();
 }
 
+bool HasProjectTagList() { return g_pProjectTagList != nullptr; }
+
 CTagProgramState& TagProgramState()
 {
     static CTagProgramState state;

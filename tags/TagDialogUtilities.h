@@ -24,6 +24,8 @@ struct CPlcDetailsRecord;
 /// The project tag list, for the whole run. Owned by CProjectTagList, which
 /// the start-up construction creates and installs.
 [[nodiscard]] CTagListArray& GetProjectTagList();
+/// Whether the project tag list has been created (windows may outlive it).
+[[nodiscard]] bool HasProjectTagList();
 
 /// Registered by the online manager: called before the project list's records
 /// are deleted (a project closed or read, a dialog's result copied back), so

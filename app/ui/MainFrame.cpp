@@ -19,6 +19,7 @@
 #include "app/ui/FrameStrings.h"
 #include "app/ui/LadderWindowCommands.h"
 #include "app/ui/OnlineWindowCommands.h"
+#include "app/ui/TagUsageCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/ProjectUi.h"
@@ -209,6 +210,7 @@ bool CMainFrame::OnCreateFrame()
     if (!m_panes.CreatePanes(this))
         return false;
     RegisterLadderWindowCommands(*this);
+    RegisterTagUsageCommands(*this);
 
     m_defaultMenu = *LoadMenuResource(IDR_MAINFRAME);
     m_screenMenu = *LoadMenuResource(IDR_SCREEN_MENU);

@@ -22,6 +22,12 @@ std::vector<CLadderDoc*>& LadDocRegistry()
     return documents;
 }
 
+std::function<void(CLadderDoc&)>& LadderDocChangeNotice()
+{
+    static std::function<void(CLadderDoc&)> notice;
+    return notice;
+}
+
 uint32_t LadDocTickCount()
 {
     using namespace std::chrono;
@@ -116,12 +122,21 @@ CLadderDoc::~CLadderDoc()
 
 const std::vector<CLadderDoc*>& CLadderDoc::OpenDocuments() { return LadDocRegistry(); }
 
+void CLadderDoc::SetChangeNotice(std::function<void(CLadderDoc&)> notice)
+{
+    LadderDocChangeNotice() = std::move(notice);
+}
+
 void CLadderDoc::SetLadderModified(bool modified)
 {
     CLadderDocBase::SetLadderModified(modified);
-    m_nModificationTime = LadDocTickCount();
+    // Strictly rising, so that two changes within one millisecond still
+    // count as newer for the panes that follow the document.
+    m_nModificationTime = std::max(LadDocTickCount(), m_nModificationTime + 1);
     if (m_pView != nullptr)
         m_pView->RefreshTitle();
+    if (LadderDocChangeNotice())
+        LadderDocChangeNotice()(*this);
 }
 
 bool CLadderDoc::SaveModified()

@@ -30,6 +30,9 @@ public:
     /// Stores the flag and the tick count of the change; the view refreshes its title.
     void SetLadderModified(bool modified) override;
     [[nodiscard]] bool IsLadderModified() const { return m_bModified; }
+    /// Told after every change of the modified state (the panes that follow
+    /// the ladder register it); one for the program.
+    static void SetChangeNotice(std::function<void(CLadderDoc&)> notice);
     /// Before the window closes: a modified ladder is offered for saving
     /// ("Do you want to save %s?", Yes/No/Cancel). False keeps the window
     /// open (Cancel, or a save that failed). Closed unsaved, the screen's

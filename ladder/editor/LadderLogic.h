@@ -133,12 +133,13 @@ public:
     /// The element whose property sheet is open (the registration pass watches it).
     CDrawObjLad* m_pEditingElement = nullptr;
 
-private:
-    /// The kinds a pass visits: 1, 2, then the subroutines in list order.
-    [[nodiscard]] std::vector<int32_t> ScreenKinds() const;
     /// Loads a stored screen; null when the file holds none of that kind
     /// (missing), with `damaged` set when it holds one that cannot be read.
     std::unique_ptr<CLadderScreen> LoadStoredScreen(int32_t kind, const std::string& path, bool& damaged) const;
+
+private:
+    /// The kinds a pass visits: 1, 2, then the subroutines in list order.
+    [[nodiscard]] std::vector<int32_t> ScreenKinds() const;
 
     CLadderLogicHooks m_hooks;
     /// Documents kept without windows (no window hook registered).

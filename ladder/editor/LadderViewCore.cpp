@@ -5,6 +5,7 @@
 #include "app/TarvoApp.h"
 #include "ladder/editor/LadCopyObjList.h"
 #include "ladder/editor/LadderDoc.h"
+#include "ladder/editor/LadderTagUsage.h"
 #include "ladder/model/LadderServices.h"
 
 CLadderViewCore::CLadderViewCore(CLadderDoc& document) : m_document(document) { m_document.m_pView = this; }
@@ -30,6 +31,12 @@ bool CLadderViewCore::AskOverwrite()
 }
 
 bool CLadderViewCore::SaveScreen() { return m_document.m_screen.Save({}); }
+
+void CLadderViewCore::RebuildCrossReference(uint8_t screenKind)
+{
+    const CLadderUsageClosingDocument closing(&m_document);
+    GetTagUsageIndex().UpdateSource(screenKind);
+}
 
 bool CLadderViewCore::IsOnline() const
 {

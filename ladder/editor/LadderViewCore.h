@@ -43,7 +43,7 @@ public:
     /// Saves the document's screen into the project's ladder elements file; false when that fails.
     virtual bool SaveScreen();
     /// A window closed unsaved: the screen's cross-reference entries follow the stored program.
-    virtual void RebuildCrossReference(uint8_t screenKind) {}
+    virtual void RebuildCrossReference(uint8_t screenKind);
     /// The mouse position in logical units, for a branch by the accelerator.
     [[nodiscard]] virtual std::optional<plat::Point> CursorPosition() const { return std::nullopt; }
     /// Whether a Shift key is down right now.

@@ -643,56 +643,6 @@ void CScrObjsListPaneWndMgr::EmptyPane()
     m_wndPane.EmptyList();
 }
 
-// ---- tag panes ------------------------------------------------------------------------------
-
-CTagListPaneWnd::CTagListPaneWnd()
-{
-    m_nTabColour = 4;
-}
-
-CTagListPaneWnd::~CTagListPaneWnd()
-{
-    // The records are the project's (m_bOwnsTags 0): only the lists go.
-    m_arrShownTags.clear();
-    m_arrTags.clear();
-}
-
-wxWindow* CTagListPaneWnd::CreateChildWindow()
-{
-    if (!m_bOwnsTags)
-        m_nEditorKinds = 6;
-    m_stFilter.Create(this, wxID_ANY, "Filter ");
-    m_pcmbFilter = new wxComboBox(this, kIdFilterCombo, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                  wxCB_READONLY);
-    m_listTags.Create(this, CScrObjsListPaneWnd::kIdList, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
-    m_stInfo1.Create(this, wxID_ANY, wxEmptyString);
-    m_stInfo2.Create(this, wxID_ANY, wxEmptyString);
-    m_stInfo1.Hide();
-    m_stInfo2.Hide();
-    LayOutFilterAndList(*this, &m_stFilter, m_pcmbFilter, &m_listTags);
-    return nullptr;
-}
-
-void CTagListPaneWnd::LayoutChild()
-{
-    Layout();
-}
-
-bool CTagListPaneWndMgr::CreatePanes(wxWindow* frame, uint32_t firstId)
-{
-    return m_wndTagList.Create(frame, " All Tags", firstId, PANE_ALIGN_LEFT | PANE_BORDER_RIGHT, 200, 400) &&
-           m_wndCrossRef.Create(frame, " Tag Cross Reference", firstId + 3, PANE_ALIGN_BOTTOM | PANE_BORDER_TOP, 200,
-                                200);
-}
-
-void CTagListPaneWndMgr::DockPanes(CQvDockablePane& navigator, CQvDockablePane& scrObjsPane, bool /*reset*/)
-{
-    m_wndTagList.AttachToTabWnd(navigator, false);
-    m_wndCrossRef.AttachToTabWnd(scrObjsPane, false);
-    m_wndTagList.ShowPane(true);
-    m_wndCrossRef.ShowPane(true);
-}
-
 // ---- the frame's set ------------------------------------------------------------------------
 
 bool CMainFramePanes::CreatePanes(wxWindow* frame)

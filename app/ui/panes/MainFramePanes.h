@@ -29,6 +29,7 @@
 #include "app/ui/panes/PaneLogic.h"
 #include "app/ui/panes/QvDlgToolBar.h"
 #include "app/ui/panes/QvDockablePane.h"
+#include "app/ui/panes/TagPanes.h"
 #include "ladder/editor/LadderPalette.h"
 #include "outside/loader/MenuModel.h"
 #include "platform/ui/IdDialog.h"
@@ -492,54 +493,7 @@ public:
     CScrObjsListPaneWnd m_wndPane;
 };
 
-// ---- 7. the tag panes ------------------------------------------------------------
-
-class CTagListPaneCtrl : public wxListCtrl {};
-
-class CTagListPaneWnd : public CQvDockablePane {
-public:
-    CTagListPaneWnd();
-    /// Empties its lists; the records are deleted only when the pane owns them.
-    ~CTagListPaneWnd() override;
-
-    /// Builds the list, the filter combo box and the labels in the pane;
-    /// the pane then belongs to screen and ladder views. Returns null.
-    wxWindow* CreateChildWindow() override;
-
-    CTagListPaneCtrl m_listTags;
-    std::vector<CTagList*> m_arrTags;
-    std::vector<CTagList*> m_arrShownTags;
-    /// Owned by the pane window, like the online tag pane's.
-    wxComboBox* m_pcmbFilter = nullptr;
-    wxStaticText m_stFilter;
-    wxStaticText m_stInfo1;
-    wxStaticText m_stInfo2;
-    /// 1: the pane owns the records in its lists; 0: they are the project's.
-    uint8_t m_bOwnsTags = 0;
-
-private:
-    void LayoutChild() override;
-};
-
-class CTagCrossRefPaneWnd : public CQvDockablePane {
-public:
-    uint8_t m_bShowAll = 0;
-    uint8_t m_bRefreshPending = 0;
-};
-
-class CTagListPaneWndMgr {
-public:
-    virtual ~CTagListPaneWndMgr() = default;
-    /// " All Tags" (firstId, left with a right border, 200 x 400) and
-    /// " Tag Cross Reference" (firstId + 3, bottom with a top border, 200 x 200).
-    bool CreatePanes(wxWindow* frame, uint32_t firstId = kIdTagListPanes);
-    /// The tag list joins the navigator's tabs, the cross reference the
-    /// screen-object pane's tabs; both are shown.
-    void DockPanes(CQvDockablePane& navigator, CQvDockablePane& scrObjsPane, bool reset);
-
-    CTagListPaneWnd m_wndTagList;
-    CTagCrossRefPaneWnd m_wndCrossRef;
-};
+// ---- 7. the tag panes: TagPanes.h ---------------------------------------------------
 
 // ---- all of them, in the frame's order ---------------------------------------
 

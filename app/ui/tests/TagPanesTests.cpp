@@ -1,0 +1,312 @@
+// The tag panes in the real main frame: the tag list pane shows, sorts and
+// filters copies of the project's tags; the cross reference pane lists the
+// uses of a tag from the usage index, follows an edit in an open ladder
+// window, and a double click on a use selects the element in its window.
+
+#include <gtest/gtest.h>
+
+#include "FrameTestFixture.h"
+#include "app/Globals.h"
+#include "app/project/ProjectComponents.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/QvCheckComboBox.h"
+#include "app/ui/panes/QvTabbedPane.h"
+#include "app/ui/panes/TagCrossRefDlgs.h"
+#include "app/ui/panes/TagPanes.h"
+#include "ladder/editor/LadderDoc.h"
+#include "ladder/editor/LadderLogic.h"
+#include "ladder/editor/LadderTools.h"
+#include "ladder/editor/ui/LadderView.h"
+#include "ladder/editor/ui/LadderWindow.h"
+#include "ladder/elements/DiscElements.h"
+#include "ladder/elements/ElementFactory.h"
+#include "ladder/elements/LadderElementsStrings.h"
+#include "ladder/model/InstructionKinds.h"
+#include "platform/ui/WxString.h"
+#include "platform/ui/tests/UiTestShots.h"
+#include "tags/TagDialogUtilities.h"
+#include "tags/DataTypes.h"
+#include "tags/TagList.h"
+#include "tags/ui/TagDatabaseDialog.h"
+
+namespace {
+
+class TagPanesTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        RegisterLadderElementsStrings();
+        InstallLadderElementFactory();
+        g_strProjectPath = (m_root / "proj.prj").string();
+        g_bProjectOpen = true;
+        m_projectTags = std::make_unique<CProjectTagList>();
+        CreateFrame();
+        AddTag(5, "PUMP", 0);
+        AddTag(6, "TAG10", 5);
+        AddTag(7, "TAG2", 5);
+        AddTag(9, "FAN", 0);
+        CTagList* text = AddTag(8, "MESSAGE", ASCII_STRING);
+        text->m_nCharCount = 6;
+        StoreMainLogic({{1, 5}, {5, 6}, {9, 5}});
+    }
+    void TearDown() override
+    {
+        LadderLogic().CloseAll();
+        plat::ui::testing::PumpUiEvents();
+        GetTagUsageIndex().RemoveEntries(TAG_USAGE_SOURCE_ALL);
+        DeleteAllTags(GetProjectTagList());
+        g_bProjectOpen = false;
+        g_strProjectPath.clear();
+        CloseFrame();
+        m_projectTags.reset();
+        FrameTest::TearDown();
+    }
+
+    static CTagList* AddTag(uint32_t id, const std::string& name, uint8_t dataType)
+    {
+        auto tag = std::make_unique<CTagList>();
+        tag->m_nTagId = id;
+        tag->m_strName = name;
+        tag->m_nDataType = dataType;
+        tag->m_nIoType = TAG_IO_INTERNAL;
+        const uint8_t address[4] = {1, 0, static_cast<uint8_t>(id), 255};
+        tag->SetAddressBytes(4, address);
+        return GetProjectTagList().Add(std::move(tag));
+    }
+    /// One rung of contacts: {column, tag ID} each.
+    static void StoreMainLogic(const std::vector<std::pair<int32_t, uint32_t>>& contacts)
+    {
+        CLadderDoc doc;
+        ASSERT_NE(doc.m_screen.InsertRung(0, true, true), nullptr);
+        const CRung& rung = *doc.m_screen.m_rungs[0];
+        const int32_t row = rung.m_nFirstRow + rung.m_nHeaderRowsShown;
+        for (const auto& [column, tagId] : contacts) {
+            std::unique_ptr<CDrawObjLad> element = CreateLadderElement(LAD_KIND_NO_CONTACT);
+            ASSERT_NE(element, nullptr);
+            static_cast<CLadDrawDiscElements&>(*element).m_nTagId = tagId;
+            const plat::Point centre{-420 + 40 * (column - 1) + 20, 1000 - 40 * (row - 1) - 20};
+            element->m_rect = LadderPlacementRect(centre, element->GetSize(), 840, 2000);
+            element->m_nElementNumber = static_cast<uint32_t>(doc.NextElementId());
+            ASSERT_NE(doc.AddElement(std::move(element)), nullptr);
+        }
+        ASSERT_TRUE(doc.m_screen.Save({}));
+    }
+    std::unique_ptr<CProjectTagList> m_projectTags;
+    CTagListPaneWnd& TagPane() { return m_frame->Panes().m_mgrTagList.m_wndTagList; }
+    CTagCrossRefPaneDlg& CrossRef()
+    {
+        CTagCrossRefPaneDlg* dialog = m_frame->Panes().m_mgrTagList.m_wndCrossRef.Dialog();
+        EXPECT_NE(dialog, nullptr);
+        return *dialog;
+    }
+    /// The project opened: the index is built and the panes refreshed.
+    void OpenProject()
+    {
+        ASSERT_TRUE(ProjectComponents().CountTagUsageAll(true));
+        plat::ui::testing::PumpUiEvents();
+    }
+    /// Brings the pane's tab to the front, for the screenshots.
+    static void ShowTab(CQvDockablePane& pane)
+    {
+        if (CQvTabbedPane* tabs = pane.GetTabHost())
+            tabs->SetActiveTab(tabs->FindTab(&pane));
+        plat::ui::testing::PumpUiEvents();
+    }
+    std::vector<std::string> ShownNames()
+    {
+        std::vector<std::string> names;
+        for (long row = 0; row < TagPane().m_listTags.GetItemCount(); ++row)
+            names.push_back(plat::ui::FromWx(TagPane().m_listTags.GetItemText(row, 1)));
+        return names;
+    }
+    void ShowTagInCrossRef(const std::string& name)
+    {
+        CTagCrossRefPaneDlg& pane = CrossRef();
+        const int item = pane.m_pcmbTag->FindString(plat::ui::ToWx(name));
+        ASSERT_NE(item, wxNOT_FOUND);
+        pane.m_pcmbTag->SetSelection(item);
+        pane.OnSelectTag();
+    }
+    std::vector<std::string> CrossRefRows()
+    {
+        std::vector<std::string> rows;
+        CTagCrossListCtrl& list = *CrossRef().m_pList;
+        for (long row = 0; row < list.GetItemCount(); ++row)
+            rows.push_back(plat::ui::FromWx(list.GetItemText(row, 2)) + " | " +
+                           plat::ui::FromWx(list.GetItemText(row, 3)));
+        return rows;
+    }
+};
+
+TEST_F(TagPanesTest, CrossReferencePaneListsUsesAndDoubleClickSelectsTheElement)
+{
+    OpenProject();
+    ShowTagInCrossRef("PUMP");
+    const std::vector<std::string> rows = CrossRefRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0].find("Rung :1, Row:1, Column: A"), std::string::npos) << rows[0];
+    EXPECT_NE(rows[1].find("Rung :1, Row:1, Column: I | Main Logic"), std::string::npos) << rows[1];
+    EXPECT_EQ(plat::ui::FromWx(CrossRef().m_pList->GetItemText(1, 1)), "2") << "rows are numbered";
+    ShowTab(m_frame->Panes().m_mgrTagList.m_wndCrossRef);
+    plat::ui::testing::SaveWindowShot(*m_frame, "tag-cross-reference-pane");
+
+    // A double click on the second use opens the main logic with that contact selected.
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, CTagCrossRefPaneDlg::kIdList);
+    activated.SetEventObject(CrossRef().m_pList);
+    activated.m_itemIndex = 1;
+    CrossRef().m_pList->GetEventHandler()->ProcessEvent(activated);
+    plat::ui::testing::PumpUiEvents();
+    CLadderView* view = ActiveLadderView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->Selection().size(), 1u);
+    const CDrawObjLad* selected = view->Selection().front();
+    EXPECT_EQ(selected->m_nColumn, 9);
+    EXPECT_EQ(static_cast<const CLadDrawDiscElements*>(selected)->m_nTagId, 5u);
+    plat::ui::testing::SaveWindowShot(*m_frame, "tag-cross-reference-goto");
+
+    // An edit in the window: the contact now names TAG2; the pane follows once the change has run.
+    view->RecordSelectionEdit();
+    const_cast<CLadDrawDiscElements*>(static_cast<const CLadDrawDiscElements*>(selected))->m_nTagId = 7;
+    view->GetDocument().SetLadderModified(true);
+    plat::ui::testing::PumpUiEvents();
+    ShowTagInCrossRef("PUMP");
+    EXPECT_EQ(CrossRefRows().size(), 1u);
+    ShowTagInCrossRef("TAG2");
+    EXPECT_EQ(CrossRefRows().size(), 1u);
+}
+
+TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
+{
+    OpenProject();
+    CTagListPaneWnd& pane = TagPane();
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"PUMP", "TAG10", "TAG2", "FAN", "MESSAGE"}));
+    EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(4, 4)), "6") << "characters of a string tag";
+    EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(1, 4)), "");
+    EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(0, 0)), "1");
+
+    pane.m_listTags.Sort(1, true, false);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"FAN", "MESSAGE", "PUMP", "TAG2", "TAG10"}));
+
+    // Only the tags used in the project: the copies' counts follow the index.
+    CTagFilterComboBox& filter = *pane.m_pcmbFilter;
+    int used = -1;
+    for (int i = 0; i < filter.GetCount(); ++i)
+        if (filter.GetItemText(i).find("Tags Used In Project") != std::string::npos) {
+            used = i;
+            break;
+        }
+    ASSERT_GE(used, 0);
+    filter.ToggleItem(used);
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"PUMP", "TAG10"}));
+    ShowTab(pane);
+    plat::ui::testing::SaveWindowShot(*m_frame, "tag-list-pane-filtered");
+
+    // Replacing the project tag list refreshes the copies; a local list does not.
+    CTagListArray local;
+    CopyTagList(GetProjectTagList(), local);
+    local.Remove(0);
+    CTagListArray other;
+    CopyTagList(local, other);
+    EXPECT_EQ(pane.m_arrTags.size(), 5u);
+    CopyTagList(local, GetProjectTagList());
+    EXPECT_EQ(pane.m_arrTags.size(), 4u);
+
+    // A double click leaves the tag for the Tag Database dialog and runs its command, offline only.
+    CTagPaneServices services = TagPaneServices();
+    int databaseRuns = 0;
+    services.runTagDatabase = [&databaseRuns] { ++databaseRuns; };
+    SetTagPaneServices(services);
+    pane.OnRowDoubleClick(0);
+    EXPECT_EQ(databaseRuns, 1);
+    EXPECT_EQ(TagDatabaseServices().takePendingTagName(), "TAG10");
+    EXPECT_EQ(CTagListPaneWnd::TakePendingTagName(), "");
+    CQvDockablePane::SetOnlineModeQuery([] { return 1; });
+    pane.OnRowDoubleClick(0);
+    CQvDockablePane::SetOnlineModeQuery({});
+    EXPECT_EQ(CTagListPaneWnd::TakePendingTagName(), "");
+}
+
+TEST_F(TagPanesTest, ReplaceInSelectedUsesTouchesOnlyThoseReferences)
+{
+    OpenProject();
+    // A setup's use in front of the ladder's: the replace numbering must skip it.
+    GetTagUsageIndex().RegisterProducer(TAG_USAGE_SOURCE_PID_LOOP, [](CTagUsageList& entries) {
+        auto entry = std::make_unique<CTagUsageEntry>();
+        entry->m_tagId = 5;
+        entry->m_item = "Process Variable";
+        entry->SetLocation("PID Loop #1 ");
+        entries.push_back(std::move(entry));
+    });
+    CTagCrossReferenceDlg dialog(m_frame);
+    dialog.m_strInitialTagName = "PUMP";
+    dialog.OnInitDialog();
+    GetTagUsageIndex().UnregisterProducers(TAG_USAGE_SOURCE_PID_LOOP);
+    ASSERT_EQ(dialog.m_entries.size(), 4u);
+    ASSERT_EQ(dialog.m_arrFilteredTags.size(), 2u);
+    ASSERT_EQ(dialog.m_pList->GetItemCount(), 3);
+    EXPECT_EQ(dialog.GetDlgItemText(CTagCrossReferenceDlg::kIdAddress), "<Internal>");
+    EXPECT_EQ(dialog.GetDlgItemText(CTagCrossReferenceDlg::kIdAccess), "R/W");
+    EXPECT_EQ(dialog.m_pcmbReplace->GetCount(), 1u) << "only FAN has PUMP's data type and access";
+
+    // Refusals change nothing.
+    struct Refusal {
+        const char* replace;
+        const char* message;
+    };
+    for (const Refusal& r : {Refusal{"PUMP", "Search and Replace tags cannot be same."},
+                             Refusal{"TAG10", "Search and Replace tags datatypes does not match."},
+                             Refusal{"", "Please select replace tag."}}) {
+        SCOPED_TRACE(r.replace);
+        m_dialogs->Clear();
+        dialog.m_pcmbReplace->SetValue(plat::ui::ToWx(r.replace));
+        dialog.OnReplaceTag();
+        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+        EXPECT_EQ(m_dialogs->Messages()[0].text, r.message);
+    }
+    m_dialogs->Clear();
+    dialog.m_pcmbReplace->SetSelection(0);
+    dialog.OnReplaceTag();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Select Item to replace.");
+
+    // The last ladder use only (the third ladder reference the pass visits).
+    m_dialogs->Clear();
+    dialog.m_pList->SetItemSelected(2, true, false);
+    dialog.OnReplaceTag();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Sucessfully Repalaced Tag.");
+    CLadderScreen stored;
+    ASSERT_TRUE(stored.Load({}, nullptr));
+    std::vector<uint32_t> tags;
+    for (const auto& row : stored.m_rungs[0]->m_rows)
+        for (const auto& element : row->Elements())
+            tags.push_back(static_cast<const CLadDrawDiscElements&>(*element).m_nTagId);
+    EXPECT_EQ(tags, (std::vector<uint32_t>{5, 6, 9}));
+    EXPECT_EQ(dialog.m_pList->GetItemCount(), 2) << "PUMP keeps the setup's use and one ladder use";
+    ShowTagInCrossRef("FAN");
+    EXPECT_EQ(CrossRefRows().size(), 1u) << "the index follows the replaced source";
+    dialog.OnCancel();
+}
+
+TEST_F(TagPanesTest, ByLadderLogicListsTheTagsOfTheChosenLogics)
+{
+    OpenProject();
+    CTagCrossReferenceByScreenNameDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    EXPECT_EQ(plat::ui::FromWx(dialog.m_pLogics->GetString(0)), "Main Logic");
+    ASSERT_EQ(dialog.m_pList->GetItemCount(), 3);
+    EXPECT_EQ(plat::ui::FromWx(dialog.m_pList->GetItemText(1, 3)), "TAG10");
+    EXPECT_EQ(plat::ui::FromWx(dialog.m_pList->GetItemText(1, 6)), "Main Logic");
+    // With the interrupt logic too, no tag is common to both.
+    dialog.m_pLogics->SetSelection(1);
+    dialog.m_pCommonCheck->SetValue(true);
+    dialog.BuildList();
+    EXPECT_EQ(dialog.m_pList->GetItemCount(), 0);
+    dialog.m_pCommonCheck->SetValue(false);
+    dialog.BuildList();
+    EXPECT_EQ(dialog.m_pList->GetItemCount(), 3);
+}
+
+}  // namespace
