@@ -28,6 +28,7 @@
 #include "app/ui/ToolbarSelectionDlg.h"
 #include "app/ui/panes/QvChildFrames.h"
 #include "app/ui/panes/QvTabbedPane.h"
+#include "online/OnlineMgr.h"
 #include "outside/loader/ProgramLoader.h"
 #include "plclib/Strivel.h"
 #include "platform/ui/QvInPlaceEdit.h"

@@ -14,6 +14,7 @@
 #include "app/sheets/ProjectAttributesSheet.h"
 #include "app/sheets/ProtectionPage.h"
 #include "comm/ui/CommDialogCommands.h"
+#include "online/OnlineMgr.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "ladder/editor/LadderLogic.h"
 #include "outside/loader/ProgramLoader.h"
