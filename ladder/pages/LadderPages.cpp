@@ -7,6 +7,7 @@
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
+#include "ladder/pages/SmallPages.h"
 #include "ladder/pages/SubroutinePages.h"
 #include "ladder/pages/SwitchScreenPage.h"
 #include "ladder/pages/TimerCounterPage.h"
@@ -26,6 +27,10 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadLimitPage>("CLadLimitPage");
     RegisterCirclePage<CLadMathBitwisePage>("CLadMathBitwisePage");
     RegisterCirclePage<CAdvMathPage>("CAdvMathPage");
+    RegisterCirclePage<CLadFindMinMaxPage>("CLadFindMinMaxPage");
+    RegisterCirclePage<CLadFlasherPage>("CLadFlasherPage");
+    RegisterCirclePage<CLadFormatConversionPage>("CLadFormatConversionPage");
+    RegisterCirclePage<CLadForPage>("CLadForPage");
     RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
