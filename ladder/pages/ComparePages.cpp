@@ -9,6 +9,8 @@
 #include "app/AppMessages.h"
 #include "ladder/elements/CompareElements.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/elements/MoveElements.h"
+#include "tags/PlcMemoryType.h"
 #include "platform/ui/WxString.h"
 
 
@@ -24,7 +26,7 @@ CLadValueOperandsPage::CLadValueOperandsPage(wxWindow* book, int dialogId, const
     auto* types = new wxBoxSizer(wxHORIZONTAL);
     AddText(*types, wxID_ANY, "Data Type");
     types->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(160, -1)), 0, wxALL, 4);
-    AddText(*types, wxID_ANY, "Display all values in");
+    AddText(*types, kIdFormatLabel, "Display all values in");
     types->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(100, -1)), 0, wxALL, 4);
     PageSizer().Add(types);
     auto* grid = new wxFlexGridSizer(6, 4, 6);
@@ -335,6 +337,110 @@ bool CLadMathBitwisePage::OnApply()
         FocusItem(kIdResultFirst);
         return false;
     }
+    return CLadInstructionPage::OnApply();
+}
+
+// ---- not, absolute, move and fill ----------------------------------------------------------------
+
+CLadNotAbsolutePage::CLadNotAbsolutePage(wxWindow* book)
+    : CLadValueOperandsPage(book, kDialogId, DescriptionText(27), {{"Source (Src)", "Source", false}},
+                            {{"Destination (Dest)", "Result", 91, true}}, 0)
+{
+    auto* count = new wxBoxSizer(wxHORIZONTAL);
+    AddText(*count, kIdCountLabel, "Number of elements to move");
+    count->Add(new wxTextCtrl(this, kIdCount, wxString(), wxDefaultPosition, wxSize(80, -1)), 0, wxALL, 4);
+    PageSizer().Add(count, 0, wxALL, 4);
+    AddText(PageSizer(), wxID_ANY, "Destination must be of same data type");
+}
+
+std::string CLadNotAbsolutePage::DescriptionText(int32_t kind)
+{
+    switch (kind) {
+    case 9:
+        return "Result = ! Source\nDoes operation for each individual bit of the Source.\t!(Source Bit 0) -> Result Bit 0";
+    case 26:
+        return "Result = Absolute value of Source";
+    case 27:
+        return "Move (copy) data from Source to Destination";
+    case 29:
+        return "Fill a block of memory area with the value from Source. The block starts at the address of "
+               "\"Destination\", and continues for numbers of elements.";
+    default:
+        return {};
+    }
+}
+
+void CLadNotAbsolutePage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawNotAbsMove*>(m_pElement);
+    if (element == nullptr)
+        return;
+    const int32_t kind = element->m_nKind;
+    const std::string text = DescriptionText(kind);
+    SetDlgItemText(kIdFormula, text);
+    ShowDlgItem(kIdFormula, !text.empty());
+    m_nValueKind = element->m_nSourceOperandKind;
+    m_results[0].operandKind = element->m_nResultOperandKind;
+    m_pDataType = &element->m_nDataType;
+    m_pDisplayFormat = &element->m_nDisplayFormat;
+    m_operands = {&element->m_source};
+    m_resultTags = {&element->m_nResultTagId};
+    // The absolute value always takes a tag and has no number base.
+    const bool absolute = kind == 26;
+    m_rows[0].hidden = absolute;
+    if (absolute)
+        for (int id : {ValueId(0, kOffTag), ValueId(0, kOffConstant), ValueId(0, kOffEdit), ValueId(0, kOffCaption),
+                       kIdFormatLabel, static_cast<int>(kIdFormat)})
+            ShowDlgItem(id, false);
+    InitValueRows();
+    SetDlgItemText(kIdCount, std::to_string(element->m_nCount));
+    ShowDlgItem(kIdCount, kind == 29);
+    ShowDlgItem(kIdCountLabel, kind == 29);
+}
+
+bool CLadNotAbsolutePage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawNotAbsMove*>(m_pElement);
+    CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    StoreTypeAndFormat();
+    if (m_operands[0]->IsTag() ? !CheckTag(0) : !CheckConstant(0, "Input 1 value is not valid.", plat::MB_ICONINFORMATION))
+        return false;
+    if (!CheckResult(0))
+        return false;
+    if (m_operands[0]->IsTag() &&
+        !CheckTagType(0, "Source's tag data type doesn't match with selected data type for element"))
+        return false;
+    if (tags->GetTagDataType(element->m_nResultTagId, element->m_nResultOperandKind, true) != element->m_nDataType) {
+        LadderPageMessage("Result tag data type doesn't match with selected data type for element", plat::MB_ICONSTOP);
+        FocusItem(kIdResultFirst);
+        return false;
+    }
+    bool ok = false;
+    const int count = plat::ui::ParseItemInt(GetDlgItemText(kIdCount), false, &ok);
+    if (!ok || count < 1 || count > 65535) {
+        LadderPageMessage("Please enter an integer between 1 and 65535.", plat::MB_ICONEXCLAMATION);
+        FocusItem(kIdCount);
+        return false;
+    }
+    if (element->m_nKind == 29) {
+        if (count > kMaxFillCount) {
+            LadderPageMessage("Invalid Number of Elements\nMaximun number of elements allowed is 128!", plat::MB_ICONSTOP);
+            FocusItem(kIdCount);
+            return false;
+        }
+        const CTagList* destination = tags->GetTagById(element->m_nResultTagId, true);
+        const uint8_t* address = destination != nullptr ? destination->GetAddressBytes() : nullptr;
+        const bool unlimited = address != nullptr && (address[0] == PLC_MEMORY_XR || address[0] == PLC_MEMORY_HASH_R);
+        if (!unlimited && !IsTagWithinPlcLimit(*tags, element->m_nResultTagId, static_cast<uint32_t>(count))) {
+            LadderPageMessage("Moving elements to destination register results in exceeding destination address limit. "
+                              "Please reduce number of elements to move or lower the address limit",
+                              plat::MB_ICONSTOP);
+            return false;
+        }
+    }
+    element->m_nCount = count;
     return CLadInstructionPage::OnApply();
 }
 

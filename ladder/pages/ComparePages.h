@@ -20,6 +20,7 @@ public:
     static constexpr int kOffTag = 0, kOffConstant = 1, kOffCombo = 2, kOffEdit = 3, kOffCaption = 4;
     static constexpr int kIdResultFirst = 3180;
     static constexpr int kIdFormula = 3190;
+    static constexpr int kIdFormatLabel = 3193;
 
     [[nodiscard]] static int ValueId(size_t row, int offset) { return kIdValueFirst + 10 * static_cast<int>(row) + offset; }
 
@@ -101,6 +102,21 @@ public:
     explicit CLadMathBitwisePage(wxWindow* book);
     bool OnApply() override;
     /// The description text of a math or bitwise kind.
+    [[nodiscard]] static std::string DescriptionText(int32_t kind);
+
+protected:
+    void InitPage() override;
+};
+
+class CLadNotAbsolutePage : public CLadValueOperandsPage {
+public:
+    static constexpr int kDialogId = 516;
+    static constexpr int kIdCountLabel = 3191;
+    static constexpr int kIdCount = 3192;
+    static constexpr int kMaxFillCount = 128;
+    explicit CLadNotAbsolutePage(wxWindow* book);
+    bool OnApply() override;
+    /// The description text of kinds 9, 26, 27 and 29; empty for others.
     [[nodiscard]] static std::string DescriptionText(int32_t kind);
 
 protected:

@@ -27,6 +27,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadLimitPage>("CLadLimitPage");
     RegisterCirclePage<CLadMathBitwisePage>("CLadMathBitwisePage");
     RegisterCirclePage<CAdvMathPage>("CAdvMathPage");
+    RegisterCirclePage<CLadNotAbsolutePage>("CLadNotAbsolutePage");
     RegisterCirclePage<CLadFindMinMaxPage>("CLadFindMinMaxPage");
     RegisterCirclePage<CLadFlasherPage>("CLadFlasherPage");
     RegisterCirclePage<CLadFormatConversionPage>("CLadFormatConversionPage");

@@ -5,9 +5,11 @@
 #include "PagesTestFixture.h"
 #include "ladder/elements/CompareElements.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/elements/MoveElements.h"
 #include "ladder/pages/ComparePages.h"
 #include "platform/base/File.h"
 #include "tags/DataTypes.h"
+#include "tags/PlcMemoryType.h"
 
 namespace {
 
@@ -24,6 +26,10 @@ protected:
         AddRegisterTag(13, "U16B", UNSIGNED_INT_16, 13);
         AddRegisterTag(14, "S32A", SIGNED_INT_32, 20);
         AddRegisterTag(15, "S32B", SIGNED_INT_32, 22);
+        // Fill into XR memory needs no address-limit question of the PLC's driver.
+        CTagList* xr = AddRegisterTag(16, "XRDEST", UNSIGNED_INT_16, 1);
+        const uint8_t xrAddress[4] = {PLC_MEMORY_XR, 0, 5, 0};
+        xr->SetAddressBytes(4, xrAddress);
         for (uint32_t id = 20; id < 23; ++id)
             AddProjectTag(id, "OUT" + std::to_string(id), DISCRETE);
     }
@@ -224,6 +230,52 @@ TEST_F(ComparePagesTest, MathRefusesAResultOfAnotherTypeAndModuloHasNoFloat)
             EXPECT_NE(page->GetDlgItemText(ValuesPage::kIdDataType), "FLOATING_PT_32");
         }
     });
+}
+
+TEST_F(ComparePagesTest, FillCountsAndMoveConstants)
+{
+    auto fill = [&](const char* count) {
+        return [count](CLadNotAbsolutePage& page) {
+            SetConstant(page, 0, "7");
+            PickTag(page, ValuesPage::kIdResultFirst, "XRDEST");
+            SetText(page, CLadNotAbsolutePage::kIdCount, count);
+        };
+    };
+    CLadDrawNotAbsMove block(29);
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(block, fill("129")),
+              "Invalid Number of Elements\nMaximun number of elements allowed is 128!");
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(block, fill("0")), "Please enter an integer between 1 and 65535.");
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(block, fill("128")), "");
+    const auto stored = ReadBack(block);
+    EXPECT_EQ(stored->m_nCount, 128);
+    EXPECT_EQ(stored->m_source.source, 0);
+    EXPECT_EQ(stored->m_source.constant, (ValueImage{7, 0, 0, 0}));
+    EXPECT_EQ(stored->m_nResultTagId, 16u);
+
+    CLadDrawNotAbsMove move(27);
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(move, [&](CLadNotAbsolutePage& page) {
+                  EXPECT_FALSE(page.GetDlgItem(CLadNotAbsolutePage::kIdCount)->IsShown());
+                  SetConstant(page, 0, "70000");
+                  PickTag(page, ValuesPage::kIdResultFirst, "U16A");
+              }),
+              "Input 1 value is not valid.");
+}
+
+TEST_F(ComparePagesTest, AbsoluteTakesOnlyATagAndFollowsItsType)
+{
+    CLadDrawNotAbsMove absolute(26);
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(absolute, [&](CLadNotAbsolutePage& page) {
+                  EXPECT_FALSE(page.GetDlgItem(ValuesPage::ValueId(0, ValuesPage::kOffConstant))->IsShown());
+                  EXPECT_FALSE(page.GetDlgItem(ValuesPage::kIdFormat)->IsShown());
+                  PickTag(page, ValuesPage::ValueId(0, ValuesPage::kOffCombo), "S32A");
+                  EXPECT_EQ(page.GetDlgItemText(ValuesPage::kIdDataType), "SIGNED_INT_32");
+                  EXPECT_FALSE(page.GetDlgItem(ValuesPage::kIdDataType)->IsEnabled());
+                  PickTag(page, ValuesPage::kIdResultFirst, "S32B");
+              }),
+              "");
+    EXPECT_EQ(absolute.m_nDataType, SIGNED_INT_32);
+    EXPECT_EQ(absolute.m_source.tagId, 14u);
+    EXPECT_EQ(absolute.m_nResultTagId, 15u);
 }
 
 }  // namespace
