@@ -7,6 +7,7 @@
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
+#include "ladder/pages/MovePages.h"
 #include "ladder/pages/SmallPages.h"
 #include "ladder/pages/SubroutinePages.h"
 #include "ladder/pages/SwitchScreenPage.h"
@@ -28,6 +29,8 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadMathBitwisePage>("CLadMathBitwisePage");
     RegisterCirclePage<CAdvMathPage>("CAdvMathPage");
     RegisterCirclePage<CLadNotAbsolutePage>("CLadNotAbsolutePage");
+    RegisterCirclePage<CLadMoveBitPage>("CLadMoveBitPage");
+    RegisterCirclePage<CLadMoveConstantDataPage>("CLadMoveConstantDataPage");
     RegisterCirclePage<CLadFindMinMaxPage>("CLadFindMinMaxPage");
     RegisterCirclePage<CLadFlasherPage>("CLadFlasherPage");
     RegisterCirclePage<CLadFormatConversionPage>("CLadFormatConversionPage");
