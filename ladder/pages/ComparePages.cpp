@@ -1,6 +1,7 @@
 #include "ladder/pages/ComparePages.h"
 
 #include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -10,6 +11,7 @@
 #include "ladder/elements/CompareElements.h"
 #include "ladder/elements/MathElements.h"
 #include "ladder/elements/MoveElements.h"
+#include "ladder/elements/RampGen.h"
 #include "tags/PlcMemoryType.h"
 #include "platform/ui/WxString.h"
 
@@ -58,7 +60,7 @@ void CLadValueOperandsPage::InitValueRows()
         return;
     m_pTagControl = &AddTagControl(static_cast<int>(m_rows.size() + m_results.size()));
     for (size_t row = 0; row < m_rows.size(); ++row)
-        m_pTagControl->BindCombo(static_cast<int>(row), &m_operands[row]->tagId, m_nValueKind,
+        m_pTagControl->BindCombo(static_cast<int>(row), &m_operands[row]->tagId, RowKind(row),
                                  GetDlgItem(ValueId(row, kOffCombo)), m_rows[row].tagCaption);
     for (size_t i = 0; i < m_results.size() && i < m_resultTags.size(); ++i)
         m_pTagControl->BindCombo(static_cast<int>(m_rows.size() + i), m_resultTags[i], m_results[i].operandKind,
@@ -69,9 +71,15 @@ void CLadValueOperandsPage::InitValueRows()
         SetTagNameCaption(GetDlgItem(ValueId(row, kOffTag)), {});
         const bool tag = m_rows[row].hidden || m_operands[row]->IsTag();
         CheckDlgButton(ValueId(row, tag ? kOffTag : kOffConstant), plat::ui::BST_CHECKED);
-        if (!tag)
+        if (!tag && m_rows[row].operandKind != 0) {
+            int32_t format = 0;
+            SetDlgItemText(ValueId(row, kOffEdit),
+                           FormatLadderConstant(m_operands[row]->constant,
+                                                CTagDialogUtilities::GetDefaultDataType(m_rows[row].operandKind), format));
+        } else if (!tag) {
             SetDlgItemText(ValueId(row, kOffEdit),
                            FormatLadderConstant(m_operands[row]->constant, *m_pDataType, *m_pDisplayFormat));
+        }
     }
     ApplyRadioRule();
 }
@@ -103,7 +111,7 @@ void CLadValueOperandsPage::ApplyDataTypeRule(bool followInput)
     FillFormatChoice(kIdFormat, GetFormatChoice(kIdFormat, dataType), dataType);
     UpdateCaptions();
     for (size_t row = 0; row < m_rows.size(); ++row)
-        if (row != m_nInputRow)
+        if (row != m_nInputRow && m_rows[row].operandKind == 0)
             if (auto* combo = dynamic_cast<CTagComboBox*>(GetDlgItem(ValueId(row, kOffCombo))))
                 combo->SetAllowedDataType(static_cast<uint32_t>(dataType));
     for (size_t i = 0; i < m_results.size(); ++i)
@@ -116,7 +124,7 @@ void CLadValueOperandsPage::UpdateCaptions()
 {
     const char* caption = FormatCaptionOfSelection(GetDlgItemSel(kIdFormat));
     for (size_t row = 0; row < m_rows.size(); ++row)
-        SetDlgItemText(ValueId(row, kOffCaption), caption);
+        SetDlgItemText(ValueId(row, kOffCaption), m_rows[row].operandKind != 0 ? "(In Decimal)" : caption);
 }
 
 void CLadValueOperandsPage::OnTagChanged(CTagControl&, int index)
@@ -134,7 +142,11 @@ void CLadValueOperandsPage::StoreTypeAndFormat()
 bool CLadValueOperandsPage::CheckConstant(size_t row, const std::string& message, uint32_t icon)
 {
     ValueImage value{};
-    if (!ParseLadderConstant(GetDlgItemText(ValueId(row, kOffEdit)), *m_pDataType, *m_pDisplayFormat, value)) {
+    int32_t ownFormat = 0;
+    const bool own = m_rows[row].operandKind != 0;
+    const int dataType = own ? CTagDialogUtilities::GetDefaultDataType(m_rows[row].operandKind) : *m_pDataType;
+    if (!ParseLadderConstant(GetDlgItemText(ValueId(row, kOffEdit)), dataType, own ? ownFormat : *m_pDisplayFormat,
+                             value)) {
         LadderPageMessage(message, icon);
         FocusItem(ValueId(row, kOffEdit));
         return false;
@@ -441,6 +453,116 @@ bool CLadNotAbsolutePage::OnApply()
         }
     }
     element->m_nCount = count;
+    return CLadInstructionPage::OnApply();
+}
+
+// ---- ramp generator -----------------------------------------------------------------------------
+
+CLadRampGenPage::CLadRampGenPage(wxWindow* book)
+    : CLadValueOperandsPage(book, kDialogId, "Increments/Decrements an output value at a constant rate.",
+                            {{"Maximum Output", "Max Output", false},
+                             {"Minimum Output", "Min Output", false},
+                             {"Ramp Rate Count", "Ramp Rate Count", false},
+                             {"Ramp Rate Time", "Ramp Rate Time", false, 97}},
+                            {{"Current Output Tag", "Current Output", 91, true}, {"Overflow Tag", "Overflow", 114}}, 0)
+{
+    auto* timeBase = new wxBoxSizer(wxHORIZONTAL);
+    AddText(*timeBase, wxID_ANY, "Time Base");
+    const wxString bases[] = {"MSec", "10 MSec", "100 MSec", "Sec"};
+    timeBase->Add(new wxChoice(this, kIdTimeBase, wxDefaultPosition, wxSize(110, -1), 4, bases), 0, wxALL, 4);
+    PageSizer().Add(timeBase);
+    AddText(PageSizer(), wxID_ANY, "Reserved Tags for internal calculations\n(3 tags after Output Tag address needed)");
+    PageSizer().Add(new wxListCtrl(this, kIdReserved, wxDefaultPosition, wxSize(280, 90), wxLC_REPORT), 0, wxALL, 6);
+    AddText(PageSizer(), wxID_ANY, "Minimum Output, Ramp Rate Count and Current Output Tag must be of same data type.");
+}
+
+void CLadRampGenPage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawRampGen*>(m_pElement);
+    if (element == nullptr)
+        return;
+    SetDlgItemSel(kIdTimeBase, std::min<int>(element->m_nRampTimeBase, 3));
+    m_pDataType = &element->m_nDataType;
+    m_pDisplayFormat = &element->m_nDisplayFormat;
+    m_operands = {&element->m_operands[0], &element->m_operands[1], &element->m_operands[2], &element->m_operands[3]};
+    m_resultTags = {&element->m_nCurrentOutputTagId, &element->m_nOverflowTagId};
+    InitValueRows();
+    m_pComboSet = std::make_unique<CLadTagComboSet>(*m_pTagControl);
+    m_pListView = std::make_unique<CLadMemberListView>(GetDlgItem(kIdReserved));
+    if (CTagDialogUtilities* tags = GetTagUtil())
+        tags->Setup(static_cast<int>(m_rows.size()), TAG_MEMBER_RESERVED, 3, m_pComboSet.get(), m_pListView.get());
+}
+
+bool CLadRampGenPage::RefreshReserved()
+{
+    CTagDialogUtilities* tags = GetTagUtil();
+    if (tags == nullptr)
+        return false;
+    bool error = false;
+    const bool any = !tags->CreateMemberTagsAndList(error, static_cast<int>(m_rows.size())).empty();
+    if (auto* list = FindCtrl<wxListCtrl>(kIdReserved))
+        for (long row = 3; row < list->GetItemCount(); ++row)
+            SetListRowGrey(list, row, true);
+    return any;
+}
+
+bool CLadRampGenPage::OnSetActive()
+{
+    const bool result = CLadValueOperandsPage::OnSetActive();
+    if (m_bInitialized != 0) {
+        ApplyDataTypeRule(true);
+        RefreshReserved();
+    }
+    return result;
+}
+
+void CLadRampGenPage::OnTagChanged(CTagControl& control, int index)
+{
+    CLadValueOperandsPage::OnTagChanged(control, index);
+    if (static_cast<size_t>(index) == m_rows.size())
+        RefreshReserved();
+}
+
+bool CLadRampGenPage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawRampGen*>(m_pElement);
+    CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    element->m_nRampTimeBase = static_cast<uint8_t>(std::max(0, GetDlgItemSel(kIdTimeBase)));
+    StoreTypeAndFormat();
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const std::string& name = m_rows[row].tagCaption;
+        const bool ownKind = m_rows[row].operandKind != 0;
+        if (m_operands[row]->IsTag()) {
+            if (!CheckTag(row) ||
+                (!ownKind &&
+                 !CheckTagType(row, name + "'s tag data type doesn't match with selected data type for element")))
+                return false;
+        } else if (!CheckConstant(row, name + " Value is not Valid.", plat::MB_ICONSTOP)) {
+            return false;
+        }
+    }
+    if (!CheckResult(0))
+        return false;
+    if (tags->GetTagDataType(element->m_nCurrentOutputTagId, 91, true) != element->m_nDataType) {
+        LadderPageMessage("Current Output's tag data type doesn't match with selected data type for element",
+                          plat::MB_ICONSTOP);
+        FocusItem(kIdResultFirst);
+        return false;
+    }
+    if (!RefreshReserved() || !CheckResult(1))
+        return false;
+    for (CValueOperand& operand : element->m_operands) {
+        if (operand.IsTag())
+            operand.constant = {};
+        else
+            operand.tagId = 0;
+    }
+    if (!element->IsSoftStart()) {
+        element->m_operands[4].constant = {};
+        element->m_operands[4].tagId = 0;
+    }
     return CLadInstructionPage::OnApply();
 }
 

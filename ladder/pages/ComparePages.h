@@ -5,6 +5,7 @@
 // combos and the rule that the other operands follow the input's type.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ protected:
         std::string label;        ///< shown beside the row
         std::string tagCaption;   ///< the tag control's caption
         bool hidden = false;      ///< the input, always a tag, shows only its combo
+        int operandKind = 0;      ///< 0: the page's value kind; else a kind of its own, whose
+                                  ///< default type and number base its constant takes
     };
     struct ResultRow {
         std::string label;
@@ -58,6 +61,8 @@ protected:
 
     /// Stores the combos' data type and format in the element.
     void StoreTypeAndFormat();
+    /// The operand kind of a row.
+    [[nodiscard]] int RowKind(size_t row) const { return m_rows[row].operandKind != 0 ? m_rows[row].operandKind : m_nValueKind; }
     /// A constant row's text parsed into its operand; false after the message.
     bool CheckConstant(size_t row, const std::string& message, uint32_t icon);
     /// A tag row's tag has the element's data type; false after the message.
@@ -121,6 +126,25 @@ public:
 
 protected:
     void InitPage() override;
+};
+
+class CLadRampGenPage : public CLadValueOperandsPage {
+public:
+    static constexpr int kDialogId = 854;
+    static constexpr int kIdTimeBase = 3194;
+    static constexpr int kIdReserved = 3195;
+    explicit CLadRampGenPage(wxWindow* book);
+    bool OnSetActive() override;
+    bool OnApply() override;
+
+protected:
+    void InitPage() override;
+    void OnTagChanged(CTagControl& control, int index) override;
+
+private:
+    bool RefreshReserved();
+    std::unique_ptr<CLadTagComboSet> m_pComboSet;
+    std::unique_ptr<CLadMemberListView> m_pListView;
 };
 
 class CLadLimitPage : public CLadValueOperandsPage {

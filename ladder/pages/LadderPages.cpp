@@ -30,6 +30,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CAdvMathPage>("CAdvMathPage");
     RegisterCirclePage<CLadNotAbsolutePage>("CLadNotAbsolutePage");
     RegisterCirclePage<CLadMoveBitPage>("CLadMoveBitPage");
+    RegisterCirclePage<CLadRampGenPage>("CLadRampGenPage");
     RegisterCirclePage<CLadMoveConstantDataPage>("CLadMoveConstantDataPage");
     RegisterCirclePage<CLadFindMinMaxPage>("CLadFindMinMaxPage");
     RegisterCirclePage<CLadFlasherPage>("CLadFlasherPage");
