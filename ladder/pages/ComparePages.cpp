@@ -12,6 +12,7 @@
 #include "ladder/elements/MathElements.h"
 #include "ladder/elements/MoveElements.h"
 #include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
 #include "tags/PlcMemoryType.h"
 #include "platform/ui/WxString.h"
 
@@ -166,6 +167,32 @@ bool CLadValueOperandsPage::CheckTagType(size_t row, const std::string& message)
     return true;
 }
 
+bool CLadValueOperandsPage::CheckAllRows()
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const std::string& name = m_rows[row].tagCaption;
+        if (m_operands[row]->IsTag()) {
+            if (!CheckTag(row) ||
+                (m_rows[row].operandKind == 0 &&
+                 !CheckTagType(row, name + "'s tag data type doesn't match with selected data type for element")))
+                return false;
+        } else if (!CheckConstant(row, name + " Value is not Valid.", plat::MB_ICONSTOP)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CLadValueOperandsPage::ClearUnusedHalves()
+{
+    for (CValueOperand* operand : m_operands) {
+        if (operand->IsTag())
+            operand->constant = {};
+        else
+            operand->tagId = 0;
+    }
+}
+
 // ---- compare -----------------------------------------------------------------------------------
 
 CLadCompPage::CLadCompPage(wxWindow* book)
@@ -247,25 +274,12 @@ bool CLadCompareValuesPage::OnApply()
     if (m_pDataType == nullptr || m_pTagControl == nullptr)
         return CLadInstructionPage::OnApply();
     StoreTypeAndFormat();
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        const std::string& name = m_rows[row].tagCaption;
-        if (m_operands[row]->IsTag()) {
-            if (!CheckTag(row) ||
-                !CheckTagType(row, name + "'s tag data type doesn't match with selected data type for element"))
-                return false;
-        } else if (!CheckConstant(row, name + " Value is not Valid.", plat::MB_ICONSTOP)) {
-            return false;
-        }
-    }
+    if (!CheckAllRows())
+        return false;
     for (size_t i = 0; i < m_results.size(); ++i)
         if (!CheckResult(i))
             return false;
-    for (CValueOperand* operand : m_operands) {
-        if (operand->IsTag())
-            operand->constant = {};
-        else
-            operand->tagId = 0;
-    }
+    ClearUnusedHalves();
     return CLadInstructionPage::OnApply();
 }
 
@@ -531,18 +545,8 @@ bool CLadRampGenPage::OnApply()
         return CLadInstructionPage::OnApply();
     element->m_nRampTimeBase = static_cast<uint8_t>(std::max(0, GetDlgItemSel(kIdTimeBase)));
     StoreTypeAndFormat();
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        const std::string& name = m_rows[row].tagCaption;
-        const bool ownKind = m_rows[row].operandKind != 0;
-        if (m_operands[row]->IsTag()) {
-            if (!CheckTag(row) ||
-                (!ownKind &&
-                 !CheckTagType(row, name + "'s tag data type doesn't match with selected data type for element")))
-                return false;
-        } else if (!CheckConstant(row, name + " Value is not Valid.", plat::MB_ICONSTOP)) {
-            return false;
-        }
-    }
+    if (!CheckAllRows())
+        return false;
     if (!CheckResult(0))
         return false;
     if (tags->GetTagDataType(element->m_nCurrentOutputTagId, 91, true) != element->m_nDataType) {
@@ -553,16 +557,60 @@ bool CLadRampGenPage::OnApply()
     }
     if (!RefreshReserved() || !CheckResult(1))
         return false;
-    for (CValueOperand& operand : element->m_operands) {
-        if (operand.IsTag())
-            operand.constant = {};
-        else
-            operand.tagId = 0;
-    }
+    ClearUnusedHalves();
     if (!element->IsSoftStart()) {
         element->m_operands[4].constant = {};
         element->m_operands[4].tagId = 0;
     }
+    return CLadInstructionPage::OnApply();
+}
+
+// ---- scale linear -------------------------------------------------------------------------------
+
+CLadScaleLinearPage::CLadScaleLinearPage(wxWindow* book)
+    : CLadValueOperandsPage(book, kDialogId, "Scales the Input Value to the Output Value using a 2 point reference.",
+                            {{"Input Tag", "Input", true},
+                             {"Point 1 Input", "Point 1 Input", false},
+                             {"Point 2 Input", "Point 2 Input", false},
+                             {"Point 1 Output", "Point 1 Output", false},
+                             {"Point 2 Output", "Point 2 Output", false}},
+                            {{"Output Tag", "Output", 91, true}}, 0)
+{
+    AddText(PageSizer(), wxID_ANY,
+            "Point 1:    Input Value = 1, Output Value = 10\nPoint 2:    Input Value = 5, Output Value = 50");
+    AddText(PageSizer(), wxID_ANY, "Result:     If Input Value = 53, then Output Value = 530");
+    AddText(PageSizer(), wxID_ANY,
+            "Point 1 Input, Point 1 Output, Point 2 Input and Point 2 Output must be of same data type.");
+}
+
+void CLadScaleLinearPage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawScaleLinear*>(m_pElement);
+    if (element == nullptr)
+        return;
+    m_pDataType = &element->m_nDataType;
+    m_pDisplayFormat = &element->m_nDisplayFormat;
+    for (CValueOperand& operand : element->m_operands)
+        m_operands.push_back(&operand);
+    m_resultTags = {&element->m_nOutputTagId};
+    InitValueRows();
+}
+
+bool CLadScaleLinearPage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawScaleLinear*>(m_pElement);
+    const CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    StoreTypeAndFormat();
+    if (!CheckAllRows() || !CheckResult(0))
+        return false;
+    if (tags->GetTagDataType(element->m_nOutputTagId, 91, true) != element->m_nDataType) {
+        LadderPageMessage("Output's tag data type doesn't match with selected data type for element", plat::MB_ICONSTOP);
+        FocusItem(kIdResultFirst);
+        return false;
+    }
+    ClearUnusedHalves();
     return CLadInstructionPage::OnApply();
 }
 

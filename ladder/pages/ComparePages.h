@@ -67,6 +67,12 @@ protected:
     bool CheckConstant(size_t row, const std::string& message, uint32_t icon);
     /// A tag row's tag has the element's data type; false after the message.
     bool CheckTagType(size_t row, const std::string& message);
+    /// Every row in order: a tag passes the tag check and has the element's
+    /// type (rows of their own kind excepted); a constant parses
+    /// ("%s Value is not Valid."). False at the first that does not.
+    bool CheckAllRows();
+    /// The constant of a tag row and the tag of a constant row become 0.
+    void ClearUnusedHalves();
     [[nodiscard]] bool CheckTag(size_t row) { return m_pTagControl->ValidateTag(static_cast<int>(row), true); }
     [[nodiscard]] bool CheckResult(size_t index)
     {
@@ -145,6 +151,16 @@ private:
     bool RefreshReserved();
     std::unique_ptr<CLadTagComboSet> m_pComboSet;
     std::unique_ptr<CLadMemberListView> m_pListView;
+};
+
+class CLadScaleLinearPage : public CLadValueOperandsPage {
+public:
+    static constexpr int kDialogId = 859;
+    explicit CLadScaleLinearPage(wxWindow* book);
+    bool OnApply() override;
+
+protected:
+    void InitPage() override;
 };
 
 class CLadLimitPage : public CLadValueOperandsPage {

@@ -31,6 +31,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadNotAbsolutePage>("CLadNotAbsolutePage");
     RegisterCirclePage<CLadMoveBitPage>("CLadMoveBitPage");
     RegisterCirclePage<CLadRampGenPage>("CLadRampGenPage");
+    RegisterCirclePage<CLadScaleLinearPage>("CLadScaleLinearPage");
     RegisterCirclePage<CLadMoveConstantDataPage>("CLadMoveConstantDataPage");
     RegisterCirclePage<CLadFindMinMaxPage>("CLadFindMinMaxPage");
     RegisterCirclePage<CLadFlasherPage>("CLadFlasherPage");

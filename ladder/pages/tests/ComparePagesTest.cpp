@@ -7,6 +7,7 @@
 #include "ladder/elements/MathElements.h"
 #include "ladder/elements/MoveElements.h"
 #include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
 #include "ladder/pages/ComparePages.h"
 #include "platform/base/File.h"
 #include "tags/DataTypes.h"
@@ -319,6 +320,31 @@ TEST_F(ComparePagesTest, RampGeneratorFollowsMaxOutputAndReservesTagsAfterTheOut
     EXPECT_EQ(stored->m_operands[4].constant, ValueImage{});
     EXPECT_EQ(stored->m_nCurrentOutputTagId, 17u);
     EXPECT_EQ(stored->m_nOverflowTagId, 18u);
+}
+
+TEST_F(ComparePagesTest, ScaleLinearPointsFollowTheInputType)
+{
+    auto scale = [&](const char* point) {
+        return [point](CLadScaleLinearPage& page) {
+            EXPECT_FALSE(page.GetDlgItem(ValuesPage::ValueId(0, ValuesPage::kOffConstant))->IsShown());
+            PickTag(page, ValuesPage::ValueId(0, ValuesPage::kOffCombo), "S16A");
+            SetConstant(page, 1, "1");
+            SetConstant(page, 2, point);
+            SetConstant(page, 3, "10");
+            SetConstant(page, 4, "50");
+            PickTag(page, ValuesPage::kIdResultFirst, "S16OUT");
+        };
+    };
+    CLadDrawScaleLinear linear;
+    EXPECT_EQ(Refusal<CLadScaleLinearPage>(linear, scale("40000")), "Point 2 Input Value is not Valid.");
+    EXPECT_EQ(Refusal<CLadScaleLinearPage>(linear, scale("5")), "");
+    const auto stored = ReadBack(linear);
+    EXPECT_EQ(stored->m_nDataType, SIGNED_INT_16);
+    EXPECT_EQ(stored->m_operands[0].tagId, 10u);
+    EXPECT_EQ(stored->m_operands[2].source, 0);
+    EXPECT_EQ(stored->m_operands[2].constant, (ValueImage{5, 0, 0, 0}));
+    EXPECT_EQ(stored->m_operands[4].constant, (ValueImage{50, 0, 0, 0}));
+    EXPECT_EQ(stored->m_nOutputTagId, 17u);
 }
 
 }  // namespace
