@@ -37,6 +37,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadFlasherPage>("CLadFlasherPage");
     RegisterCirclePage<CLadFormatConversionPage>("CLadFormatConversionPage");
     RegisterCirclePage<CLadForPage>("CLadForPage");
+    RegisterCirclePage<CLadConversionPage>("CLadConversionPage");
     RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");

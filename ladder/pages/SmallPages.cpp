@@ -311,6 +311,122 @@ bool CLadFormatConversionPage::OnApply()
     return CLadInstructionPage::OnApply();
 }
 
+// ---- data type conversion ---------------------------------------------------------------------
+
+CLadConversionPage::CLadConversionPage(wxWindow* book) : CLadInstructionPage(book, kDialogId, "Instruction details")
+{
+    AddText(PageSizer(), wxID_ANY, "Copy value of Source to Result, and convert to the data type of  Result tag");
+    auto* tags = new wxFlexGridSizer(2, 4, 6);
+    SmallPageTagRow(*this, *tags, "Source", kIdSource);
+    SmallPageTagRow(*this, *tags, "Result", kIdResult);
+    PageSizer().Add(tags, 0, wxALL, 6);
+    AddText(PageSizer(), kIdFloatGroup, "If Source is float type");
+    auto* round = new wxBoxSizer(wxHORIZONTAL);
+    round->Add(new wxRadioButton(this, kIdRound, "Round Converted value to nearest integer", wxDefaultPosition,
+                                 wxDefaultSize, wxRB_GROUP),
+               0, wxALL, 4);
+    round->Add(new wxRadioButton(this, kIdTruncate, "Truncate"), 0, wxALL, 4);
+    PageSizer().Add(round);
+    AddText(PageSizer(), kIdAsciiGroup, "If Result is ASCII type");
+    auto* ascii = new wxFlexGridSizer(2, 4, 6);
+    AddText(*ascii, kIdDigitsLabel, "Number of digits");
+    ascii->Add(new wxTextCtrl(this, kIdDigits, wxString(), wxDefaultPosition, wxSize(70, -1)));
+    AddText(*ascii, kIdDecimalLabel, "Decimal position");
+    ascii->Add(new wxTextCtrl(this, kIdDecimal, wxString(), wxDefaultPosition, wxSize(70, -1)));
+    AddText(*ascii, kIdJustifyLabel, "Justification");
+    const wxString justifications[] = {"Leading Zeros", "Leading Spaces", "Trailing Spaces"};
+    ascii->Add(new wxChoice(this, kIdJustify, wxDefaultPosition, wxSize(150, -1), 3, justifications));
+    PageSizer().Add(ascii, 0, wxALL, 6);
+}
+
+void CLadConversionPage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawConversion*>(m_pElement);
+    if (element == nullptr)
+        return;
+    m_pTagControl = &AddTagControl(2);
+    m_pTagControl->BindCombo(0, &element->m_nSourceTagId, element->m_nSourceOperandKind, GetDlgItem(kIdSource), "Source");
+    m_pTagControl->BindCombo(1, &element->m_nResultTagId, element->m_nResultOperandKind, GetDlgItem(kIdResult), "Result");
+    SetDlgItemInt(kIdDigits, element->m_nDigits);
+    SetDlgItemInt(kIdDecimal, element->m_nDecimalPosition);
+    SetDlgItemSel(kIdJustify, std::clamp(element->m_nJustification, 0, 2));
+    CheckRadioButton(kIdRound, kIdTruncate, element->m_bRound == 1 ? kIdRound : kIdTruncate);
+    ApplyOptionRule();
+}
+
+void CLadConversionPage::ApplyOptionRule()
+{
+    auto* element = dynamic_cast<CLadDrawConversion*>(m_pElement);
+    const CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr)
+        return;
+    const CTagList* source = tags->GetTagById(element->m_nSourceTagId, true);
+    const CTagList* result = tags->GetTagById(element->m_nResultTagId, true);
+    const bool floatSource = source != nullptr && source->m_nDataType == FLOATING_PT_32;
+    for (int id : {kIdFloatGroup, kIdRound, kIdTruncate})
+        EnableDlgItem(id, floatSource);
+    const bool asciiResult = result != nullptr && result->m_nDataType == ASCII_STRING;
+    for (int id : {kIdAsciiGroup, kIdDigitsLabel, kIdDigits, kIdDecimalLabel, kIdDecimal, kIdJustifyLabel, kIdJustify})
+        EnableDlgItem(id, asciiResult);
+    std::vector<uint32_t> types;
+    for (uint32_t type : {ASCII_STRING, FLOATING_PT_32, UNSIGNED_INT_32, SIGNED_INT_32, SIGNED_INT_16, UNSIGNED_INT_16})
+        if (source == nullptr || source->m_nDataType != type)
+            types.push_back(type);
+    if (auto* combo = dynamic_cast<CTagComboBox*>(GetDlgItem(kIdResult)))
+        combo->SetAllowedDataTypes(types);
+}
+
+bool CLadConversionPage::OnKillActive()
+{
+    const bool result = CLadInstructionPage::OnKillActive();
+    ApplyOptionRule();
+    return result;
+}
+
+bool CLadConversionPage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawConversion*>(m_pElement);
+    const CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    if (!m_pTagControl->ValidateTag(0, true) || !m_pTagControl->ValidateTag(1, true))
+        return false;
+    element->m_nSourceDataType = tags->GetTagDataType(element->m_nSourceTagId, element->m_nSourceOperandKind, true);
+    element->m_nResultDataType = tags->GetTagDataType(element->m_nResultTagId, element->m_nResultOperandKind, true);
+    if (element->m_nSourceDataType == element->m_nResultDataType) {
+        LadderPageMessage("Both tags can not have the same data type", plat::MB_ICONSTOP);
+        return false;
+    }
+    auto readNumber = [this](int id) {
+        bool ok = false;
+        const int value = GetDlgItemInt(id, &ok);
+        return ok ? value : 0;
+    };
+    element->m_nDigits = readNumber(kIdDigits);
+    if (element->m_nDigits >= 256) {
+        LadderPageMessage("Total digits can not be more than 255", 0);
+        return false;
+    }
+    element->m_nDecimalPosition = readNumber(kIdDecimal);
+    if (element->m_nDecimalPosition > element->m_nDigits) {
+        LadderPageMessage("Decimal position value can not be more than number of digits", 0);
+        return false;
+    }
+    element->m_nResultStringLength = 0;
+    if (element->m_nResultDataType == ASCII_STRING) {
+        const CTagList* result = tags->GetTagById(element->m_nResultTagId, true);
+        element->m_nResultStringLength = static_cast<uint8_t>(result != nullptr ? result->m_nCharCount : 0);
+        if (element->m_nDigits > element->m_nResultStringLength) {
+            LadderPageMessage("Number of digits should be less than or equal to number of characters defined in result tag",
+                              0);
+            return false;
+        }
+    }
+    element->m_nJustification = std::max(0, GetDlgItemSel(kIdJustify));
+    element->m_bRound = IsDlgButtonChecked(kIdRound) == plat::ui::BST_CHECKED ? 1 : 0;
+    return CLadInstructionPage::OnApply();
+}
+
 // ---- for loop ---------------------------------------------------------------------------------
 
 CLadForPage::CLadForPage(wxWindow* book) : CLadInstructionPage(book, kDialogId, "Instruction Details")

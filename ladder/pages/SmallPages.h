@@ -75,6 +75,35 @@ private:
     CTagControl* m_pTagControl = nullptr;
 };
 
+class CLadConversionPage : public CLadInstructionPage {
+public:
+    static constexpr int kDialogId = 578;
+    static constexpr int kIdSource = 3340;
+    static constexpr int kIdResult = 3341;
+    static constexpr int kIdFloatGroup = 3342;
+    static constexpr int kIdRound = 3343;
+    static constexpr int kIdTruncate = 3344;
+    static constexpr int kIdAsciiGroup = 3345;
+    static constexpr int kIdDigitsLabel = 3346;
+    static constexpr int kIdDigits = 3347;
+    static constexpr int kIdDecimalLabel = 3348;
+    static constexpr int kIdDecimal = 3349;
+    static constexpr int kIdJustifyLabel = 3350;
+    static constexpr int kIdJustify = 3351;
+
+    explicit CLadConversionPage(wxWindow* book);
+    bool OnApply() override;
+    bool OnKillActive() override;
+    void ApplyOptionRule();
+
+protected:
+    void InitPage() override;
+    void OnTagChanged(CTagControl&, int) override { ApplyOptionRule(); }
+
+private:
+    CTagControl* m_pTagControl = nullptr;
+};
+
 class CLadForPage : public CLadInstructionPage {
 public:
     static constexpr int kDialogId = 102;

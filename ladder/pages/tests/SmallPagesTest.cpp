@@ -25,6 +25,8 @@ protected:
         AddRegisterTag(14, "U16B", UNSIGNED_INT_16, 41);
         AddRegisterTag(15, "BCD", BCD_INT_16, 42);
         AddRegisterTag(16, "FLBASE", UNSIGNED_INT_16, 60);
+        AddRegisterTag(17, "F32IN", FLOATING_PT_32, 70);
+        AddRegisterTag(18, "TEXT8", ASCII_STRING, 80)->m_nCharCount = 8;
         AddProjectTag(20, "RESET", DISCRETE);
         AddProjectTag(21, "LAMP", DISCRETE);
     }
@@ -149,6 +151,44 @@ TEST_F(SmallPagesTest, ForLoopCountChecks)
     EXPECT_EQ(loop.m_nIsTag, 0);
     EXPECT_EQ(loop.m_nTagId, 0u);
     EXPECT_EQ(loop.GetConstantWord(), 12);
+}
+
+TEST_F(SmallPagesTest, ConversionTypesDigitsAndTheAsciiLength)
+{
+    using Page = CLadConversionPage;
+    auto convert = [](const char* source, const char* result, const char* digits, const char* decimal) {
+        return [=](Page& page) {
+            PickTag(page, Page::kIdResult, result);
+            PickTag(page, Page::kIdSource, source);
+            SetText(page, Page::kIdDigits, digits);
+            SetText(page, Page::kIdDecimal, decimal);
+        };
+    };
+    CLadDrawConversion conversion;
+    EXPECT_EQ(Refusal<Page>(conversion, convert("U16A", "U16B", "5", "0")), "Both tags can not have the same data type");
+    EXPECT_EQ(Refusal<Page>(conversion, convert("U16A", "F32IN", "256", "0")), "Total digits can not be more than 255");
+    EXPECT_EQ(Refusal<Page>(conversion, convert("U16A", "F32IN", "4", "5")),
+              "Decimal position value can not be more than number of digits");
+    EXPECT_EQ(Refusal<Page>(conversion, convert("F32IN", "TEXT8", "10", "0")),
+              "Number of digits should be less than or equal to number of characters defined in result tag");
+    EXPECT_EQ(Refusal<Page>(conversion, [&](Page& page) {
+                  convert("F32IN", "TEXT8", "8", "2")(page);
+                  EXPECT_TRUE(page.GetDlgItem(Page::kIdRound)->IsEnabled());
+                  EXPECT_TRUE(page.GetDlgItem(Page::kIdDigits)->IsEnabled());
+                  page.CheckRadioButton(Page::kIdRound, Page::kIdTruncate, Page::kIdTruncate);
+                  page.SetDlgItemSel(Page::kIdJustify, 2);
+              }),
+              "accepted");
+    const auto read = ReadBack(conversion);
+    EXPECT_EQ(read->m_nSourceDataType, FLOATING_PT_32);
+    EXPECT_EQ(read->m_nResultDataType, ASCII_STRING);
+    EXPECT_EQ(read->m_nDigits, 8);
+    EXPECT_EQ(read->m_nDecimalPosition, 2);
+    EXPECT_EQ(read->m_nJustification, 2);
+    EXPECT_EQ(read->m_bRound, 0);
+    EXPECT_EQ(read->m_nResultStringLength, 8);
+    EXPECT_EQ(read->m_nSourceTagId, 17u);
+    EXPECT_EQ(read->m_nResultTagId, 18u);
 }
 
 }  // namespace
