@@ -33,6 +33,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadRampGenPage>("CLadRampGenPage");
     RegisterCirclePage<CLadScaleLinearPage>("CLadScaleLinearPage");
     RegisterCirclePage<CLadMoveConstantDataPage>("CLadMoveConstantDataPage");
+    RegisterCirclePage<CLadStringBlockPage>("CLadStringBlockPage");
     RegisterCirclePage<CLadFindMinMaxPage>("CLadFindMinMaxPage");
     RegisterCirclePage<CLadFlasherPage>("CLadFlasherPage");
     RegisterCirclePage<CLadFormatConversionPage>("CLadFormatConversionPage");

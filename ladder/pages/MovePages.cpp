@@ -11,6 +11,8 @@
 #include "app/AppMessages.h"
 #include "app/TextUtil.h"
 #include "ladder/elements/MoveElements.h"
+#include "ladder/elements/StringBlock.h"
+#include "tags/PlcMemoryType.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -318,6 +320,152 @@ bool CLadMoveConstantDataPage::OnApply()
                           "limit. Please reduce number of values to move or lower the address limit",
                           plat::MB_ICONSTOP);
         return false;
+    }
+    return CLadInstructionPage::OnApply();
+}
+
+// ---- string block ------------------------------------------------------------------------------
+
+CLadStringBlockPage::CLadStringBlockPage(wxWindow* book) : CLadInstructionPage(book, kDialogId, "Instruction Details")
+{
+    AddText(PageSizer(), kIdDescription, {});
+    auto* grid = new wxFlexGridSizer(2, 4, 8);
+    AddText(*grid, kIdFirstGroup, "Source (Src)");
+    AddTagCombo(*grid, kIdFirst, 180);
+    AddText(*grid, kIdSecondGroup, "Destination (Dest)");
+    AddTagCombo(*grid, kIdSecond, 180);
+    AddText(*grid, kIdCountLabel, "Number of elements to move");
+    grid->Add(new wxTextCtrl(this, kIdCount, wxString(), wxDefaultPosition, wxSize(80, -1)));
+    AddText(*grid, kIdDataTypeLabel, "Data Type");
+    grid->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(160, -1)));
+    AddText(*grid, kIdFormatLabel, "Display Type");
+    grid->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(100, -1)));
+    PageSizer().Add(grid, 0, wxALL, 6);
+    AddText(PageSizer(), kIdNote, "Destination must be of same data type");
+}
+
+void CLadStringBlockPage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawStringBlock*>(m_pElement);
+    if (element == nullptr)
+        return;
+    const int32_t kind = element->m_nKind;
+    const char* description = kind == 28 ? "Move (copy) a block of \"Number-of-Elements\" starting from the address of "
+                                           "\"Source\" to the memory area starting at the address of \"Destination\""
+                              : kind == 36 ? "Move up to \"Number-of-Characters\" starting from Source Address to the "
+                                             "memory area starting from Destination Address. Each register holds two "
+                                             "characters."
+                              : kind == 37 ? "String compare instruction compares two strings. If the strings are "
+                                             "identical, Power flows through the instruction."
+                              : kind == 38 ? "Instruction computes Length of a null-terminated string stored at an "
+                                             "address starting at String."
+                                           : "";
+    SetDlgItemText(kIdDescription, description);
+    ShowDlgItem(kIdDescription, *description != '\0');
+    SetDlgItemText(kIdFirstGroup, kind == 37 ? "Source 1 (Src1)" : kind == 38 ? "String (Str)" : "Source (Src)");
+    SetDlgItemText(kIdSecondGroup, kind == 37   ? "Source 2 (Src2)"
+                                   : kind == 38 ? "Save Length in (Len)"
+                                                : "Destination (Dest)");
+    SetDlgItemText(kIdNote, kind == 37 ? "Source 2 must be of same data type" : "Destination must be of same data type");
+    ShowDlgItem(kIdNote, kind != 38);
+    SetDlgItemText(kIdCountLabel, kind == 28 ? "Number of elements to move" : "Number of characters");
+    ShowDlgItem(kIdCountLabel, kind != 38);
+    ShowDlgItem(kIdCount, kind != 38);
+    for (int id : {kIdDataTypeLabel, kIdDataType, kIdFormatLabel, kIdFormat})
+        ShowDlgItem(id, kind == 28);
+    m_pTagControl = &AddTagControl(2);
+    m_pTagControl->BindCombo(0, &element->m_nOperand1TagId, element->m_nOperand1Kind, GetDlgItem(kIdFirst), "Source");
+    m_pTagControl->BindCombo(1, &element->m_nOperand2TagId, element->m_nOperand2Kind, GetDlgItem(kIdSecond), "Result");
+    if (kind == 28) {
+        FillDataTypeChoice(kIdDataType, element->m_nDataType, element->m_nOperand1Kind);
+        EnableDlgItem(kIdDataType, false);
+        FillFormatChoice(kIdFormat, static_cast<uint32_t>(element->m_nDisplayFormat), element->m_nDataType);
+    }
+    SetDlgItemText(kIdCount, std::to_string(element->m_nCount));
+}
+
+void CLadStringBlockPage::OnTagChanged(CTagControl&, int index)
+{
+    auto* element = dynamic_cast<CLadDrawStringBlock*>(m_pElement);
+    const CTagDialogUtilities* tags = GetTagUtil();
+    if (index != 0 || element == nullptr || tags == nullptr)
+        return;
+    if (element->m_nOperand1TagId != 0)
+        SelectDataTypeChoice(GetDlgItem(kIdDataType),
+                             tags->GetTagDataType(element->m_nOperand1TagId, element->m_nOperand1Kind, true));
+    const int dataType = GetDataTypeChoice(kIdDataType);
+    FillFormatChoice(kIdFormat, GetFormatChoice(kIdFormat, dataType), dataType);
+    if (element->IsMoveBlock())
+        if (auto* second = dynamic_cast<CTagComboBox*>(GetDlgItem(kIdSecond)))
+            second->SetAllowedDataType(static_cast<uint32_t>(dataType));
+}
+
+bool CLadStringBlockPage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawStringBlock*>(m_pElement);
+    CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    if (!m_pTagControl->ValidateAllTags())
+        return false;
+    const int32_t kind = element->m_nKind;
+    int count = element->m_nCount;
+    if (kind != 38) {
+        bool ok = false;
+        count = plat::ui::ParseItemInt(GetDlgItemText(kIdCount), false, &ok);
+        if (!ok || count < 1 || count > 65535) {
+            LadderPageMessage("Please enter an integer between 1 and 65535.", plat::MB_ICONEXCLAMATION);
+            FocusItem(kIdCount);
+            return false;
+        }
+    }
+    if (kind == 28 && count > kMaxBlockCount) {
+        LadderPageMessage("Invalid Number of Elements\nMaximun number of elements allowed is 128!", plat::MB_ICONSTOP);
+        FocusItem(kIdCount);
+        return false;
+    }
+    element->m_nCount = count;
+    const CTagList* first = tags->GetTagById(element->m_nOperand1TagId, true);
+    const CTagList* second = tags->GetTagById(element->m_nOperand2TagId, true);
+    if (kind == 28) {
+        element->m_nDataType = GetDataTypeChoice(kIdDataType);
+        element->m_nDisplayFormat = static_cast<int32_t>(GetFormatChoice(kIdFormat, element->m_nDataType));
+        if (tags->GetTagDataType(element->m_nOperand1TagId, element->m_nOperand1Kind, true) != element->m_nDataType) {
+            LadderPageMessage("Source's tag data type doesn't match with selected data type for element", plat::MB_ICONSTOP);
+            return false;
+        }
+        if (tags->GetTagDataType(element->m_nOperand2TagId, element->m_nOperand2Kind, true) != element->m_nDataType) {
+            LadderPageMessage("Result tag data type doesn't match with selected data type for element", plat::MB_ICONSTOP);
+            return false;
+        }
+    }
+    if (kind == 36) {
+        const int firstChars = first != nullptr ? first->m_nCharCount : 0;
+        if (count > firstChars || (second != nullptr && count > second->m_nCharCount)) {
+            LadderPageMessage("Number of characters being moved should be less than number of characters defined in both "
+                              "source and destination addresses.",
+                              plat::MB_ICONSTOP);
+            return false;
+        }
+    }
+    if (kind == 28) {
+        auto unlimited = [](const CTagList* tag) {
+            const uint8_t* address = tag != nullptr ? tag->GetAddressBytes() : nullptr;
+            return address != nullptr && (address[0] == PLC_MEMORY_XR || address[0] == PLC_MEMORY_HASH_R);
+        };
+        const auto elements = static_cast<uint32_t>(count);
+        if (!unlimited(first) && !IsTagWithinPlcLimit(*tags, element->m_nOperand1TagId, elements)) {
+            LadderPageMessage("Moving elements from source register results in exceeding source address limit. Please "
+                              "reduce number of elements to move or lower the address limit",
+                              plat::MB_ICONSTOP);
+            return false;
+        }
+        if (!unlimited(second) && !IsTagWithinPlcLimit(*tags, element->m_nOperand2TagId, elements)) {
+            LadderPageMessage("Moving elements to destination register results in exceeding destination address limit. "
+                              "Please reduce number of elements to move or lower the address limit",
+                              plat::MB_ICONSTOP);
+            return false;
+        }
     }
     return CLadInstructionPage::OnApply();
 }

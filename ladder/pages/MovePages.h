@@ -64,3 +64,31 @@ protected:
 private:
     CTagControl* m_pTagControl = nullptr;
 };
+
+class CLadStringBlockPage : public CLadInstructionPage {
+public:
+    static constexpr int kDialogId = 525;
+    static constexpr int kIdDescription = 3430;
+    static constexpr int kIdFirstGroup = 3431;
+    static constexpr int kIdFirst = 3432;
+    static constexpr int kIdSecondGroup = 3433;
+    static constexpr int kIdSecond = 3434;
+    static constexpr int kIdNote = 3435;
+    static constexpr int kIdCountLabel = 3436;
+    static constexpr int kIdCount = 3437;
+    static constexpr int kIdDataTypeLabel = 3438;
+    static constexpr int kIdDataType = 3439;
+    static constexpr int kIdFormatLabel = 3440;
+    static constexpr int kIdFormat = 3441;
+    static constexpr int kMaxBlockCount = 128;
+
+    explicit CLadStringBlockPage(wxWindow* book);
+    bool OnApply() override;
+
+protected:
+    void InitPage() override;
+    void OnTagChanged(CTagControl& control, int index) override;
+
+private:
+    CTagControl* m_pTagControl = nullptr;
+};

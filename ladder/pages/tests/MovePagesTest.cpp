@@ -4,6 +4,7 @@
 
 #include "PagesTestFixture.h"
 #include "ladder/elements/MoveElements.h"
+#include "ladder/elements/StringBlock.h"
 #include "ladder/pages/MovePages.h"
 #include "tags/DataTypes.h"
 #include "tags/PlcMemoryType.h"
@@ -25,8 +26,13 @@ protected:
         const uint8_t ofRegister[4] = {PLC_MEMORY_R, 0, 10, 3};
         bit->SetAddressBytes(4, ofRegister);
         // Destinations of the second PLC: no address-limit question.
-        for (const auto& [id, name, type] : {std::tuple{20u, "TABLE16", UNSIGNED_INT_16}, {21u, "TABLE32", SIGNED_INT_32}})
+        for (const auto& [id, name, type] : {std::tuple{20u, "TABLE16", UNSIGNED_INT_16}, {21u, "TABLE32", SIGNED_INT_32},
+                                             {22u, "S16BLOCK", SIGNED_INT_16}, {23u, "U16BLOCK", UNSIGNED_INT_16}})
             AddProjectTag(id, name, type)->m_nIoType = TAG_IO_PLC2;
+        for (const auto& [id, name, chars] : {std::tuple{30u, "TEXT16", 16}, {31u, "TEXT40", 40}}) {
+            CTagList* text = AddProjectTag(id, name, ASCII_STRING);
+            text->m_nCharCount = chars;
+        }
     }
     template <class Page>
     std::string Refusal(CDrawObjLad& element, const std::function<void(Page&)>& edit)
@@ -124,9 +130,47 @@ TEST_F(MovePagesTest, LongLinesBreakAtABlankOrAtOneHundredCharacters)
     ASSERT_EQ(digits.size(), 2u);
     EXPECT_EQ(digits[0].size(), 100u);
     EXPECT_EQ(digits[1].size(), 50u);
-    const std::vector<std::string> words = Page::SplitConstantLines(std::string(95, '2') + " 3333333333");
+    std::string worded(95, '2');
+    worded.append(" 3333333333");
+    const std::vector<std::string> words = Page::SplitConstantLines(worded);
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[1], "3333333333");
+}
+
+TEST_F(MovePagesTest, StringBlockCountsAndTypes)
+{
+    using Page = CLadStringBlockPage;
+    auto block = [](const char* source, const char* destination, const char* count) {
+        return [=](Page& page) {
+            PickTag(page, Page::kIdSecond, destination);
+            PickTag(page, Page::kIdFirst, source);
+            SetText(page, Page::kIdCount, count);
+        };
+    };
+    CLadDrawStringBlock moveBlock(28);
+    EXPECT_EQ(Refusal<Page>(moveBlock, block("TABLE16", "U16BLOCK", "129")),
+              "Invalid Number of Elements\nMaximun number of elements allowed is 128!");
+    EXPECT_EQ(Refusal<Page>(moveBlock, block("TABLE16", "S16BLOCK", "10")),
+              "Result tag data type doesn't match with selected data type for element");
+    EXPECT_EQ(Refusal<Page>(moveBlock, block("TABLE16", "U16BLOCK", "128")), "accepted");
+    EXPECT_EQ(moveBlock.m_nCount, 128);
+    EXPECT_EQ(moveBlock.m_nDataType, UNSIGNED_INT_16);
+
+    CLadDrawStringBlock stringMove(36);
+    EXPECT_EQ(Refusal<Page>(stringMove, block("TEXT16", "TEXT40", "20")),
+              "Number of characters being moved should be less than number of characters defined in both source and "
+              "destination addresses.");
+    EXPECT_EQ(Refusal<Page>(stringMove, block("TEXT16", "TEXT40", "16")), "accepted");
+    EXPECT_EQ(stringMove.m_nCount, 16);
+
+    CLadDrawStringBlock length(38);
+    length.m_nCount = 3;
+    EXPECT_EQ(Refusal<Page>(length, [](Page& page) {
+                  EXPECT_FALSE(page.GetDlgItem(Page::kIdCount)->IsShown());
+                  EXPECT_FALSE(page.GetDlgItem(Page::kIdDataType)->IsShown());
+                  EXPECT_EQ(page.GetDlgItemText(Page::kIdSecondGroup), "Save Length in (Len)");
+              }),
+              "Error T01_1:  Define a valid tag for  Source");
 }
 
 }  // namespace
