@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    // A case family may be named to run only it: compile, files, scan, protocol.
+    // A case family may be named to run only it: compile, files, scan, protocol, modbus.
     const auto wanted = [argc, argv](const char* family) {
         if (argc < 2)
             return true;
@@ -28,6 +28,8 @@ int main(int argc, char** argv)
     }
     if (wanted("protocol"))
         bench::ProtocolCases(rows);
+    if (wanted("modbus"))
+        bench::ModbusCases(rows);
 
     size_t width = 4;
     for (const bench::Row& row : rows)

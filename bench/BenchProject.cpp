@@ -1,5 +1,8 @@
 #include "bench/BenchProject.h"
 
+#include <atomic>
+#include <thread>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -149,6 +152,39 @@ std::unique_ptr<CLadderScreen> Project::MakeScreen(uint32_t rungCount) const
     for (uint32_t n = 1; n <= rungCount; ++n)
         screen->m_rungs.push_back(MakeRung(n));
     return screen;
+}
+
+ClientRun RunClients(int clients, std::chrono::milliseconds time,
+                     const std::function<std::function<bool()>()>& connect)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<bool> failed{false};
+    std::vector<uint64_t> counts(static_cast<size_t>(clients), 0);
+    std::vector<std::thread> threads;
+    const auto start = std::chrono::steady_clock::now();
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            std::function<bool()> step = connect();
+            while (!stop.load(std::memory_order_relaxed)) {
+                if (!step()) {
+                    failed = true;
+                    break;
+                }
+                ++counts[static_cast<size_t>(c)];
+            }
+        });
+    }
+    std::this_thread::sleep_for(time);
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    if (failed)
+        Fail("a client lost its connection");
+    ClientRun run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const uint64_t n : counts)
+        run.requests += n;
+    return run;
 }
 
 double MedianSeconds(int runs, const std::function<void()>& call, const std::function<void()>& after)

@@ -54,6 +54,16 @@ private:
 /// warm up); after, when given, runs untimed behind every call.
 double MedianSeconds(int runs, const std::function<void()>& call, const std::function<void()>& after = {});
 
+/// Clients that each repeat one request for a time, each on a thread of its own.
+struct ClientRun {
+    uint64_t requests = 0;
+    double seconds = 0;
+};
+/// `connect` runs on each client's thread and gives its request step, which answers false when it
+/// fails (the case then fails); whatever the step holds is released on that thread at the end.
+ClientRun RunClients(int clients, std::chrono::milliseconds time,
+                     const std::function<std::function<bool()>()>& connect);
+
 /// One line of the table.
 struct Row {
     std::string what;
@@ -66,6 +76,7 @@ void CompileCases(Project& project, std::vector<Row>& rows);
 void FileCases(Project& project, std::vector<Row>& rows);
 void ScanCases(Project& project, std::vector<Row>& rows);
 void ProtocolCases(std::vector<Row>& rows);
+void ModbusCases(std::vector<Row>& rows);
 
 /// Stops the run with a message: a benchmark over a broken result measures nothing.
 [[noreturn]] void Fail(const std::string& what);

@@ -69,37 +69,17 @@ bool ReadReply(int fd, std::vector<uint8_t>& reply)
 // Requests per second of clients that each send one request and wait for its reply, over and over.
 double RequestsPerSecond(uint16_t port, int clients, const std::vector<uint8_t>& frame)
 {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> failed{false};
-    std::vector<uint64_t> counts(static_cast<size_t>(clients), 0);
-    std::vector<std::thread> threads;
-    const auto start = std::chrono::steady_clock::now();
-    for (int c = 0; c < clients; ++c) {
-        threads.emplace_back([&, c] {
-            const int fd = ConnectLoopback(port);
-            std::vector<uint8_t> reply;
-            while (!stop.load(std::memory_order_relaxed)) {
-                if (::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(frame.size()) ||
-                    !ReadReply(fd, reply)) {
-                    failed = true;
-                    break;
-                }
-                ++counts[static_cast<size_t>(c)];
-            }
-            ::close(fd);
+    const ClientRun run = RunClients(clients, kBenchProtocolRunTime, [&] {
+        auto fd = std::shared_ptr<int>(new int(ConnectLoopback(port)), [](int* p) {
+            ::close(*p);
+            delete p;
         });
-    }
-    std::this_thread::sleep_for(kBenchProtocolRunTime);
-    stop = true;
-    for (std::thread& t : threads)
-        t.join();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (failed)
-        Fail("a protocol client lost its connection");
-    uint64_t total = 0;
-    for (const uint64_t n : counts)
-        total += n;
-    return static_cast<double>(total) / seconds;
+        return std::function<bool()>([fd, &frame, reply = std::vector<uint8_t>()]() mutable {
+            return ::send(*fd, frame.data(), frame.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(frame.size()) &&
+                   ReadReply(*fd, reply);
+        });
+    });
+    return static_cast<double>(run.requests) / run.seconds;
 }
 
 // Answers every frame it receives with a reply of the given bytes, one thread per client.
@@ -183,7 +163,7 @@ void ProtocolCases(std::vector<Row>& rows)
     std::vector<uint8_t> reply;
     double simulator[2] = {};
     {
-        sim::SimulatorHost host(sim::SimulatorOptions{"127.0.0.1", 0}, sim::FlashArea{});
+        sim::SimulatorHost host(sim::SimulatorOptions{"127.0.0.1", 0, "127.0.0.1", 0}, sim::FlashArea{});
         host.Start();
         if (host.EditorPort() == 0)
             Fail("the simulator's server did not open");

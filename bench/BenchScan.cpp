@@ -143,7 +143,7 @@ void ScanCases(Project& project, std::vector<Row>& rows)
         SetInputs(memory, 1);
         ClearOutputs(memory);
         interpreter.ExecuteLadderProgram(0);
-        if (state->programFaultWord != 0)
+        if (state->ProgramFaultWord != 0)
             Fail("the scan program faults");
         const auto r = memory.Array(sim::mem::R);
         const std::vector<uint16_t> scanned(r.begin(), r.end());

@@ -9,6 +9,7 @@ namespace {
 
 std::mutex g_servicesMutex;
 CommServices g_services;
+thread_local CommMessageSink t_messageSink;
 
 CommServices Services()
 {
@@ -49,8 +50,14 @@ CommSettings CurrentCommSettings()
     return services.settings ? services.settings() : CommDefaultSettings();
 }
 
+void SetThreadCommMessageSink(CommMessageSink sink) { t_messageSink = std::move(sink); }
+
 int CommMessageBox(const std::string& text, uint32_t type, uint32_t stringId)
 {
+    if (t_messageSink) {
+        t_messageSink(text, type, stringId);
+        return plat::IDOK;
+    }
     const auto services = Services();
     if (services.messageBox)
         return services.messageBox(text, type, stringId);

@@ -53,6 +53,12 @@ void SetCommServices(CommServices services);
 /// The settings used while no settings service is installed.
 [[nodiscard]] CommSettings& CommDefaultSettings();
 
+/// Messages of the command layer raised on the calling thread go to the sink
+/// instead of a message box while it is set (a worker thread hands them to
+/// the user interface rather than wait on it); the answer is then IDOK.
+using CommMessageSink = std::function<void(const std::string& text, uint32_t type, uint32_t stringId)>;
+void SetThreadCommMessageSink(CommMessageSink sink);
+
 // The services as the layer calls them.
 [[nodiscard]] CommSettings CurrentCommSettings();
 int CommMessageBox(const std::string& text, uint32_t type, uint32_t stringId = 0);

@@ -7,6 +7,8 @@
 
 #include "comm/StatusIdRecord.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +18,7 @@
 
 class CSerialComm;
 class CTextProgressCtrl;
+class CLadderScreen;
 
 /// One tag of the panel's copy of the tag database.
 struct PanelTagEntry {
@@ -50,6 +53,12 @@ public:
     bool OpenConnection();
     void CloseConnection();
     void AbortTransfer();
+    /// Aborts the running exchange and refuses every later one, silently,
+    /// until ResumeAfterCancel: a Cancel that stops a job running on another
+    /// thread at its next step.
+    void CancelJob();
+    void ResumeAfterCancel() { m_bJobCancelled = false; }
+    [[nodiscard]] bool IsJobCancelled() const { return m_bJobCancelled; }
 
     /// The one request/reply call of every command. True on success; a
     /// failure has shown its message (except the answers the caller handles).
@@ -108,6 +117,13 @@ public:
     /// "00-1A-..." from the reply bytes.
     bool ReadMacAddress(std::string& text);
     bool CopyRamToFlash();
+    /// Code 61 between StopIfRunning and AskRestartPlc.
+    bool CopyFlashToRam();
+    /// A running PLC is stopped on the user's word (wasRunning set); true
+    /// when nothing had to be stopped or the stop succeeded.
+    bool StopIfRunning(bool& wasRunning, CCommStatusWindow* statusWindow = nullptr);
+    /// "Do you want to restart the PLC?"; Yes starts it.
+    void AskRestartPlc();
     bool BeginFirmwareUpdate();
     bool EndFirmwareUpdate();
     bool BeginFirmwareUpdate2();
@@ -182,6 +198,35 @@ public:
     bool WriteTagDatabase(std::span<const PanelTagEntry> tags, uint8_t plc1AddressLength, uint8_t plc2AddressLength,
                           const std::vector<std::vector<uint8_t>>& initialValueRecords);
 
+    // ---- project transfer. Defined in online/, beside the ladder, tag and
+    // PLC configuration code they drive; a caller links the online library.
+    /// The whole-project download; memoryCleared is set once the PLC lost its program.
+    bool DownloadProject(CCommStatusWindow* statusWindow, bool& memoryCleared, bool onlineEdit);
+    /// Subroutine limit, compile of every screen, EtherNet/IP check.
+    bool CheckProgramLimits();
+    bool SendAllNetworks(CCommStatusWindow* statusWindow);
+    bool SendNetwork(CLadderScreen& screen, CCommStatusWindow* statusWindow, bool insertNetwork, bool insertRung);
+    bool UploadRegisterBlocks(CCommStatusWindow* statusWindow);
+    bool BuildConfigurationSettings(std::vector<std::vector<uint8_t>>& records);
+    bool WriteDeviceNetwork(CCommStatusWindow* statusWindow);
+    bool SendNetworkFeatureSetup(CCommStatusWindow* statusWindow);
+    /// 1 nothing to send, 2 a network failed to compile, 3 the stop declined,
+    /// 5 the restart failed, 6 a rung transfer failed, 8 the whole download failed, 9 done.
+    int DownloadOnlineEdits(CCommStatusWindow* statusWindow);
+    bool SendModifiedRungs(CCommStatusWindow* statusWindow, int32_t network);
+    /// Reads the PLC's project into the component files of the base path.
+    bool ReadProjectFromPlc(const std::string& basePath, CCommStatusWindow* statusWindow);
+    bool ReadProjectFiles(const std::string& basePath, CCommStatusWindow* statusWindow);
+    bool ReadNetworks(const std::string& basePath, CCommStatusWindow* statusWindow);
+    bool ReadRegistersFromPlc(const std::string& basePath, std::span<const uint8_t> ioConfiguration);
+    bool ReadCounterRegisters(std::span<const uint8_t> ioConfiguration);
+    bool ReadDeviceNetwork(const std::string& basePath);
+    /// True when the user chose to take the PLC's values as initial values.
+    bool CompareTagInitialValuesWithPlc(const std::string& basePath);
+    bool CompareConfigurationWithPlc(const std::string& basePath);
+    /// Code 50: lock (true) or unlock with the password (at most 16 characters).
+    bool LockPanel(const std::string& password, bool lock);
+
     [[nodiscard]] CSerialComm& SerialComm() { return *m_pSerialComm; }
     [[nodiscard]] bool IsConnected() const { return m_bConnected; }
     void SetProgressCtrl(CTextProgressCtrl* progress) { m_pProgressCtrl = progress; }
@@ -210,4 +255,5 @@ private:
     bool m_bConnected = false;
     CCommStatusWindow* m_pStatusWindow = nullptr;
     std::optional<int32_t> m_commModeOverride;
+    std::atomic<bool> m_bJobCancelled{false};
 };

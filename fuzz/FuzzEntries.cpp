@@ -28,6 +28,8 @@
 #include "platform/base/File.h"
 #include "platform/base/Settings.h"
 #include "platform/base/StringTable.h"
+#include "simulator/ModbusSlave.h"
+#include "simulator/PlcRuntime.h"
 #include "platform/base/UserDialogs.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
@@ -180,6 +182,47 @@ void FuzzMemoryImage(std::span<const uint8_t> data)
     image.GetValue(&value, 0, 5, 0);
 }
 
+// A Modbus request as the TCP server hands it on, and the same bytes arriving on the RTU side.
+void FuzzModbusRequest(std::span<const uint8_t> data)
+{
+    static sim::MemoryTypeTable memory;
+    std::array<uint8_t, sim::kModbusPduBytes> reply{};
+    (void)sim::ProcessModbusRequest(data.first(std::min(data.size(), sim::kModbusPduBytes)), memory, reply);
+    sim::RtuFrameCollector rtu;
+    uint32_t now = 0;
+    for (const uint8_t b : data)
+        if (rtu.ReceiveRtuFrame(b, 1, now++, 1000))
+            (void)sim::ProcessModbusRequest(rtu.Frame().first(rtu.Frame().size() - 2), memory, reply);
+}
+
+// The elements of one downloaded rung, scanned twice by the simulator.
+void FuzzSimulatorScan(std::span<const uint8_t> data)
+{
+    static const FuzzScratchFolder documents;
+    std::vector<uint8_t> program = {0, 8, 2, 0, 0, 4, 0, 0};  // the network record
+    const size_t rung = program.size();
+    program.insert(program.end(), {0, 0, 1, 0, 0, 4, 0, 0});
+    program.insert(program.end(), data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(data.size(), 4000)));
+    program.insert(program.end(), {2, 0});  // the end of the rung
+    while (program.size() % 4 != 0)
+        program.push_back(0);
+    const size_t length = program.size() - rung;
+    program[rung] = static_cast<uint8_t>(length >> 8);
+    program[rung + 1] = static_cast<uint8_t>(length);
+    program.insert(program.end(), {0, 4, 3, 0, 0, 4, 4, 0});
+    uint32_t now = 0;
+    sim::PlcRuntime runtime{sim::TickClock([&now] { return now; })};
+    runtime.InitializePlc();
+    runtime.State().dataLog.SetDocumentsFolder(documents.path.string());
+    if (!runtime.State().store.SetRegion(sim::region::Program, program))
+        return;
+    runtime.State().store.RebuildBlockTable();
+    for (int pass = 0; pass < 2; ++pass) {
+        now += 1000;
+        runtime.RunPass();
+    }
+}
+
 void FuzzDeviceFrames(std::span<const uint8_t> data)
 {
     devframe::FrameView view;
@@ -263,6 +306,8 @@ constexpr FuzzTarget kFuzzTargets[] = {
     {"ini", FuzzSettings},
     {"language", FuzzLanguageFile},
     {"mem", FuzzMemoryImage},
+    {"modbus", FuzzModbusRequest},
+    {"sim_scan", FuzzSimulatorScan},
 };
 
 }  // namespace

@@ -137,7 +137,7 @@ CLadSystemAttr& CLadSystemAttr::operator=(const CLadSystemAttr& other)
 void CLadSystemAttr::ResetToDefaults()
 {
     for (auto& network : m_deviceNetworks)
-        network.Reset();
+        network.SetDefaults();
     m_deviceNetworks[1].m_nNetworkType = DEVICE_NETWORK_ETHERNET;
     m_strProtectionPassword.clear();
     m_storedProtectionCipher.clear();

@@ -17,14 +17,14 @@ void ExecContact(InstructionContext& x)
     const uint8_t op = x.e.Opcode();
     if (op >= INST_LDA_IMME_INPUT)
         x.memory.RefreshModuleByInput(p.index);
-    x.pf = ContactFlow(op, p.bit, ReadPoint(x.memory, p), x.pf);
+    x.PowerFlow = ContactFlow(op, p.bit, ReadPoint(x.memory, p), x.PowerFlow);
 }
 
 void ExecCoil(InstructionContext& x)
 {
     const PointRef p = PointAt(x.e, kOperandAt);
     uint16_t value = 0;
-    if (CoilValue(x.e.Opcode(), x.pf, value))
+    if (CoilValue(x.e.Opcode(), x.PowerFlow, value))
         WritePoint(x.memory, p, value);
     if (x.e.Opcode() >= INST_STA_IMME_OUTPUT)
         x.memory.RefreshModuleByOutput(p.index);
@@ -51,15 +51,15 @@ void ExecEdgeContact(InstructionContext& x)
         edge = rising ? (c == 1 && prev == 0) : (c == 0 && prev == 1);
     }
     switch (op) {
-    case INST_LDA_POS: case INST_LDA_NEG: x.pf = edge; break;
-    case INST_OR_POS: case INST_OR_NEG: x.pf |= edge; break;
-    default: x.pf &= edge; break;
+    case INST_LDA_POS: case INST_LDA_NEG: x.PowerFlow = edge; break;
+    case INST_OR_POS: case INST_OR_NEG: x.PowerFlow |= edge; break;
+    default: x.PowerFlow &= edge; break;
     }
 }
 
 void ExecBranchWord(InstructionContext& x)
 {
-    BranchWordStep(x.e.Opcode(), x.memory.WordAt(x.e.U8(4), x.e.Be16(2)), x.pf);
+    BranchWordStep(x.e.Opcode(), x.memory.WordAt(x.e.U8(4), x.e.Be16(2)), x.PowerFlow);
 }
 
 }  // namespace sim

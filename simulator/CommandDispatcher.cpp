@@ -98,27 +98,62 @@ private:
     }
 
     int ReadObject(std::span<const uint8_t> object, size_t max, bool counted);
-    int SystemAttributes();
-    int ClearMemory();
+    int WriteSystemAttributes();
+    int ClearPlcMemory();
     int StageRecord(bool rung, bool replace);
+    int SendRung(bool replace) { return StageRecord(true, replace); }
+    int SendNetworkHeader(bool replace) { return StageRecord(false, replace); }
+    int RebootPlc();
+    int ReadRegionSizes();
+    int ReadTotalled(int region, size_t max);
+    int WriteNetworkAttributes();
+    int ReadNetworkAttributes();
+    int WaitForEvent();
+    int ReadConfigurationSettings();
+    int ReadLogBuffer();
+    int DebugCommand();
+    int ReadMessageDatabase() { return ReadTotalled(region::Messages, 237); }
+    int ReadProjectDataFiles() { return ReadTotalled(region::ProjectData, 234); }
+    int ReadLogDefinition() { return ReadLogBuffer(); }
+    int ReadLogSamples() { return ReadLogBuffer(); }
+    int ReadErrorLog() { return ReadObject(s.errors.Log().Bytes(), 236, true); }
+    int ClearErrorLog()
+    {
+        s.errors.Log().Clear();
+        return res::Ok;
+    }
+    int ReadIoConfiguration();
+    int SendDownloadPhase();
+    int DeleteRung();
+    int DeleteNetwork();
+    int StopPlc();
+    int StartPlc();
     int ReadRung();
     int ReadTexts(bool rungs);
+    int ReadRungTexts() { return ReadTexts(true); }
+    int ReadNetworkNames() { return ReadTexts(false); }
     int ReadNetworkHeader();
     int ReadNetworkCounts();
-    int StatusRecord();
+    int ReadPlcStatusId();
     int ReadPoints(bool bits);
+    int ReadBits() { return ReadPoints(true); }
+    int ReadRegisterRange() { return ReadPoints(false); }
     int ReadTagValues();
     int ForceOrRelease(bool force);
+    int ForceTagValues() { return ForceOrRelease(true); }
+    int ReleaseForcedTags() { return ForceOrRelease(false); }
     int ReadForcedTags();
     int WriteTagValues();
     int WriteRegion();
     int ReadRegion();
-    int PassThrough();
+    int PassThroughRequest();
     int WriteTotalled(int region, bool roundedUp, int noRoom);
-    int ReadMemoryImage();
-    int WriteMemoryImage();
-    int Configuration();
-    int InitialValueSync();
+    int WriteMessageDatabase() { return WriteTotalled(region::Messages, false, res::NoRoom); }
+    int WriteProjectDataFiles() { return WriteTotalled(region::ProjectData, true, res::NoMemory); }
+    int ReadMemoryTypeImage();
+    int WriteMemoryTypeImage();
+    int WriteConfigurationSettings();
+    int SendInitialValueSync();
     int LockPanel();
     int Signature();
     int SerialPassThrough();
@@ -184,7 +219,7 @@ int Command::ReadObject(std::span<const uint8_t> object, size_t max, bool counte
     return Reply(count + at);
 }
 
-int Command::SystemAttributes()
+int Command::WriteSystemAttributes()
 {
     int result = 0;
     if (!BeginFrame(result))
@@ -210,7 +245,7 @@ int Command::SystemAttributes()
     return res::Ok;
 }
 
-int Command::ClearMemory()
+int Command::ClearPlcMemory()
 {
     if (!Has(3))
         return res::BadTotal;
@@ -373,7 +408,7 @@ int Command::ReadNetworkCounts()
     return Reply(5 + 2 * entries);
 }
 
-int Command::StatusRecord()
+int Command::ReadPlcStatusId()
 {
     std::fill_n(r.begin(), kStatusRecordBytes, uint8_t{0});
     const std::array<uint8_t, 12> head = {0x60, 0, 0, 0, 0x41, 0x01, 0x00, 0x08, 0x00, 0x00, 0x00, 0x08};
@@ -584,7 +619,7 @@ int Command::ReadRegion()
     return Reply(at + data);
 }
 
-int Command::PassThrough()
+int Command::PassThroughRequest()
 {
     const auto answer = HandlePassThrough(d, s.memory);
     if (answer.result != passthru::Ok)
@@ -617,7 +652,7 @@ int Command::WriteTotalled(int region, bool roundedUp, int noRoom)
     return res::Ok;
 }
 
-int Command::ReadMemoryImage()
+int Command::ReadMemoryTypeImage()
 {
     int result = 0;
     if (!BeginFrame(result))
@@ -643,7 +678,7 @@ int Command::ReadMemoryImage()
     return Reply(count + 4);
 }
 
-int Command::WriteMemoryImage()
+int Command::WriteMemoryTypeImage()
 {
     int result = 0;
     if (!BeginFrame(result))
@@ -664,7 +699,7 @@ int Command::WriteMemoryImage()
     return res::Ok;
 }
 
-int Command::Configuration()
+int Command::WriteConfigurationSettings()
 {
     int result = 0;
     if (!BeginFrame(result))
@@ -688,7 +723,7 @@ int Command::Configuration()
     return res::Ok;
 }
 
-int Command::InitialValueSync()
+int Command::SendInitialValueSync()
 {
     if (!Has(2))
         return res::BadTotal;
@@ -749,144 +784,195 @@ int Command::SerialPassThrough()
     return res::NoAnswer;
 }
 
-int Command::Run()
+int Command::ReadRegionSizes()
+{
+    uint32_t sum = 0;
+    for (int k = 0; k < kRegionCount; ++k)
+        sum += s.store.RegionSize(k) + 4;
+    r[0] = kRegionCount;
+    PutBe32(r, 1, sum);
+    return Reply(5);
+}
+
+int Command::ReadTotalled(int region, size_t max)
+{
+    const auto bytes = s.store.Region(region);
+    const size_t total = bytes.size() >= 4 ? std::min<size_t>(GetBe32(bytes, 0), bytes.size()) : 0;
+    return ReadObject(bytes.first(total), max, false);
+}
+
+int Command::WriteNetworkAttributes()
+{
+    int result = 0;
+    if (!BeginFrame(result))
+        return result;
+    const size_t countAt = (d[1] & kFlagFirst) ? 3 : 2;
+    if (!Has(countAt + 1))
+        return res::BadTotal;
+    c.transfer.offset += d[countAt];
+    return res::Ok;
+}
+
+int Command::ReadNetworkAttributes()
+{
+    int result = 0;
+    if (!BeginFrame(result))
+        return result;
+    if (!Has(3))
+        return res::BadTotal;
+    r[0] = d[0];
+    r[1] = kFlagFirst | kFlagLast;
+    r[2] = d[2];
+    r[3] = 0;
+    return Reply(4);
+}
+
+int Command::WaitForEvent()
+{
+    if (c.waitHeld)
+        return res::Busy;
+    c.waitHeld = true;
+    c.replyMode = ReplyMode::None;
+    return res::Ok;
+}
+
+int Command::ReadConfigurationSettings()
+{
+    const auto region = s.store.Region(region::Configuration);
+    return ReadObject(region.empty() ? std::span<const uint8_t>(kEmptyConfiguration) : region, 236, true);
+}
+
+int Command::ReadLogBuffer()
+{
+    int result = 0;
+    if (!BeginFrame(result))
+        return result;
+    // The scan steps over the log-buffer instruction, so the log table of region 8 names no buffer.
+    return res::NoLogBuffer;
+}
+
+int Command::DebugCommand()
+{
+    std::vector<uint8_t> reply;
+    const int status = s.breakpoints.DebugCommand(d, s.debug, reply);
+    if (status != dbg::Ok)
+        return status;
+    const size_t n = std::min(reply.size(), r.size());
+    std::copy_n(reply.begin(), n, r.begin());
+    return Reply(n);
+}
+
+int Command::ReadIoConfiguration()
+{
+    const auto region = s.store.Region(region::SystemAttributes);
+    const size_t length = region.size() >= 2 ? std::min<size_t>(GetLe16(region, 0), region.size()) : 0;
+    return ReadObject(region.first(length), 236, true);
+}
+
+int Command::SendDownloadPhase()
+{
+    if (!Has(1))
+        return res::BadTotal;
+    return d[0] == 2 && !s.WriteFlashImage() ? res::FlashFailed : res::Ok;
+}
+
+int Command::DeleteRung()
+{
+    if (!Has(4))
+        return res::BadTotal;
+    return MapProgramEditResult(s.store.DeleteRung(GetBe16(d, 0), GetBe16(d, 2)));
+}
+
+int Command::DeleteNetwork()
+{
+    if (!Has(2))
+        return res::BadTotal;
+    (void)s.store.DeleteNetwork(GetBe16(d, 0));
+    return res::Ok;
+}
+
+int Command::RebootPlc()
+{
+    s.memory.Array(mem::SD)[sys::SD_FirstScan] = 1;
+    s.errors.SetCode(0);
+    return res::Ok;
+}
+
+int Command::StopPlc()
+{
+    s.memory.Array(mem::SD)[sys::SD_Run] = 0;
+    return res::Ok;
+}
+
+int Command::StartPlc()
 {
     const auto sd = s.memory.Array(mem::SD);
+    sd[sys::SD_FirstScan] = 1;
+    sd[sys::SD_Run] = 1;
+    s.errors.SetCode(0);
+    if (s.debug.stopped)
+        s.debug.resumeCode = 1;
+    return res::Ok;
+}
+
+int Command::Run()
+{
     switch (c.Code()) {
-    case 1:
-        sd[sys::SD_FirstScan] = 1;
-        s.errors.SetCode(0);
-        return res::Ok;
-    case 2: {
-        const auto region = s.store.Region(region::SystemAttributes);
-        const size_t length = region.size() >= 2 ? std::min<size_t>(GetLe16(region, 0), region.size()) : 0;
-        return ReadObject(region.first(length), 236, true);
-    }
-    case 3: return SystemAttributes();
-    case 4:
-        if (!Has(1))
-            return res::BadTotal;
-        return d[0] == 2 && !s.WriteFlashImage() ? res::FlashFailed : res::Ok;
-    case 5: return ClearMemory();
-    case 7: return StageRecord(true, false);
-    case 8: return StageRecord(true, true);
-    case 9:
-        if (!Has(4))
-            return res::BadTotal;
-        return MapProgramEditResult(s.store.DeleteRung(GetBe16(d, 0), GetBe16(d, 2)));
+    case 1: return RebootPlc();
+    case 2: return ReadIoConfiguration();
+    case 3: return WriteSystemAttributes();
+    case 4: return SendDownloadPhase();
+    case 5: return ClearPlcMemory();
+    case 7: return SendRung(false);
+    case 8: return SendRung(true);
+    case 9: return DeleteRung();
     case 10: return ReadRung();
-    case 11: return ReadTexts(true);
-    case 12: return StageRecord(false, false);
-    case 13: return StageRecord(false, true);
-    case 14:
-        if (!Has(2))
-            return res::BadTotal;
-        (void)s.store.DeleteNetwork(GetBe16(d, 0));
-        return res::Ok;
+    case 11: return ReadRungTexts();
+    case 12: return SendNetworkHeader(false);
+    case 13: return SendNetworkHeader(true);
+    case 14: return DeleteNetwork();
     case 15: return ReadNetworkHeader();
-    case 16: return ReadTexts(false);
+    case 16: return ReadNetworkNames();
     case 17: return ReadNetworkCounts();
-    case 18: return StatusRecord();
-    case 19: return ReadPoints(true);
-    case 20: return ReadPoints(false);
+    case 18: return ReadPlcStatusId();
+    case 19: return ReadBits();
+    case 20: return ReadRegisterRange();
     case 21: return ReadTagValues();
-    case 22: return ForceOrRelease(true);
-    case 23: return ForceOrRelease(false);
+    case 22: return ForceTagValues();
+    case 23: return ReleaseForcedTags();
     case 24: return ReadForcedTags();
     case 25: return WriteTagValues();
+    // BeginFirmwareUpdate: taken only on a context of channel kind 0, and the simulator's one has kind 1.
     case 27: return c.channelKind == 0 ? res::Ok : res::BadSubCommand;
-    case 28: return res::Ok;
-    case 29:
-        sd[sys::SD_Run] = 0;
-        return res::Ok;
-    case 30:
-        sd[sys::SD_FirstScan] = 1;
-        sd[sys::SD_Run] = 1;
-        s.errors.SetCode(0);
-        if (s.debug.stopped)
-            s.debug.resumeCode = 1;
-        return res::Ok;
-    case 32: {
-        uint32_t sum = 0;
-        for (int k = 0; k < kRegionCount; ++k)
-            sum += s.store.RegionSize(k) + 4;
-        r[0] = kRegionCount;
-        PutBe32(r, 1, sum);
-        return Reply(5);
-    }
+    case 28: return res::Ok;  // EndFirmwareUpdate
+    case 29: return StopPlc();
+    case 30: return StartPlc();
+    case 32: return ReadRegionSizes();
     case 33: return WriteRegion();
     case 34: return ReadRegion();
-    case 35: return PassThrough();
-    case 36: return WriteTotalled(region::Messages, false, res::NoRoom);
-    case 37:
-    case 40: {
-        const auto region = s.store.Region(c.Code() == 37 ? region::Messages : region::ProjectData);
-        const size_t total = region.size() >= 4 ? std::min<size_t>(GetBe32(region, 0), region.size()) : 0;
-        return ReadObject(region.first(total), c.Code() == 37 ? 237 : 234, false);
-    }
-    case 38: return ReadMemoryImage();
-    case 39: return WriteMemoryImage();
-    case 41: return WriteTotalled(region::ProjectData, true, res::NoMemory);
-    case 42: {
-        int result = 0;
-        if (!BeginFrame(result))
-            return result;
-        const size_t countAt = (d[1] & kFlagFirst) ? 3 : 2;
-        if (!Has(countAt + 1))
-            return res::BadTotal;
-        c.transfer.offset += d[countAt];
-        return res::Ok;
-    }
-    case 43: {
-        int result = 0;
-        if (!BeginFrame(result))
-            return result;
-        if (!Has(3))
-            return res::BadTotal;
-        r[0] = d[0];
-        r[1] = kFlagFirst | kFlagLast;
-        r[2] = d[2];
-        r[3] = 0;
-        return Reply(4);
-    }
-    case 48: return ReadObject(s.errors.Log().Bytes(), 236, true);
-    case 49:
-        s.errors.Log().Clear();
-        return res::Ok;
+    case 35: return PassThroughRequest();
+    case 36: return WriteMessageDatabase();
+    case 37: return ReadMessageDatabase();
+    case 40: return ReadProjectDataFiles();
+    case 38: return ReadMemoryTypeImage();
+    case 39: return WriteMemoryTypeImage();
+    case 41: return WriteProjectDataFiles();
+    case 42: return WriteNetworkAttributes();
+    case 43: return ReadNetworkAttributes();
+    case 48: return ReadErrorLog();
+    case 49: return ClearErrorLog();
     case 50: return LockPanel();
     case 51:
-    case 53:
-        if (c.waitHeld)
-            return res::Busy;
-        c.waitHeld = true;
-        c.replyMode = ReplyMode::None;
-        return res::Ok;
-    case 54: return Configuration();
-    case 55: {
-        const auto region = s.store.Region(region::Configuration);
-        return ReadObject(region.empty() ? std::span<const uint8_t>(kEmptyConfiguration) : region, 236, true);
-    }
-    case 56: return InitialValueSync();
-    case 57:
-    case 58: {
-        int result = 0;
-        if (!BeginFrame(result))
-            return result;
-        // Log buffers are made by the scan's data-log instructions; until one exists none is found.
-        return res::NoLogBuffer;
-    }
-    case 63: {
-        std::vector<uint8_t> reply;
-        const int status = s.breakpoints.DebugCommand(d, s.debug, reply);
-        if (status != dbg::Ok)
-            return status;
-        const size_t n = std::min(reply.size(), r.size());
-        std::copy_n(reply.begin(), n, r.begin());
-        return Reply(n);
-    }
+    case 53: return WaitForEvent();
+    case 54: return WriteConfigurationSettings();
+    case 55: return ReadConfigurationSettings();
+    case 56: return SendInitialValueSync();
+    case 57: return ReadLogDefinition();
+    case 58: return ReadLogSamples();
+    case 63: return DebugCommand();
     case 64: return Signature();
     case 96: return SerialPassThrough();
-    case 143: return res::Ok;
+    case 143: return res::Ok;  // FileCommand: nothing to do
     default: return res::Unknown;
     }
 }

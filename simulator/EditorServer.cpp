@@ -1,6 +1,7 @@
 #include "simulator/EditorServer.h"
 
 #include "simulator/RequestHandoff.h"
+#include "simulator/SocketIo.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -31,29 +32,8 @@ EditorServer::~EditorServer()
 
 bool EditorServer::Open(const std::string& address, uint16_t port)
 {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1)
+    if (!OpenServerSockets(address, port, kBacklog, m_listener, m_wake, m_port))
         return false;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const int on = 1;
-    (void)::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    socklen_t length = sizeof addr;
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, kBacklog) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_wake < 0) {
-        ::close(fd);
-        return false;
-    }
-    m_listener = fd;
-    m_port = ntohs(addr.sin_port);
     return true;
 }
 
@@ -216,22 +196,8 @@ void EditorServer::SendReply(const ClientRef& client, std::span<const uint8_t> f
     const auto& slot = m_slots[static_cast<size_t>(client.slot)];
     if (slot.fd < 0 || slot.generation != client.generation)
         return;
-    size_t sent = 0;
-    while (sent < frame.size()) {
-        const ssize_t n = ::send(slot.fd, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{slot.fd, POLLOUT, 0};
-            if (::poll(&p, 1, kSendWaitMs) > 0)
-                continue;
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        return;  // the server thread sees the broken connection and closes it
-    }
+    // A broken connection is seen and closed by the server thread.
+    (void)SendWhole(slot.fd, frame, kSendWaitMs);
 }
 
 }  // namespace sim

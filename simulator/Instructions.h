@@ -6,10 +6,15 @@
 
 #include "simulator/MemoryTypeTable.h"
 #include "simulator/Opcodes.h"
+#include "simulator/LadderInterpreter.h"
+#include "simulator/SimulatorState.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -143,11 +148,44 @@ inline void BranchWordStep(uint8_t opcode, uint16_t* word, uint32_t& pf)
 /// What a family function works on.
 struct InstructionContext {
     Element e;
-    uint32_t& pf;
+    uint32_t& PowerFlow;
     MemoryTypeTable& memory;
     /// Elapsed count of each time base (ms, 10 ms, 100 ms, s) since the previous pass.
     const std::array<uint32_t, 4>& elapsed;
+    /// The store, the error code and the fault word.
+    SimulatorState& state;
+    /// Set by an instruction after which the walk returns.
+    bool& abort;
+    /// The element's place in the program, 1-based: who it is for the data log.
+    uint32_t identity = 0;
 };
+
+/// A range error of a move: fault bits, error 103, and the walk returns when asked.
+void ReportDataRange(InstructionContext& x, bool abort);
+
+/// A value operand with a one-byte kind at kindAt (0xFF constant) and its 4-byte field at fieldAt,
+/// read as its data type: a 16-bit constant is the field's last two bytes.
+[[nodiscard]] uint32_t ValueAt(const InstructionContext& x, size_t kindAt, size_t fieldAt, int dataType);
+/// An output reference: bit byte (0 a word, else bit number = byte AND 0x7F), type byte, BE16 index.
+[[nodiscard]] PointRef OutputAt(const Element& e, size_t bitAt, size_t typeAt, size_t indexAt);
+/// Typed comparisons: -1, 0 or 1; a float NaN counts as less.
+[[nodiscard]] int CompareTyped(int dataType, uint32_t a, uint32_t b);
+/// Typed subtraction and addition in the type's width (16-bit types wrap in 16 bits).
+[[nodiscard]] uint32_t SubtractTyped(int dataType, uint32_t a, uint32_t b);
+[[nodiscard]] uint32_t AddTyped(int dataType, uint32_t a, uint32_t b);
+/// Words a value of the type takes in memory.
+[[nodiscard]] inline unsigned WordsOf(int dataType)
+{
+    return dataType == dtype::U32 || dataType == dtype::S32 || dataType == dtype::Float ? 2 : 1;
+}
+
+/// The timers' time bases: a pass adds its elapsed count in that unit.
+enum TimeBase : uint8_t { TimeBaseMs = 0, TimeBase10Ms = 1, TimeBase100Ms = 2, TimeBaseSeconds = 3 };
+/// The time one execution adds on a time base; any other value adds none.
+[[nodiscard]] inline uint32_t AddedTime(const InstructionContext& x, uint8_t timeBase)
+{
+    return timeBase < x.elapsed.size() ? x.elapsed[timeBase] : 0;
+}
 
 // Contacts, coils, edges and branch words.
 void ExecContact(InstructionContext& x);     ///< 1, 2, 5-8, 42-45
@@ -169,5 +207,40 @@ void ExecShift(InstructionContext& x);         ///< 25
 void ExecLimit(InstructionContext& x);         ///< 26
 void ExecAbsolute(InstructionContext& x);      ///< 32
 void ExecAdvancedMath(InstructionContext& x);  ///< 36
+
+// Move and conversion.
+void ExecMove(InstructionContext& x);              ///< 30
+void ExecMoveTable(InstructionContext& x);         ///< 31
+void ExecConversion(InstructionContext& x);        ///< 37
+void ExecFormatConversion(InstructionContext& x);  ///< 54
+void ExecPackBits(InstructionContext& x);          ///< 55
+void ExecUnpackBits(InstructionContext& x);        ///< 56
+
+// Strings.
+void ExecStringBlock(InstructionContext& x);   ///< 29
+void ExecStringUnpack(InstructionContext& x);  ///< 70
+void ExecStringPack(InstructionContext& x);    ///< 71
+
+// Process instructions.
+void ExecDrum(InstructionContext& x);              ///< 52
+void ExecThreeWayCompare(InstructionContext& x);   ///< 60
+void ExecAlarmLimits(InstructionContext& x);       ///< 61
+void ExecRateOfChange(InstructionContext& x);      ///< 63
+void ExecMinMax(InstructionContext& x);            ///< 64
+void ExecRamp(InstructionContext& x);              ///< 65
+void ExecLinearScaling(InstructionContext& x);     ///< 66
+void ExecNonlinearScaling(InstructionContext& x);  ///< 67
+void ExecUserFaults(InstructionContext& x);        ///< 68
+void ExecFlasher(InstructionContext& x);           ///< 69
+
+// Text and number conversions the move and string families share.
+/// Parses text as the conversion instruction does; nothing when it does not parse.
+[[nodiscard]] std::optional<uint32_t> ParseNumber(std::string_view text, int dataType);
+/// A number as text: integers by FormatInteger, floats by FormatReal.
+[[nodiscard]] std::string FormatNumber(uint32_t bits, int dataType, int width, int decimals, int alignment);
+/// Character k of a text held in words, the first character in the high byte; 0 outside memory.
+[[nodiscard]] uint8_t TextChar(const MemoryTypeTable& memory, int type, uint32_t index, size_t k);
+/// Stores characters as text words, the first in the high byte; an odd last one in the high byte.
+void StoreText(MemoryTypeTable& memory, int type, uint32_t index, std::string_view text);
 
 }  // namespace sim

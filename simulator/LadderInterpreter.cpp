@@ -8,13 +8,17 @@
 
 namespace sim {
 
+namespace {
+constexpr size_t kPowerRailWord = 1;
+}
+
 struct LadderInterpreter::Frame {
     uint32_t network = 1;
     uint32_t rung = 1;
     size_t record = 0;   ///< the record being walked
     size_t rungEnd = 0;  ///< the end of the current rung record
     size_t element = 0;  ///< the element being executed, then the next one
-    uint32_t pf = 1;
+    uint32_t PowerFlow = 1;
     unsigned elementCount = 0;
     bool moved = false;  ///< the instruction has placed the next element itself
     bool endOfRung = false;
@@ -47,7 +51,7 @@ uint32_t LadderInterpreter::NetworkOf(uint32_t blockOffset) const
 
 void LadderInterpreter::InvalidProgram(Frame& f)
 {
-    m_state.programFaultWord |= fault::InvalidProgram;
+    m_state.ProgramFaultWord |= fault::InvalidProgram;
     Report(plcerr::InvalidProgram);
     f.abort = true;
 }
@@ -56,7 +60,7 @@ void LadderInterpreter::InvalidProgram(Frame& f)
 
 void LadderInterpreter::Walk(uint32_t blockOffset, uint32_t network)
 {
-    m_state.programFaultWord = 0;
+    m_state.ProgramFaultWord = 0;
     m_program = m_state.store.Region(region::Program);
     Frame f;
     f.network = network;
@@ -102,7 +106,9 @@ bool LadderInterpreter::RunRung(Frame& f)
     }
     f.rungEnd = f.record + length;
     f.element = f.record + 4 + Be16(f.record + 4);
-    f.pf = 1;
+    // Branch word 1 is the power rail the compiler loads for a box at the left rail.
+    m_state.memory.Array(mem::TempWords)[kPowerRailWord] = 1;
+    f.PowerFlow = 1;
     f.elementCount = 0;
     f.endOfRung = false;
     RunElements(f);
@@ -200,12 +206,12 @@ inline void LadderInterpreter::RunDecoded(Frame& f, const DecodedElement& d)
     case OP_END_OF_RUNG: f.endOfRung = true; break;
     case INST_STA: case INST_STAC: case INST_SET_COIL: case INST_RESET_COIL: {
         uint16_t value = 0;
-        if (CoilValue(d.opcode, f.pf, value))
+        if (CoilValue(d.opcode, f.PowerFlow, value))
             StorePointValue(d.word, d.bit, d.bitNumber, value);
         break;
     }
-    case INST_STA_TEMP: case INST_LDA_TEMP: case INST_ORSTA_TEMP: BranchWordStep(d.opcode, d.word, f.pf); break;
-    default: f.pf = ContactFlow(d.opcode, d.bit, PointValue(d.word, d.bit, d.bitNumber), f.pf); break;
+    case INST_STA_TEMP: case INST_LDA_TEMP: case INST_ORSTA_TEMP: BranchWordStep(d.opcode, d.word, f.PowerFlow); break;
+    default: f.PowerFlow = ContactFlow(d.opcode, d.bit, PointValue(d.word, d.bit, d.bitNumber), f.PowerFlow); break;
     }
 }
 
@@ -235,7 +241,7 @@ void LadderInterpreter::RunElements(Frame& f)
         }
         if (!f.inLoop && ++f.elementCount > kWalkLimit) {
             // The element still runs; the walk returns after it.
-            m_state.programFaultWord |= fault::InvalidProgram;
+            m_state.ProgramFaultWord |= fault::InvalidProgram;
             Report(plcerr::InvalidProgram);
             f.abort = true;
         }
@@ -280,7 +286,7 @@ bool LadderInterpreter::SearchLabel(Frame& f)
             }
         }
         if (m_program[p + 2] == record::NetworkEnd) {
-            m_state.programFaultWord = fault::NoLabel;
+            m_state.ProgramFaultWord = fault::NoLabel;
             Report(plcerr::NoLabel);
             return false;
         }
@@ -341,7 +347,8 @@ bool LadderInterpreter::CheckBreakpoint(Frame& f, std::span<const uint8_t> eleme
 
 void LadderInterpreter::Dispatch(Frame& f, std::span<const uint8_t> element)
 {
-    InstructionContext x{Element(element), f.pf, m_state.memory, m_host.ElapsedTicks()};
+    InstructionContext x{Element(element), f.PowerFlow, m_state.memory, m_host.ElapsedTicks(), m_state, f.abort,
+                         static_cast<uint32_t>(element.data() - m_program.data()) + 1};
     switch (element[1]) {
     case OP_END_OF_RUNG: f.endOfRung = true; break;
     case INST_LDA: case INST_LDAC: case INST_OR: case INST_ORC: case INST_AND: case INST_ANDC:
@@ -367,17 +374,37 @@ void LadderInterpreter::Dispatch(Frame& f, std::span<const uint8_t> element)
     case OP_TIMER: ExecTimer(x); break;
     case OP_COUNTER: ExecCounter(x); break;
     case OP_ABSOLUTE: ExecAbsolute(x); break;
+    case OP_STRING_BLOCK: ExecStringBlock(x); break;
+    case OP_MOVE: ExecMove(x); break;
+    case OP_MOVE_TABLE: ExecMoveTable(x); break;
+    case OP_CONVERSION: ExecConversion(x); break;
+    case OP_FORMAT_CONVERSION: ExecFormatConversion(x); break;
+    case OP_PACK_BITS: ExecPackBits(x); break;
+    case OP_UNPACK_BITS: ExecUnpackBits(x); break;
+    case OP_DRUM: ExecDrum(x); break;
+    case OP_DATA_LOG: f.PowerFlow = m_state.dataLog.RunDataLog(x); break;
+    case OP_THREE_WAY_COMPARE: ExecThreeWayCompare(x); break;
+    case OP_ALARM_LIMITS: ExecAlarmLimits(x); break;
+    case OP_RATE_OF_CHANGE: ExecRateOfChange(x); break;
+    case OP_MIN_MAX: ExecMinMax(x); break;
+    case OP_RAMP: ExecRamp(x); break;
+    case OP_LINEAR_SCALING: ExecLinearScaling(x); break;
+    case OP_NONLINEAR_SCALING: ExecNonlinearScaling(x); break;
+    case OP_USER_FAULTS: ExecUserFaults(x); break;
+    case OP_FLASHER: ExecFlasher(x); break;
+    case OP_STRING_UNPACK: ExecStringUnpack(x); break;
+    case OP_STRING_PACK: ExecStringPack(x); break;
     case OP_SWITCH_SCREEN:
-        if (f.pf != 0)
+        if (f.PowerFlow != 0)
             WriteWord(m_state.memory, mem::SR, x.e.Be16(2), x.e.Be16(4));
         break;
     case OP_ADVANCED_MATH: ExecAdvancedMath(x); break;
     case OP_CALL:
-        if (f.pf != 0)
+        if (f.PowerFlow != 0)
             CallSubroutine(f, x.e.Be16(2));
         break;
     case OP_RETURN:
-        if (f.pf != 0 && m_depth != 0)
+        if (f.PowerFlow != 0 && m_depth != 0)
             f.abort = true;
         break;
     case OP_FOR: For(f, element); break;
@@ -386,7 +413,7 @@ void LadderInterpreter::Dispatch(Frame& f, std::span<const uint8_t> element)
     case OP_PORT_OPEN: case OP_PORT_SEND: case OP_PORT_RECEIVE: case OP_PORT_CLOSE:
     case OP_MARQUEE: case OP_MODBUS_MASTER: case OP_NOP_58: case OP_NOP_72: case OP_NOP_73:
         break;
-    // Invalid opcodes, those above 73, and the families that have no instruction here yet.
+    // Invalid opcodes and those above 73.
     default:
         Report(plcerr::InvalidProgram);
         f.abort = true;
@@ -398,7 +425,7 @@ void LadderInterpreter::Dispatch(Frame& f, std::span<const uint8_t> element)
 
 void LadderInterpreter::Jump(Frame& f, std::span<const uint8_t> element)
 {
-    if (f.pf != 1)
+    if (f.PowerFlow != 1)
         return;
     const auto nul = std::find(element.begin() + 2, element.end(), uint8_t{0});
     const size_t length = static_cast<size_t>(nul - element.begin()) - 2;
@@ -429,7 +456,7 @@ void LadderInterpreter::CallSubroutine(Frame& f, uint16_t network)
 
 void LadderInterpreter::For(Frame& f, std::span<const uint8_t> element)
 {
-    if (f.pf == 0) {
+    if (f.PowerFlow == 0) {
         SkipLoop(f);
         return;
     }
@@ -452,7 +479,7 @@ void LadderInterpreter::For(Frame& f, std::span<const uint8_t> element)
 void LadderInterpreter::Next(Frame& f)
 {
     if (!f.inLoop) {
-        m_state.programFaultWord |= fault::NextWithoutFor;
+        m_state.ProgramFaultWord |= fault::NextWithoutFor;
         Report(plcerr::LoopOrRange);
         return;
     }

@@ -31,13 +31,16 @@ namespace plcerr {
 inline constexpr int InvalidProgram = 101;
 inline constexpr int NoLabel = 102;
 inline constexpr int LoopOrRange = 103;
+inline constexpr int UserFault = 112;
 }  // namespace plcerr
 
 /// Program fault word bits.
 namespace fault {
 inline constexpr uint16_t InvalidProgram = 0x0001;
 inline constexpr uint16_t NoLabel = 0x0002;  ///< the whole word
+inline constexpr uint16_t DataRange = 0x0003;
 inline constexpr uint16_t NextWithoutFor = 0x0020;
+inline constexpr uint16_t UserFault = 0x0080;
 }  // namespace fault
 
 /// What the interpreter needs of the PLC thread around it.

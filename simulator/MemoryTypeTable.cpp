@@ -1,5 +1,7 @@
 #include "simulator/MemoryTypeTable.h"
 
+#include "simulator/PidLoops.h"
+
 #include "outside/comm/DeviceFrame.h"
 #include "simulator/SimBytes.h"
 
@@ -243,14 +245,14 @@ void MemoryTypeTable::ApplyInputForces()
 
 // ---- image step, clock, clear ----
 
-bool MemoryTypeTable::UpdateImages(uint16_t programFaultWord)
+bool MemoryTypeTable::UpdateImages(uint16_t ProgramFaultWord)
 {
     const bool run = Running();
     if (run && m_live[SdOffset + sys::SD_FirstScan] != 0) {
         m_liveImage.fill(0);
         RefreshAllModules();
     }
-    m_sr[sys::SR_FaultWord] = programFaultWord;
+    m_sr[sys::SR_FaultWord] = ProgramFaultWord;
     const bool compareChanged = (m_live[SdOffset + sys::SD_CounterEnable] & 1) ? CheckCounterCompare() : false;
     m_liveImage = m_live;
     std::copy_n(m_r.begin(), RImageWords, m_rImage.begin());
@@ -351,17 +353,8 @@ size_t MemoryTypeTable::PidBlockLength(std::span<const uint8_t> block)
     size_t at = 1;
     const unsigned loops = block[0];
     for (unsigned k = 0; k < loops; ++k) {
-        if (at + 23 > block.size())
-            return 0;
-        const uint8_t version = block[at];
-        size_t length = 22;
-        if (version == 1)
-            length = block[at + 22] ? 28 : 23;
-        else if (version == 2)
-            length = 28;
-        else if (version >= 3)
-            length = 29;
-        if (at + length > block.size())
+        const size_t length = PidRecordLength(block.subspan(at));
+        if (length == 0)
             return 0;
         at += length;
     }

@@ -134,7 +134,7 @@ public:
 
     /// The image step: first-scan refresh in RUN, SR7, live into images, forces in RUN.
     /// Returns true when a counter compare state changed (the caller then runs the interrupt block).
-    bool UpdateImages(uint16_t programFaultWord);
+    bool UpdateImages(uint16_t ProgramFaultWord);
     void UpdateClockRegisters();
     void UpdateClockRegisters(const std::tm& localTime);
     void ClearMemory();

@@ -128,7 +128,7 @@ float ToFloat(uint32_t v, int type)
 
 void ExecArithmetic(InstructionContext& x)
 {
-    if (x.pf == 0)
+    if (x.PowerFlow == 0)
         return;
     const int type = x.e.DataType(3);
     const uint8_t op = x.e.U8(2);
@@ -146,7 +146,7 @@ void ExecArithmetic(InstructionContext& x)
         }
         if ((op == Divide && fb == 0.0f) || op == Remainder) {
             StoreTwoOperandResult(x, type, FloatBits(0.0f));
-            x.pf = 0;
+            x.PowerFlow = 0;
             return;
         }
         if (op == Divide)
@@ -157,7 +157,7 @@ void ExecArithmetic(InstructionContext& x)
     uint32_t result = 0;
     if (!IntegerArithmetic(op, IsSigned(type), a, b, result)) {
         StoreTwoOperandResult(x, type, 0);
-        x.pf = 0;
+        x.PowerFlow = 0;
         return;
     }
     StoreTwoOperandResult(x, type, result);
@@ -165,16 +165,16 @@ void ExecArithmetic(InstructionContext& x)
 
 void ExecCompare(InstructionContext& x)
 {
-    if (x.pf == 0)
+    if (x.PowerFlow == 0)
         return;
     const int type = x.e.DataType(3);
     const auto [a, b] = ReadTwo(x, type);
-    x.pf = Compare(x.e.U8(2), type, a, b) ? 1 : 0;
+    x.PowerFlow = Compare(x.e.U8(2), type, a, b) ? 1 : 0;
 }
 
 void ExecBitwise(InstructionContext& x)
 {
-    if (x.pf == 0)
+    if (x.PowerFlow == 0)
         return;
     const int type = x.e.DataType(3);
     const uint8_t op = x.e.U8(2);
@@ -185,22 +185,22 @@ void ExecBitwise(InstructionContext& x)
         const uint32_t r = op == And ? a & b : op == Or ? a | b : a ^ b;
         StoreTwoOperandResult(x, type, IsNarrow(type) ? r & 0xFFFFu : r);
     }
-    x.pf = 1;
+    x.PowerFlow = 1;
 }
 
 void ExecBitwiseNot(InstructionContext& x)
 {
-    if (x.pf == 0)
+    if (x.PowerFlow == 0)
         return;
     const int type = x.e.DataType(3);
     if (IsInteger(type))
         StoreOneOperandResult(x, type, ~ReadSource(x, type));
-    x.pf = 1;
+    x.PowerFlow = 1;
 }
 
 void ExecSquareRoot(InstructionContext& x)
 {
-    if (x.pf == 0 || x.e.U8(2) != 1)
+    if (x.PowerFlow == 0 || x.e.U8(2) != 1)
         return;
     const int type = x.e.DataType(3);
     if (IsNarrow(type)) {
@@ -218,7 +218,7 @@ void ExecSquareRoot(InstructionContext& x)
 
 void ExecShift(InstructionContext& x)
 {
-    if (x.pf == 0)
+    if (x.PowerFlow == 0)
         return;
     const int type = x.e.DataType(3);
     const uint8_t op = x.e.U8(2);
@@ -240,12 +240,12 @@ void ExecShift(InstructionContext& x)
         }
         StoreTwoOperandResult(x, type, r);
     }
-    x.pf = 1;
+    x.PowerFlow = 1;
 }
 
 void ExecLimit(InstructionContext& x)
 {
-    if (x.pf == 0)
+    if (x.PowerFlow == 0)
         return;
     const int type = x.e.DataType(3);
     if (type < dtype::U16 || type > dtype::Float)
@@ -253,12 +253,12 @@ void ExecLimit(InstructionContext& x)
     const uint32_t low = ReadNumber(x.memory, x.e.Be16(16), x.e.Be32(4), type);
     const uint32_t value = ReadNumber(x.memory, x.e.Be16(18), x.e.Be32(8), type);
     const uint32_t high = ReadNumber(x.memory, x.e.Be16(20), x.e.Be32(12), type);
-    x.pf = Compare(LessEqual, type, low, value) && Compare(LessEqual, type, value, high) ? 1 : 0;
+    x.PowerFlow = Compare(LessEqual, type, low, value) && Compare(LessEqual, type, value, high) ? 1 : 0;
 }
 
 void ExecAbsolute(InstructionContext& x)
 {
-    if (x.pf == 0)
+    if (x.PowerFlow == 0)
         return;
     const int type = x.e.DataType(3);
     if (IsSigned(type)) {
@@ -269,12 +269,12 @@ void ExecAbsolute(InstructionContext& x)
         const uint32_t v = ReadSource(x, type);
         StoreOneOperandResult(x, type, AsFloat(v) < 0.0f ? v & 0x7FFFFFFFu : v);
     }
-    x.pf = 1;
+    x.PowerFlow = 1;
 }
 
 void ExecAdvancedMath(InstructionContext& x)
 {
-    if (x.pf == 0)
+    if (x.PowerFlow == 0)
         return;
     const int type = x.e.DataType(3);
     if (type < dtype::U16 || type > dtype::Float)
@@ -287,7 +287,7 @@ void ExecAdvancedMath(InstructionContext& x)
     case Ln:
         if (v <= 0.0) {
             StoreOneOperandResult(x, dtype::Float, FloatBits(0.0f));
-            x.pf = 0;
+            x.PowerFlow = 0;
             return;
         }
         r = x.e.U8(2) == Log ? std::log10(v) : std::log(v);

@@ -43,15 +43,15 @@ const std::array<OpcodeInfo, kOpcodeCount> kOpcodeInfo = {{
     {"LIMIT",                     22, F, 22},
     {"TIMER",                     18, F, 18},
     {"COUNTER",                   18, F, 18},
-    {"STRING_BLOCK",               2, F, 14},
-    {"MOVE",                       2, F, 16},
+    {"STRING_BLOCK",              14, F, 14},
+    {"MOVE",                      16, F, 16},
     {"MOVE_TABLE",                 2, C, 0},
     {"ABSOLUTE",                  14, F, 14},
     {"SWITCH_SCREEN",              6, F, 6},
     {"INST_LDA_TEMP",              5, N, 0},
     {"INST_ORSTA_TEMP",            5, F, 5},
     {"ADVANCED_MATH",             14, F, 14},
-    {"CONVERSION",                 2, F, 18},
+    {"CONVERSION",                18, F, 18},
     {"PORT_OPEN",                  2, F, 31},
     {"PORT_SEND",                  2, F, 16},
     {"PORT_RECEIVE",               2, F, 16},
@@ -68,24 +68,24 @@ const std::array<OpcodeInfo, kOpcodeCount> kOpcodeInfo = {{
     {"NEXT",                       2, F, 2},
     {"DRUM",                       2, C, 0},
     {"MARQUEE",                    2, F, 26},
-    {"FORMAT_CONVERSION",          2, F, 9},
-    {"PACK_BITS",                  2, F, 10},
-    {"UNPACK_BITS",                2, F, 10},
+    {"FORMAT_CONVERSION",          9, F, 9},
+    {"PACK_BITS",                 10, F, 10},
+    {"UNPACK_BITS",               10, F, 10},
     {"MODBUS_MASTER",              2, F, 32},
     {"NOP_58",                     2, C, 0},
     {"DATA_LOG",                   2, C, 0},
-    {"THREE_WAY_COMPARE",          2, F, 30},
-    {"ALARM_LIMITS",               2, F, 52},
+    {"THREE_WAY_COMPARE",         30, F, 30},
+    {"ALARM_LIMITS",              52, F, 52},
     {"INVALID",                    2, N, 0},
-    {"RATE_OF_CHANGE",             2, F, 20},
-    {"MIN_MAX",                    2, F, 44},
-    {"RAMP",                       2, F, 44},
-    {"LINEAR_SCALING",             2, F, 38},
+    {"RATE_OF_CHANGE",            20, F, 20},
+    {"MIN_MAX",                   44, F, 44},
+    {"RAMP",                      44, F, 44},
+    {"LINEAR_SCALING",            38, F, 38},
     {"NONLINEAR_SCALING",          2, C, 0},
     {"USER_FAULTS",                2, C, 0},
-    {"FLASHER",                    2, F, 20},
-    {"STRING_PACK",                2, C, 0},
+    {"FLASHER",                   20, F, 20},
     {"STRING_UNPACK",              2, C, 0},
+    {"STRING_PACK",                2, C, 0},
     {"NOP_72",                     2, N, 0},
     {"NOP_73",                     2, N, 0},
 }};
@@ -113,14 +113,14 @@ size_t ComputedRowAt(std::span<const uint8_t> e)
         return 20 + (at(2) & 2) + 4 * k;
     }
     case OP_NOP_58: return 20 + 16 * at(18);
-    case OP_DATA_LOG: {
-        const size_t m = (at(15) & 0x80) ? (at(15) & 0x7F) : 2;
-        return 16 + 20 * be16(4) + m;
-    }
+    case OP_DATA_LOG:
+        // Behind the file name (inline: P bytes from 24, else a 2-byte index at 24) and N columns of 10 bytes,
+        // where the editor's encoder puts them.
+        return (at(22) == 0 && (at(23) & 0x80) ? 24 + (at(23) & 0x7F) : 26) + 10 * at(5);
     case OP_NONLINEAR_SCALING: return 16 + 12 * (at(3) & 15);
     case OP_USER_FAULTS: return 16 * (at(2) + 1);
-    case OP_STRING_PACK: return 8 + 8 * at(5);
-    case OP_STRING_UNPACK: return 8 + 12 * at(5);
+    case OP_STRING_UNPACK: return 8 + 8 * at(5);
+    case OP_STRING_PACK: return 8 + 12 * at(5);
     default: return 0;
     }
 }

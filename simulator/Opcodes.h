@@ -87,8 +87,8 @@ enum Opcode : uint8_t {
     OP_NONLINEAR_SCALING = 67,  ///< non-linear scaling
     OP_USER_FAULTS = 68,        ///< user-defined faults
     OP_FLASHER = 69,            ///< flasher
-    OP_STRING_PACK = 70,        ///< string pack
-    OP_STRING_UNPACK = 71,      ///< string unpack
+    OP_STRING_UNPACK = 70,      ///< text into numeric and text fields
+    OP_STRING_PACK = 71,        ///< numeric and text fields into a text
     OP_NOP_72 = 72,             ///< no operation
     OP_NOP_73 = 73,             ///< no operation
 };

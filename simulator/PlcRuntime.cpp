@@ -1,6 +1,7 @@
 #include "simulator/PlcRuntime.h"
 
 #include "simulator/CommandDispatcher.h"
+#include "simulator/ModbusTcpServer.h"
 #include "simulator/RequestHandoff.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ constexpr uint32_t kPidGateOpen = 2;
 
 PlcRuntime::PlcRuntime(TickClock clock) : m_state(std::make_unique<SimulatorState>(std::move(clock))) {}
 
-void PlcRuntime::StartUp(const std::function<void()>& startServers)
+void PlcRuntime::InitializePlc(const std::function<void()>& startServers)
 {
     auto& s = *m_state;
     m_variant = kSimulatorVariant;
@@ -29,7 +30,7 @@ void PlcRuntime::StartUp(const std::function<void()>& startServers)
     std::fill(sd.begin(), sd.end(), uint16_t{0});
     auto sdImage = s.memory.ImageArray(mem::SD);
     std::fill(sdImage.begin(), sdImage.end(), uint16_t{0});
-    (void)s.memory.UpdateImages(s.programFaultWord);
+    (void)s.memory.UpdateImages(s.ProgramFaultWord);
     // The editor server, and beside it the Modbus TCP server once it exists.
     if (startServers)
         startServers();
@@ -37,16 +38,16 @@ void PlcRuntime::StartUp(const std::function<void()>& startServers)
     m_context.ownStation = devframe::MakeStation(s.store.Station().group, s.store.Station().unit);
 
     s.memory.SetIdentityRegisters();
-    s.programFaultWord = 0;
+    s.ProgramFaultWord = 0;
     sd[sys::SD_Run] = 1;
     s.memory.Array(mem::SR)[sys::SR_IdentityWord] = kIdentityWord;
     sd[sys::SD_FirstScan] = 1;
     s.errors.SetCode(0);
 
-    (void)s.memory.UpdateImages(s.programFaultWord);
+    (void)s.memory.UpdateImages(s.ProgramFaultWord);
     m_lastMs = s.clock.Milliseconds();
     for (int unit = 1; unit < 4; ++unit)
-        m_lastTicks[static_cast<size_t>(unit)] = s.clock.InUnit(unit);
+        m_lastTicks[static_cast<size_t>(unit)] = s.clock.GetTickValue(unit);
     m_tickDeltas.fill(0);
     m_tenMsTimer.Start(s.clock, CountdownTimer::Milliseconds, kTenMs);
     m_tenMsCounter = 0;
@@ -69,7 +70,7 @@ void PlcRuntime::RunPass()
     sr[sys::SR_PassTime] = static_cast<uint16_t>((sr[sys::SR_PassTime] + m_tickDeltas[0]) / 2);
     for (int unit = 1; unit < 4; ++unit) {
         const auto u = static_cast<size_t>(unit);
-        const uint32_t ticks = s.clock.InUnit(unit);
+        const uint32_t ticks = s.clock.GetTickValue(unit);
         m_tickDeltas[u] = ticks - m_lastTicks[u];
         m_lastTicks[u] = ticks;
         if (m_tickDeltas[u] != 0 && unit == 2)
@@ -89,14 +90,16 @@ void PlcRuntime::RunPass()
 
     if (sd[sys::SD_Run] & 1) {
         ExecuteLadderProgram();
-        if (s.programFaultWord != 0)
+        if (s.ProgramFaultWord != 0)
             sd[sys::SD_Run] = 0;
         ++sr[sys::SR_ScanCount];
     }
 
+    // The PID loops run from the third pass after a first scan on.
     if (m_pidGate < UINT32_MAX)
         ++m_pidGate;
-    // The PID loops are served once the gate is above kPidGateOpen; their service comes with the PID loops.
+    if (m_pidGate > kPidGateOpen)
+        s.pid.RunPidLoops(memory, memory.Running(), s.clock);
 
     sr[sys::SR_ErrorCode] = static_cast<uint16_t>(s.errors.Code());
     sd[sys::SD_FirstScan] = 0;
@@ -111,7 +114,7 @@ void PlcRuntime::RunPass()
         (void)s.WriteFlashImage();
     }
 
-    if (memory.UpdateImages(s.programFaultWord))
+    if (memory.UpdateImages(s.ProgramFaultWord))
         RunProgramBlock(0);
     memory.UpdateClockRegisters();
 
@@ -121,7 +124,9 @@ void PlcRuntime::RunPass()
         m_pidGate = 0;
 
     s.messages.SendMessages(memory, s.store.Region(region::Messages), s.serial, s.clock);
-    // The Modbus master connections and TCP requests are served here once the Modbus server exists.
+    m_masters.ServiceModbusConnections(s.clock);
+    if (m_modbus)
+        ServeModbusRequests(*m_modbus, memory, [&s](int code) { s.SetPlcError(code); });
 
     s.serial.SendPacedByte(s.clock);
 }

@@ -5,6 +5,7 @@
 
 #include "simulator/EditorRequest.h"
 #include "simulator/LadderInterpreter.h"
+#include "simulator/ModbusMaster.h"
 #include "simulator/SimulatorState.h"
 
 #include <array>
@@ -14,6 +15,7 @@
 
 namespace sim {
 
+class ModbusTcpServer;
 class RequestHandoff;
 
 /// The PLC variant byte of the simulator: no hardware variant.
@@ -34,9 +36,12 @@ public:
         m_replies = replies;
     }
 
+    /// The Modbus TCP server whose requests the main loop answers; may be null.
+    void ConnectModbus(ModbusTcpServer* server) { m_modbus = server; }
+
     /// Start-up: store reset and restored from the flash image, memory and
     /// system registers set, servers started (the callback), RUN with first scan.
-    void StartUp(const std::function<void()>& startServers = {});
+    void InitializePlc(const std::function<void()>& startServers = {});
     /// One pass of the main loop.
     void RunPass();
     /// The request service, from the main loop (0) or from the stopped interpreter (1).
@@ -54,6 +59,8 @@ public:
     [[nodiscard]] const std::array<uint32_t, 4>& TickDeltas() const { return m_tickDeltas; }
     [[nodiscard]] uint16_t TenMsCounter() const { return m_tenMsCounter; }
     [[nodiscard]] uint8_t Variant() const { return m_variant; }
+    /// The connections of the Modbus master instruction.
+    [[nodiscard]] ModbusMasterPool& Masters() { return m_masters; }
 
 private:
     /// The program scan over the program region. The instruction interpreter plugs in here.
@@ -71,6 +78,8 @@ private:
     RequestContext m_context;
     RequestHandoff* m_handoff = nullptr;
     ReplySink* m_replies = nullptr;
+    ModbusTcpServer* m_modbus = nullptr;
+    ModbusMasterPool m_masters;
 
     uint8_t m_variant = kSimulatorVariant;
     uint32_t m_lastMs = 0;
@@ -79,7 +88,7 @@ private:
     CountdownTimer m_tenMsTimer;
     uint16_t m_tenMsCounter = 0;
     uint16_t m_previousRun = 0;
-    /// Passes since the first scan: PID loops start once it is above 2.
+    /// Passes since the first scan: the PID loops run once it is above 2.
     uint32_t m_pidGate = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -11,6 +12,8 @@ struct Library {
     std::mutex mutex;
     std::unique_ptr<sim::SimulatorHost> host;
     uint16_t port = sim::kDefaultEditorPort;
+    std::string modbusAddress = "127.0.0.1";
+    uint16_t modbusPort = sim::kDefaultModbusPort;
     /// The emulated flash outlives a stop, like the device's own.
     sim::FlashArea flash;
 };
@@ -31,6 +34,8 @@ extern "C" void StartSimulator()
         return;
     sim::SimulatorOptions options;
     options.editorPort = lib.port;
+    options.modbusAddress = lib.modbusAddress;
+    options.modbusPort = lib.modbusPort;
     lib.host = std::make_unique<sim::SimulatorHost>(options, std::move(lib.flash));
     lib.host->Start();
 }
@@ -59,4 +64,21 @@ extern "C" int SimulatorPort()
     auto& lib = TheLibrary();
     std::lock_guard lock(lib.mutex);
     return lib.host ? lib.host->EditorPort() : 0;
+}
+
+extern "C" void SetSimulatorModbusServer(const char* address, int port)
+{
+    auto& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    if (address != nullptr && *address != '\0')
+        lib.modbusAddress = address;
+    if (port >= 0 && port <= 65535)
+        lib.modbusPort = static_cast<uint16_t>(port);
+}
+
+extern "C" int SimulatorModbusPort()
+{
+    auto& lib = TheLibrary();
+    std::lock_guard lock(lib.mutex);
+    return lib.host ? lib.host->ModbusPort() : 0;
 }

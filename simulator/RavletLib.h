@@ -10,4 +10,9 @@ __attribute__((visibility("default"))) void StopSimulator();
 __attribute__((visibility("default"))) void SetSimulatorPort(int port);
 /// The port the running editor server listens on; 0 when none listens.
 __attribute__((visibility("default"))) int SimulatorPort();
+/// The Modbus TCP server's address and port for the next start (defaults 127.0.0.1 and 502;
+/// a null or empty address keeps the address, a negative port keeps the port, 0 takes any free port).
+__attribute__((visibility("default"))) void SetSimulatorModbusServer(const char* address, int port);
+/// The port the running Modbus TCP server listens on; 0 when none listens.
+__attribute__((visibility("default"))) int SimulatorModbusPort();
 }

@@ -1,8 +1,34 @@
 #include "simulator/RequestHandoff.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace sim {
+
+RequestHandoff::RequestHandoff() : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+RequestHandoff::~RequestHandoff()
+{
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void RequestHandoff::Wake()
+{
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        (void)!::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+void RequestHandoff::DrainWake()
+{
+    uint64_t count = 0;
+    if (m_wakeFd >= 0)
+        (void)!::read(m_wakeFd, &count, sizeof count);
+}
 
 bool RequestHandoff::Post(std::span<const uint8_t> frame, const ClientRef& client)
 {
@@ -14,6 +40,7 @@ bool RequestHandoff::Post(std::span<const uint8_t> frame, const ClientRef& clien
     m_client = client;
     m_pending = true;
     m_changed.notify_all();
+    Wake();
     m_changed.wait(lock, [this] { return !m_pending || m_stopping; });
     const bool taken = !m_pending;
     m_pending = false;
@@ -39,6 +66,7 @@ void RequestHandoff::Stop()
     std::lock_guard lock(m_mutex);
     m_stopping = true;
     m_changed.notify_all();
+    Wake();
 }
 
 bool RequestHandoff::Stopping() const

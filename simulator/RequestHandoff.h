@@ -16,6 +16,11 @@ namespace sim {
 
 class RequestHandoff {
 public:
+    RequestHandoff();
+    ~RequestHandoff();
+    RequestHandoff(const RequestHandoff&) = delete;
+    RequestHandoff& operator=(const RequestHandoff&) = delete;
+
     /// Server side: waits until the PLC thread has taken the frame; false when stopping.
     bool Post(std::span<const uint8_t> frame, const ClientRef& client);
     /// PLC side: copies a waiting request and releases the server; false when none waits.
@@ -26,6 +31,10 @@ public:
     /// Waits up to the time, until stopped or until a request waits to be
     /// taken (the PLC thread then serves it at once); true when stopped.
     bool WaitForStop(std::chrono::milliseconds timeout);
+    /// Readable whenever a request was posted or a stop asked since the last
+    /// DrainWake, so that a wait on sockets can include the hand-off; -1 without one.
+    [[nodiscard]] int WakeFd() const { return m_wakeFd; }
+    void DrainWake();
 
 private:
     mutable std::mutex m_mutex;
@@ -35,6 +44,9 @@ private:
     ClientRef m_client;
     bool m_pending = false;
     bool m_stopping = false;
+    int m_wakeFd = -1;
+
+    void Wake();
 };
 
 }  // namespace sim

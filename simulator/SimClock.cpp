@@ -13,7 +13,7 @@ TickClock::TickClock()
     };
 }
 
-uint32_t TickClock::InUnit(int unit) const
+uint32_t TickClock::GetTickValue(int unit) const
 {
     const uint32_t ms = Milliseconds();
     switch (unit) {
@@ -28,13 +28,13 @@ uint32_t TickClock::InUnit(int unit) const
 void CountdownTimer::Start(const TickClock& clock, int unit, uint32_t count)
 {
     m_unit = unit;
-    m_last = clock.InUnit(unit);
+    m_last = clock.GetTickValue(unit);
     m_remaining = count;
 }
 
 uint32_t CountdownTimer::UpdateCountdown(const TickClock& clock)
 {
-    const uint32_t now = clock.InUnit(m_unit);
+    const uint32_t now = clock.GetTickValue(m_unit);
     const uint32_t elapsed = now - m_last;
     m_last = now;
     m_remaining = elapsed >= m_remaining ? 0 : m_remaining - elapsed;

@@ -16,7 +16,7 @@ public:
 
     [[nodiscard]] uint32_t Milliseconds() const { return m_source(); }
     /// The clock in a timer unit: 0 ms, 1 tens of ms, 2 hundreds of ms, 3 seconds; 0 for another unit.
-    [[nodiscard]] uint32_t InUnit(int unit) const;
+    [[nodiscard]] uint32_t GetTickValue(int unit) const;
 
 private:
     Source m_source;

@@ -1,6 +1,7 @@
 #include "simulator/SimulatorHost.h"
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 
 namespace sim {
@@ -14,6 +15,7 @@ SimulatorHost::SimulatorHost(SimulatorOptions options, FlashArea flash)
 {
     m_runtime.State().flash = std::move(flash);
     m_runtime.Connect(&m_handoff, &m_server);
+    m_runtime.ConnectModbus(&m_modbus);
 }
 
 SimulatorHost::~SimulatorHost()
@@ -27,23 +29,41 @@ void SimulatorHost::Start()
         return;
     std::promise<void> started;
     auto ready = started.get_future();
-    m_plcThread = std::thread([this, &started] { PlcThread(&started); });
+    m_plcThread = std::thread([this, &started] { SimulatorThreadProc(&started); });
     ready.wait();
 }
 
-void SimulatorHost::PlcThread(std::promise<void>* started)
+void SimulatorHost::SimulatorThreadProc(std::promise<void>* started)
 {
-    m_runtime.StartUp([this] {
-        // Without a listener the PLC runs on; the editor then finds no device.
-        if (m_server.Open(m_options.address, m_options.editorPort)) {
-            m_editorPort = m_server.Port();
-            m_server.Start();
-        }
-    });
+    m_runtime.InitializePlc([this] { StartEditorServer(); });
     started->set_value();
+    PlcMainLoop();
+}
+
+void SimulatorHost::StartEditorServer()
+{
+    // Without a listener the PLC runs on; the editor then finds no device.
+    if (m_server.Open(m_options.address, m_options.editorPort)) {
+        m_editorPort = m_server.Port();
+        m_server.Start();
+    }
+    // Said once; the simulator runs on without Modbus TCP.
+    if (!m_modbus.StartModbusTcpServer(m_options.modbusAddress, m_options.modbusPort))
+        std::fprintf(stderr, "RavletLib: the Modbus TCP server cannot listen on %s port %u; running without it.\n",
+                     m_options.modbusAddress.c_str(), unsigned{m_options.modbusPort});
+}
+
+void SimulatorHost::PlcMainLoop()
+{
     while (!m_handoff.Stopping()) {
         m_runtime.RunPass();
-        (void)m_handoff.WaitForStop(kPassWait);
+        // The wait ends early for an editor request, a Modbus request or the stop.
+        if (m_modbus.Port() != 0 && m_handoff.WakeFd() >= 0) {
+            if (m_modbus.WaitForRequests(m_handoff.WakeFd(), static_cast<int>(kPassWait.count())))
+                m_handoff.DrainWake();
+        } else {
+            (void)m_handoff.WaitForStop(kPassWait);
+        }
     }
 }
 
@@ -53,6 +73,8 @@ void SimulatorHost::Stop()
     m_server.Stop();
     if (m_plcThread.joinable())
         m_plcThread.join();
+    // The PLC thread waits on the Modbus clients' sockets: they close after it has ended.
+    m_modbus.Stop();
     m_editorPort = 0;
 }
 

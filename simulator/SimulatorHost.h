@@ -3,6 +3,7 @@
 // server thread that it starts. Threads stop cooperatively and are joined.
 
 #include "simulator/EditorServer.h"
+#include "simulator/ModbusTcpServer.h"
 #include "simulator/PlcRuntime.h"
 #include "simulator/RequestHandoff.h"
 
@@ -16,6 +17,8 @@ namespace sim {
 struct SimulatorOptions {
     std::string address = "127.0.0.1";
     uint16_t editorPort = kDefaultEditorPort;  ///< 0: any free port
+    std::string modbusAddress = "127.0.0.1";
+    uint16_t modbusPort = kDefaultModbusPort;  ///< 0: any free port
 };
 
 class SimulatorHost {
@@ -32,15 +35,22 @@ public:
     void Stop();
     /// The editor server's port; 0 when it could not be opened.
     [[nodiscard]] uint16_t EditorPort() const { return m_editorPort; }
+    /// The Modbus TCP server's port; 0 when it could not be opened.
+    [[nodiscard]] uint16_t ModbusPort() const { return m_modbus.Port(); }
     [[nodiscard]] FlashArea TakeFlash();
 
 private:
-    void PlcThread(std::promise<void>* started);
+    void SimulatorThreadProc(std::promise<void>* started);
+    /// The servers the PLC's start-up opens.
+    void StartEditorServer();
+    /// One pass after the other until the host stops.
+    void PlcMainLoop();
 
     SimulatorOptions m_options;
     PlcRuntime m_runtime;
     RequestHandoff m_handoff;
     EditorServer m_server;
+    ModbusTcpServer m_modbus;
     uint16_t m_editorPort = 0;
     std::thread m_plcThread;
 };

@@ -218,6 +218,7 @@ void SimulatorState::RebuildSystemAttributes()
     lockLevel = info.lockLevel;
     password = info.password;
     pidBlock.assign(info.pidBlock.begin(), info.pidBlock.end());
+    (void)pid.ParsePidLoops(pidBlock);
 }
 
 // ---- tag records ----

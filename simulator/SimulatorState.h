@@ -7,8 +7,10 @@
 //   (type 1, seed 0x1234, over bytes 0..T-1); T = the seven sizes + 32.
 
 #include "simulator/Breakpoints.h"
+#include "simulator/DataLog.h"
 #include "simulator/MemoryTypeTable.h"
 #include "simulator/MessageOutput.h"
+#include "simulator/PidLoops.h"
 #include "simulator/PlcErrors.h"
 #include "simulator/ProgramStore.h"
 #include "simulator/SerialChannel.h"
@@ -57,13 +59,15 @@ struct SimulatorState {
     SerialChannel serial;
     MessageOutput messages;
     FlashArea flash;
-    uint16_t programFaultWord = 0;
+    DataLog dataLog;
+    uint16_t ProgramFaultWord = 0;
     uint8_t lockLevel = 0;
     std::array<uint8_t, kPasswordBytes> password{};
     /// The project signature the editor stores and reads back (command 64).
     std::array<uint8_t, 7> signature{};
     /// The PID loops of the system attributes, for the PID service.
     std::vector<uint8_t> pidBlock;
+    PidLoops pid;
 
     /// Empty store, run state cleared, forces released, memory cleared.
     void ResetProgramStore();

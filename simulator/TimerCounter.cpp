@@ -36,13 +36,13 @@ uint32_t Preset(const InstructionContext& x, bool wide)
 
 void ExecTimer(InstructionContext& x)
 {
-    const uint8_t base = x.e.U8(2);
+    const uint8_t timeBase = x.e.U8(2);
     const int type = x.e.Be16(6);
     const uint32_t at = x.e.Be16(12);
     const bool hasReset = x.e.Be16(14) != kConstantKind;
     const uint32_t preset = Preset(x, false);
-    const uint32_t added = base < x.elapsed.size() ? x.elapsed[base] : 0;
-    const uint32_t enable = x.pf;
+    const uint32_t added = AddedTime(x, timeBase);
+    const uint32_t enable = x.PowerFlow;
 
     uint32_t acc = ReadWord(x.memory, type, at);
     uint16_t status = ReadWord(x.memory, type, uint64_t{at} + 1);
@@ -115,7 +115,7 @@ void ExecTimer(InstructionContext& x)
     }
     WriteWord(x.memory, type, at, static_cast<uint16_t>(acc));
     WriteWord(x.memory, type, uint64_t{at} + 1, status);
-    x.pf = out;
+    x.PowerFlow = out;
 }
 
 void ExecCounter(InstructionContext& x)
@@ -144,7 +144,7 @@ void ExecCounter(InstructionContext& x)
             storeCount(preset);
         }
     }
-    if (x.pf == 0 || reset) {
+    if (x.PowerFlow == 0 || reset) {
         status &= ~kInputMemory;
     } else if (!(status & kInputMemory)) {
         status |= kInputMemory;
@@ -168,7 +168,7 @@ void ExecCounter(InstructionContext& x)
         }
     }
     WriteWord(x.memory, type, statusAt, status);
-    x.pf = (status & kDone) ? 1 : 0;
+    x.PowerFlow = (status & kDone) ? 1 : 0;
 }
 
 }  // namespace sim

@@ -15,9 +15,10 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libjpeg-dev libgif-dev
   nanopb libnanopb-dev
   libserialport-dev libxlsxwriter-dev libexpat1-dev libsodium-dev
+  libmodbus-dev
   # tests
   libgtest-dev libgmock-dev googletest xvfb xauth
-  libjpeg-turbo-progs socat
+  libjpeg-turbo-progs socat python3
 )
 
 # fuzz build: clang with its sanitizer and libFuzzer runtimes

@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "comm/ui/CommDialogCommands.h"
 
 #include <ctime>
 
@@ -16,6 +17,8 @@
 #include "platform/gfx/Canvas.h"
 #include "app/ui/Commands.h"
 #include "app/ui/FrameStrings.h"
+#include "app/ui/LadderWindowCommands.h"
+#include "app/ui/OnlineWindowCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/ProjectUi.h"
@@ -29,6 +32,7 @@
 #include "platform/ui/QvInPlaceEdit.h"
 #include "platform/ui/QvListCtrls.h"
 #include "platform/ui/WxString.h"
+#include "tags/ui/TagDatabaseDialog.h"
 #include "tags/ui/TagDialogs.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
@@ -102,6 +106,7 @@ CMainFrame::~CMainFrame()
     CQvMDIChildWndEx::SetCommandIconProvider({});
     CQvMDIChildWndEx::SetChildDestroyedHandler({});
     CIconComboBox::SetIconProvider({});
+    COpTaskPane::SetIconProvider({});
     CFuncTree::SetIconProvider({});
     CFuncTree::SetCommandPoster({});
     plat::ui::CListCtrlHelper::SetCommandIconService({});
@@ -171,6 +176,11 @@ bool CMainFrame::OnCreateFrame()
             return wxNullBitmap;
         return m_imlCommandIcon.GetBitmap(0);
     });
+    COpTaskPane::SetIconProvider([this](int command) {
+        if (!LoadCommandIcon(static_cast<uint32_t>(command), false, 0))
+            return wxNullBitmap;
+        return m_imlCommandIcon.GetBitmap(0);
+    });
     CFuncTree::SetIconProvider([this](int command) {
         if (!LoadCommandIcon(static_cast<uint32_t>(command), true, 0))
             return wxNullBitmap;
@@ -192,8 +202,10 @@ bool CMainFrame::OnCreateFrame()
             event.Skip();
             OnActiveChildChanged();
         });
+    RegisterOnlineWindowCommands(*this);
     if (!m_panes.CreatePanes(this))
         return false;
+    RegisterLadderWindowCommands(*this);
 
     m_defaultMenu = *LoadMenuResource(IDR_MAINFRAME);
     m_screenMenu = *LoadMenuResource(IDR_SCREEN_MENU);
@@ -832,9 +844,14 @@ void CMainFrame::RegisterFrameCommands()
         ID_SHOW_ABBREVIATED_TAGS, [](uint32_t) { g_bLongTagNames = !g_bLongTagNames; },
         [](CCmdUI& ui) { ui.SetText(g_bLongTagNames ? "Show  Abbreviated Tag Names" : "Show full Tag Names"); });
     r.Register(ID_DEFAULT_TAG_DATATYPE, [this](uint32_t) { CTagDefaultDatatypeDlg(this).DoModal(); });
+    // Tag Database (its dialog works on a copy of the project tag list).
+    r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     for (uint32_t help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
         r.Register(help, [](uint32_t) { CStrivel().DisplayHelp(nullptr); });
+    // The device dialogs: transfer, connection, status and maintenance.
+    RegisterCommDialogCommands(
+        [&r](uint32_t id, std::function<void()> action) { r.Register(id, [action](uint32_t) { action(); }); }, this);
 }
 
 bool CMainFrame::RouteCommand(uint32_t command) { return m_router.OnCommand(command); }

@@ -1,5 +1,8 @@
 #include "app/ui/ProjectUi.h"
 
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
 #include "app/ui/CommandRouter.h"
@@ -8,7 +11,11 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/SelectPLC.h"
+#include "app/sheets/ProjectAttributesSheet.h"
+#include "app/sheets/ProtectionPage.h"
+#include "comm/ui/CommDialogCommands.h"
 #include "outside/plcdriver/PlcDetailsList.h"
+#include "ladder/editor/LadderLogic.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "app/AppMessages.h"
@@ -41,14 +48,16 @@ void CProjectUi::RunStartupDialog(CStartupChoice& choice)
 void CProjectUi::RebuildNavigator()
 {
     CTestDialog& navigator = m_frame.Panes().m_dlgNavigator;
-    if (!navigator.m_tree.GetHandle())
-        return;
-    navigator.m_tree.DeleteAllItems();
-    navigator.m_arrNodeItems = {};
-    if (!g_bProjectOpen)
-        return;
-    // The ladder editor fills the nodes under the project's entry.
-    navigator.m_arrNodeItems[0] = navigator.m_tree.AddRoot(plat::ui::ToWx(g_strLastProjectName));
+    navigator.RebuildNavigator(g_bProjectOpen);
+    const CLadderLogic& logic = LadderLogic();
+    for (size_t i = 0; i < logic.m_arrSubroutineNumbers.size() && i < logic.m_arrSubroutineNames.size(); ++i)
+        navigator.SetSubroutineItem(logic.m_arrSubroutineNames[i], logic.m_arrSubroutineNumbers[i]);
+}
+
+void CProjectUi::ShowDefaultLogicWindows()
+{
+    LadderLogic().ShowLogic(SCREEN_INTERRUPT_LOGIC);
+    LadderLogic().ShowLogic(SCREEN_MAIN_LOGIC);
 }
 
 void CProjectUi::RefreshNavigatorAndMenus(bool embeddedPlcPanel)
@@ -64,7 +73,37 @@ void CProjectUi::ExpandNavigatorScreens()
         navigator.m_tree.Expand(navigator.m_arrNodeItems[0]);
 }
 
+void CProjectUi::RunTransferDialog() { RunWriteProjectDialog(&m_frame); }
+
 void CProjectUi::AddRecentProject(const std::string& path) { m_frame.Panes().m_mgrFuncTree.AddRecentProject(path); }
+
+void CProjectUi::InvalidateActiveView()
+{
+    if (wxWindow* child = m_frame.GetActiveChild())
+        child->Refresh(true);
+}
+
+void CProjectUi::InvalidateAllViews()
+{
+    if (wxAuiNotebook* notebook = m_frame.GetNotebook())
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+            notebook->GetPage(i)->Refresh(false);
+}
+
+void CProjectUi::DispatchWaitingMessages()
+{
+    if (wxTheApp != nullptr)
+        wxTheApp->Yield(true);
+}
+
+bool CProjectUi::AskProtectionPassword(std::string& password)
+{
+    CLadProtectionPasswordEntryDlg dialog(&m_frame);
+    if (dialog.DoModal() != plat::IDOK)
+        return false;
+    password = dialog.m_strPassword;
+    return true;
+}
 
 void CProjectUi::ProjectStateChanged()
 {
@@ -98,6 +137,15 @@ void OpenProjectFromMenu()
 
 void RegisterProjectCommands(CCommandRouter& router)
 {
+    // The sheets edit the application's one attributes object.
+    InstallProjectAttributes(&AppProjectAttributes());
+    router.Register(
+        ID_PROJECT_ATTRIBUTES,
+        [](uint32_t) {
+            if (RunProjectAttributesSheet(GetMainFrame(), g_nPanelType) == plat::IDOK)
+                SetProjectModified();
+        },
+        EnableWhenProjectEditable);
     router.Register(ID_OPEN_PROJECT, [](uint32_t) { OpenProjectFromMenu(); });
     router.Register(ID_SAVE_PROJECT, [](uint32_t) { theApp().SaveProject(); }, EnableWhenProjectEditable);
     router.Register(ID_COPY_PROJECT_AS, [](uint32_t) { theApp().SaveProjectAs(false, false); },

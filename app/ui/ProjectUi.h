@@ -20,10 +20,18 @@ public:
 
     void RunStartupDialog(CStartupChoice& choice) override;
     void RebuildNavigator() override;
+    void ShowDefaultLogicWindows() override;
     void RefreshNavigatorAndMenus(bool embeddedPlcPanel) override;
     void ExpandNavigatorScreens() override;
     void AddRecentProject(const std::string& path) override;
+    bool AskProtectionPassword(std::string& password) override;
+    void InvalidateActiveView() override;
+    void InvalidateAllViews() override;
+    void DispatchWaitingMessages() override;
+    [[nodiscard]] bool HasProtectionPasswordDialog() const override { return true; }
     void ProjectStateChanged() override;
+    void RunTransferDialog() override;
+    [[nodiscard]] bool HasTransferDialog() const override { return true; }
 
 private:
     CMainFrame& m_frame;

@@ -20,6 +20,7 @@ protected:
         CommTest::SetUp();
         sim::SimulatorOptions options;
         options.editorPort = 0;
+        options.modbusPort = 0;
         m_host = std::make_unique<sim::SimulatorHost>(options, sim::FlashArea{});
         m_host->Start();
         ASSERT_GT(m_host->EditorPort(), 0);

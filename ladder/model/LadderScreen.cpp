@@ -549,6 +549,22 @@ size_t CLadderScreen::EncodeHeaderForPlc(std::vector<uint8_t>& buffer) const
     return total;
 }
 
+bool CLadderScreen::DecodeHeaderFromPlc(std::span<const uint8_t> header, uint8_t index)
+{
+    // Total (2), 2, 1, the name part's length (2), the name's length with its 0 (2), the name.
+    if (header.size() < 8)
+        return false;
+    const size_t total = size_t{header[0]} << 8 | header[1];
+    const size_t nameLength = size_t{header[6]} << 8 | header[7];
+    if (total != header.size() || nameLength == 0 || 8 + nameLength > header.size() || header[7 + nameLength] != 0)
+        return false;
+    m_nScreenNumber = index;
+    m_strName.assign(header.begin() + 8, header.begin() + static_cast<std::ptrdiff_t>(7 + nameLength));
+    if (index == SCREEN_MAIN_LOGIC)
+        m_strName.clear();
+    return true;
+}
+
 bool CLadderScreen::AddRungFromPlcImage(std::span<const uint8_t> image, int32_t rungNumber, int32_t& rowNumber)
 {
     auto rung = std::make_unique<CRung>();

@@ -116,6 +116,9 @@ public:
     void CheckDuplicateCoils(CCompileErrorList& errors);
     /// The screen header of the PLC program image; returns its length.
     size_t EncodeHeaderForPlc(std::vector<uint8_t>& buffer) const;
+    /// Takes the screen number (the network's index) and the name from a
+    /// network header image read back; false when the image is malformed.
+    bool DecodeHeaderFromPlc(std::span<const uint8_t> header, uint8_t index);
     /// Appends a rung decoded from an uploaded image; the row number advances
     /// by the rung's rows. False (nothing added) when the image does not decode.
     bool AddRungFromPlcImage(std::span<const uint8_t> image, int32_t rungNumber, int32_t& rowNumber);

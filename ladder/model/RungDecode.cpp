@@ -24,7 +24,14 @@ bool IsOutputCode(int op)
     return op == 3 || op == 4 || op == 15 || op == 16 || op == 18 || op == 33 || op == 46 || op == 47;
 }
 int32_t WidthInCells(const CDrawObjLad& e) { return std::max(1, std::abs(e.m_rect.right - e.m_rect.left) / kLadderCellSize); }
-int32_t MiddleY(const CDrawObjLad& e) { return (e.m_rect.top + e.m_rect.bottom) / 2; }
+// Wires meet an element at the middle of its first row; a box two rows high
+// would otherwise get its wire on the boundary between them.
+int32_t MiddleY(const CDrawObjLad& e)
+{
+    if (e.m_rect.top == e.m_rect.bottom)
+        return e.m_rect.top;
+    return std::max(e.m_rect.top, e.m_rect.bottom) - kLadderCellSize / 2;
+}
 
 /// The element kind of a box record and the offset its record is read from;
 /// kind -1 where the code or its operation byte names no element.
@@ -394,7 +401,10 @@ void CRung::AddConnectingLines()
                                         free = false;
                         }
                         if (free) {
-                            j->m_children.push_back(AddDecodedLine({jx, y, k->m_rect.left, y}, r, j->m_nColumn));
+                            // Both junctions hold the line, so that the second one sees its row in use.
+                            CDrawObjLad* line = AddDecodedLine({jx, y, k->m_rect.left, y}, r, j->m_nColumn);
+                            j->m_children.push_back(line);
+                            k->m_parents.push_back(line);
                             break;
                         }
                     }

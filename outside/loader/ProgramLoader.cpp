@@ -239,6 +239,11 @@ bool CPanel::IsNanoPLCDevice(uint8_t deviceCode) const { return deviceCode == 'f
 bool CPanel::IsMicroPLCDevice(uint8_t deviceCode) const { return deviceCode == 'g'; }
 bool CPanel::IsJrPLCDevice(uint8_t deviceCode) const { return deviceCode == 'a'; }
 bool CPanel::IsGaldoroJrPLCDevice(uint8_t deviceCode) const { return deviceCode == 'h'; }
+bool CPanel::IsValidPLCDevice(uint8_t deviceCode) const
+{
+    return IsNormalPLCDevice(deviceCode) || IsNanoPLCDevice(deviceCode) || IsMicroPLCDevice(deviceCode) ||
+           IsJrPLCDevice(deviceCode) || IsGaldoroJrPLCDevice(deviceCode);
+}
 
 bool CPanel::IsPLCDeviceSupportsMessages(uint8_t deviceCode) const
 {

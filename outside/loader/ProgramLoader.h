@@ -122,6 +122,8 @@ public:
     [[nodiscard]] bool IsMicroPLCDevice(uint8_t deviceCode) const;
     [[nodiscard]] bool IsJrPLCDevice(uint8_t deviceCode) const;
     [[nodiscard]] bool IsGaldoroJrPLCDevice(uint8_t deviceCode) const;
+    /// One of the five PLC devices above.
+    [[nodiscard]] bool IsValidPLCDevice(uint8_t deviceCode) const;
     [[nodiscard]] bool IsPLCDeviceSupportsMessages(uint8_t deviceCode) const;
     /// A firmware file suits a device when its type byte names that device.
     [[nodiscard]] bool IsFirmwareTypeCompatiableWithPLC(uint8_t firmwareType, uint8_t deviceCode) const;

@@ -182,8 +182,8 @@ TEST_F(LadSystemAttrTest, ProjectWithModulesLoopsAndNetworks)
     EXPECT_EQ(back.m_bMapModbusInputCoils, 1);
     EXPECT_EQ(back.m_bMapModbusInputRegisters, 0);
     EXPECT_TRUE(back.HighSpeedCountersEqual(attr));
-    EXPECT_EQ(back.m_deviceNetworks[0].BuildAttributeString(), attr.m_deviceNetworks[0].BuildAttributeString());
-    EXPECT_EQ(back.m_deviceNetworks[1].BuildAttributeString(), attr.m_deviceNetworks[1].BuildAttributeString());
+    EXPECT_EQ(back.m_deviceNetworks[0].BuildAttributeRecord(), attr.m_deviceNetworks[0].BuildAttributeRecord());
+    EXPECT_EQ(back.m_deviceNetworks[1].BuildAttributeRecord(), attr.m_deviceNetworks[1].BuildAttributeRecord());
     EXPECT_TRUE(m_dialogs->Messages().empty());
 
     // Written again, the same bytes.

@@ -82,7 +82,7 @@ protected:
         Bytes image;
         std::string failure;
         ASSERT_TRUE(rung.EncodeForPlc(image, &failure)) << failure;
-        runtime.StartUp();
+        runtime.InitializePlc();
         auto& state = runtime.State();
         ASSERT_TRUE(state.store.SetRegion(sim::region::Program, simtest::ProgramRegion({{image}})));
         state.store.RebuildBlockTable();

@@ -80,7 +80,7 @@ TEST_F(CompiledRungTest, InputContactDrivesOutputCoilInTheSimulator)
     for (size_t k = 0; k < image.size(); ++k)
         EXPECT_EQ(int(image[k]), int(expected[k])) << "byte " << k;
 
-    runtime.StartUp();
+    runtime.InitializePlc();
     auto& state = runtime.State();
     ASSERT_TRUE(state.store.SetRegion(sim::region::Program, simtest::ProgramRegion({{image}})));
     state.store.RebuildBlockTable();

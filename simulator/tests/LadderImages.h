@@ -5,6 +5,7 @@
 #include "simulator/Opcodes.h"
 #include "simulator/tests/StoreRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,8 +31,9 @@ inline Bytes Elem(uint8_t opcode, const Bytes& operands, uint8_t row = 1, uint8_
 {
     Bytes e = {0, opcode};
     e.insert(e.end(), operands.begin(), operands.end());
-    const auto& info = sim::kOpcodeInfo[opcode];
-    if (info.position == sim::PositionRule::Fixed) {
+    // An opcode past the table (a test of invalid programs) has no position.
+    const auto& info = sim::kOpcodeInfo[std::min<size_t>(opcode, sim::kOpcodeCount - 1)];
+    if (opcode < sim::kOpcodeCount && info.position == sim::PositionRule::Fixed) {
         if (e.size() < info.rowAt + 2u)
             e.resize(info.rowAt + 2u, 0);
         e[info.rowAt] = row;

@@ -42,7 +42,7 @@ protected:
     RuntimeTest() : runtime(sim::TickClock([this] { return now; }))
     {
         runtime.Connect(nullptr, &sink);
-        runtime.StartUp();
+        runtime.InitializePlc();
     }
 
     sim::SimulatorState& State() { return runtime.State(); }

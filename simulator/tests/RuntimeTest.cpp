@@ -135,7 +135,7 @@ TEST_F(MainLoopTest, TheFlashImageIsRestoredAtStartUp)
 
     PlcRuntime restarted(TickClock([this] { return now; }));
     restarted.State().flash = std::move(State().flash);
-    restarted.StartUp();
+    restarted.InitializePlc();
     EXPECT_EQ(restarted.State().store.CountNetworks(), 1u);
     EXPECT_TRUE(restarted.State().store.BlockTable()[0].has_value());
 }

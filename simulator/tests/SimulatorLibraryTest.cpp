@@ -99,9 +99,12 @@ protected:
         m_stop = m_library.Function<void (*)()>("StopSimulator");
         m_setPort = m_library.Function<void (*)(int)>("SetSimulatorPort");
         m_port = m_library.Function<int (*)()>("SimulatorPort");
-        ASSERT_TRUE(m_start && m_stop && m_setPort && m_port);
+        m_setModbus = m_library.Function<void (*)(const char*, int)>("SetSimulatorModbusServer");
+        m_modbusPort = m_library.Function<int (*)()>("SimulatorModbusPort");
+        ASSERT_TRUE(m_start && m_stop && m_setPort && m_port && m_setModbus && m_modbusPort);
         m_threadsBefore = ThreadCount();
         m_setPort(0);  // any free port
+        m_setModbus(nullptr, 0);
         m_start();
         ASSERT_GT(m_port(), 0);
     }
@@ -121,6 +124,8 @@ protected:
     void (*m_stop)() = nullptr;
     void (*m_setPort)(int) = nullptr;
     int (*m_port)() = nullptr;
+    void (*m_setModbus)(const char*, int) = nullptr;
+    int (*m_modbusPort)() = nullptr;
     size_t m_threadsBefore = 0;
 };
 

@@ -1,13 +1,16 @@
 #include "app/ui/panes/MainFramePanes.h"
+#include "tags/TagAutoUtil.h"
 
 #include <utility>
 
 #include <wx/aui/framemanager.h>
 #include <wx/imaglist.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "app/ui/panes/QvTabbedPane.h"
+#include "plcconfig/ModuleInformation.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -56,10 +59,39 @@ bool CTestDialog::Create(wxWindow* parent)
     sizer->Add(&m_listStatus, 0, wxEXPAND);
     sizer->Add(&m_tree, 1, wxEXPAND);
     SetSizer(sizer);
+    m_tree.Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
+        OnTreeDoubleClick(event.GetItem());
+        event.Skip();
+    });
+    m_tree.Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& event) {
+        const CMenuDef menu = ContextMenuFor(event.GetItem());
+        if (menu.items.empty())
+            return;
+        wxMenu popup;
+        for (const CMenuItem& item : menu.items)
+            popup.Append(static_cast<int>(item.id), plat::ui::ToWx(item.text));
+        PopupMenu(&popup);
+    });
+    m_bInitialised = 1;
+    RefreshStatusArea();
     return true;
 }
 
 // ---- online panes ---------------------------------------------------------------------
+
+namespace {
+
+COnlinePaneWndMgr::ContentFactory& OnlinePaneContentFactory()
+{
+    static COnlinePaneWndMgr::ContentFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void COnlinePaneWndMgr::SetContentFactory(ContentFactory factory) { OnlinePaneContentFactory() = std::move(factory); }
+
+const COnlinePaneWndMgr::ContentFactory& COnlinePaneWndMgr::GetContentFactory() { return OnlinePaneContentFactory(); }
 
 COnlinePaneWndMgr::COnlineTabPaneWnd::COnlineTabPaneWnd(uint8_t paneKind, uint8_t defaultTab)
     : m_nPaneKind(paneKind)
@@ -67,8 +99,22 @@ COnlinePaneWndMgr::COnlineTabPaneWnd::COnlineTabPaneWnd(uint8_t paneKind, uint8_
     m_bDefaultTab = defaultTab;
 }
 
+wxWindow* COnlinePaneWndMgr::COnlineTabPaneWnd::CreateChildWindow()
+{
+    return GetContentFactory() ? GetContentFactory()(*this, m_nPaneKind) : nullptr;
+}
+
+wxWindow* COnlinePaneWndMgr::COnlineEventLogPaneWnd::CreateChildWindow()
+{
+    return GetContentFactory() ? GetContentFactory()(*this, 5) : nullptr;
+}
+
 bool COnlinePaneWndMgr::COnlineTabPaneWnd::IsShownForActiveView() const
 {
+    if (m_nPaneKind == 1 && GetOnlineMode() != 2)
+        return false;
+    if (m_nPaneKind == 4 && GetProjectIoModules().empty())
+        return false;
     return GetOnlineMode() != 0 && CQvDockablePane::IsShownForActiveView();
 }
 
@@ -79,6 +125,8 @@ bool COnlinePaneWndMgr::COnlineEventLogPaneWnd::IsShownForActiveView() const
 
 wxWindow* COnlinePaneWndMgr::COnlineAllTagsWnd::CreateChildWindow()
 {
+    if (GetContentFactory())
+        return GetContentFactory()(*this, 6);
     m_stFilter.Create(this, wxID_ANY, "Filter ");
     m_pcmbFilter = new wxComboBox(this, kIdFilterCombo, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                   wxCB_READONLY);
@@ -94,7 +142,10 @@ bool COnlinePaneWndMgr::COnlineAllTagsWnd::IsShownForActiveView() const
 
 void COnlinePaneWndMgr::COnlineAllTagsWnd::LayoutChild()
 {
-    Layout();
+    if (m_pChild != nullptr)
+        CQvDockablePane::LayoutChild();
+    else
+        Layout();
 }
 
 COnlinePaneWndMgr::COnlinePaneWndMgr() = default;
@@ -179,20 +230,38 @@ wxWindow* COperatorPaneWnd::CreateChildWindow()
     static const uint32_t kCommands[] = {kIdCategorized, kIdAlphabetical};
     static const std::vector<std::string> kToolTips{"Categorized", "Alphabetical"};
     m_wndToolBar.Create(this, kCommands, 2, &kToolTips, kToolBarResource, 16);
-    m_wndTaskPaneIo.Create(this, kIdTaskPaneIo);
-    m_wndTaskPaneIo.m_nTaskPaneIndex = 0;
-    m_wndTaskPanePlc.Create(this, kIdTaskPanePlc);
-    m_wndTaskPanePlc.m_nTaskPaneIndex = 1;
-    m_editDescription.Create(this, kIdDescription, wxEmptyString, wxDefaultPosition, wxSize(-1, 60),
-                             wxTE_MULTILINE | wxTE_READONLY);
+    m_editDescription.Create(this, kIdDescription, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                             wxBORDER_SIMPLE | wxHSCROLL);
+    if (!m_wndTaskPaneIo.CreateTaskPane(this, kIdTaskPaneIo, PALETTE_LIST_IO_MODULES) ||
+        !m_wndTaskPanePlc.CreateTaskPane(this, kIdTaskPanePlc, PALETTE_LIST_INSTRUCTIONS))
+        return nullptr;
+    m_editDescription.SetFont(m_wndTaskPanePlc.m_tree.GetFont());
+    m_editDescription.Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnFilterChanged(); });
+    Bind(wxEVT_TOOL, [this](wxCommandEvent& event) {
+        if (event.GetId() == kIdCategorized || event.GetId() == kIdAlphabetical)
+            SetAlphabetical(event.GetId() == kIdAlphabetical);
+        else
+            event.Skip();
+    });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        if (event.GetId() == kIdCategorized || event.GetId() == kIdAlphabetical)
+            event.Check((VisibleTaskPane().m_bAlphabetical != 0) == (event.GetId() == kIdAlphabetical));
+        else
+            event.Skip();
+    });
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
     if (m_wndToolBar.GetHandle())
-        sizer->Add(&m_wndToolBar, 0, wxEXPAND);
+        top->Add(&m_wndToolBar, 0, wxTOP, 1);
+    top->Add(&m_editDescription, 1, wxLEFT | wxTOP | wxEXPAND, 1);
+    sizer->Add(top, 0, wxEXPAND);
     sizer->Add(&m_wndTaskPaneIo, 1, wxEXPAND);
     sizer->Add(&m_wndTaskPanePlc, 1, wxEXPAND);
-    sizer->Add(&m_editDescription, 0, wxEXPAND);
     SetSizer(sizer);
-    ApplyShownTaskPane();
+    m_nShownTaskPane = 0;
+    m_wndTaskPaneIo.Show(true);
+    m_wndTaskPanePlc.Show(false);
+    RefreshPalette();
     return nullptr;
 }
 
@@ -204,6 +273,11 @@ bool COperatorPaneWnd::IsShownForActiveView() const
 void COperatorPaneWnd::ShowPaneNow(bool /*show*/)
 {
     ShowPane(IsShownForActiveView());
+    RefreshPalette();
+}
+
+void COperatorPaneWnd::RefreshPalette(int /*unused*/)
+{
     const uint8_t shown = GetActiveEditorKind() == EDITOR_KIND_IO_LAYOUT ? 0 : 1;
     SetCaption(shown == 0 ? "IO Modules" : "PLC Instructions");
     if (shown == m_nShownTaskPane)
@@ -212,11 +286,27 @@ void COperatorPaneWnd::ShowPaneNow(bool /*show*/)
     ApplyShownTaskPane();
 }
 
+void COperatorPaneWnd::SetAlphabetical(bool alphabetical)
+{
+    COpTaskPane& pane = VisibleTaskPane();
+    if ((pane.m_bAlphabetical != 0) == alphabetical)
+        return;
+    pane.m_bAlphabetical = alphabetical ? 1 : 0;
+    pane.RebuildTasks(plat::ui::FromWx(m_editDescription.GetValue()));
+}
+
+void COperatorPaneWnd::OnFilterChanged()
+{
+    if (m_bUpdatingText)
+        return;
+    VisibleTaskPane().RebuildTasks(plat::ui::FromWx(m_editDescription.GetValue()));
+}
+
 void COperatorPaneWnd::ApplyShownTaskPane()
 {
     if (!m_wndTaskPaneIo.GetHandle() || !m_wndTaskPanePlc.GetHandle())
         return;
-    COpTaskPane& shown = m_nShownTaskPane == 0 ? m_wndTaskPaneIo : m_wndTaskPanePlc;
+    COpTaskPane& shown = VisibleTaskPane();
     m_wndTaskPaneIo.Show(m_nShownTaskPane == 0);
     m_wndTaskPanePlc.Show(m_nShownTaskPane != 0);
     m_bUpdatingText = 1;
@@ -228,6 +318,169 @@ void COperatorPaneWnd::ApplyShownTaskPane()
 void COperatorPaneWnd::LayoutChild()
 {
     Layout();
+}
+
+// ---- the task panes of the instruction pane ------------------------------------------------
+
+namespace {
+
+COpTaskPane::IconProvider& TaskPaneIconProvider()
+{
+    static COpTaskPane::IconProvider provider;
+    return provider;
+}
+
+struct TaskPaneItemData : wxTreeItemData {
+    TaskPaneItemData(size_t g, size_t t) : group(g), task(t) {}
+    size_t group;
+    size_t task;
+};
+
+}  // namespace
+
+void COpTaskPane::SetIconProvider(IconProvider provider) { TaskPaneIconProvider() = std::move(provider); }
+
+wxBitmap COpTaskPane::CommandIcon(int command)
+{
+    const auto& provider = TaskPaneIconProvider();
+    return provider ? provider(command) : wxBitmap();
+}
+
+bool COpTaskPane::CreateTaskPane(wxWindow* parent, int id, uint8_t listIndex)
+{
+    m_nTaskPaneIndex = listIndex;
+    if (!Create(parent, id))
+        return false;
+    m_imlTasks.Create(18, 18, true, 25);
+    if (!m_tree.Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxTR_HIDE_ROOT | wxTR_NO_LINES | wxTR_HAS_BUTTONS | wxTR_SINGLE | wxTR_FULL_ROW_HIGHLIGHT))
+        return false;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(&m_tree, 1, wxEXPAND);
+    SetSizer(sizer);
+    m_tree.Bind(wxEVT_TREE_ITEM_ACTIVATED, &COpTaskPane::OnActivated, this);
+    m_tree.Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        int flags = 0;
+        const wxTreeItemId item = m_tree.HitTest(event.GetPosition(), flags);
+        if (item.IsOk() && (flags & wxTREE_HITTEST_ONITEM) != 0)
+            if (const auto* data = dynamic_cast<TaskPaneItemData*>(m_tree.GetItemData(item))) {
+                ClickTask(data->group, data->task);
+                return;
+            }
+        event.Skip();
+    });
+    m_tree.Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &COpTaskPane::OnToolTip, this);
+    m_tree.Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        m_tree.SetFocus();
+        event.Skip();
+    });
+    RebuildTasks(m_strDescription);
+    return true;
+}
+
+void COpTaskPane::FillImages(const std::vector<CPaletteRecord>& records)
+{
+    const auto& provider = TaskPaneIconProvider();
+    if (m_nTaskPaneIndex != PALETTE_LIST_INSTRUCTIONS || !m_mapCommandImages.empty() || !provider)
+        return;
+    for (const CPaletteRecord& record : records) {
+        if (record.IsHeading() || m_mapCommandImages.count(record.code) != 0)
+            continue;
+        wxBitmap bitmap = CommandIcon(record.code);
+        if (!bitmap.IsOk())
+            continue;
+        if (bitmap.GetWidth() != 18 || bitmap.GetHeight() != 18)
+            bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(18, 18));
+        m_mapCommandImages[record.code] = m_imlTasks.Add(bitmap);
+    }
+    m_tree.SetImageList(&m_imlTasks);
+}
+
+void COpTaskPane::RebuildTasks(const std::string& filter)
+{
+    std::vector<CPaletteRecord> records = m_nTaskPaneIndex == PALETTE_LIST_INSTRUCTIONS
+                                              ? BuildInstructionPaletteRecords()
+                                              : BuildIoModulePaletteRecords(IOModuleCatalog());
+    PreparePaletteRecords(records, static_cast<uint8_t>(m_nTaskPaneIndex));
+    FillImages(records);
+    m_strDescription = NormalizePaletteFilter(filter);
+    m_groups = GroupPaletteRecords(records, static_cast<uint8_t>(m_nTaskPaneIndex), m_bAlphabetical != 0,
+                                   m_strDescription);
+    if (!m_tree.GetHandle())
+        return;
+    m_tree.Freeze();
+    m_tree.DeleteAllItems();
+    const wxTreeItemId root = m_tree.AddRoot("");
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        const CPaletteGroup& group = m_groups[g];
+        const wxTreeItemId heading = m_tree.AppendItem(root, plat::ui::ToWx(group.caption));
+        m_tree.SetItemTextColour(heading, wxColour(180, 0, 0));
+        m_tree.SetItemBold(heading, true);
+        for (size_t t = 0; t < group.records.size(); ++t) {
+            const CPaletteRecord& record = group.records[t];
+            int image = -1;
+            if (m_nTaskPaneIndex == PALETTE_LIST_INSTRUCTIONS && !m_mapCommandImages.empty()) {
+                const auto it = m_mapCommandImages.find(record.code);
+                image = it != m_mapCommandImages.end() ? it->second : 0;
+            }
+            const wxTreeItemId item = m_tree.AppendItem(heading, plat::ui::ToWx(record.Name()), image, image,
+                                                        new TaskPaneItemData(g, t));
+            m_tree.SetItemTextColour(item, *wxBLACK);
+        }
+    }
+    m_tree.ExpandAll();
+    m_tree.Thaw();
+}
+
+void COpTaskPane::ClickTask(size_t group, size_t task)
+{
+    if (group >= m_groups.size() || task >= m_groups[group].records.size())
+        return;
+    const int32_t code = m_groups[group].records[task].code;
+    const int32_t command = m_nTaskPaneIndex == PALETTE_LIST_INSTRUCTIONS ? code : kPaletteAddModuleCommand;
+    if (command == 0)
+        return;
+    wxWindow* owner = GetParent();
+    if (owner == nullptr)
+        return;
+    wxCommandEvent event(wxEVT_MENU, command);
+    // The value travels in the high word of the command, as the IO view reads it.
+    event.SetInt(code & 0xFFFF);
+    event.SetExtraLong(static_cast<long>((static_cast<uint32_t>(code & 0xFFFF) << 16) |
+                                         static_cast<uint32_t>(command & 0xFFFF)));
+    wxPostEvent(owner, event);
+}
+
+std::string COpTaskPane::TaskTooltip(size_t group, size_t task, int rowWidth) const
+{
+    if (group >= m_groups.size() || task >= m_groups[group].records.size())
+        return {};
+    const std::string name = m_groups[group].records[task].Name();
+    const int width = m_tree.GetHandle() ? m_tree.GetTextExtent(plat::ui::ToWx(name)).x : 0;
+    return rowWidth < width ? name : std::string();
+}
+
+void COpTaskPane::OnActivated(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    if (!item.IsOk())
+        return;
+    if (const auto* data = dynamic_cast<TaskPaneItemData*>(m_tree.GetItemData(item)))
+        ClickTask(data->group, data->task);
+}
+
+void COpTaskPane::OnToolTip(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    const auto* data = item.IsOk() ? dynamic_cast<TaskPaneItemData*>(m_tree.GetItemData(item)) : nullptr;
+    if (data == nullptr)
+        return;
+    wxRect rect;
+    m_tree.GetBoundingRect(item, rect, true);
+    const std::string tip = TaskTooltip(data->group, data->task, m_tree.GetClientSize().x - rect.x);
+    if (!wxString(plat::ui::ToWx(tip)).IsSameAs(plat::ui::ToWx(m_strLastToolTip), false))
+        m_strLastToolTip = tip;
+    event.SetToolTip(plat::ui::ToWx(m_strLastToolTip));
 }
 
 // ---- function-tree panes ------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "app/ui/panes/PaneLogic.h"
 #include "app/ui/panes/QvDlgToolBar.h"
 #include "app/ui/panes/QvDockablePane.h"
+#include "ladder/editor/LadderPalette.h"
+#include "outside/loader/MenuModel.h"
 #include "platform/ui/IdDialog.h"
 
 class wxImageList;
@@ -65,6 +68,66 @@ public:
     /// Creates the dialog window as a child of `parent` (the navigator pane).
     bool Create(wxWindow* parent);
 
+    // ---- the project tree (filled by the ladder editor's navigator code) -----------------
+    /// Node handles of m_arrNodeItems.
+    enum NavigatorNode : size_t {
+        NAV_ROOT = 0,
+        NAV_MAIN_LOGIC = 1,
+        NAV_INTERRUPT_LOGIC = 2,
+        NAV_SUBROUTINES = 3,
+        NAV_HARDWARE = 4,
+        NAV_IO_TABLE = 5,
+        NAV_IO_GRAPHICAL = 6,
+        NAV_SCREENS = 7,
+        NAV_ALARMS = 8,
+    };
+    /// Item data ids of the hardware items and the command sections.
+    static constexpr int32_t kHardwareSetupId = 92001;
+    static constexpr int32_t kIoGraphicalId = 92002;
+    static constexpr int32_t kFirstSectionId = 92003;
+    /// The main frame's graphical IO layout and the IO configuration sheet
+    /// (their owners register them); the commands the items post.
+    struct NavigatorActions {
+        std::function<void()> showIoGraphicalLayout;
+        std::function<void()> runIoConfiguration;
+        std::function<void(int32_t command)> postCommand;
+        std::function<bool(int32_t logicKind)> showLogic;
+        /// The subroutine dialog: mode 1 rename, 2 delete, with the entry to preselect (0: none).
+        std::function<void(int32_t mode, int32_t preselect)> runSubroutineDialog;
+    };
+    static void SetNavigatorActions(NavigatorActions actions);
+
+    /// Full: the project's tree; otherwise an empty tree (no project).
+    void RebuildNavigator(bool full);
+    void ClearNavigator();
+    /// The first item under the root (depth first) whose data equals; invalid when none.
+    [[nodiscard]] wxTreeItemId FindItemByData(int32_t data) const;
+    [[nodiscard]] int32_t ItemData(const wxTreeItemId& item) const;
+    void SetSubroutineItem(const std::string& name, int32_t number);
+    void RemoveSubroutineItem(int32_t number, bool all);
+    /// Items whose number is in the old list take the new one at its position;
+    /// a position the new list lacks leaves the item as it is.
+    void RenumberSubroutineItems(const std::vector<int32_t>& oldNumbers, const std::vector<int32_t>& newNumbers);
+    void RemoveIOTableItems(int32_t data, bool all);
+    /// The double-click on an item: opens its logic or runs its command.
+    void OnTreeDoubleClick(const wxTreeItemId& item);
+    /// The right-click menu of an item (it becomes selected): adding a
+    /// subroutine on Subroutine Logic, renaming and deleting on a subroutine
+    /// (no deleting in the online-edit state); empty for other items.
+    [[nodiscard]] CMenuDef ContextMenuFor(const wxTreeItemId& item);
+    /// Commands 33483 and 33484: the subroutine dialog, preselecting the
+    /// subroutine last right-clicked; the position is forgotten afterwards.
+    void OnRenameSubroutine();
+    void OnDeleteSubroutine();
+    /// The root takes "Project Screens" in the current language.
+    void RetitleRoot();
+    /// Outside the online-edit state the status area is hidden and the tree fills the pane.
+    void RefreshStatusArea();
+    /// Deletes the first child with the data, or every child.
+    void RemoveChildItem(const wxTreeItemId& parent, int32_t data, bool all);
+    /// The subroutine item last right-clicked (position among its siblings); 0 when none.
+    int32_t m_nSubroutinePosition = 0;
+
     wxWindow* m_pParentWnd = nullptr;
     /// The tree's image list; owned.
     wxImageList* m_pImageList = nullptr;
@@ -83,11 +146,17 @@ public:
 class COnlinePaneWndMgr {
 public:
     class COnlineBasePaneWnd : public CQvDockablePane {};
+    /// Builds a pane's content (tab kinds 1 to 4, 5 the event log, 6 the
+    /// unmonitored tags) with the pane as parent; the online windows register it.
+    using ContentFactory = std::function<wxWindow*(CQvDockablePane& pane, int kind)>;
+    static void SetContentFactory(ContentFactory factory);
+    [[nodiscard]] static const ContentFactory& GetContentFactory();
 
     /// Breakpoints (kind 1), Local Tags (2), Monitored Tags (3), IO Tags (4).
     class COnlineTabPaneWnd : public COnlineBasePaneWnd {
     public:
         COnlineTabPaneWnd(uint8_t paneKind, uint8_t defaultTab);
+        wxWindow* CreateChildWindow() override;
         /// False while offline.
         [[nodiscard]] bool IsShownForActiveView() const override;
 
@@ -97,6 +166,7 @@ public:
 
     class COnlineEventLogPaneWnd : public COnlineBasePaneWnd {
     public:
+        wxWindow* CreateChildWindow() override;
         /// False while offline, else the pane base's test.
         [[nodiscard]] bool IsShownForActiveView() const override;
     };
@@ -170,15 +240,45 @@ private:
 
 // ---- 4. the instruction pane ---------------------------------------------------
 
-/// One catalogue of the instruction pane (0 IO modules, 1 PLC instructions).
+/// One catalogue of the instruction pane (0 IO modules, 1 PLC instructions):
+/// groups under coloured captions, each task an entry that a click posts
+/// as a command to the pane's owner.
 class COpTaskPane : public wxPanel {
 public:
+    /// The toolbar image of a command (invalid bitmap: none); the main frame registers it.
+    using IconProvider = std::function<wxBitmap(int command)>;
+    static void SetIconProvider(IconProvider provider);
+    /// The registered provider's image of a command; invalid without one.
+    [[nodiscard]] static wxBitmap CommandIcon(int command);
+
     COpTaskPane() = default;
 
+    /// Creates the window for a list and builds its tasks with the stored filter.
+    bool CreateTaskPane(wxWindow* parent, int id, uint8_t listIndex);
+    /// Rebuilds the groups and tasks for the filter (stored trimmed and lower-cased).
+    void RebuildTasks(const std::string& filter);
+    [[nodiscard]] std::string GetFilterText() const { return m_strDescription; }
+    [[nodiscard]] const std::vector<CPaletteGroup>& Groups() const { return m_groups; }
+    /// A click on a task: posts its command (the value in the high word) to the owner.
+    void ClickTask(size_t group, size_t task);
+    /// The tooltip of a task whose name its row is too narrow for; empty otherwise.
+    [[nodiscard]] std::string TaskTooltip(size_t group, size_t task, int rowWidth) const;
+
+    /// The filter the pane's list is shown with.
     std::string m_strDescription;
     std::string m_strLastToolTip;
     uint8_t m_bAlphabetical = 0;
     int32_t m_nTaskPaneIndex = 0;
+    wxTreeCtrl m_tree;
+    wxImageList m_imlTasks;
+    std::map<int32_t, int> m_mapCommandImages;
+
+private:
+    void OnActivated(wxTreeEvent& event);
+    void OnToolTip(wxTreeEvent& event);
+    void FillImages(const std::vector<CPaletteRecord>& records);
+
+    std::vector<CPaletteGroup> m_groups;
 };
 
 class COperatorPaneWnd : public CQvDockablePane {
@@ -194,19 +294,27 @@ public:
 
     /// Empty caption, right edge, 200 x 200; docks at the left and right edges only.
     bool CreatePane(wxWindow* frame, uint32_t id = kIdInstructionPane);
-    /// Builds the toolbar ("Categorized", "Alphabetical"), the two task
-    /// panes and the description box in the pane. Returns null.
+    /// Builds the toolbar ("Categorized", "Alphabetical"), the filter box
+    /// and the two task panes in the pane. Returns null.
     wxWindow* CreateChildWindow() override;
     /// False while online.
     [[nodiscard]] bool IsShownForActiveView() const override;
-    /// Shows the pane exactly when it belongs to the active view, then shows
-    /// the IO-module catalogue for an IO layout view and the PLC-instruction
-    /// catalogue otherwise, with the caption to match.
+    /// Shows the pane exactly when it belongs to the active view, then
+    /// chooses the list for the view (RefreshPalette).
     void ShowPaneNow(bool show) override;
+    /// The IO-module list for an IO layout view, the instruction list
+    /// otherwise, with the caption to match; the list is not rebuilt.
+    void RefreshPalette(int unused = 0);
+    /// Commands 8024 and 8025: the visible list categorized or alphabetical.
+    void SetAlphabetical(bool alphabetical);
+    /// The filter box changed.
+    void OnFilterChanged();
+    [[nodiscard]] COpTaskPane& VisibleTaskPane() { return m_nShownTaskPane == 0 ? m_wndTaskPaneIo : m_wndTaskPanePlc; }
 
     CQvDlgToolBar m_wndToolBar;
     COpTaskPane m_wndTaskPaneIo;
     COpTaskPane m_wndTaskPanePlc;
+    /// The filter box.
     wxTextCtrl m_editDescription;
     uint8_t m_nShownTaskPane = 0;
     uint8_t m_bUpdatingText = 0;

@@ -9,6 +9,7 @@
 #include "RungTestSupport.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/elements/Drum.h"
+#include "ladder/elements/TimerCounter.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/model/JointNode.h"
 #include "platform/base/File.h"
@@ -293,3 +294,78 @@ TEST_F(DrumResolveTest, DrumWithoutTagReaderFails)
 }
 
 }  // namespace
+
+// A contact in A1 feeds a vertical line at B (rows 1-2) with a coil in row 1;
+// a wire in row 2 runs from B to D, where a second vertical line (rows 2-3)
+// feeds a coil at E3. The line between the two junctions must come back on
+// both sides, else the second junction's first row reads as empty.
+TEST_F(ElementRungTest, StackedJunctionsComeBackFromTheirImage)
+{
+    SetLadderElementCreator(&CreateLadderElement);
+    for (uint32_t id : {1u, 2u, 3u})
+        SetAddress(*AddTag(id, "T" + std::to_string(id), "R1", TAG_IO_PLC1, 0), 6, static_cast<uint16_t>(0x10 * id));
+    auto rung = MakeRung(3);
+    Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 1);
+    PlaceVLine(*rung, 2, 1, 2);
+    PlaceHLine(*rung, 1, 2, 5);
+    Disc(*rung, LAD_KIND_NO_COIL, 1, 5, 2);
+    PlaceHLine(*rung, 2, 2, 4);
+    PlaceVLine(*rung, 4, 2, 3);
+    PlaceHLine(*rung, 3, 4, 5);
+    Disc(*rung, LAD_KIND_NO_COIL, 3, 5, 3);
+    const CompileResult first = CompileRung(*rung);
+    ASSERT_TRUE(first.generated) << ::testing::PrintToString(first.Messages());
+    Bytes image;
+    ASSERT_TRUE(rung->EncodeForPlc(image));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        CRung back;
+        ASSERT_TRUE(back.DecodeFromPlc(image, 1, 0));
+        int verticalAtD = 0;
+        for (const auto& row : back.m_rows)
+            for (const auto& e : row->Elements())
+                if (e->m_nKind == LAD_KIND_LINE && e->m_rect.left == e->m_rect.right && e->m_rect.left == CellLeft(4))
+                    ++verticalAtD;
+        EXPECT_EQ(verticalAtD, 1);
+        const CompileResult again = CompileRung(back);
+        ASSERT_TRUE(again.generated) << ::testing::PrintToString(again.Messages());
+        Bytes reencoded;
+        ASSERT_TRUE(back.EncodeForPlc(reencoded));
+        EXPECT_EQ(reencoded, image);
+        image = reencoded;
+    }
+}
+
+// A box two rows high feeds a coil: the wire read back runs along the box's
+// first row, where the editor draws it, not on the boundary between its rows.
+TEST_F(ElementRungTest, WireFromATallBoxComesBackOnItsFirstRow)
+{
+    SetLadderElementCreator(&CreateLadderElement);
+    for (uint32_t id : {1u, 2u, 3u})
+        SetAddress(*AddTag(id, "T" + std::to_string(id), "R1", TAG_IO_PLC1, id == 3 ? 5 : 0), id == 3 ? 5 : 2,
+                   static_cast<uint16_t>(id));
+    auto rung = MakeRung(2);
+    Disc(*rung, LAD_KIND_NO_CONTACT, 1, 1, 1);
+    auto timer = std::make_unique<CLadDrawTimerCounter>(31);
+    timer->SetPosition(1, 2);
+    timer->m_nPresetSource = 0;
+    timer->m_presetConstant = {5, 0, 0, 0};
+    timer->m_nTimerTagId = 3;
+    const int32_t right = Place(*rung, std::move(timer), 1, 2)->m_rect.right;
+    Place(*rung, std::make_unique<CDrawLineLad>(plat::Rect(right, RowMiddle(1), CellLeft(8), RowMiddle(1))), 1, 7);
+    Disc(*rung, LAD_KIND_NO_COIL, 1, 8, 2);
+    ASSERT_TRUE(CompileRung(*rung).generated);
+    Bytes image;
+    ASSERT_TRUE(rung->EncodeForPlc(image));
+    CRung back;
+    ASSERT_TRUE(back.DecodeFromPlc(image, 1, 0));
+    int wires = 0;
+    for (const auto& e : back.m_rows[0]->Elements())
+        if (e->m_nKind == LAD_KIND_LINE && e->m_rect.left == right) {
+            ++wires;
+            EXPECT_EQ(e->m_rect.top, RowMiddle(1));
+            EXPECT_EQ(e->m_rect.bottom, RowMiddle(1));
+        }
+    EXPECT_EQ(wires, 1);
+}

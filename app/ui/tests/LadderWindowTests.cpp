@@ -1,0 +1,72 @@
+// Ladder windows in the real main frame: the ladder logic manager opens
+// them, the frame's command routing reaches the active ladder view, and
+// the ladder frame menu carries the rung commands.
+
+#include <gtest/gtest.h>
+
+#include <wx/statusbr.h>
+
+#include "FrameTestFixture.h"
+#include "app/Globals.h"
+#include "app/ui/LadderWindowCommands.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MenuDefinitions.h"
+#include "ladder/editor/LadderLogic.h"
+#include "ladder/editor/LadderTools.h"
+#include "ladder/editor/ui/LadderView.h"
+#include "ladder/editor/ui/LadderWindow.h"
+#include "ladder/elements/ElementFactory.h"
+#include "ladder/elements/LadderElementsStrings.h"
+#include "platform/ui/WxString.h"
+#include "platform/ui/tests/UiTestShots.h"
+
+namespace {
+
+class LadderWindowTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        RegisterLadderElementsStrings();
+        InstallLadderElementFactory();
+        g_strProjectPath = (m_root / "proj.prj").string();
+        g_bProjectOpen = true;
+        CreateFrame();
+    }
+    void TearDown() override
+    {
+        LadderLogic().CloseAll();
+        plat::ui::testing::PumpUiEvents();
+        g_bProjectOpen = false;
+        g_strProjectPath.clear();
+        g_nCurrentLadderTool = kLadderSelectToolId;
+        CloseFrame();
+        FrameTest::TearDown();
+    }
+};
+
+TEST_F(LadderWindowTest, FrameCommandsReachTheActiveLadderView)
+{
+    EXPECT_FALSE(m_frame->QueryCommandState(33153).enabled) << "no ladder window yet";
+    ASSERT_TRUE(m_frame->RouteCommand(33616));  // Main Logic...
+    plat::ui::testing::PumpUiEvents();
+    CLadderView* view = ActiveLadderView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(m_frame->QueryCommandState(33153).enabled);
+    EXPECT_FALSE(m_frame->QueryCommandState(33152).enabled);
+    ASSERT_TRUE(m_frame->RouteCommand(33153));
+    EXPECT_EQ(view->m_fZoom, 1.25f);
+    EXPECT_EQ(plat::ui::FromWx(m_frame->GetFrameStatusBar()->GetStatusText(1)), "Zoom Level: 125%");
+    ASSERT_TRUE(m_frame->RouteCommand(33176));  // Normally Open Contact
+    EXPECT_EQ(g_nCurrentLadderTool, 0);
+    EXPECT_TRUE(m_frame->QueryCommandState(33176).checked.value_or(false));
+    m_frame->RouteCommand(33152);
+    plat::ui::testing::SaveWindowShot(*m_frame, "main-frame-ladder");
+
+    const std::optional<CMenuDef> menu = LoadMenuResource(kLadderFrameMenu);
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_TRUE(MenuHasCommand(menu->items, 33386)) << "the &Rung popup";
+    EXPECT_TRUE(MenuHasCommand(menu->items, 57643));
+}
+
+}  // namespace
