@@ -1,5 +1,6 @@
 #include "ladder/pages/LadInstructionPage.h"
 
+#include "ladder/editor/LadderLogic.h"
 #include "ladder/pages/AdvMathPage.h"
 #include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/ComparePages.h"
@@ -43,6 +44,9 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
+
+    static CLadderLogicSubroutines subroutines(LadderLogic());
+    SetLadSubroutineProgram(&subroutines);
 
     CLadderElementServices services = LadderElementServices();
     services.runPropertySheet = [](CLadderSheetRequest& request) { return RunLadderPropertySheet(request); };
