@@ -1,6 +1,7 @@
 #include "ladder/pages/ComparePages.h"
 
 #include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -9,6 +10,10 @@
 #include "app/AppMessages.h"
 #include "ladder/elements/CompareElements.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/elements/MoveElements.h"
+#include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
+#include "tags/PlcMemoryType.h"
 #include "platform/ui/WxString.h"
 
 
@@ -24,7 +29,7 @@ CLadValueOperandsPage::CLadValueOperandsPage(wxWindow* book, int dialogId, const
     auto* types = new wxBoxSizer(wxHORIZONTAL);
     AddText(*types, wxID_ANY, "Data Type");
     types->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(160, -1)), 0, wxALL, 4);
-    AddText(*types, wxID_ANY, "Display all values in");
+    AddText(*types, kIdFormatLabel, "Display all values in");
     types->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(100, -1)), 0, wxALL, 4);
     PageSizer().Add(types);
     auto* grid = new wxFlexGridSizer(6, 4, 6);
@@ -56,7 +61,7 @@ void CLadValueOperandsPage::InitValueRows()
         return;
     m_pTagControl = &AddTagControl(static_cast<int>(m_rows.size() + m_results.size()));
     for (size_t row = 0; row < m_rows.size(); ++row)
-        m_pTagControl->BindCombo(static_cast<int>(row), &m_operands[row]->tagId, m_nValueKind,
+        m_pTagControl->BindCombo(static_cast<int>(row), &m_operands[row]->tagId, RowKind(row),
                                  GetDlgItem(ValueId(row, kOffCombo)), m_rows[row].tagCaption);
     for (size_t i = 0; i < m_results.size() && i < m_resultTags.size(); ++i)
         m_pTagControl->BindCombo(static_cast<int>(m_rows.size() + i), m_resultTags[i], m_results[i].operandKind,
@@ -67,9 +72,15 @@ void CLadValueOperandsPage::InitValueRows()
         SetTagNameCaption(GetDlgItem(ValueId(row, kOffTag)), {});
         const bool tag = m_rows[row].hidden || m_operands[row]->IsTag();
         CheckDlgButton(ValueId(row, tag ? kOffTag : kOffConstant), plat::ui::BST_CHECKED);
-        if (!tag)
+        if (!tag && m_rows[row].operandKind != 0) {
+            int32_t format = 0;
+            SetDlgItemText(ValueId(row, kOffEdit),
+                           FormatLadderConstant(m_operands[row]->constant,
+                                                CTagDialogUtilities::GetDefaultDataType(m_rows[row].operandKind), format));
+        } else if (!tag) {
             SetDlgItemText(ValueId(row, kOffEdit),
                            FormatLadderConstant(m_operands[row]->constant, *m_pDataType, *m_pDisplayFormat));
+        }
     }
     ApplyRadioRule();
 }
@@ -101,7 +112,7 @@ void CLadValueOperandsPage::ApplyDataTypeRule(bool followInput)
     FillFormatChoice(kIdFormat, GetFormatChoice(kIdFormat, dataType), dataType);
     UpdateCaptions();
     for (size_t row = 0; row < m_rows.size(); ++row)
-        if (row != m_nInputRow)
+        if (row != m_nInputRow && m_rows[row].operandKind == 0)
             if (auto* combo = dynamic_cast<CTagComboBox*>(GetDlgItem(ValueId(row, kOffCombo))))
                 combo->SetAllowedDataType(static_cast<uint32_t>(dataType));
     for (size_t i = 0; i < m_results.size(); ++i)
@@ -114,7 +125,7 @@ void CLadValueOperandsPage::UpdateCaptions()
 {
     const char* caption = FormatCaptionOfSelection(GetDlgItemSel(kIdFormat));
     for (size_t row = 0; row < m_rows.size(); ++row)
-        SetDlgItemText(ValueId(row, kOffCaption), caption);
+        SetDlgItemText(ValueId(row, kOffCaption), m_rows[row].operandKind != 0 ? "(In Decimal)" : caption);
 }
 
 void CLadValueOperandsPage::OnTagChanged(CTagControl&, int index)
@@ -132,7 +143,11 @@ void CLadValueOperandsPage::StoreTypeAndFormat()
 bool CLadValueOperandsPage::CheckConstant(size_t row, const std::string& message, uint32_t icon)
 {
     ValueImage value{};
-    if (!ParseLadderConstant(GetDlgItemText(ValueId(row, kOffEdit)), *m_pDataType, *m_pDisplayFormat, value)) {
+    int32_t ownFormat = 0;
+    const bool own = m_rows[row].operandKind != 0;
+    const int dataType = own ? CTagDialogUtilities::GetDefaultDataType(m_rows[row].operandKind) : *m_pDataType;
+    if (!ParseLadderConstant(GetDlgItemText(ValueId(row, kOffEdit)), dataType, own ? ownFormat : *m_pDisplayFormat,
+                             value)) {
         LadderPageMessage(message, icon);
         FocusItem(ValueId(row, kOffEdit));
         return false;
@@ -150,6 +165,32 @@ bool CLadValueOperandsPage::CheckTagType(size_t row, const std::string& message)
         return false;
     }
     return true;
+}
+
+bool CLadValueOperandsPage::CheckAllRows()
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const std::string& name = m_rows[row].tagCaption;
+        if (m_operands[row]->IsTag()) {
+            if (!CheckTag(row) ||
+                (m_rows[row].operandKind == 0 &&
+                 !CheckTagType(row, name + "'s tag data type doesn't match with selected data type for element")))
+                return false;
+        } else if (!CheckConstant(row, name + " Value is not Valid.", plat::MB_ICONSTOP)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CLadValueOperandsPage::ClearUnusedHalves()
+{
+    for (CValueOperand* operand : m_operands) {
+        if (operand->IsTag())
+            operand->constant = {};
+        else
+            operand->tagId = 0;
+    }
 }
 
 // ---- compare -----------------------------------------------------------------------------------
@@ -233,25 +274,12 @@ bool CLadCompareValuesPage::OnApply()
     if (m_pDataType == nullptr || m_pTagControl == nullptr)
         return CLadInstructionPage::OnApply();
     StoreTypeAndFormat();
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        const std::string& name = m_rows[row].tagCaption;
-        if (m_operands[row]->IsTag()) {
-            if (!CheckTag(row) ||
-                !CheckTagType(row, name + "'s tag data type doesn't match with selected data type for element"))
-                return false;
-        } else if (!CheckConstant(row, name + " Value is not Valid.", plat::MB_ICONSTOP)) {
-            return false;
-        }
-    }
+    if (!CheckAllRows())
+        return false;
     for (size_t i = 0; i < m_results.size(); ++i)
         if (!CheckResult(i))
             return false;
-    for (CValueOperand* operand : m_operands) {
-        if (operand->IsTag())
-            operand->constant = {};
-        else
-            operand->tagId = 0;
-    }
+    ClearUnusedHalves();
     return CLadInstructionPage::OnApply();
 }
 
@@ -335,6 +363,254 @@ bool CLadMathBitwisePage::OnApply()
         FocusItem(kIdResultFirst);
         return false;
     }
+    return CLadInstructionPage::OnApply();
+}
+
+// ---- not, absolute, move and fill ----------------------------------------------------------------
+
+CLadNotAbsolutePage::CLadNotAbsolutePage(wxWindow* book)
+    : CLadValueOperandsPage(book, kDialogId, DescriptionText(27), {{"Source (Src)", "Source", false}},
+                            {{"Destination (Dest)", "Result", 91, true}}, 0)
+{
+    auto* count = new wxBoxSizer(wxHORIZONTAL);
+    AddText(*count, kIdCountLabel, "Number of elements to move");
+    count->Add(new wxTextCtrl(this, kIdCount, wxString(), wxDefaultPosition, wxSize(80, -1)), 0, wxALL, 4);
+    PageSizer().Add(count, 0, wxALL, 4);
+    AddText(PageSizer(), wxID_ANY, "Destination must be of same data type");
+}
+
+std::string CLadNotAbsolutePage::DescriptionText(int32_t kind)
+{
+    switch (kind) {
+    case 9:
+        return "Result = ! Source\nDoes operation for each individual bit of the Source.\t!(Source Bit 0) -> Result Bit 0";
+    case 26:
+        return "Result = Absolute value of Source";
+    case 27:
+        return "Move (copy) data from Source to Destination";
+    case 29:
+        return "Fill a block of memory area with the value from Source. The block starts at the address of "
+               "\"Destination\", and continues for numbers of elements.";
+    default:
+        return {};
+    }
+}
+
+void CLadNotAbsolutePage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawNotAbsMove*>(m_pElement);
+    if (element == nullptr)
+        return;
+    const int32_t kind = element->m_nKind;
+    const std::string text = DescriptionText(kind);
+    SetDlgItemText(kIdFormula, text);
+    ShowDlgItem(kIdFormula, !text.empty());
+    m_nValueKind = element->m_nSourceOperandKind;
+    m_results[0].operandKind = element->m_nResultOperandKind;
+    m_pDataType = &element->m_nDataType;
+    m_pDisplayFormat = &element->m_nDisplayFormat;
+    m_operands = {&element->m_source};
+    m_resultTags = {&element->m_nResultTagId};
+    // The absolute value always takes a tag and has no number base.
+    const bool absolute = kind == 26;
+    m_rows[0].hidden = absolute;
+    if (absolute)
+        for (int id : {ValueId(0, kOffTag), ValueId(0, kOffConstant), ValueId(0, kOffEdit), ValueId(0, kOffCaption),
+                       kIdFormatLabel, static_cast<int>(kIdFormat)})
+            ShowDlgItem(id, false);
+    InitValueRows();
+    SetDlgItemText(kIdCount, std::to_string(element->m_nCount));
+    ShowDlgItem(kIdCount, kind == 29);
+    ShowDlgItem(kIdCountLabel, kind == 29);
+}
+
+bool CLadNotAbsolutePage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawNotAbsMove*>(m_pElement);
+    CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    StoreTypeAndFormat();
+    if (m_operands[0]->IsTag() ? !CheckTag(0) : !CheckConstant(0, "Input 1 value is not valid.", plat::MB_ICONINFORMATION))
+        return false;
+    if (!CheckResult(0))
+        return false;
+    if (m_operands[0]->IsTag() &&
+        !CheckTagType(0, "Source's tag data type doesn't match with selected data type for element"))
+        return false;
+    if (tags->GetTagDataType(element->m_nResultTagId, element->m_nResultOperandKind, true) != element->m_nDataType) {
+        LadderPageMessage("Result tag data type doesn't match with selected data type for element", plat::MB_ICONSTOP);
+        FocusItem(kIdResultFirst);
+        return false;
+    }
+    bool ok = false;
+    const int count = plat::ui::ParseItemInt(GetDlgItemText(kIdCount), false, &ok);
+    if (!ok || count < 1 || count > 65535) {
+        LadderPageMessage("Please enter an integer between 1 and 65535.", plat::MB_ICONEXCLAMATION);
+        FocusItem(kIdCount);
+        return false;
+    }
+    if (element->m_nKind == 29) {
+        if (count > kMaxFillCount) {
+            LadderPageMessage("Invalid Number of Elements\nMaximun number of elements allowed is 128!", plat::MB_ICONSTOP);
+            FocusItem(kIdCount);
+            return false;
+        }
+        const CTagList* destination = tags->GetTagById(element->m_nResultTagId, true);
+        const uint8_t* address = destination != nullptr ? destination->GetAddressBytes() : nullptr;
+        const bool unlimited = address != nullptr && (address[0] == PLC_MEMORY_XR || address[0] == PLC_MEMORY_HASH_R);
+        if (!unlimited && !IsTagWithinPlcLimit(*tags, element->m_nResultTagId, static_cast<uint32_t>(count))) {
+            LadderPageMessage("Moving elements to destination register results in exceeding destination address limit. "
+                              "Please reduce number of elements to move or lower the address limit",
+                              plat::MB_ICONSTOP);
+            return false;
+        }
+    }
+    element->m_nCount = count;
+    return CLadInstructionPage::OnApply();
+}
+
+// ---- ramp generator -----------------------------------------------------------------------------
+
+CLadRampGenPage::CLadRampGenPage(wxWindow* book)
+    : CLadValueOperandsPage(book, kDialogId, "Increments/Decrements an output value at a constant rate.",
+                            {{"Maximum Output", "Max Output", false},
+                             {"Minimum Output", "Min Output", false},
+                             {"Ramp Rate Count", "Ramp Rate Count", false},
+                             {"Ramp Rate Time", "Ramp Rate Time", false, 97}},
+                            {{"Current Output Tag", "Current Output", 91, true}, {"Overflow Tag", "Overflow", 114}}, 0)
+{
+    auto* timeBase = new wxBoxSizer(wxHORIZONTAL);
+    AddText(*timeBase, wxID_ANY, "Time Base");
+    const wxString bases[] = {"MSec", "10 MSec", "100 MSec", "Sec"};
+    timeBase->Add(new wxChoice(this, kIdTimeBase, wxDefaultPosition, wxSize(110, -1), 4, bases), 0, wxALL, 4);
+    PageSizer().Add(timeBase);
+    AddText(PageSizer(), wxID_ANY, "Reserved Tags for internal calculations\n(3 tags after Output Tag address needed)");
+    PageSizer().Add(new wxListCtrl(this, kIdReserved, wxDefaultPosition, wxSize(280, 90), wxLC_REPORT), 0, wxALL, 6);
+    AddText(PageSizer(), wxID_ANY, "Minimum Output, Ramp Rate Count and Current Output Tag must be of same data type.");
+}
+
+void CLadRampGenPage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawRampGen*>(m_pElement);
+    if (element == nullptr)
+        return;
+    SetDlgItemSel(kIdTimeBase, std::min<int>(element->m_nRampTimeBase, 3));
+    m_pDataType = &element->m_nDataType;
+    m_pDisplayFormat = &element->m_nDisplayFormat;
+    m_operands = {&element->m_operands[0], &element->m_operands[1], &element->m_operands[2], &element->m_operands[3]};
+    m_resultTags = {&element->m_nCurrentOutputTagId, &element->m_nOverflowTagId};
+    InitValueRows();
+    m_pComboSet = std::make_unique<CLadTagComboSet>(*m_pTagControl);
+    m_pListView = std::make_unique<CLadMemberListView>(GetDlgItem(kIdReserved));
+    if (CTagDialogUtilities* tags = GetTagUtil())
+        tags->Setup(static_cast<int>(m_rows.size()), TAG_MEMBER_RESERVED, 3, m_pComboSet.get(), m_pListView.get());
+}
+
+bool CLadRampGenPage::RefreshReserved()
+{
+    CTagDialogUtilities* tags = GetTagUtil();
+    if (tags == nullptr)
+        return false;
+    bool error = false;
+    const bool any = !tags->CreateMemberTagsAndList(error, static_cast<int>(m_rows.size())).empty();
+    if (auto* list = FindCtrl<wxListCtrl>(kIdReserved))
+        for (long row = 3; row < list->GetItemCount(); ++row)
+            SetListRowGrey(list, row, true);
+    return any;
+}
+
+bool CLadRampGenPage::OnSetActive()
+{
+    const bool result = CLadValueOperandsPage::OnSetActive();
+    if (m_bInitialized != 0) {
+        ApplyDataTypeRule(true);
+        RefreshReserved();
+    }
+    return result;
+}
+
+void CLadRampGenPage::OnTagChanged(CTagControl& control, int index)
+{
+    CLadValueOperandsPage::OnTagChanged(control, index);
+    if (static_cast<size_t>(index) == m_rows.size())
+        RefreshReserved();
+}
+
+bool CLadRampGenPage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawRampGen*>(m_pElement);
+    CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    element->m_nRampTimeBase = static_cast<uint8_t>(std::max(0, GetDlgItemSel(kIdTimeBase)));
+    StoreTypeAndFormat();
+    if (!CheckAllRows())
+        return false;
+    if (!CheckResult(0))
+        return false;
+    if (tags->GetTagDataType(element->m_nCurrentOutputTagId, 91, true) != element->m_nDataType) {
+        LadderPageMessage("Current Output's tag data type doesn't match with selected data type for element",
+                          plat::MB_ICONSTOP);
+        FocusItem(kIdResultFirst);
+        return false;
+    }
+    if (!RefreshReserved() || !CheckResult(1))
+        return false;
+    ClearUnusedHalves();
+    if (!element->IsSoftStart()) {
+        element->m_operands[4].constant = {};
+        element->m_operands[4].tagId = 0;
+    }
+    return CLadInstructionPage::OnApply();
+}
+
+// ---- scale linear -------------------------------------------------------------------------------
+
+CLadScaleLinearPage::CLadScaleLinearPage(wxWindow* book)
+    : CLadValueOperandsPage(book, kDialogId, "Scales the Input Value to the Output Value using a 2 point reference.",
+                            {{"Input Tag", "Input", true},
+                             {"Point 1 Input", "Point 1 Input", false},
+                             {"Point 2 Input", "Point 2 Input", false},
+                             {"Point 1 Output", "Point 1 Output", false},
+                             {"Point 2 Output", "Point 2 Output", false}},
+                            {{"Output Tag", "Output", 91, true}}, 0)
+{
+    AddText(PageSizer(), wxID_ANY,
+            "Point 1:    Input Value = 1, Output Value = 10\nPoint 2:    Input Value = 5, Output Value = 50");
+    AddText(PageSizer(), wxID_ANY, "Result:     If Input Value = 53, then Output Value = 530");
+    AddText(PageSizer(), wxID_ANY,
+            "Point 1 Input, Point 1 Output, Point 2 Input and Point 2 Output must be of same data type.");
+}
+
+void CLadScaleLinearPage::InitPage()
+{
+    auto* element = dynamic_cast<CLadDrawScaleLinear*>(m_pElement);
+    if (element == nullptr)
+        return;
+    m_pDataType = &element->m_nDataType;
+    m_pDisplayFormat = &element->m_nDisplayFormat;
+    for (CValueOperand& operand : element->m_operands)
+        m_operands.push_back(&operand);
+    m_resultTags = {&element->m_nOutputTagId};
+    InitValueRows();
+}
+
+bool CLadScaleLinearPage::OnApply()
+{
+    auto* element = dynamic_cast<CLadDrawScaleLinear*>(m_pElement);
+    const CTagDialogUtilities* tags = GetTagUtil();
+    if (element == nullptr || tags == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    StoreTypeAndFormat();
+    if (!CheckAllRows() || !CheckResult(0))
+        return false;
+    if (tags->GetTagDataType(element->m_nOutputTagId, 91, true) != element->m_nDataType) {
+        LadderPageMessage("Output's tag data type doesn't match with selected data type for element", plat::MB_ICONSTOP);
+        FocusItem(kIdResultFirst);
+        return false;
+    }
+    ClearUnusedHalves();
     return CLadInstructionPage::OnApply();
 }
 

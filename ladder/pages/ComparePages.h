@@ -5,6 +5,7 @@
 // combos and the rule that the other operands follow the input's type.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
     static constexpr int kOffTag = 0, kOffConstant = 1, kOffCombo = 2, kOffEdit = 3, kOffCaption = 4;
     static constexpr int kIdResultFirst = 3180;
     static constexpr int kIdFormula = 3190;
+    static constexpr int kIdFormatLabel = 3193;
 
     [[nodiscard]] static int ValueId(size_t row, int offset) { return kIdValueFirst + 10 * static_cast<int>(row) + offset; }
 
@@ -34,6 +36,8 @@ protected:
         std::string label;        ///< shown beside the row
         std::string tagCaption;   ///< the tag control's caption
         bool hidden = false;      ///< the input, always a tag, shows only its combo
+        int operandKind = 0;      ///< 0: the page's value kind; else a kind of its own, whose
+                                  ///< default type and number base its constant takes
     };
     struct ResultRow {
         std::string label;
@@ -57,10 +61,18 @@ protected:
 
     /// Stores the combos' data type and format in the element.
     void StoreTypeAndFormat();
+    /// The operand kind of a row.
+    [[nodiscard]] int RowKind(size_t row) const { return m_rows[row].operandKind != 0 ? m_rows[row].operandKind : m_nValueKind; }
     /// A constant row's text parsed into its operand; false after the message.
     bool CheckConstant(size_t row, const std::string& message, uint32_t icon);
     /// A tag row's tag has the element's data type; false after the message.
     bool CheckTagType(size_t row, const std::string& message);
+    /// Every row in order: a tag passes the tag check and has the element's
+    /// type (rows of their own kind excepted); a constant parses
+    /// ("%s Value is not Valid."). False at the first that does not.
+    bool CheckAllRows();
+    /// The constant of a tag row and the tag of a constant row become 0.
+    void ClearUnusedHalves();
     [[nodiscard]] bool CheckTag(size_t row) { return m_pTagControl->ValidateTag(static_cast<int>(row), true); }
     [[nodiscard]] bool CheckResult(size_t index)
     {
@@ -102,6 +114,50 @@ public:
     bool OnApply() override;
     /// The description text of a math or bitwise kind.
     [[nodiscard]] static std::string DescriptionText(int32_t kind);
+
+protected:
+    void InitPage() override;
+};
+
+class CLadNotAbsolutePage : public CLadValueOperandsPage {
+public:
+    static constexpr int kDialogId = 516;
+    static constexpr int kIdCountLabel = 3191;
+    static constexpr int kIdCount = 3192;
+    static constexpr int kMaxFillCount = 128;
+    explicit CLadNotAbsolutePage(wxWindow* book);
+    bool OnApply() override;
+    /// The description text of kinds 9, 26, 27 and 29; empty for others.
+    [[nodiscard]] static std::string DescriptionText(int32_t kind);
+
+protected:
+    void InitPage() override;
+};
+
+class CLadRampGenPage : public CLadValueOperandsPage {
+public:
+    static constexpr int kDialogId = 854;
+    static constexpr int kIdTimeBase = 3194;
+    static constexpr int kIdReserved = 3195;
+    explicit CLadRampGenPage(wxWindow* book);
+    bool OnSetActive() override;
+    bool OnApply() override;
+
+protected:
+    void InitPage() override;
+    void OnTagChanged(CTagControl& control, int index) override;
+
+private:
+    bool RefreshReserved();
+    std::unique_ptr<CLadTagComboSet> m_pComboSet;
+    std::unique_ptr<CLadMemberListView> m_pListView;
+};
+
+class CLadScaleLinearPage : public CLadValueOperandsPage {
+public:
+    static constexpr int kDialogId = 859;
+    explicit CLadScaleLinearPage(wxWindow* book);
+    bool OnApply() override;
 
 protected:
     void InitPage() override;

@@ -1,5 +1,6 @@
 #include "ladder/pages/LadInstructionPage.h"
 
+#include "ladder/editor/LadderLogic.h"
 #include "ladder/pages/AdvMathPage.h"
 #include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/ComparePages.h"
@@ -7,6 +8,8 @@
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
+#include "ladder/pages/MovePages.h"
+#include "ladder/pages/SmallPages.h"
 #include "ladder/pages/SubroutinePages.h"
 #include "ladder/pages/SwitchScreenPage.h"
 #include "ladder/pages/TimerCounterPage.h"
@@ -26,10 +29,24 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadLimitPage>("CLadLimitPage");
     RegisterCirclePage<CLadMathBitwisePage>("CLadMathBitwisePage");
     RegisterCirclePage<CAdvMathPage>("CAdvMathPage");
+    RegisterCirclePage<CLadNotAbsolutePage>("CLadNotAbsolutePage");
+    RegisterCirclePage<CLadMoveBitPage>("CLadMoveBitPage");
+    RegisterCirclePage<CLadRampGenPage>("CLadRampGenPage");
+    RegisterCirclePage<CLadScaleLinearPage>("CLadScaleLinearPage");
+    RegisterCirclePage<CLadMoveConstantDataPage>("CLadMoveConstantDataPage");
+    RegisterCirclePage<CLadStringBlockPage>("CLadStringBlockPage");
+    RegisterCirclePage<CLadFindMinMaxPage>("CLadFindMinMaxPage");
+    RegisterCirclePage<CLadFlasherPage>("CLadFlasherPage");
+    RegisterCirclePage<CLadFormatConversionPage>("CLadFormatConversionPage");
+    RegisterCirclePage<CLadForPage>("CLadForPage");
+    RegisterCirclePage<CLadConversionPage>("CLadConversionPage");
     RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
+
+    static CLadderLogicSubroutines subroutines(LadderLogic());
+    SetLadSubroutineProgram(&subroutines);
 
     CLadderElementServices services = LadderElementServices();
     services.runPropertySheet = [](CLadderSheetRequest& request) { return RunLadderPropertySheet(request); };

@@ -12,6 +12,7 @@
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
 #include "ladder/editor/LadderDoc.h"
+#include "ladder/editor/LadderLogic.h"
 #include "ladder/elements/Subroutine.h"
 #include "platform/ui/WxString.h"
 
@@ -37,6 +38,27 @@ int32_t CLadSubroutineProgram::AddNewSubroutine(const std::string& name)
 }
 
 void SetLadSubroutineProgram(CLadSubroutineProgram* program) { g_pSubroutineProgram = program; }
+
+CLadderLogicSubroutines::CLadderLogicSubroutines(CLadderLogic& logic) : m_logic(logic) {}
+
+std::vector<std::string>& CLadderLogicSubroutines::Names() { return m_logic.m_arrSubroutineNames; }
+
+std::vector<int32_t>& CLadderLogicSubroutines::Numbers() { return m_logic.m_arrSubroutineNumbers; }
+
+int32_t CLadderLogicSubroutines::AddNewSubroutine(const std::string& name) { return m_logic.AddNewSubroutine(name, false); }
+
+void CLadderLogicSubroutines::RenameSubroutine(int32_t number, const std::string& name)
+{
+    m_logic.RenameSubroutine(number, name);
+}
+
+void CLadderLogicSubroutines::DeleteSubroutineLogic(int32_t number) { m_logic.DeleteSubroutineLogic(number); }
+
+void CLadderLogicSubroutines::RebuildMenus()
+{
+    if (m_logic.Hooks().rebuildSubroutineMenus)
+        m_logic.Hooks().rebuildSubroutineMenus();
+}
 
 CLadSubroutineProgram& LadSubroutineProgram()
 {
@@ -177,8 +199,13 @@ void CLadSubroutineRenameDlg::OnOK()
         }
         const int32_t number = numbers[static_cast<size_t>(selected)];
         program.DeleteSubroutineLogic(number);
-        names.erase(names.begin() + selected);
-        numbers.erase(numbers.begin() + selected);
+        // The ladder program may have dropped the entry itself already.
+        if (const auto at = std::find(numbers.begin(), numbers.end(), number); at != numbers.end()) {
+            const auto index = at - numbers.begin();
+            numbers.erase(at);
+            if (static_cast<size_t>(index) < names.size())
+                names.erase(names.begin() + index);
+        }
         program.UpdateBookkeeping();
         program.MarkChanged(2);
         program.RebuildMenus();

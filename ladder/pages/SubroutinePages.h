@@ -39,6 +39,23 @@ private:
     std::vector<int32_t> m_numbers;
 };
 
+class CLadderLogic;
+
+/// The ladder logic manager's subroutines.
+class CLadderLogicSubroutines : public CLadSubroutineProgram {
+public:
+    explicit CLadderLogicSubroutines(CLadderLogic& logic);
+    std::vector<std::string>& Names() override;
+    std::vector<int32_t>& Numbers() override;
+    int32_t AddNewSubroutine(const std::string& name) override;
+    void RenameSubroutine(int32_t number, const std::string& name) override;
+    void DeleteSubroutineLogic(int32_t number) override;
+    void RebuildMenus() override;
+
+private:
+    CLadderLogic& m_logic;
+};
+
 /// Installs the program's subroutines (null: the pages' own list).
 void SetLadSubroutineProgram(CLadSubroutineProgram* program);
 [[nodiscard]] CLadSubroutineProgram& LadSubroutineProgram();

@@ -5,9 +5,13 @@
 #include "PagesTestFixture.h"
 #include "ladder/elements/CompareElements.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/elements/MoveElements.h"
+#include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
 #include "ladder/pages/ComparePages.h"
 #include "platform/base/File.h"
 #include "tags/DataTypes.h"
+#include "tags/PlcMemoryType.h"
 
 namespace {
 
@@ -24,6 +28,12 @@ protected:
         AddRegisterTag(13, "U16B", UNSIGNED_INT_16, 13);
         AddRegisterTag(14, "S32A", SIGNED_INT_32, 20);
         AddRegisterTag(15, "S32B", SIGNED_INT_32, 22);
+        AddRegisterTag(17, "S16OUT", SIGNED_INT_16, 80);
+        AddProjectTag(18, "OVER", DISCRETE);
+        // Fill into XR memory needs no address-limit question of the PLC's driver.
+        CTagList* xr = AddRegisterTag(16, "XRDEST", UNSIGNED_INT_16, 1);
+        const uint8_t xrAddress[4] = {PLC_MEMORY_XR, 0, 5, 0};
+        xr->SetAddressBytes(4, xrAddress);
         for (uint32_t id = 20; id < 23; ++id)
             AddProjectTag(id, "OUT" + std::to_string(id), DISCRETE);
     }
@@ -224,6 +234,117 @@ TEST_F(ComparePagesTest, MathRefusesAResultOfAnotherTypeAndModuloHasNoFloat)
             EXPECT_NE(page->GetDlgItemText(ValuesPage::kIdDataType), "FLOATING_PT_32");
         }
     });
+}
+
+TEST_F(ComparePagesTest, FillCountsAndMoveConstants)
+{
+    auto fill = [&](const char* count) {
+        return [count](CLadNotAbsolutePage& page) {
+            SetConstant(page, 0, "7");
+            PickTag(page, ValuesPage::kIdResultFirst, "XRDEST");
+            SetText(page, CLadNotAbsolutePage::kIdCount, count);
+        };
+    };
+    CLadDrawNotAbsMove block(29);
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(block, fill("129")),
+              "Invalid Number of Elements\nMaximun number of elements allowed is 128!");
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(block, fill("0")), "Please enter an integer between 1 and 65535.");
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(block, fill("128")), "");
+    const auto stored = ReadBack(block);
+    EXPECT_EQ(stored->m_nCount, 128);
+    EXPECT_EQ(stored->m_source.source, 0);
+    EXPECT_EQ(stored->m_source.constant, (ValueImage{7, 0, 0, 0}));
+    EXPECT_EQ(stored->m_nResultTagId, 16u);
+
+    CLadDrawNotAbsMove move(27);
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(move, [&](CLadNotAbsolutePage& page) {
+                  EXPECT_FALSE(page.GetDlgItem(CLadNotAbsolutePage::kIdCount)->IsShown());
+                  SetConstant(page, 0, "70000");
+                  PickTag(page, ValuesPage::kIdResultFirst, "U16A");
+              }),
+              "Input 1 value is not valid.");
+}
+
+TEST_F(ComparePagesTest, AbsoluteTakesOnlyATagAndFollowsItsType)
+{
+    CLadDrawNotAbsMove absolute(26);
+    EXPECT_EQ(Refusal<CLadNotAbsolutePage>(absolute, [&](CLadNotAbsolutePage& page) {
+                  EXPECT_FALSE(page.GetDlgItem(ValuesPage::ValueId(0, ValuesPage::kOffConstant))->IsShown());
+                  EXPECT_FALSE(page.GetDlgItem(ValuesPage::kIdFormat)->IsShown());
+                  PickTag(page, ValuesPage::ValueId(0, ValuesPage::kOffCombo), "S32A");
+                  EXPECT_EQ(page.GetDlgItemText(ValuesPage::kIdDataType), "SIGNED_INT_32");
+                  EXPECT_FALSE(page.GetDlgItem(ValuesPage::kIdDataType)->IsEnabled());
+                  PickTag(page, ValuesPage::kIdResultFirst, "S32B");
+              }),
+              "");
+    EXPECT_EQ(absolute.m_nDataType, SIGNED_INT_32);
+    EXPECT_EQ(absolute.m_source.tagId, 14u);
+    EXPECT_EQ(absolute.m_nResultTagId, 15u);
+}
+
+TEST_F(ComparePagesTest, RampGeneratorFollowsMaxOutputAndReservesTagsAfterTheOutput)
+{
+    // The minimum chosen before the maximum sets the type, or after it.
+    auto ramp = [&](const char* minimum) {
+        return [minimum](CLadRampGenPage& page) {
+            const bool first = std::string(minimum) == "U16A";
+            if (first)
+                PickTag(page, ValuesPage::ValueId(1, ValuesPage::kOffCombo), minimum);
+            PickTag(page, ValuesPage::ValueId(0, ValuesPage::kOffCombo), "S16A");
+            if (!first)
+                PickTag(page, ValuesPage::ValueId(1, ValuesPage::kOffCombo), minimum);
+            SetConstant(page, 2, "-3");
+            // The time takes a 16-bit unsigned constant whatever the type of the limits.
+            SetConstant(page, 3, "65535");
+            EXPECT_EQ(page.GetDlgItemText(ValuesPage::ValueId(3, ValuesPage::kOffCaption)), "(In Decimal)");
+            PickTag(page, ValuesPage::kIdResultFirst, "S16OUT");
+            PickTag(page, ValuesPage::kIdResultFirst + 1, "OVER");
+            page.SetDlgItemSel(CLadRampGenPage::kIdTimeBase, 2);
+        };
+    };
+    CLadDrawRampGen generator;
+    generator.m_operands[4] = CValueOperand{0, 9, {1, 2, 0, 0}};
+    EXPECT_EQ(Refusal<CLadRampGenPage>(generator, ramp("U16A")),
+              "Min Output's tag data type doesn't match with selected data type for element");
+    const size_t tags = ProjectTagCount();
+    EXPECT_EQ(Refusal<CLadRampGenPage>(generator, ramp("S16B")), "");
+    EXPECT_EQ(ProjectTagCount(), tags + 3);
+    const auto stored = ReadBack(generator);
+    EXPECT_EQ(stored->m_nDataType, SIGNED_INT_16);
+    EXPECT_EQ(stored->m_nRampTimeBase, 2);
+    EXPECT_EQ(stored->m_operands[0].tagId, 10u);
+    EXPECT_EQ(stored->m_operands[1].tagId, 11u);
+    EXPECT_EQ(stored->m_operands[2].constant, (ValueImage{0xFD, 0xFF, 0, 0}));
+    EXPECT_EQ(stored->m_operands[3].constant, (ValueImage{0xFF, 0xFF, 0, 0}));
+    EXPECT_EQ(stored->m_operands[4].tagId, 0u);
+    EXPECT_EQ(stored->m_operands[4].constant, ValueImage{});
+    EXPECT_EQ(stored->m_nCurrentOutputTagId, 17u);
+    EXPECT_EQ(stored->m_nOverflowTagId, 18u);
+}
+
+TEST_F(ComparePagesTest, ScaleLinearPointsFollowTheInputType)
+{
+    auto scale = [&](const char* point) {
+        return [point](CLadScaleLinearPage& page) {
+            EXPECT_FALSE(page.GetDlgItem(ValuesPage::ValueId(0, ValuesPage::kOffConstant))->IsShown());
+            PickTag(page, ValuesPage::ValueId(0, ValuesPage::kOffCombo), "S16A");
+            SetConstant(page, 1, "1");
+            SetConstant(page, 2, point);
+            SetConstant(page, 3, "10");
+            SetConstant(page, 4, "50");
+            PickTag(page, ValuesPage::kIdResultFirst, "S16OUT");
+        };
+    };
+    CLadDrawScaleLinear linear;
+    EXPECT_EQ(Refusal<CLadScaleLinearPage>(linear, scale("40000")), "Point 2 Input Value is not Valid.");
+    EXPECT_EQ(Refusal<CLadScaleLinearPage>(linear, scale("5")), "");
+    const auto stored = ReadBack(linear);
+    EXPECT_EQ(stored->m_nDataType, SIGNED_INT_16);
+    EXPECT_EQ(stored->m_operands[0].tagId, 10u);
+    EXPECT_EQ(stored->m_operands[2].source, 0);
+    EXPECT_EQ(stored->m_operands[2].constant, (ValueImage{5, 0, 0, 0}));
+    EXPECT_EQ(stored->m_operands[4].constant, (ValueImage{50, 0, 0, 0}));
+    EXPECT_EQ(stored->m_nOutputTagId, 17u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "PagesTestFixture.h"
 #include "ladder/elements/MoveElements.h"
+#include "ladder/elements/SendMarquee.h"
 #include "ladder/elements/StringBlock.h"
 #include "ladder/pages/HelpPage.h"
 #include "platform/ui/WxString.h"
@@ -80,9 +81,9 @@ TEST_F(HelpPageTest, ExplicitMessageStatusTableIsAsHighAsItsNineRows)
 
 TEST_F(HelpPageTest, ASheetWithOnlyItsHelpPageOpensNothing)
 {
-    CLadDrawNotAbsMove move(27);
+    CLadDrawSendMarqueeElements marquee;
     bool shown = false;
-    EXPECT_FALSE(Open(move, [&](CCircleSheet&) { shown = true; }));
+    EXPECT_FALSE(Open(marquee, [&](CCircleSheet&) { shown = true; }));
     EXPECT_FALSE(shown);
 }
 

@@ -19,7 +19,14 @@ using RenameDlg = CLadSubroutineRenameDlg;
 class RecordingSubroutines : public CLadSubroutineProgram {
 public:
     void RenameSubroutine(int32_t number, const std::string& name) override { renamed.emplace_back(number, name); }
-    void DeleteSubroutineLogic(int32_t number) override { deleted.push_back(number); }
+    // As the ladder logic manager does, the entry leaves the lists with its screen.
+    void DeleteSubroutineLogic(int32_t number) override
+    {
+        deleted.push_back(number);
+        const auto at = std::find(Numbers().begin(), Numbers().end(), number);
+        Names().erase(Names().begin() + (at - Numbers().begin()));
+        Numbers().erase(at);
+    }
     void MarkChanged(int change) override { changes.push_back(change); }
     std::vector<std::pair<int32_t, std::string>> renamed;
     std::vector<int32_t> deleted;
@@ -31,6 +38,7 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
+        SetLadSubroutineProgram(nullptr);
         m_program.Names() = {"Filling", "Mixing"};
         m_program.Numbers() = {3, 4};
         SetLadSubroutineProgram(&m_program);
