@@ -151,6 +151,10 @@ bool CLumbrelApp::OnAppInit()
     if (app.FatalErrorRaised())
         return false;
     InstallAppCommServices();
+    // The command layer reaches the device through the maker's Ethernet
+    // library in mode 5: it must be loaded before the first connection.
+    if (g_nComMode == COM_MODE_NUBRIX)
+        LoadNubrixDll();
     RegisterSheetPages();
     InstallTagDialogs();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
