@@ -18,6 +18,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/StartupCommandLine.h"
 #include "comm/AppCommServices.h"
+#include "ladder/pages/LadInstructionPage.h"
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
@@ -156,6 +157,7 @@ bool CLumbrelApp::OnAppInit()
     if (g_nComMode == COM_MODE_NUBRIX)
         LoadNubrixDll();
     RegisterSheetPages();
+    RegisterLadderPages();
     InstallTagDialogs();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });

@@ -39,7 +39,7 @@ void CLadDrawJumpLabel::Draw(plat::Canvas& dc)
 
 bool CLadDrawJumpLabel::OnOpen(CLadderViewBase* view)
 {
-    return OpenElementSheet(*this, kSheetJumpLabel, GetName() + " Instruction", view, false);
+    return OpenElementSheet(*this, kSheetJumpLabel, GetName() + " Instruction", view, true);
 }
 
 std::unique_ptr<CDrawObjLad> CLadDrawJumpLabel::CopyTo() const

@@ -30,6 +30,8 @@ public:
     bool DecodeFromPlc(std::span<const uint8_t> record, int32_t rowOffset) override;
 
     uint32_t m_nScreenNumber = 0;
+    /// "%d - %s" (number, name) when the user asked to edit that screen; not stored.
+    std::string m_strEditScreenRequest;
 
 private:
     void Init() { m_nScreenNumber = 0; }

@@ -265,7 +265,7 @@ TEST_F(ProgramFlowTest, SheetsOfTheProgramFlowElements)
     EXPECT_EQ(loop->m_constant, ValueImage{});
     EXPECT_EQ(loop->m_rect, plat::Rect(-420, 1000, -260, 920));
     EXPECT_EQ(call->m_nSubroutineNumber, 3u);
-    EXPECT_EQ(jump->m_strLabel, "NEW");
+    EXPECT_EQ(jump->m_strLabel, "OLD");
     EXPECT_EQ(screen->m_nScreenNumber, 4u);
     EXPECT_EQ(opened, (std::vector<std::pair<int32_t, std::string>>{{75, "FOR Instruction"},
                                                                     {74, "Call Subroutine Instruction"},

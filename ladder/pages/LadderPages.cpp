@@ -1,0 +1,30 @@
+#include "ladder/pages/LadInstructionPage.h"
+
+#include "ladder/pages/AlarmPages.h"
+#include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/DrumPages.h"
+#include "ladder/pages/HelpPage.h"
+#include "ladder/pages/JumpLabelPage.h"
+#include "ladder/pages/SubroutinePages.h"
+#include "ladder/pages/SwitchScreenPage.h"
+#include "ladder/pages/TimerCounterPage.h"
+#include "ladder/pages/UserFaultsPage.h"
+
+void RegisterLadderPages()
+{
+    RegisterCirclePage<CLadderDisPage>("CLadderDisPage");
+    RegisterCirclePage<CLadTimerCounterPage>("CLadTimerCounterPage");
+    RegisterCirclePage<CLadAlarmPage>("CLadAlarmPage");
+    RegisterCirclePage<CLadJumpLabelPage>("CLadJumpLabelPage");
+    RegisterCirclePage<CLadInstructionHelpPage>("CLadInstructionHelpPage");
+    RegisterCirclePage<CLadUserDefFaultsPage>("CLadUserDefFaultsPage");
+    RegisterCirclePage<CLadSubroutinePage>("CLadSubroutinePage");
+    RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
+    RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
+    RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
+    RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
+
+    CLadderElementServices services = LadderElementServices();
+    services.runPropertySheet = [](CLadderSheetRequest& request) { return RunLadderPropertySheet(request); };
+    SetLadderElementServices(std::move(services));
+}

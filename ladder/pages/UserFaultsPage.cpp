@@ -1,0 +1,494 @@
+#include "ladder/pages/UserFaultsPage.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "app/AppMessages.h"
+#include "app/TarvoApp.h"
+#include "platform/ui/WxString.h"
+
+namespace {
+
+constexpr int kFaultsInputKind = 90;
+constexpr int kFaultsMenuAddEdit = 2508;
+constexpr int kFaultsMenuDelete = 2509;
+const char* const kFaultConditions[] = {"Equal", "Not Equal", "Less Than", "Greater Than", "Less Than or Equal",
+                                        "Greater Than or Equal"};
+
+std::string FaultsTagName(const CTagDialogUtilities* tags, uint32_t tagId)
+{
+    const CTagList* tag = tags != nullptr && tagId != 0 ? tags->GetTagById(tagId, true) : nullptr;
+    return tag != nullptr ? tag->m_strName : std::string();
+}
+
+void FaultsAddUse(CTagDialogUtilities* tags, uint32_t tagId)
+{
+    if (tags != nullptr && tagId != 0)
+        tags->AddTagReference(&tagId, kFaultsInputKind, true);
+}
+
+void FaultsReleaseUse(CTagDialogUtilities* tags, uint32_t tagId)
+{
+    if (tags != nullptr && tagId != 0)
+        tags->ReleaseTag(tagId, true);
+}
+
+}  // namespace
+
+const char* UserFaultConditionText(int condition)
+{
+    return condition >= 1 && condition <= 6 ? kFaultConditions[condition - 1] : "";
+}
+
+// ---- the entry dialog -----------------------------------------------------------------------
+
+CLadUserDefFaultEntryDlg::CLadUserDefFaultEntryDlg(CLadUserDefFaultsPage& page, CTagDialogUtilities* tags)
+    : IdDialog(&page, kDialogId, "Add Fault 1"), m_page(page), m_pTags(tags)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* input1 = new wxFlexGridSizer(2, 4, 6);
+    input1->Add(new wxStaticText(this, wxID_ANY, "Input 1 Tag"), 0, wxALIGN_CENTER_VERTICAL);
+    input1->Add(new CTagComboBox(this, kIdInput1, wxSize(180, -1)));
+    input1->Add(new wxStaticText(this, wxID_ANY, "Data Type"), 0, wxALIGN_CENTER_VERTICAL);
+    input1->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(180, -1)));
+    sizer->Add(new wxStaticText(this, wxID_ANY, "Input 1"), 0, wxLEFT | wxTOP, 8);
+    sizer->Add(input1, 0, wxALL, 8);
+    sizer->Add(new wxStaticText(this, wxID_ANY, "Input 2 must be of same data type."), 0, wxLEFT, 8);
+    auto* condition = new wxBoxSizer(wxHORIZONTAL);
+    condition->Add(new wxStaticText(this, wxID_ANY, "Error Condition"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+    condition->Add(new wxChoice(this, kIdCondition, wxDefaultPosition, wxSize(180, -1)), 0, wxALL, 4);
+    sizer->Add(condition, 0, wxALL, 4);
+    auto* input2 = new wxFlexGridSizer(3, 4, 6);
+    input2->Add(new wxRadioButton(this, kIdInput2Tag, "Tag Name", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
+    input2->Add(new CTagComboBox(this, kIdInput2Combo, wxSize(180, -1)));
+    input2->AddSpacer(1);
+    input2->Add(new wxRadioButton(this, kIdInput2Constant, "Constant"));
+    input2->Add(new wxTextCtrl(this, kIdInput2Edit, wxString(), wxDefaultPosition, wxSize(120, -1)));
+    input2->Add(new wxStaticText(this, kIdBaseCaption, "(In Decimal)"));
+    sizer->Add(new wxStaticText(this, wxID_ANY, "Input 2"), 0, wxLEFT, 8);
+    sizer->Add(input2, 0, wxALL, 8);
+    auto* format = new wxBoxSizer(wxHORIZONTAL);
+    format->Add(new wxStaticText(this, wxID_ANY, "Display all values in"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+    format->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(110, -1)), 0, wxALL, 4);
+    sizer->Add(format, 0, wxALL, 4);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_OK, "Add Fault 1"), 0, wxALL, 4);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    SetSizerAndFit(sizer);
+
+    for (int id : {kIdInput2Tag, kIdInput2Constant})
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ApplyInput2Rule(); }, id);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        SetDlgItemText(kIdBaseCaption, FormatCaptionOfSelection(GetDlgItemSel(kIdFormat)));
+    }, kIdFormat);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
+}
+
+bool CLadUserDefFaultEntryDlg::OnInitDialog()
+{
+    IdDialog::OnInitDialog();
+    if (auto* condition = FindCtrl<wxChoice>(kIdCondition))
+        for (const char* text : kFaultConditions)
+            condition->Append(text);
+    m_tagControl.Init(this, 2, m_pTags);
+    m_tagControl.BindCombo(0, &m_record.input1TagId, kFaultsInputKind, GetDlgItem(kIdInput1), "Input 1");
+    m_tagControl.BindCombo(1, &m_record.input2TagId, kFaultsInputKind, GetDlgItem(kIdInput2Combo), "Input 2");
+    m_tagControl.m_fnNotified = [this](int index, int, int result) {
+        if (result == 2 && index == 0 && m_bInitialized != 0)
+            FollowInput1();
+    };
+    LoadFault(m_nIndex);
+    m_bInitialized = 1;
+    return true;
+}
+
+void CLadUserDefFaultEntryDlg::UndoPicks()
+{
+    FaultsReleaseUse(m_pTags, m_record.input1TagId);
+    FaultsReleaseUse(m_pTags, m_record.input2TagId);
+    FaultsAddUse(m_pTags, m_loadedTagIds[0]);
+    FaultsAddUse(m_pTags, m_loadedTagIds[1]);
+    m_record.input1TagId = m_loadedTagIds[0];
+    m_record.input2TagId = m_loadedTagIds[1];
+}
+
+void CLadUserDefFaultEntryDlg::ReleaseFault()
+{
+    UndoPicks();
+    m_record = CUserFaultEntry{};
+    m_loadedTagIds = {};
+}
+
+void CLadUserDefFaultEntryDlg::LoadFault(int index)
+{
+    CLadDrawUserDefFaults* element = m_page.Element();
+    if (element == nullptr || m_bLoading)
+        return;
+    // Selecting the first row below reports a click on it.
+    m_bLoading = true;
+    ReleaseFault();
+    const int count = static_cast<int>(element->UsedFaults());
+    if (index < 0 && count >= static_cast<int>(kMaxUserFaults)) {
+        theApp().AppMessageBox("Maximum Faults Limit reached.\nSelecting first fault.", plat::MB_OK | plat::MB_ICONSTOP);
+        m_page.SelectRow(0);
+        index = 0;
+    }
+    m_nIndex = index < count ? index : -1;
+    const std::string title = m_nIndex < 0 ? FormatString("Add Fault %d", count + 1)
+                                           : FormatString("Edit Fault %d", m_nIndex + 1);
+    SetTitle(plat::ui::ToWx(title));
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->SetLabel(plat::ui::ToWx(title));
+    if (m_nIndex >= 0)
+        m_record = element->m_faults[static_cast<size_t>(m_nIndex)];
+
+    if (wxItemContainer* types = TagComboItems(GetDlgItem(kIdDataType)))
+        types->Clear();
+    FillDataTypeCombo(GetDlgItem(kIdDataType), m_record.dataType, kFaultsInputKind);
+    EnableDlgItem(kIdDataType, false);
+    const bool tag = m_record.input2Source == 1;
+    CheckRadioButton(kIdInput2Tag, kIdInput2Constant, tag ? kIdInput2Tag : kIdInput2Constant);
+    SetDlgItemText(kIdInput2Edit,
+                   tag ? std::string() : FormatLadderConstant(m_record.input2Constant, m_record.dataType,
+                                                              m_record.displayFormat));
+    SetDlgItemSel(kIdCondition, std::clamp<int>(m_record.condition, 1, 6) - 1);
+    m_tagControl.FillAllTagCombos();
+    ApplyInput2Rule();
+    m_loadedTagIds = {m_record.input1TagId, m_record.input2TagId};
+    m_bLoading = false;
+}
+
+void CLadUserDefFaultEntryDlg::ApplyInput2Rule()
+{
+    const bool tag = IsDlgButtonChecked(kIdInput2Tag) == plat::ui::BST_CHECKED;
+    m_record.input2Source = tag ? 1 : 0;
+    EnableDlgItem(kIdInput2Edit, !tag);
+    EnableDlgItem(kIdBaseCaption, !tag);
+    EnableDlgItem(kIdInput2Combo, tag);
+    EnableDlgItem(kIdDataType, false);
+    FollowInput1();
+}
+
+void CLadUserDefFaultEntryDlg::FollowInput1()
+{
+    CLadDrawUserDefFaults* element = m_page.Element();
+    if (element == nullptr)
+        return;
+    const int dataType = m_record.input1TagId != 0 && m_pTags != nullptr
+                             ? m_pTags->GetTagDataType(m_record.input1TagId, kFaultsInputKind, true)
+                             : GetDataTypeFromCombo(GetDlgItem(kIdDataType));
+    SelectDataTypeChoice(GetDlgItem(kIdDataType), dataType);
+    auto* format = FindCtrl<wxChoice>(kIdFormat);
+    if (format != nullptr) {
+        CLadderComboContent content;
+        element->FillFormatCombo(content, static_cast<uint32_t>(m_record.displayFormat), dataType);
+        format->Clear();
+        for (const std::string& item : content.items)
+            format->Append(plat::ui::ToWx(item));
+        if (content.selection >= 0 && content.selection < static_cast<int>(format->GetCount()))
+            format->SetSelection(content.selection);
+        content.selection = format->GetSelection();
+        m_record.displayFormat = static_cast<int32_t>(element->GetFormatFromCombo(content, dataType));
+    }
+    m_record.dataType = dataType;
+    SetDlgItemText(kIdBaseCaption, FormatCaptionOfSelection(GetDlgItemSel(kIdFormat)));
+    if (auto* input2 = dynamic_cast<CTagComboBox*>(GetDlgItem(kIdInput2Combo)))
+        input2->SetAllowedDataType(static_cast<uint32_t>(dataType));
+}
+
+void CLadUserDefFaultEntryDlg::OnOK()
+{
+    CLadDrawUserDefFaults* element = m_page.Element();
+    if (element == nullptr)
+        return;
+    if (m_tagControl.OnKillActive() == 0) {
+        FollowInput1();
+        return;
+    }
+    if (!m_tagControl.ValidateTag(0, true))
+        return;
+    if (m_record.input2Source == 1) {
+        if (!m_tagControl.ValidateTag(1, true))
+            return;
+        if (m_pTags->GetTagDataType(m_record.input2TagId, kFaultsInputKind, true) != m_record.dataType) {
+            theApp().AppMessageBox("Input 2's tag data type doesn't match with Input 1 Tag data type",
+                                   plat::MB_OK | plat::MB_ICONSTOP);
+            ActivateControlPage(GetDlgItem(kIdInput2Combo));
+            return;
+        }
+    } else {
+        ValueImage value{};
+        if (!ParseLadderConstant(GetDlgItemText(kIdInput2Edit), m_record.dataType, m_record.displayFormat, value)) {
+            theApp().AppMessageBox("Input 2 Value is not Valid.", plat::MB_OK | plat::MB_ICONSTOP);
+            ActivateControlPage(GetDlgItem(kIdInput2Edit));
+            return;
+        }
+        m_record.input2Constant = value;
+        // A constant Input 2 refers to no tag any more.
+        FaultsReleaseUse(m_pTags, m_record.input2TagId);
+        m_record.input2TagId = 0;
+    }
+    m_record.condition = static_cast<uint8_t>(std::max(0, GetDlgItemSel(kIdCondition)) + 1);
+    const int count = static_cast<int>(element->UsedFaults());
+    const int slot = m_nIndex >= 0 ? m_nIndex : count;
+    if (slot >= static_cast<int>(kMaxUserFaults))
+        return;
+    element->m_faults[static_cast<size_t>(slot)] = m_record;
+    if (slot >= count)
+        element->m_nFaultCount = static_cast<uint8_t>(slot + 1);
+    // The stored fault keeps the uses of its tags.
+    m_loadedTagIds = {m_record.input1TagId, m_record.input2TagId};
+    m_page.RefreshRows(slot);
+    m_page.UpdateButtons();
+    LoadFault(m_nIndex);
+}
+
+void CLadUserDefFaultEntryDlg::OnCancel()
+{
+    m_tagControl.SetNotificationsEnabled(0);
+    m_page.OnEntryClosed();
+    UndoPicks();
+    EndDialog(plat::IDCANCEL);
+    Destroy();
+}
+
+// ---- the page -------------------------------------------------------------------------------
+
+CLadUserDefFaultsPage::CLadUserDefFaultsPage(wxWindow* book) : CLadInstructionPage(book, kDialogId, "Instruction Details")
+{
+    AddText(PageSizer(), wxID_ANY,
+            "Evaluates conditions based on inputs and generates faults when merited. Faults can stop PLC as well as "
+            "operate fault condition logic.");
+    auto* tags = new wxFlexGridSizer(2, 4, 6);
+    AddText(*tags, wxID_ANY, "Fault Code Tag");
+    tags->Add(new CTagComboBox(this, kIdFaultCode, wxSize(180, -1)));
+    AddText(*tags, wxID_ANY, "Fault Found Tag");
+    tags->Add(new CTagComboBox(this, kIdFaultFound, wxSize(180, -1)));
+    AddText(*tags, wxID_ANY, "Reset Tag");
+    tags->Add(new CTagComboBox(this, kIdReset, wxSize(180, -1)));
+    PageSizer().Add(tags, 0, wxALL, 6);
+    auto* stop = new wxCheckBox(this, kIdStopProgram, "Stop Program Flag");
+    stop->Hide();
+    PageSizer().Add(stop);
+    auto* list = new wxListCtrl(this, kIdFaultList, wxDefaultPosition, wxSize(440, 170),
+                                wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+    PageSizer().Add(list, 0, wxALL, 6);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdAdd, "Add Fault"), 0, wxALL, 4);
+    buttons->Add(new wxButton(this, kIdEdit, "Edit Fault"), 0, wxALL, 4);
+    buttons->Add(new wxButton(this, kIdDelete, "Delete Fault(s)"), 0, wxALL, 4);
+    PageSizer().Add(buttons, 0, wxALL, 4);
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, kIdAdd);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEdit(); }, kIdEdit);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, kIdDelete);
+    list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+        OnListClick(static_cast<int>(event.GetIndex()));
+        UpdateButtons();
+    });
+    list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
+    list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnEdit(); });
+    list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
+        if (event.GetKeyCode() == WXK_DELETE && !SelectedRows().empty())
+            OnDelete();
+    });
+    list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+        if (m_pEntry != nullptr)
+            return;
+        wxMenu menu;
+        menu.Append(kFaultsMenuAddEdit, "Add/Edit");
+        menu.Append(kFaultsMenuDelete, "Delete");
+        menu.Enable(kFaultsMenuDelete, !SelectedRows().empty());
+        const int chosen = GetPopupMenuSelectionFromUser(menu);
+        if (chosen == kFaultsMenuAddEdit)
+            OnEdit();
+        else if (chosen == kFaultsMenuDelete)
+            OnDelete();
+    });
+}
+
+CLadUserDefFaultsPage::~CLadUserDefFaultsPage()
+{
+    if (CLadUserDefFaultEntryDlg* entry = std::exchange(m_pEntry, nullptr))
+        entry->Destroy();
+}
+
+CLadDrawUserDefFaults* CLadUserDefFaultsPage::Element() const
+{
+    return dynamic_cast<CLadDrawUserDefFaults*>(m_pElement);
+}
+
+void CLadUserDefFaultsPage::InitPage()
+{
+    CLadDrawUserDefFaults* element = Element();
+    if (element == nullptr)
+        return;
+    m_pTagControl = &AddTagControl(3);
+    m_pTagControl->BindCombo(0, &element->m_nFaultCodeTagId, 97, GetDlgItem(kIdFaultCode), "Fault Code");
+    m_pTagControl->BindCombo(1, &element->m_nFaultFoundTagId, 114, GetDlgItem(kIdFaultFound), "Fault Found");
+    m_pTagControl->BindCombo(2, &element->m_nResetTagId, 114, GetDlgItem(kIdReset), "Reset");
+    CheckDlgButton(kIdStopProgram, element->m_bStopProgram != 0 ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
+    if (auto* list = FindCtrl<wxListCtrl>(kIdFaultList)) {
+        list->AppendColumn("Faults", wxLIST_FORMAT_LEFT, 50);
+        list->AppendColumn("Input 1", wxLIST_FORMAT_LEFT, 70);
+        list->AppendColumn("Condition", wxLIST_FORMAT_LEFT, 50);
+        list->AppendColumn("Input 2 Type", wxLIST_FORMAT_LEFT, 70);
+        list->AppendColumn("Input 2", wxLIST_FORMAT_LEFT, 80);
+    }
+    RefreshRows();
+    UpdateButtons();
+}
+
+void CLadUserDefFaultsPage::RefreshRows(int row)
+{
+    CLadDrawUserDefFaults* element = Element();
+    auto* list = FindCtrl<wxListCtrl>(kIdFaultList);
+    if (element == nullptr || list == nullptr)
+        return;
+    const int count = static_cast<int>(element->UsedFaults());
+    while (list->GetItemCount() > count)
+        list->DeleteItem(list->GetItemCount() - 1);
+    while (list->GetItemCount() < count)
+        list->InsertItem(list->GetItemCount(), wxString());
+    for (int i = 0; i < count; ++i) {
+        if (row >= 0 && i != row)
+            continue;
+        CUserFaultEntry fault = element->m_faults[static_cast<size_t>(i)];
+        const bool tag = fault.input2Source == 1;
+        list->SetItem(i, 0, plat::ui::ToWx(FormatString("Fault %d", i + 1)));
+        list->SetItem(i, 1, plat::ui::ToWx(FaultsTagName(GetTagUtil(), fault.input1TagId)));
+        list->SetItem(i, 2, UserFaultConditionText(fault.condition));
+        list->SetItem(i, 3, tag ? "TAG" : "CONST");
+        list->SetItem(i, 4, plat::ui::ToWx(tag ? FaultsTagName(GetTagUtil(), fault.input2TagId)
+                                                : FormatLadderConstant(fault.input2Constant, fault.dataType,
+                                                                       fault.displayFormat)));
+    }
+    for (int column = 0; column < 5; ++column)
+        list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+    if (row >= 0)
+        list->EnsureVisible(row);
+}
+
+std::vector<int> CLadUserDefFaultsPage::SelectedRows() const
+{
+    std::vector<int> rows;
+    if (auto* list = FindCtrl<wxListCtrl>(kIdFaultList))
+        for (long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item >= 0;
+             item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back(static_cast<int>(item));
+    return rows;
+}
+
+void CLadUserDefFaultsPage::SelectRow(int row)
+{
+    auto* list = FindCtrl<wxListCtrl>(kIdFaultList);
+    if (list == nullptr)
+        return;
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        list->SetItemState(i, i == row ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+}
+
+void CLadUserDefFaultsPage::UpdateButtons()
+{
+    const CLadDrawUserDefFaults* element = Element();
+    const size_t selected = SelectedRows().size();
+    EnableDlgItem(kIdAdd, element != nullptr && element->UsedFaults() < kMaxUserFaults);
+    EnableDlgItem(kIdEdit, selected == 1);
+    EnableDlgItem(kIdDelete, selected >= 1);
+}
+
+void CLadUserDefFaultsPage::OpenEntry(int index)
+{
+    if (m_pEntry == nullptr) {
+        m_pEntry = new CLadUserDefFaultEntryDlg(*this, GetTagUtil());
+        m_pEntry->m_nIndex = index;
+        m_pEntry->OnInitDialog();
+        if (IsShownOnScreen())
+            m_pEntry->Show();
+        return;
+    }
+    m_pEntry->LoadFault(index);
+}
+
+void CLadUserDefFaultsPage::OnEdit()
+{
+    const std::vector<int> rows = SelectedRows();
+    OpenEntry(rows.empty() ? -1 : rows.front());
+}
+
+void CLadUserDefFaultsPage::OnListClick(int row)
+{
+    if (m_pEntry != nullptr)
+        m_pEntry->LoadFault(row);
+}
+
+void CLadUserDefFaultsPage::OnDelete()
+{
+    CLadDrawUserDefFaults* element = Element();
+    std::vector<int> rows = SelectedRows();
+    if (element == nullptr || rows.empty())
+        return;
+    if (theApp().AppMessageBox("Do you want to delete selected Fault(s)?", plat::MB_YESNO | plat::MB_ICONQUESTION) !=
+        plat::IDYES)
+        return;
+    if (m_pEntry != nullptr)
+        m_pEntry->ReleaseFault();
+    std::vector<CUserFaultEntry> kept;
+    for (int i = 0; i < static_cast<int>(element->UsedFaults()); ++i) {
+        const CUserFaultEntry& fault = element->m_faults[static_cast<size_t>(i)];
+        if (std::find(rows.begin(), rows.end(), i) == rows.end()) {
+            kept.push_back(fault);
+            continue;
+        }
+        FaultsReleaseUse(GetTagUtil(), fault.input1TagId);
+        FaultsReleaseUse(GetTagUtil(), fault.input2TagId);
+    }
+    element->m_faults.fill(CUserFaultEntry{});
+    std::copy(kept.begin(), kept.end(), element->m_faults.begin());
+    element->m_nFaultCount = static_cast<uint8_t>(kept.size());
+    SelectRow(-1);
+    RefreshRows();
+    if (m_pEntry != nullptr)
+        m_pEntry->LoadFault(-1);
+    UpdateButtons();
+}
+
+bool CLadUserDefFaultsPage::OnApply()
+{
+    CLadDrawUserDefFaults* element = Element();
+    if (element == nullptr || m_pTagControl == nullptr)
+        return CLadInstructionPage::OnApply();
+    for (int i = 0; i < 3; ++i)
+        if (!m_pTagControl->ValidateTag(i, true))
+            return false;
+    element->m_bStopProgram = IsDlgButtonChecked(kIdStopProgram) == plat::ui::BST_CHECKED ? 1 : 0;
+    if (element->UsedFaults() == 0) {
+        LadderPageMessage("Atleast 1 fault has to be defined.", plat::MB_ICONSTOP);
+        return false;
+    }
+    // A fault being entered but not stored is abandoned with its picks.
+    if (m_pEntry != nullptr)
+        m_pEntry->OnCancel();
+    for (size_t i = 0; i < kMaxUserFaults; ++i) {
+        CUserFaultEntry& fault = element->m_faults[i];
+        if (i >= element->UsedFaults()) {
+            fault = CUserFaultEntry{};
+        } else if (fault.input2Source == 1) {
+            fault.input2Constant = {};
+        } else {
+            fault.input2TagId = 0;
+        }
+    }
+    return CLadInstructionPage::OnApply();
+}

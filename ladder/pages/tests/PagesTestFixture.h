@@ -1,0 +1,41 @@
+#pragma once
+// Ladder pages under test: the sheet environment, the pages registered, and
+// an element's open operation driven without a modal loop by a script that
+// sets controls by id and presses OK or Cancel.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../../app/sheets/tests/SheetTestFixture.h"
+#include "ladder/model/DrawObjLad.h"
+#include "ladder/pages/LadInstructionPage.h"
+
+using Bytes = std::vector<uint8_t>;
+
+class PagesTest : public SheetTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Runs the element's open operation; the script sees the initialised
+    /// sheet and ends it (PressOK / PressCancel). A sheet the script leaves
+    /// open ends with Cancel. Returns the open operation's result.
+    bool Open(CDrawObjLad& element, const std::function<void(CCircleSheet&)>& script);
+    /// Picks the tag in the tag combo of the page as the user's selection does.
+    static void PickTag(wxWindow& page, int comboId, const std::string& tagName);
+    /// Types a text into a control and leaves it.
+    static void SetText(wxWindow& page, int id, const std::string& text);
+    [[nodiscard]] static Bytes Record(CDrawObjLad& element);
+    [[nodiscard]] std::vector<std::string> MessageTexts() const;
+    [[nodiscard]] int UseCount(uint32_t tagId) const;
+    /// A project tag of PLC 1 at register R<number>.
+    CTagList* AddRegisterTag(uint32_t id, const std::string& name, uint8_t dataType, int number);
+    /// Shows the sheet and saves its picture when LUM_UI_SHOTS is set.
+    static void Shot(CCircleSheet& sheet, const std::string& name);
+
+    CLadderElementServices m_previousServices;
+    CLadderSheetDriver m_previousDriver;
+    /// The sheet's result when the script ended it.
+    int m_nSheetResult = 0;
+};
