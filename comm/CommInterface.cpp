@@ -184,12 +184,20 @@ void CCommInterface::AbortTransfer()
     m_pSerialComm->AbortCommunication();
 }
 
+void CCommInterface::CancelJob()
+{
+    m_bJobCancelled = true;
+    m_pSerialComm->AbortCommunication();
+}
+
 // ---------------------------------------------------------------- exchange
 
 bool CCommInterface::SendCommand(uint8_t code, bool multiFrame, std::span<const uint8_t> request,
                                  std::span<uint8_t> reply, uint32_t& replyLength)
 {
     replyLength = 0;
+    if (m_bJobCancelled)
+        return false;
     if (!RecordMode() && !OpenConnection())
         return false;
     m_pSerialComm->m_pProgressCtrl = m_pProgressCtrl;
@@ -218,6 +226,8 @@ bool CCommInterface::SendCommandNoRetry(uint8_t code, bool multiFrame, std::span
                                         std::span<uint8_t> reply, uint32_t& replyLength)
 {
     replyLength = 0;
+    if (m_bJobCancelled)
+        return false;
     if (!RecordMode() && !OpenConnection())
         return false;
     m_pSerialComm->m_pProgressCtrl = m_pProgressCtrl;

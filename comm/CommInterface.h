@@ -7,6 +7,8 @@
 
 #include "comm/StatusIdRecord.h"
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +53,12 @@ public:
     bool OpenConnection();
     void CloseConnection();
     void AbortTransfer();
+    /// Aborts the running exchange and refuses every later one, silently,
+    /// until ResumeAfterCancel: a Cancel that stops a job running on another
+    /// thread at its next step.
+    void CancelJob();
+    void ResumeAfterCancel() { m_bJobCancelled = false; }
+    [[nodiscard]] bool IsJobCancelled() const { return m_bJobCancelled; }
 
     /// The one request/reply call of every command. True on success; a
     /// failure has shown its message (except the answers the caller handles).
@@ -109,6 +117,13 @@ public:
     /// "00-1A-..." from the reply bytes.
     bool ReadMacAddress(std::string& text);
     bool CopyRamToFlash();
+    /// Code 61 between StopIfRunning and AskRestartPlc.
+    bool CopyFlashToRam();
+    /// A running PLC is stopped on the user's word (wasRunning set); true
+    /// when nothing had to be stopped or the stop succeeded.
+    bool StopIfRunning(bool& wasRunning, CCommStatusWindow* statusWindow = nullptr);
+    /// "Do you want to restart the PLC?"; Yes starts it.
+    void AskRestartPlc();
     bool BeginFirmwareUpdate();
     bool EndFirmwareUpdate();
     bool BeginFirmwareUpdate2();
@@ -240,4 +255,5 @@ private:
     bool m_bConnected = false;
     CCommStatusWindow* m_pStatusWindow = nullptr;
     std::optional<int32_t> m_commModeOverride;
+    std::atomic<bool> m_bJobCancelled{false};
 };

@@ -326,6 +326,42 @@ bool CCommInterface::CopyRamToFlash()
     return RequestOnly(60, false, {});
 }
 
+bool CCommInterface::CopyFlashToRam()
+{
+    bool wasRunning = false;
+    if (!StopIfRunning(wasRunning))
+        return false;
+    const bool copied = RequestOnly(61, false, {});
+    if (wasRunning)
+        AskRestartPlc();
+    return copied;
+}
+
+bool CCommInterface::StopIfRunning(bool& wasRunning, CCommStatusWindow* statusWindow)
+{
+    wasRunning = false;
+    if (!ReadPlcStatusId(statusWindow)) {
+        CommMessageBox("Error reading PLC status id!", plat::MB_OK | plat::MB_ICONERROR);
+        return false;
+    }
+    if ((ProgramStatusIdRecord().bytes[27] & 1) == 0)
+        return true;
+    wasRunning = true;
+    if (CommMessageBox("PLC is running, do you want to stop it?", plat::MB_YESNO | plat::MB_ICONQUESTION) !=
+        plat::IDYES)
+        return false;
+    if (StopPlc())
+        return true;
+    CommMessageBox("Unable to stop the PLC!", plat::MB_OK | plat::MB_ICONERROR);
+    return false;
+}
+
+void CCommInterface::AskRestartPlc()
+{
+    if (CommMessageBox("Do you want to restart the PLC?", plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES)
+        (void)StartPlc();
+}
+
 bool CCommInterface::BeginFirmwareUpdate()
 {
     return RequestOnly(27, false, {});

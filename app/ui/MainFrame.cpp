@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "comm/ui/CommDialogCommands.h"
 
 #include <ctime>
 
@@ -843,6 +844,9 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     for (uint32_t help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
         r.Register(help, [](uint32_t) { CStrivel().DisplayHelp(nullptr); });
+    // The device dialogs: transfer, connection, status and maintenance.
+    RegisterCommDialogCommands(
+        [&r](uint32_t id, std::function<void()> action) { r.Register(id, [action](uint32_t) { action(); }); }, this);
 }
 
 bool CMainFrame::RouteCommand(uint32_t command) { return m_router.OnCommand(command); }

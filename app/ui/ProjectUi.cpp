@@ -8,6 +8,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/SelectPLC.h"
+#include "comm/ui/CommDialogCommands.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "ladder/editor/LadderLogic.h"
 #include "outside/loader/ProgramLoader.h"
@@ -66,6 +67,8 @@ void CProjectUi::ExpandNavigatorScreens()
     if (navigator.m_tree.GetHandle() && navigator.m_arrNodeItems[0].IsOk())
         navigator.m_tree.Expand(navigator.m_arrNodeItems[0]);
 }
+
+void CProjectUi::RunTransferDialog() { RunWriteProjectDialog(&m_frame); }
 
 void CProjectUi::AddRecentProject(const std::string& path) { m_frame.Panes().m_mgrFuncTree.AddRecentProject(path); }
 

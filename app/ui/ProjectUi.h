@@ -25,6 +25,8 @@ public:
     void ExpandNavigatorScreens() override;
     void AddRecentProject(const std::string& path) override;
     void ProjectStateChanged() override;
+    void RunTransferDialog() override;
+    [[nodiscard]] bool HasTransferDialog() const override { return true; }
 
 private:
     CMainFrame& m_frame;
