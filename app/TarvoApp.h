@@ -197,6 +197,27 @@ public:
     void ExpandNavigatorScreens();
     bool ShowDefaultLogicWindows();
 
+    // ---- services (app/project/AppServices.cpp) --------------------------
+    /// The index (0 to 127) of the panel palette entry equal to the colour
+    /// (0x00BBGGRR); 0 when none is.
+    [[nodiscard]] static int32_t GetPanelColorIndex(uint32_t colour);
+    /// The name of a screen-object kind; for a kind without one, "Invalid
+    /// arguments!" is shown and the name is empty.
+    std::string GetObjectTypeName(int32_t kind);
+    /// Repaints the active view, or every view of every open document.
+    void InvalidateActiveView();
+    void InvalidateAllViews();
+    /// Keeps the windows alive inside a long loop: one waiting message is
+    /// dispatched while the message-pump flag is set.
+    void PumpOneMessage();
+    /// Waits the time while dispatching every message that arrives.
+    void WaitWithMessages(uint32_t milliseconds);
+    void ShowHelp();
+    void ShowContextHelp(uint32_t contextId);
+    /// Whether the screen check writes the annotations file.
+    static void SetWriteAnnotations(bool write);
+    bool m_bPumpMessages = true;
+
     // ---- program-wide state ------------------------------------------------
     /// Name under which the start-up dialog builds projects in the temp folder.
     std::string m_strTempProjectName;

@@ -10,7 +10,6 @@ namespace {
 std::mutex g_servicesMutex;
 CommServices g_services;
 thread_local CommMessageSink t_messageSink;
-thread_local CommMessageHandler t_messageHandler;
 
 CommServices Services()
 {
@@ -52,7 +51,6 @@ CommSettings CurrentCommSettings()
 }
 
 void SetThreadCommMessageSink(CommMessageSink sink) { t_messageSink = std::move(sink); }
-void SetThreadCommMessageHandler(CommMessageHandler handler) { t_messageHandler = std::move(handler); }
 
 int CommMessageBox(const std::string& text, uint32_t type, uint32_t stringId)
 {
@@ -60,8 +58,6 @@ int CommMessageBox(const std::string& text, uint32_t type, uint32_t stringId)
         t_messageSink(text, type, stringId);
         return plat::IDOK;
     }
-    if (t_messageHandler)
-        return t_messageHandler(text, type, stringId);
     const auto services = Services();
     if (services.messageBox)
         return services.messageBox(text, type, stringId);

@@ -58,12 +58,6 @@ void SetCommServices(CommServices services);
 /// the user interface rather than wait on it); the answer is then IDOK.
 using CommMessageSink = std::function<void(const std::string& text, uint32_t type, uint32_t stringId)>;
 void SetThreadCommMessageSink(CommMessageSink sink);
-/// Messages of the command layer raised on the calling thread are asked
-/// through the handler while it is set (a worker thread that waits for the
-/// user's answer on the user-interface thread); its answer is returned.
-/// A sink set as well takes precedence.
-using CommMessageHandler = std::function<int(const std::string& text, uint32_t type, uint32_t stringId)>;
-void SetThreadCommMessageHandler(CommMessageHandler handler);
 
 // The services as the layer calls them.
 [[nodiscard]] CommSettings CurrentCommSettings();

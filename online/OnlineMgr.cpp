@@ -13,6 +13,7 @@
 #include "platform/base/UserDialogs.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "tags/OnlineTagValues.h"
+#include "tags/TagAutoUtil.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 #include "ladder/model/LadderServices.h"
@@ -274,6 +275,7 @@ bool COnlineMgr::StartMonitoring(int mode)
             if (CTagList* tag = access.GetTagById(id, false))
                 m_monitoredList->LocalTags().AddView(tag);
     }
+    PrepareIOTags();
     m_nMode = mode;
     Start();
     return true;
@@ -458,6 +460,69 @@ void COnlineMgr::SetIOTags(const std::vector<CTagList*>& tags)
     m_ioTags->LocalTags().DeleteAll();
     for (CTagList* tag : tags)
         m_ioTags->LocalTags().AddView(tag);
+}
+
+void COnlineMgr::PrepareIOTags()
+{
+    const CIoModuleList modules = GetProjectIoModules();
+    if (modules.empty()) {
+        SetIOTags({});
+        std::lock_guard data(m_dataMutex);
+        m_ioStarts.clear();
+        return;
+    }
+    CTagDialogUtilities access;
+    CTagAutoUtil index(&access);
+    index.IndexIoTags(false, false);
+    int32_t positions = 0;
+    for (const CIoModulePoints& module : modules)
+        positions = std::max(positions, module.nPosition + 1);
+    std::vector<CTagList*> tags;
+    std::vector<int64_t> starts;
+    const auto addPoints = [&](const CIoModulePoints& module, bool input) {
+        const int32_t count = input ? module.nInputCount : module.nOutputCount;
+        for (int32_t point = 0; point < count; ++point)
+            if (CTagList* tag = index.FindAndTakeIoTag(module, input, point)) {
+                if (starts.back() < 0)
+                    starts.back() = static_cast<int64_t>(tags.size());
+                tags.push_back(tag);
+            }
+    };
+    for (int32_t position = 0; position < positions; ++position) {
+        starts.push_back(-1);
+        for (const CIoModulePoints& module : modules) {
+            if (module.nPosition != position)
+                continue;
+            for (const CIoModulePoints& part : module.subModules) {
+                addPoints(part, false);
+                addPoints(part, true);
+            }
+            // Discrete modules list their inputs first, the others their outputs.
+            addPoints(module, module.IsDiscrete());
+            addPoints(module, !module.IsDiscrete());
+        }
+    }
+    SetIOTags(tags);
+    std::lock_guard data(m_dataMutex);
+    m_ioStarts = std::move(starts);
+}
+
+CTagList* COnlineMgr::GetNextIOTag(int32_t modulePosition, int64_t& listPosition) const
+{
+    std::lock_guard data(m_dataMutex);
+    const CTagListArray& list = m_ioTags->LocalTags();
+    if (list.empty())
+        return nullptr;
+    if (listPosition < 0) {
+        if (modulePosition < 0 || static_cast<size_t>(modulePosition) >= m_ioStarts.size())
+            return nullptr;
+        listPosition = m_ioStarts[static_cast<size_t>(modulePosition)];
+        if (listPosition < 0)
+            return nullptr;
+    }
+    if (static_cast<size_t>(listPosition) >= list.size())
+        return nullptr;
+    return list[static_cast<size_t>(listPosition++)];
 }
 
 bool COnlineMgr::WriteTagOnline(const CTagList& tag, const std::string& text, int mode)

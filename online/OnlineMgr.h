@@ -213,6 +213,13 @@ public:
     [[nodiscard]] std::vector<CTagList*> IOTags() const;
     /// The IO-tag table, filled by the IO tags pane.
     void SetIOTags(const std::vector<CTagList*>& tags);
+    /// Fills the IO-tag table with the IO tags of the project's module points,
+    /// module position by module position.
+    void PrepareIOTags();
+    /// The IO tag at the list position (a negative position starts at the
+    /// module position's first tag), the position moved on to the next; null
+    /// when there is none.
+    [[nodiscard]] CTagList* GetNextIOTag(int32_t modulePosition, int64_t& listPosition) const;
     /// With a tag, writes the value text (forced when the tag is); without, releases every force.
     bool ReleaseForced(const CTagList* tag, const std::string& text);
     /// A write, force or force release of the tag's online menu (TAG_WRITE_MODE), under the lock.
@@ -284,6 +291,8 @@ private:
     std::unique_ptr<CTagDialogUtilities> m_monitoredList;
     std::vector<uint32_t> m_monitoredListIds;
     std::unique_ptr<CTagDialogUtilities> m_ioTags;
+    /// The list position of each module position's first IO tag (-1: none).
+    std::vector<int64_t> m_ioStarts;
     std::vector<std::unique_ptr<BreakPointRecord>> m_breakpoints;
     std::atomic<bool> m_bOnlineByManager{false};
     std::atomic<bool> m_bPause{false};

@@ -1,16 +1,9 @@
 #pragma once
-// The program-wide start addresses from which automatic addresses are
-// searched: the first S bit and the first R word, both 1-based.
+// The rule of the address suggestion dialog, which edits the start
+// addresses of the automatic address search (AutoAddressStart, TagAutoUtil.h).
 
 #include <cstdint>
 #include <string>
-
-struct CAddressSuggestionStart {
-    uint32_t nSBitStart = 1;
-    uint32_t nRWordStart = 1;
-};
-/// The values for the program run (both 1 at start).
-[[nodiscard]] CAddressSuggestionStart& AddressSuggestionStart();
 
 /// Checks a start address typed for memory type S or R against that type's
 /// address range (the typed text read as a number, unsigned; a text that is

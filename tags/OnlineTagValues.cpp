@@ -148,11 +148,7 @@ bool CTagList::WriteValueOnline(CTagDeviceCommands* device, std::string text, in
     if (words.empty())
         return false;
     std::vector<uint8_t> request;
-    const auto addEntry = [&](const TagWordReference& word, uint8_t high, uint8_t low) {
-        request.insert(request.end(), word.begin(), word.end());
-        request.push_back(high);
-        request.push_back(low);
-    };
+    uint8_t bit = 0;
     if (discrete) {
         const uint8_t value = image[0] != 0 ? 1 : 0;
         request.assign(words[0].begin(), words[0].end());
@@ -162,30 +158,46 @@ bool CTagList::WriteValueOnline(CTagDeviceCommands* device, std::string text, in
         }
         if (mode == TAG_RELEASE_FORCE)
             return device->ReleaseForcedTags(1, request);
-        request.clear();
-        uint8_t bit = 0;
-        if (GetAddressBit(&bit)) {
-            // A bit inside a register: the rest of the word keeps its online value.
-            int32_t word = 0;
-            CValueTypeUtilities(UNSIGNED_INT_16).BytesToValue(&word, GetOnlineSnapshot().value);
-            word = value != 0 ? (word | (1 << bit)) : (word & ~(1 << bit));
-            addEntry(words[0], static_cast<uint8_t>((word >> 8) & 0xFF), static_cast<uint8_t>(word & 0xFF));
-        } else {
-            addEntry(words[0], 0, value);
-        }
-    } else if (m_nDataType == ASCII_STRING) {
+        image = {value, 0, 0, 0};
+    }
+    if (discrete && GetAddressBit(&bit)) {
+        // A bit inside a register: the rest of the word keeps its online value.
+        int32_t word = 0;
+        CValueTypeUtilities(UNSIGNED_INT_16).BytesToValue(&word, GetOnlineSnapshot().value);
+        word = image[0] != 0 ? (word | (1 << bit)) : (word & ~(1 << bit));
+        request.assign(words[0].begin(), words[0].end());
+        request.push_back(static_cast<uint8_t>((word >> 8) & 0xFF));
+        request.push_back(static_cast<uint8_t>(word & 0xFF));
+    } else {
+        request = BuildTagWriteRecords(*this, image, text);
+    }
+    return device->WriteTagValues(static_cast<uint32_t>(words.size()), request);
+}
+
+std::vector<uint8_t> BuildTagWriteRecords(const CTagList& tag, const ValueImage& image, const std::string& text)
+{
+    const std::vector<TagWordReference> words = GetTagWordReferences(tag);
+    std::vector<uint8_t> records;
+    const auto addEntry = [&](const TagWordReference& word, uint8_t high, uint8_t low) {
+        records.insert(records.end(), word.begin(), word.end());
+        records.push_back(high);
+        records.push_back(low);
+    };
+    if (words.empty())
+        return records;
+    if (tag.m_nDataType == ASCII_STRING) {
         for (size_t i = 0; i < words.size(); ++i) {
             const auto at = [&](size_t index) { return index < text.size() ? static_cast<uint8_t>(text[index]) : 0; };
             addEntry(words[i], at(2 * i), at(2 * i + 1));
         }
-    } else if (IsLongType(m_nDataType)) {
+    } else if (IsLongType(tag.m_nDataType)) {
         // Words come high half first for both word orders (see the words table).
         addEntry(words[0], image[3], image[2]);
         addEntry(words[1], image[1], image[0]);
     } else {
         addEntry(words[0], image[1], image[0]);
     }
-    return device->WriteTagValues(static_cast<uint32_t>(words.size()), request);
+    return records;
 }
 
 // ---- requests and replies ----------------------------------------------------

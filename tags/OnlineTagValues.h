@@ -24,6 +24,11 @@ using TagWordReference = std::array<uint8_t, 3>;
 /// Request bytes a tag is counted with for batching.
 [[nodiscard]] size_t GetReadRequestEstimate(const CTagList& tag);
 
+/// The 5-byte write records (word reference, value high, low) of a value:
+/// one per word, high half first for 32-bit types; a string two characters
+/// per word, zeros past its end.
+[[nodiscard]] std::vector<uint8_t> BuildTagWriteRecords(const CTagList& tag, const std::array<uint8_t, 4>& image,
+                                                        const std::string& text);
 /// Spreads a reply over the tags in order. A tag whose bytes the reply does
 /// not hold in full is left as it was, and the walk ends there.
 void ApplyOnlineValues(std::span<const uint8_t> reply, const std::vector<CTagList*>& tags);

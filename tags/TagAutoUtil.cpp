@@ -263,7 +263,13 @@ int CTagAutoUtil::FindExistingMembers(const CTagList& base, std::vector<CTagSlot
     std::array<std::vector<std::string>, TAG_MEMBER_PID_DISCRETE + 1> names;
     for (int kind = 0; kind <= TAG_MEMBER_PID_DISCRETE; ++kind)
         names[static_cast<size_t>(kind)] = GetMemberNames(base, kind);
-    const auto slotOf = [](const std::vector<std::string>& kindNames, const CTagList& tag) -> int {
+    // Every member name is the base's name and a suffix from "."; the rest
+    // of the list is passed over at one comparison a tag.
+    const std::string prefix = base.m_strName + ".";
+    const auto slotOf = [&prefix](const std::vector<std::string>& kindNames, const CTagList& tag) -> int {
+        if (tag.m_strName.size() <= prefix.size() ||
+            strncasecmp(tag.m_strName.c_str(), prefix.c_str(), prefix.size()) != 0)
+            return -1;
         for (size_t i = 0; i < kindNames.size(); ++i)
             if (MemberNameIs(tag.m_strName, kindNames[i]))
                 return static_cast<int>(i);

@@ -126,7 +126,7 @@ int CTagDialogUtilities::ResolveTagFromCombo(const std::string& comboText, uint3
         std::array<uint8_t, kAddressByteCount> parsed{};
         uint8_t access = values.m_nAccess;
         std::string address = proposed;
-        if (ValidatePlcAddress(address, values.m_nDataType, parsed.data(), access, operandKind, 1, 1, false) ==
+        if (ValidatePlcAddress(address, values.m_nDataType, parsed.data(), access, operandKind, 0, 1, false) ==
             PLC_ADDRESS_VALID) {
             values.m_strAddress = address;
             values.m_nAccess = access;
@@ -153,12 +153,6 @@ int CTagDialogUtilities::ResolveTagFromCombo(const std::string& comboText, uint3
     }
     added->ApplyInitialValueToMemoryImage();
     return 3;
-}
-
-CAddressSuggestionStart& AddressSuggestionStart()
-{
-    static CAddressSuggestionStart start;
-    return start;
 }
 
 bool CheckSuggestionStartAddress(uint8_t memoryTypeCode, const std::string& text, uint32_t& value,

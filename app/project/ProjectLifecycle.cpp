@@ -21,6 +21,7 @@
 #include "platform/base/UserDialogs.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "tags/TagDialogUtilities.h"
+#include "tags/TagImport.h"
 
 namespace fs = std::filesystem;
 
@@ -175,6 +176,23 @@ bool CloseScreenWindows(CTarvoApp& app)
     const bool closed = app.ProjectUi().CloseScreenDocuments() && app.m_bDocumentsClosing;
     app.m_bDocumentsClosing = false;
     return closed;
+}
+
+/// The tags a start-up choice brings: the map files of drivers that read
+/// them, the predefined tag sheet a new project asked for, then the IO tags.
+void ImportStartupTags(const CStartupChoice& choice)
+{
+    if (!HasPlcDetailsList())
+        return;
+    CPlcDetailsList& drivers = GetPlcDetailsList();
+    if (drivers.IsMfgCode22(1) && !choice.m_strPlc1MapFile.empty())
+        CMapFileImport().ImportMapFileTags(choice.m_strPlc1MapFile, 1);
+    if (drivers.GetCount() == 2 && drivers.IsMfgCode22(2) && !choice.m_strPlc2MapFile.empty())
+        CMapFileImport().ImportMapFileTags(choice.m_strPlc2MapFile, 2);
+    if (choice.m_nProjectKind == STARTUP_PROJECT_NEW && choice.m_bImportPredefinedTags &&
+        (drivers.IsMfg20Model4(1) || (drivers.GetCount() == 2 && drivers.IsMfg20Model4(2))))
+        CMapFileImport::ImportTagsFromTagSheet();
+    CTagDialogUtilities().ApplyIoTagChanges(false, nullptr);
 }
 
 }  // namespace
@@ -429,6 +447,7 @@ int32_t CTarvoApp::RunStartupDialog()
             return 2;
         if (result != 0)
             ShowDefaultLogicWindows();
+        ImportStartupTags(choice);
     } else if (choice.m_nAction == PROJECT_MODE_ONLINE_EDIT) {
         g_strProjectPath = choice.m_strComponentPath;
         g_strLastProjectName = "ONLINE" + loader.ExtWithDot(true);

@@ -97,6 +97,10 @@ public:
     /// Asks for the protection password of a protected copy; false when cancelled.
     virtual bool AskProtectionPassword(std::string& password) { (void)password; return false; }
     [[nodiscard]] virtual bool HasProtectionPasswordDialog() const { return false; }
+    virtual void InvalidateActiveView() {}
+    virtual void InvalidateAllViews() {}
+    /// Dispatches the waiting messages of the user-interface thread.
+    virtual void DispatchWaitingMessages() {}
     /// The "Write Program To PLC" transfer after a successful save.
     virtual void RunTransferDialog() {}
     [[nodiscard]] virtual bool HasTransferDialog() const { return false; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/renderer.h>
@@ -133,6 +134,9 @@ CColourPopup::CColourPopup(CColourPicker* owner, const wxPoint& topLeft, COLORRE
     wxPopupWindow::Bind(wxEVT_LEFT_UP, &CColourPopup::OnLeftUp, this);
     wxPopupWindow::Bind(wxEVT_KEY_DOWN, &CColourPopup::OnKeyDown, this);
     wxPopupWindow::Bind(wxEVT_MOUSE_CAPTURE_LOST, &CColourPopup::OnCaptureLost, this);
+    // Another application taking over ends the popup as cancelled.
+    if (wxTheApp != nullptr)
+        wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CColourPopup::OnActivateApp, this);
     wxPopupWindow::Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
         if (HasCapture())
@@ -240,6 +244,19 @@ void CColourPopup::OnCaptureLost(wxMouseCaptureLostEvent&)
     EndSelection(true);
 }
 
+CColourPopup::~CColourPopup()
+{
+    if (wxTheApp != nullptr)
+        wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CColourPopup::OnActivateApp, this);
+}
+
+void CColourPopup::OnActivateApp(wxActivateEvent& event)
+{
+    event.Skip();
+    if (!event.GetActive())
+        EndSelection(true);
+}
+
 void CColourPopup::EndSelection(bool cancelled)
 {
     if (m_bEnded)
@@ -249,12 +266,14 @@ void CColourPopup::EndSelection(bool cancelled)
         ReleaseMouse();
     if (cancelled)
         m_crCurrent = m_crStart;
+    // The popup is gone after Destroy: only copies are used from here.
     CColourPicker* owner = m_pOwner;
     const COLORREF colour = m_crCurrent;
+    const COLORREF start = m_crStart;
     Hide();
     Destroy();
     if (cancelled)
-        owner->OnSelEndCancel(m_crStart);
+        owner->OnSelEndCancel(start);
     else
         owner->OnSelEndOK(colour);
 }

@@ -57,6 +57,7 @@ public:
 
     /// Opens at the point (screen coordinates) for the owner's start colour.
     CColourPopup(CColourPicker* owner, const wxPoint& topLeft, COLORREF startColour);
+    ~CColourPopup() override;
 
     /// The table index of the colour, -1 when it is not a panel colour.
     [[nodiscard]] static int FindCell(COLORREF colour);
@@ -85,6 +86,7 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnActivateApp(wxActivateEvent& event);
     [[nodiscard]] wxRect CellRect(int cell) const;
 
     CColourPicker* m_pOwner;

@@ -9,8 +9,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "app/AppMessages.h"
+#include "app/Globals.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
 #include "outside/loader/ProgramLoader.h"
@@ -564,7 +567,7 @@ bool CProjectAttributesPage8::OnApply()
 // ---- the sheet --------------------------------------------------------------------------
 
 CProjectAttributesSheet::CProjectAttributesSheet(const std::string& caption, wxWindow* parent, int firstPage)
-    : IdSheet(parent, caption)
+    : IdSheet(parent, caption), m_nPanelType(g_nPanelType)
 {
     SetStartPage(firstPage);
     AddPages();
@@ -618,9 +621,38 @@ int CProjectAttributesSheet::CompleteModal(int result)
     return result;
 }
 
+namespace {
+
+std::function<bool()>& ProjectAttributesTransferSlot()
+{
+    static std::function<bool()> transfer;
+    return transfer;
+}
+
+}  // namespace
+
+void SetProjectAttributesTransfer(std::function<bool()> transfer)
+{
+    ProjectAttributesTransferSlot() = std::move(transfer);
+}
+
+void FinishProjectAttributesCommand(int result)
+{
+    if (result != plat::IDOK)
+        return;
+    if (theApp().m_nProjectMode != PROJECT_MODE_ONLINE_EDIT || !ProjectAttributesTransferSlot())
+        return;
+    wxBusyCursor wait;
+    // The mark stays until the PLC has the attributes.
+    if (ProjectAttributesTransferSlot()())
+        g_bProjectAttributesChanged = false;
+}
+
 int RunProjectAttributesSheet(wxWindow* parent, uint32_t panelType)
 {
     CProjectAttributesSheet sheet("Project Attributes", parent);
     sheet.m_nPanelType = panelType;
-    return sheet.DoModalAndApply();
+    const int result = sheet.DoModalAndApply();
+    FinishProjectAttributesCommand(result);
+    return result;
 }

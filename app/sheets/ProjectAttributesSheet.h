@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/project/ProjectAttributes.h"
@@ -199,7 +200,7 @@ public:
     CTagDialogUtilities m_TagUtil;
     CProjectAttributes m_attributes;
     /// The project's panel type (the large key pad needs a 640 by 480 panel).
-    uint32_t m_nPanelType = 0;
+    uint32_t m_nPanelType;
     CProjectAttributesPage1* m_pPage1 = nullptr;
     CProjectAttributesPage2* m_pPage2 = nullptr;
     CProjectAttributesPage3* m_pPage3 = nullptr;
@@ -210,9 +211,19 @@ public:
     CProtectionPage* m_pProtectionPage = nullptr;
 };
 
-/// The "Project Attributes" command's sheet: caption "Project Attributes",
-/// run, result. The caller sends the attributes to the PLC when online.
+/// The "Project Attributes" command's sheet on the project's attributes
+/// (ApplicationProjectAttributes) for the panel type: caption "Project
+/// Attributes", run, FinishProjectAttributesCommand, result.
 int RunProjectAttributesSheet(wxWindow* parent, uint32_t panelType);
+
+/// Sends the project's attributes to the PLC while the project is edited
+/// online; true when the PLC took them. The device jobs register it.
+void SetProjectAttributesTransfer(std::function<bool()> transfer);
+/// The part of the "Project Attributes" command after the sheet closed with
+/// the result: after OK, while edited online, the attributes go to the PLC
+/// and the changed mark is cleared once they arrived. Offline the mark stays
+/// for the save or transfer that follows.
+void FinishProjectAttributesCommand(int result);
 
 /// The sheets' texts (owner "sheets").
 void RegisterProjectAttributesStrings();

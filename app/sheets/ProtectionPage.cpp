@@ -10,6 +10,7 @@
 #include "app/AppMessages.h"
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/sheets/ProjectAttributesSheet.h"
 #include "platform/base/StringTable.h"
 #include "platform/ui/WxString.h"
@@ -39,8 +40,7 @@ void InstallProjectAttributes(CProjectAttributes* attributes)
 
 CProjectAttributes& ApplicationProjectAttributes()
 {
-    static CProjectAttributes fallback;
-    return g_pInstalledAttributes != nullptr ? *g_pInstalledAttributes : fallback;
+    return g_pInstalledAttributes != nullptr ? *g_pInstalledAttributes : AppProjectAttributes();
 }
 
 void RegisterSheetPages()

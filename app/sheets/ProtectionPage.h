@@ -22,9 +22,9 @@ class wxSizer;
 /// that succeeds.
 extern bool g_bProjectAttributesChanged;
 
-/// The application's project attributes, which the sheets read and write.
-/// The application installs its object; with none installed the sheets
-/// work on a program-wide default object.
+/// The project attributes the sheets read and write: the project's own
+/// (AppProjectAttributes) unless another object is installed (null goes
+/// back to the project's).
 void InstallProjectAttributes(CProjectAttributes* attributes);
 [[nodiscard]] CProjectAttributes& ApplicationProjectAttributes();
 

@@ -9,6 +9,7 @@
 #include "ladder/elements/LadderElementsStrings.h"
 #include "ladder/model/LadderModelStrings.h"
 #include "outside/plcdriver/PlcDriverStrings.h"
+#include "tags/TagDatabaseView.h"
 #include "tags/TagsStrings.h"
 #include "tags/ui/TagUiStrings.h"
 #include "platform/base/StringTable.h"
@@ -26,6 +27,7 @@ void RegisterAllStrings()
     RegisterCommStrings();
     RegisterProjectStrings();
     RegisterTagUiStrings();
+    RegisterTagDatabaseStrings();
     RegisterCircleSheetStrings();
     RegisterProjectAttributesStrings();
 }

@@ -25,6 +25,7 @@
 #include "app/project/ProjectAttributes.h"
 #include "app/project/ProjectStrings.h"
 #include "app/ui/MainFrame.h"
+#include "app/sheets/ProtectionPage.h"
 #include "app/ui/ProjectDialogs.h"
 #include "comm/CommInterface.h"
 #include "outside/loader/ProgramLoader.h"
@@ -86,7 +87,20 @@ int FindEntryBeginning(const wxItemContainerImmutable& list, const std::string& 
     return -1;
 }
 
+CInitialDlg::PasswordPrompt& PasswordPromptSlot()
+{
+    static CInitialDlg::PasswordPrompt prompt = [](const std::string& stored) {
+        CLadProtectionPasswordEntryDlg dialog(GetMainFrame());
+        dialog.m_bVerifyMode = true;
+        dialog.m_strPassword = stored;
+        return dialog.DoModal() == plat::IDOK;
+    };
+    return prompt;
+}
+
 }  // namespace
+
+void CInitialDlg::SetPasswordPrompt(PasswordPrompt prompt) { PasswordPromptSlot() = std::move(prompt); }
 
 CInitialDlg::CInitialDlg(wxWindow* parent)
     : IdDialog(parent, static_cast<wxWindowID>(GetProgramLoader().GetInitialDlgID()), "Step 1: Project Information")
@@ -677,12 +691,16 @@ bool CInitialDlg::LoadProjectInfo(const std::string& path, bool isNew)
     (void)path;
     const std::string infoPath = GetProjectInfoPath();
     std::string password;
-    if (!isNew && IsProjectProtected(infoPath, password)) {
-        // The password dialog is not built yet: a protected project is never
-        // opened without its password.
-        theApp().AppMessageBox("The project has been saved in the name specified.\n"
-                               "In order to open/view/modify it, the correct password must be provided.",
-                               plat::MB_ICONINFORMATION);
+    // A protected project is never opened without its password. Transferring
+    // it to the PLC unopened waits for the transfer job.
+    if (!isNew && IsProjectProtected(infoPath, password) &&
+        !(PasswordPromptSlot() && PasswordPromptSlot()(password))) {
+        if (m_nAction == PROJECT_MODE_READING_FROM_PLC) {
+            m_strComponentPath.clear();
+            theApp().AppMessageBox("The project has been saved in the name specified.\n"
+                                   "In order to open/view/modify it, the correct password must be provided.",
+                                   plat::MB_ICONINFORMATION);
+        }
         return false;
     }
     CLadSystemAttr& system = ProjectSystemAttributes();

@@ -4,6 +4,7 @@
 // a rack PLC, and Start. It leaves its choice in its fields (CStartupChoice)
 // for the start-up loop of the application object.
 
+#include <functional>
 #include <string>
 
 #include "app/project/ProjectLifecycle.h"
@@ -110,6 +111,10 @@ public:
     bool m_bExiting = false;
     /// Set after a project was read from the PLC: its working name has no time text.
     static bool g_bReadFromPlc;
+    /// Asks for the password of a protected project against the stored one;
+    /// false when the user cancels. The protection password dialog unless replaced.
+    using PasswordPrompt = std::function<bool(const std::string& storedPassword)>;
+    static void SetPasswordPrompt(PasswordPrompt prompt);
 
 private:
     void BuildControls();

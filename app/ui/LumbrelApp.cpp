@@ -27,6 +27,7 @@
 #include "plcconfig/ModuleInformation.h"
 #include "tags/TagList.h"
 #include "tags/ui/TagDialogs.h"
+#include "tags/ui/TagEntryDialog.h"
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
@@ -216,6 +217,7 @@ void InstallEditorServices()
     RegisterSheetPages();
     RegisterLadderPages();
     InstallTagDialogs();
+    InstallTagEntryDialog();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
 }

@@ -18,6 +18,7 @@
 #include "app/ui/Commands.h"
 #include "app/ui/FrameStrings.h"
 #include "app/ui/LadderWindowCommands.h"
+#include "app/ui/OnlineWindowCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/ProjectUi.h"
@@ -31,6 +32,7 @@
 #include "platform/ui/QvInPlaceEdit.h"
 #include "platform/ui/QvListCtrls.h"
 #include "platform/ui/WxString.h"
+#include "tags/ui/TagDatabaseDialog.h"
 #include "tags/ui/TagDialogs.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
@@ -200,6 +202,7 @@ bool CMainFrame::OnCreateFrame()
             event.Skip();
             OnActiveChildChanged();
         });
+    RegisterOnlineWindowCommands(*this);
     if (!m_panes.CreatePanes(this))
         return false;
     RegisterLadderWindowCommands(*this);
@@ -841,6 +844,8 @@ void CMainFrame::RegisterFrameCommands()
         ID_SHOW_ABBREVIATED_TAGS, [](uint32_t) { g_bLongTagNames = !g_bLongTagNames; },
         [](CCmdUI& ui) { ui.SetText(g_bLongTagNames ? "Show  Abbreviated Tag Names" : "Show full Tag Names"); });
     r.Register(ID_DEFAULT_TAG_DATATYPE, [this](uint32_t) { CTagDefaultDatatypeDlg(this).DoModal(); });
+    // Tag Database (its dialog works on a copy of the project tag list).
+    r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     for (uint32_t help : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP})
         r.Register(help, [](uint32_t) { CStrivel().DisplayHelp(nullptr); });

@@ -1,5 +1,8 @@
 #include "app/ui/ProjectUi.h"
 
+#include <wx/app.h>
+#include <wx/aui/auibook.h>
+
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
 #include "app/ui/CommandRouter.h"
@@ -8,6 +11,8 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/SelectPLC.h"
+#include "app/sheets/ProjectAttributesSheet.h"
+#include "app/sheets/ProtectionPage.h"
 #include "comm/ui/CommDialogCommands.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "ladder/editor/LadderLogic.h"
@@ -72,6 +77,34 @@ void CProjectUi::RunTransferDialog() { RunWriteProjectDialog(&m_frame); }
 
 void CProjectUi::AddRecentProject(const std::string& path) { m_frame.Panes().m_mgrFuncTree.AddRecentProject(path); }
 
+void CProjectUi::InvalidateActiveView()
+{
+    if (wxWindow* child = m_frame.GetActiveChild())
+        child->Refresh(true);
+}
+
+void CProjectUi::InvalidateAllViews()
+{
+    if (wxAuiNotebook* notebook = m_frame.GetNotebook())
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+            notebook->GetPage(i)->Refresh(false);
+}
+
+void CProjectUi::DispatchWaitingMessages()
+{
+    if (wxTheApp != nullptr)
+        wxTheApp->Yield(true);
+}
+
+bool CProjectUi::AskProtectionPassword(std::string& password)
+{
+    CLadProtectionPasswordEntryDlg dialog(&m_frame);
+    if (dialog.DoModal() != plat::IDOK)
+        return false;
+    password = dialog.m_strPassword;
+    return true;
+}
+
 void CProjectUi::ProjectStateChanged()
 {
     m_frame.SetTitle(plat::ui::ToWx(MainWindowTitle()));
@@ -104,6 +137,15 @@ void OpenProjectFromMenu()
 
 void RegisterProjectCommands(CCommandRouter& router)
 {
+    // The sheets edit the application's one attributes object.
+    InstallProjectAttributes(&AppProjectAttributes());
+    router.Register(
+        ID_PROJECT_ATTRIBUTES,
+        [](uint32_t) {
+            if (RunProjectAttributesSheet(GetMainFrame(), g_nPanelType) == plat::IDOK)
+                SetProjectModified();
+        },
+        EnableWhenProjectEditable);
     router.Register(ID_OPEN_PROJECT, [](uint32_t) { OpenProjectFromMenu(); });
     router.Register(ID_SAVE_PROJECT, [](uint32_t) { theApp().SaveProject(); }, EnableWhenProjectEditable);
     router.Register(ID_COPY_PROJECT_AS, [](uint32_t) { theApp().SaveProjectAs(false, false); },

@@ -24,6 +24,11 @@ public:
     void RefreshNavigatorAndMenus(bool embeddedPlcPanel) override;
     void ExpandNavigatorScreens() override;
     void AddRecentProject(const std::string& path) override;
+    bool AskProtectionPassword(std::string& password) override;
+    void InvalidateActiveView() override;
+    void InvalidateAllViews() override;
+    void DispatchWaitingMessages() override;
+    [[nodiscard]] bool HasProtectionPasswordDialog() const override { return true; }
     void ProjectStateChanged() override;
     void RunTransferDialog() override;
     [[nodiscard]] bool HasTransferDialog() const override { return true; }

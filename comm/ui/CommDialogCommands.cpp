@@ -7,6 +7,7 @@
 #include "comm/ui/DeviceStatusPages.h"
 #include "comm/ui/MaintenanceDlgs.h"
 #include "comm/ui/ProjectTransferDlgs.h"
+#include "online/OnlineMgr.h"
 #include "online/ProjectTransfer.h"
 #include "platform/base/UserDialogs.h"
 
@@ -14,8 +15,17 @@
 
 namespace {
 
+/// The online manager's poll thread stays off the device while a command talks to it.
+struct CommCommandOnlineLock {
+    CommCommandOnlineLock() { OnlineManager().LockComm(); }
+    ~CommCommandOnlineLock() { OnlineManager().UnlockComm(); }
+    CommCommandOnlineLock(const CommCommandOnlineLock&) = delete;
+    CommCommandOnlineLock& operator=(const CommCommandOnlineLock&) = delete;
+};
+
 bool CommCommandRunJob(wxWindow* frame, int32_t job)
 {
+    CommCommandOnlineLock lock;
     CCommProgDlg dialog(frame);
     dialog.m_nJob = job;
     dialog.DoModal();
@@ -56,6 +66,7 @@ void RegisterCommDialogCommands(const CommCommandAdder& add, wxWindow* frame)
             CommCommandRunJob(frame, COMM_JOB_FLASH_TO_RAM);
     });
     add(ID_COMM_DIAGNOSTICS, [frame]() {
+        CommCommandOnlineLock lock;
         CMemTestDlg1 dialog(frame);
         dialog.DoModal();
     });

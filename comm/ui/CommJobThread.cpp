@@ -5,7 +5,6 @@
 #include <wx/thread.h>
 #include <wx/window.h>
 
-#include "comm/CommEnvironment.h"
 #include "platform/base/UserDialogs.h"
 #include "platform/ui/QvProgressDlg.h"
 #include "platform/ui/WxString.h"
@@ -62,6 +61,39 @@ void CQueuedStatusText::SetWindowText(const std::string& text)
     m_owner.CallAfter([window, text] { window->SetLabel(plat::ui::ToWx(text)); });
 }
 
+namespace {
+
+// While jobs run, every message box a worker raises (the command layer's,
+// and those of the code it drives) is shown on the user-interface thread,
+// and the worker waits for its answer there.
+int g_nRunningJobs = 0;
+plat::MessageBoxHandler g_previousMessageHandler;
+
+void CommJobHandOverMessageBoxes()
+{
+    if (g_nRunningJobs++ > 0)
+        return;
+    g_previousMessageHandler = plat::SetMessageBoxHandler([](const plat::MessageBoxRequest& request) {
+        const plat::MessageBoxHandler& shown = g_previousMessageHandler;
+        const auto show = [&shown, &request] {
+            return shown ? shown(request) : plat::SafeAnswerFor(request.type);
+        };
+        if (wxIsMainThread())
+            return show();
+        int answer = plat::SafeAnswerFor(request.type);
+        CCommJobThread::RunOnUiThread([&] { answer = show(); });
+        return answer;
+    });
+}
+
+void CommJobTakeBackMessageBoxes()
+{
+    if (--g_nRunningJobs == 0)
+        plat::SetMessageBoxHandler(std::move(g_previousMessageHandler));
+}
+
+}  // namespace
+
 CCommJobThread::~CCommJobThread()
 {
     {
@@ -71,25 +103,32 @@ CCommJobThread::~CCommJobThread()
     m_answered.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    ReleaseMessageBoxes();
 }
+
+void CCommJobThread::ReleaseMessageBoxes()
+{
+    if (!m_bHoldsMessageBoxes)
+        return;
+    m_bHoldsMessageBoxes = false;
+    CommJobTakeBackMessageBoxes();
+}
+
 
 void CCommJobThread::Start(std::function<bool()> job, std::function<void(bool)> done)
 {
     Join();
     m_running = true;
+    CommJobHandOverMessageBoxes();
+    m_bHoldsMessageBoxes = true;
     m_thread = std::thread([this, job = std::move(job), done = std::move(done)]() mutable {
         t_pCurrentJobThread = this;
-        SetThreadCommMessageHandler([this](const std::string& text, uint32_t type, uint32_t stringId) {
-            int answer = plat::SafeAnswerFor(type);
-            CallAndWait([&] { answer = CommMessageBox(text, type, stringId); });
-            return answer;
-        });
         const bool result = job();
-        SetThreadCommMessageHandler({});
         t_pCurrentJobThread = nullptr;
         m_owner.CallAfter([this, result, done = std::move(done)] {
             m_running = false;
             Join();
+            ReleaseMessageBoxes();
             done(result);
         });
     });

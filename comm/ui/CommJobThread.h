@@ -91,7 +91,7 @@ public:
     CCommJobThread& operator=(const CCommJobThread&) = delete;
 
     /// Runs job on a worker; done(result) follows on the user-interface
-    /// thread. The job's command-layer messages are asked there meanwhile.
+    /// thread. Meanwhile every message box the worker raises is shown there.
     void Start(std::function<bool()> job, std::function<void(bool)> done);
     [[nodiscard]] bool IsRunning() const { return m_running; }
     /// Joins a worker whose job has ended (after done ran).
@@ -104,6 +104,8 @@ public:
 
 private:
     bool CallAndWait(const std::function<void()>& call);
+    /// Gives the message boxes back to their handler once this job no longer needs them shown for it.
+    void ReleaseMessageBoxes();
 
     wxEvtHandler& m_owner;
     std::thread m_thread;
@@ -112,4 +114,5 @@ private:
     std::condition_variable m_answered;
     bool m_bCallDone = false;
     bool m_closing = false;
+    bool m_bHoldsMessageBoxes = false;
 };

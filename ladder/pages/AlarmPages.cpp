@@ -29,19 +29,6 @@ void AlarmSetComboType(wxWindow* combo, int dataType)
         tagCombo->SetAllowedDataType(static_cast<uint32_t>(dataType));
 }
 
-// A "Tag Name" / "Constant" pair, a tag combo, a constant edit and its caption.
-void AddTagOrConstantRow(wxWindow* page, wxFlexGridSizer* grid, const std::string& label, int tagId, int constantId,
-                         int comboId, int editId, int captionId)
-{
-    grid->Add(new wxStaticText(page, wxID_ANY, plat::ui::ToWx(label)), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxRadioButton(page, tagId, "Tag Name", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
-              wxALIGN_CENTER_VERTICAL);
-    grid->Add(new CTagComboBox(page, comboId, wxSize(170, -1)));
-    grid->Add(new wxRadioButton(page, constantId, "Constant"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxTextCtrl(page, editId, wxString(), wxDefaultPosition, wxSize(90, -1)));
-    grid->Add(new wxStaticText(page, captionId, "(In Decimal)"), 0, wxALIGN_CENTER_VERTICAL);
-}
-
 }  // namespace
 
 // ---- alarm ----------------------------------------------------------------------------------
@@ -59,9 +46,7 @@ CLadAlarmPage::CLadAlarmPage(wxWindow* book) : CLadInstructionPage(book, kDialog
     PageSizer().Add(types);
     auto* grid = new wxFlexGridSizer(6, 4, 6);
     for (size_t operand = 0; operand < kAlarmValueCount; ++operand)
-        AddTagOrConstantRow(this, grid, kAlarmOperandNames[operand], ValueId(operand, kOffTag),
-                            ValueId(operand, kOffConstant), ValueId(operand, kOffCombo), ValueId(operand, kOffEdit),
-                            ValueId(operand, kOffCaption));
+        AddTagOrConstantRow(this, grid, kAlarmOperandNames[operand], ValueId(operand, kOffTag));
     PageSizer().Add(grid, 0, wxALL, 6);
     auto* alarms = new wxFlexGridSizer(2, 4, 6);
     for (size_t i = 0; i < kAlarmTagCount; ++i) {
@@ -221,8 +206,7 @@ CLadChangeValuePage::CLadChangeValuePage(wxWindow* book) : CLadInstructionPage(b
             "Finds the change of value of 1 input between two points of time.\n(Input at Time 2) - (Input at Time 1) "
             "= Change of Value where T2 > T1");
     auto* grid = new wxFlexGridSizer(6, 4, 6);
-    AddTagOrConstantRow(this, grid, "Sample Rate", kIdRateTag, kIdRateConstant, kIdRateCombo, kIdRateEdit,
-                        kIdRateCaption);
+    AddTagOrConstantRow(this, grid, "Sample Rate", kIdRateTag);
     PageSizer().Add(grid, 0, wxALL, 6);
     auto* timeBase = new wxBoxSizer(wxHORIZONTAL);
     AddText(*timeBase, wxID_ANY, "Time Base");

@@ -2,6 +2,8 @@
 
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -296,6 +298,17 @@ void SetListRowGrey(wxWindow* list, long row, bool grey)
     if (report == nullptr || row < 0 || row >= report->GetItemCount())
         return;
     report->SetItemBackgroundColour(row, grey ? wxColour(192, 192, 192) : report->GetBackgroundColour());
+}
+
+void AddTagOrConstantRow(wxWindow* page, wxSizer* grid, const std::string& label, int firstId)
+{
+    grid->Add(new wxStaticText(page, wxID_ANY, plat::ui::ToWx(label)), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxRadioButton(page, firstId, "Tag Name", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+              wxALIGN_CENTER_VERTICAL);
+    grid->Add(new CTagComboBox(page, firstId + 2, wxSize(170, -1)));
+    grid->Add(new wxRadioButton(page, firstId + 1, "Constant"), 0, wxALIGN_CENTER_VERTICAL);
+    grid->Add(new wxTextCtrl(page, firstId + 3, wxString(), wxDefaultPosition, wxSize(90, -1)));
+    grid->Add(new wxStaticText(page, firstId + 4, "(In Decimal)"), 0, wxALIGN_CENTER_VERTICAL);
 }
 
 bool SelectDataTypeChoice(wxWindow* combo, int dataType)

@@ -136,6 +136,11 @@ private:
 /// Greys rows of a report list: rows whose flag is set draw on RGB 192, 192, 192.
 void SetListRowGrey(wxWindow* list, long row, bool grey);
 
+/// One operand row of six grid cells: the label, "Tag Name" (id firstId),
+/// the tag combo (firstId + 2), "Constant" (firstId + 1), the constant edit
+/// (firstId + 3) and its number-base caption (firstId + 4).
+void AddTagOrConstantRow(wxWindow* page, wxSizer* grid, const std::string& label, int firstId);
+
 /// Selects the data type's entry of a data type combo; false when it has none.
 bool SelectDataTypeChoice(wxWindow* combo, int dataType);
 

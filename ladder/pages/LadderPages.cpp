@@ -1,6 +1,8 @@
 #include "ladder/pages/LadInstructionPage.h"
 
+#include "ladder/pages/AdvMathPage.h"
 #include "ladder/pages/AlarmPages.h"
+#include "ladder/pages/ComparePages.h"
 #include "ladder/pages/CreateObjectPage.h"
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
@@ -19,6 +21,11 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadInstructionHelpPage>("CLadInstructionHelpPage");
     RegisterCirclePage<CLadUserDefFaultsPage>("CLadUserDefFaultsPage");
     RegisterCirclePage<CLadSubroutinePage>("CLadSubroutinePage");
+    RegisterCirclePage<CLadCompPage>("CLadCompPage");
+    RegisterCirclePage<CLadCompareValuesPage>("CLadCompareValuesPage");
+    RegisterCirclePage<CLadLimitPage>("CLadLimitPage");
+    RegisterCirclePage<CLadMathBitwisePage>("CLadMathBitwisePage");
+    RegisterCirclePage<CAdvMathPage>("CAdvMathPage");
     RegisterCirclePage<CLadSwitchScreenPage>("CLadSwitchScreenPage");
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");

@@ -11,6 +11,7 @@
 #include "online/ProjectTransfer.h"
 #include "platform/base/File.h"
 #include "tags/PlcMemoryType.h"
+#include "tags/TagAutoUtil.h"
 #include "tags/TagDialogUtilities.h"
 
 #include <atomic>
@@ -152,6 +153,50 @@ TEST_F(OnlineMgrTest, MonitorModePollsTheWatchedTagsAndTheLockPairPausesIt)
     EXPECT_EQ(m_mgr->GetMode(), 0);
     EXPECT_FALSE(m_mgr->IsStarted());
     EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(OnlineMgrTest, IoTagTableFollowsTheModulePositions)
+{
+    CIoModulePoints discrete;  // position 0: two inputs, one output
+    discrete.nPosition = 0;
+    discrete.nTypeCode = 0;
+    discrete.nInputStart = 1;
+    discrete.nOutputStart = 1;
+    discrete.nInputCount = 2;
+    discrete.nOutputCount = 1;
+    CIoModulePoints analog;  // position 2: one input, one output register
+    analog.nPosition = 2;
+    analog.nTypeCode = 3;
+    analog.nInputStart = 1;
+    analog.nOutputStart = 1;
+    analog.nInputCount = 1;
+    analog.nOutputCount = 1;
+    SetProjectIoModuleSource([&] { return CIoModuleList{discrete, analog}; });
+    const auto point = [&](const CIoModulePoints& module, bool input, int32_t index, uint32_t id) {
+        std::unique_ptr<CTagList> tag = CTagAutoUtil::MakeIoPointTag(module, input, index);
+        tag->m_nTagId = id;
+        return GetProjectTagList().Add(std::move(tag));
+    };
+    CTagList* out1 = point(discrete, false, 0, 20);
+    CTagList* in1 = point(discrete, true, 0, 21);
+    CTagList* in2 = point(discrete, true, 1, 22);
+    CTagList* analogIn = point(analog, true, 0, 23);
+    CTagList* analogOut = point(analog, false, 0, 24);
+
+    m_mgr->PrepareIOTags();
+    // Discrete modules list their inputs first, the others their outputs.
+    EXPECT_EQ(m_mgr->IOTags(), (std::vector<CTagList*>{in1, in2, out1, analogOut, analogIn}));
+    int64_t position = -1;
+    EXPECT_EQ(m_mgr->GetNextIOTag(2, position), analogOut);
+    EXPECT_EQ(m_mgr->GetNextIOTag(2, position), analogIn);
+    EXPECT_EQ(m_mgr->GetNextIOTag(2, position), nullptr);
+    position = -1;
+    EXPECT_EQ(m_mgr->GetNextIOTag(1, position), nullptr) << "an empty position has no start";
+    position = -1;
+    EXPECT_EQ(m_mgr->GetNextIOTag(7, position), nullptr) << "beyond the positions";
+    position = -1;
+    EXPECT_EQ(m_mgr->GetNextIOTag(0, position), in1);
+    SetProjectIoModuleSource({});
 }
 
 TEST_F(OnlineMgrTest, ALostConnectionEndsMonitoringButKeepsTheEditorOnline)

@@ -113,7 +113,10 @@ std::vector<uint8_t> OnlineTest::FileBytes(const std::string& basePath, int32_t 
 void OnlineTest::AddProjectTags()
 {
     // As the driver parses "S1" and "R10": the point or register number, no bit.
-    SetAddress(*AddTag(1, "START", "S1", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 1);
+    if (m_startOnInput)
+        SetAddress(*AddTag(1, "M1.START", "I1", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_I, 1);
+    else
+        SetAddress(*AddTag(1, "START", "S1", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 1);
     SetAddress(*AddTag(2, "RUNNING", "S2", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 2);
     SetAddress(*AddTag(3, "DELAY", "R10", TAG_IO_PLC1, UNSIGNED_INT_16), PLC_MEMORY_R, 10);
     SetAddress(*AddTag(4, "DONE", "S3", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 3);
@@ -137,7 +140,7 @@ std::unique_ptr<CLadderScreen> OnlineTest::MainLogic() const
     auto timer = std::make_unique<CLadDrawTimerCounter>(31);
     timer->SetPosition(2, 2);
     timer->m_nPresetSource = 0;
-    timer->m_presetConstant = {5, 0, 0, 0};
+    timer->m_presetConstant = {m_timerPreset, 0, 0, 0};
     timer->m_nTimeBase = 2;
     timer->m_nTimerTagId = 3;
     const int32_t timerRight = FixturePlace(*second, std::move(timer), 2, 2)->m_rect.right;

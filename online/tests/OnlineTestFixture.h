@@ -25,7 +25,7 @@ protected:
     [[nodiscard]] static std::vector<uint8_t> FileBytes(const std::string& basePath, int32_t kind);
     /// Tags: S1 "START" (1), S2 "RUNNING" (2), R10 "DELAY" (3), S3 "DONE" (4).
     void AddProjectTags();
-    /// Rung 1: START → RUNNING; rung 2: START → timer DELAY (preset 5, 100 ms) → DONE.
+    /// Rung 1: START → RUNNING; rung 2: START → timer DELAY (preset m_timerPreset, 100 ms) → DONE.
     [[nodiscard]] std::unique_ptr<CLadderScreen> MainLogic() const;
     /// Writes the project's tag, attribute, message and ladder files.
     void SaveProject();
@@ -43,4 +43,8 @@ protected:
     std::unique_ptr<CPlcDetailsList> m_drivers;
     CPlcDetailsList* m_previousDrivers = nullptr;
     std::unique_ptr<sim::SimulatorHost> m_host;
+    /// The timer's preset in tenths of a second.
+    uint8_t m_timerPreset = 5;
+    /// START on the input point I1 (a module's point, "M1.START") instead of S1.
+    bool m_startOnInput = false;
 };

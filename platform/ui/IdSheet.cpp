@@ -53,11 +53,15 @@ IdSheet::IdSheet(wxWindow* parent, const std::string& caption, unsigned buttons)
     wxPropertySheetDialog::Create(parent, wxID_ANY, ToWx(caption));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
-    row->Add(new wxButton(this, IDOK, "OK"), 0, wxLEFT, 6);
+    auto* ok = new wxButton(this, IDOK, "OK");
+    ok->SetDefault();
+    row->Add(ok, 0, wxLEFT, 6);
     row->Add(new wxButton(this, IDCANCEL, "Cancel"), 0, wxLEFT, 6);
     if ((buttons & kWithHelp) != 0)
         row->Add(new wxButton(this, kSheetHelpId, "Help"), 0, wxLEFT, 6);
     GetSizer()->Add(row, 0, wxEXPAND | wxALL, 6);
+    // Enter presses the system's numbered OK button.
+    SetAffirmativeId(IDOK);
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, IDOK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); }, IDCANCEL);
@@ -92,10 +96,17 @@ void IdSheet::RemovePage(IdSheetPage* page)
     const int index = GetPageIndex(page);
     if (index < 0)
         return;
+    const bool wasActive = GetActiveIndex() == index;
     m_pages.erase(m_pages.begin() + index);
     m_bChangingPage = true;
     GetBookCtrl()->DeletePage(static_cast<size_t>(index));
     m_bChangingPage = false;
+    // The book shows another page in its place: that one becomes active.
+    if (wasActive && m_bInitialized)
+        if (IdSheetPage* next = GetActivePage()) {
+            next->EnsureInitialized();
+            next->OnSetActive();
+        }
 }
 
 IdSheetPage* IdSheet::GetPage(int index) const

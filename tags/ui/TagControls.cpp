@@ -395,10 +395,10 @@ void CTagControl::BindEvents(int index)
         });
         window->Bind(wxEVT_KILL_FOCUS, [this, notify, combo](wxFocusEvent& event) {
             event.Skip();
-            // Focus moving inside the combo (to its own text field) is no leaving.
-            wxWindow* next = event.GetWindow();
-            if (next != nullptr && (next == combo || next->GetParent() == combo))
-                return;
+            // Focus moving inside the combo (its text field, its drop-down list) is no leaving.
+            for (wxWindow* next = event.GetWindow(); next != nullptr; next = next->GetParent())
+                if (next == combo)
+                    return;
             notify(TAG_CBN_KILLFOCUS);
         });
         window->Bind(wxEVT_KEY_DOWN, [this, index](wxKeyEvent& event) {
@@ -502,8 +502,17 @@ int CTagControl::OnCommand(int comboId, int notifyCode, uint8_t* pageFlag, wxWin
 
 int CTagControl::OnEditUpdate(int index)
 {
-    if (m_bAutoComplete == 0)
+    // Selecting the completed item changes the text again.
+    if (m_bAutoComplete == 0 || m_bCompleting)
         return 1;
+    m_bCompleting = true;
+    const int result = CompleteTypedText(index);
+    m_bCompleting = false;
+    return result;
+}
+
+int CTagControl::CompleteTypedText(int index)
+{
     wxWindow* combo = m_ppCombos[static_cast<size_t>(index)];
     wxTextEntry* text = TagComboText(combo);
     wxItemContainer* items = TagComboItems(combo);

@@ -168,6 +168,8 @@ private:
     [[nodiscard]] uint32_t TagIdOf(int index) const;
     void BindEvents(int index);
     int OnEditUpdate(int index);
+    int CompleteTypedText(int index);
 
     std::vector<bool> m_bound;
+    bool m_bCompleting = false;
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/WxString.h"
 #include "plclib/Strivel.h"
 #include "tags/AddressSuggestion.h"
+#include "tags/TagAutoUtil.h"
 #include "tags/DataTypes.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagComboResolve.h"
@@ -189,7 +190,8 @@ void CAddNewTagDlg::OnOK()
     const uint32_t dataSize = HasPlcDetailsList() ? GetPlcDetailsList().GetTagDataSize(port) : 0;
     std::vector<uint8_t> parsed(std::max<size_t>(dataSize, kAddressByteCount), 0);
     uint8_t access = 0;
-    const int status = m_pTagUtil->ValidatePlcAddress(address, dataType, parsed.data(), access, kDataTypeKind, 1,
+    // Any access: the address gives the tag its access.
+    const int status = m_pTagUtil->ValidatePlcAddress(address, dataType, parsed.data(), access, kDataTypeKind, 2,
                                                       port, true);
     if (status != PLC_ADDRESS_VALID && status != PLC_ADDRESS_EMPTY) {
         if (wxWindow* control = GetDlgItem(kIdAddress))
@@ -278,6 +280,10 @@ void InstallTagDialogs()
         CTagLogDialog dialog(log, std::string());
         dialog.DoModal();
     });
+    SetTagLogDialog([](const std::string& caption, const std::string& log) {
+        CTagLogDialog dialog(log, caption);
+        dialog.DoModal();
+    });
 }
 
 // ---- Address Suggestion Preference ------------------------------------------------------
@@ -312,11 +318,11 @@ CAddrSuggestionDlg::CAddrSuggestionDlg(wxWindow* parent)
 bool CAddrSuggestionDlg::OnInitDialog()
 {
     IdDialog::OnInitDialog();
-    const CAddressSuggestionStart& start = AddressSuggestionStart();
-    CheckRadioButton(kIdSFromOne, kIdSFrom, start.nSBitStart == 1 ? kIdSFromOne : kIdSFrom);
-    CheckRadioButton(kIdRFromOne, kIdRFrom, start.nRWordStart == 1 ? kIdRFromOne : kIdRFrom);
-    SetDlgItemText(kIdSStart, FormatString("%d", static_cast<int>(start.nSBitStart)));
-    SetDlgItemText(kIdRStart, FormatString("%d", static_cast<int>(start.nRWordStart)));
+    const CAutoAddressStart& start = AutoAddressStart();
+    CheckRadioButton(kIdSFromOne, kIdSFrom, start.nFirstBit == 1 ? kIdSFromOne : kIdSFrom);
+    CheckRadioButton(kIdRFromOne, kIdRFrom, start.nFirstRegister == 1 ? kIdRFromOne : kIdRFrom);
+    SetDlgItemText(kIdSStart, FormatString("%d", static_cast<int>(start.nFirstBit)));
+    SetDlgItemText(kIdRStart, FormatString("%d", static_cast<int>(start.nFirstRegister)));
     UpdateEdits();
     return true;
 }
@@ -344,8 +350,8 @@ void CAddrSuggestionDlg::OnOK()
             return;
         }
     }
-    AddressSuggestionStart().nSBitStart = starts[0];
-    AddressSuggestionStart().nRWordStart = starts[1];
+    AutoAddressStart().nFirstBit = starts[0];
+    AutoAddressStart().nFirstRegister = starts[1];
     EndDialog(plat::IDOK);
 }
 

@@ -12,7 +12,9 @@
 
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
+#include "app/project/ProjectAttributes.h"
 #include "app/project/ProjectLifecycle.h"
+#include "plcconfig/LadSystemAttr.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/project/Harrowin.h"
 #include "plcconfig/ModuleInformation.h"
@@ -44,6 +46,9 @@ public:
     }
     void Stop()
     {
+        // The program-wide attributes would carry one test's project into the next.
+        ProjectSystemAttributes().ResetToDefaults();
+        ProjectSystemAttributes().SetProtectionPassword("");
         ProjectComponents() = CProjectComponents{};
         IOModuleCatalog().Clear();
         SetPlcDetailsList(m_previousDrivers);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
+#include "app/project/AppServices.h"
 #include "app/project/ProjectAttributes.h"
+#include "imagelib/QvMetaUtility.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectOptions.h"
 #include "app/project/ProjectStrings.h"
@@ -42,6 +45,15 @@ public:
     }
     void AddRecentProject(const std::string& path) override { m_recent.push_back(path); }
     void RunTransferDialog() override { ++m_nTransfers; }
+    bool AskProtectionPassword(std::string& password) override
+    {
+        password = m_strPassword;
+        return !password.empty();
+    }
+    bool HasProtectionPasswordDialog() const override { return true; }
+    void DispatchWaitingMessages() override { ++m_nDispatches; }
+    std::string m_strPassword;
+    int m_nDispatches = 0;
     bool HasTransferDialog() const override { return true; }
 
     CStartupChoice m_choice;
@@ -303,6 +315,34 @@ TEST_F(ProjectLifecycleTest, AProtectedCopyLeavesTheWorkingProjectUnprotectedOnE
     EXPECT_EQ(ProjectSystemAttributes().GetProtectionPassword(), "");
 }
 
+TEST_F(ProjectLifecycleTest, SaveAsOntoTheProjectItselfCopiesNothingOrOnlyProtectsIt)
+{
+    Choose();
+    ASSERT_EQ(m_app->RunStartupDialog(), 1);
+    const Bytes before = FileBytes(ProjectFile());
+
+    m_dialogs->QueueFileAnswer({true, {ProjectFile()}, false});
+    m_app->SaveProjectAs(false, false);
+    ASSERT_EQ(m_dialogs->FileDialogs().size(), 1u);
+    EXPECT_EQ(m_dialogs->FileDialogs()[0].title, "Copy Project As");
+    EXPECT_EQ(FileBytes(ProjectFile()), before);
+    EXPECT_EQ(ProjectSystemAttributes().GetProtectionPassword(), "");
+
+    // Protecting the project's own file stores the password in it for the next save.
+    m_ui.m_strPassword = "SECRET";
+    m_dialogs->QueueFileAnswer({true, {"  " + ProjectFile() + " "}, false});
+    m_app->SaveProjectAs(true, false);
+    EXPECT_EQ(m_dialogs->FileDialogs().back().title, "Copy Protected Project As");
+    EXPECT_EQ(ProjectSystemAttributes().GetProtectionPassword(), "SECRET");
+    EXPECT_TRUE(m_app->m_bProjectModified);
+
+    // Cancelling the password asks for no file.
+    m_ui.m_strPassword.clear();
+    const size_t dialogs = m_dialogs->FileDialogs().size();
+    m_app->SaveProjectAs(true, false);
+    EXPECT_EQ(m_dialogs->FileDialogs().size(), dialogs);
+}
+
 TEST_F(ProjectLifecycleTest, AFailedFileCopyKeepsItsTarget)
 {
     const std::string source = (m_root / "a.bin").string();
@@ -377,6 +417,45 @@ TEST_F(ProjectLifecycleTest, MapFileHeaders)
     };
     for (const auto& [line, accepted] : cases)
         EXPECT_EQ(IsAcceptedMapFileHeader(line), accepted) << line;
+}
+
+TEST_F(ProjectLifecycleTest, PanelColoursAndObjectKindsByTheirTables)
+{
+    for (int32_t i = 0; i < CQvMetaUtility::kPaletteSize; ++i)
+        EXPECT_EQ(CTarvoApp::GetPanelColorIndex(CQvMetaUtility::m_crColours[i].crColour), i) << i;
+    EXPECT_EQ(CTarvoApp::GetPanelColorIndex(0xF09060), 55);  // row 6, column 7
+    EXPECT_EQ(CTarvoApp::GetPanelColorIndex(0x123456), 0);   // not in the palette: as black
+
+    const std::pair<int32_t, const char*> names[] = {
+        {3, "Line"}, {9, "Static Bitmap"}, {16, "Numeric Entry"}, {18, "Thumbwheel"}, {41, "Recipe"},
+        {47, "Data Acquisition - Table View"}, {59, "PolyLine"},
+    };
+    for (const auto& [kind, name] : names)
+        EXPECT_EQ(m_app->GetObjectTypeName(kind), name) << kind;
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    for (int32_t kind : {2, 8, 17, 60}) {
+        m_dialogs->Clear();
+        EXPECT_EQ(m_app->GetObjectTypeName(kind), "") << kind;
+        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+        EXPECT_EQ(m_dialogs->Messages()[0].text, "Invalid arguments!");
+    }
+    EXPECT_EQ(GetGlobalObjectKindName(1), "Multi-Function");
+    EXPECT_EQ(GetGlobalObjectKindName(2), "Data Acquisition");
+    EXPECT_EQ(GetGlobalObjectKindName(3), "");
+    EXPECT_EQ(FormatScreenEntry(12, "Boiler"), "12 - Boiler");
+}
+
+TEST_F(ProjectLifecycleTest, LongLoopsKeepTheWindowsAliveOnlyWhileThePumpIsOn)
+{
+    m_app->PumpOneMessage();
+    EXPECT_EQ(m_ui.m_nDispatches, 1);
+    m_app->m_bPumpMessages = false;
+    m_app->PumpOneMessage();
+    EXPECT_EQ(m_ui.m_nDispatches, 1);
+    const auto start = std::chrono::steady_clock::now();
+    m_app->WaitWithMessages(40);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+    EXPECT_GT(m_ui.m_nDispatches, 1);
 }
 
 TEST_F(ProjectLifecycleTest, ProjectNameRules)

@@ -295,6 +295,51 @@ TEST_F(AttributesSheetTest, ProjectPasswordDialog)
     }
 }
 
+TEST_F(AttributesSheetTest, ChangedMarkStaysUntilThePlcHasTheAttributes)
+{
+    int transfers = 0;
+    bool arrives = false;
+    SetProjectAttributesTransfer([&] { return ++transfers, arrives; });
+    g_bProjectAttributesChanged = true;
+    FinishProjectAttributesCommand(plat::IDOK);
+    EXPECT_TRUE(g_bProjectAttributesChanged) << "offline: the save clears it";
+    EXPECT_EQ(transfers, 0);
+    m_app->m_nProjectMode = PROJECT_MODE_ONLINE_EDIT;
+    FinishProjectAttributesCommand(plat::IDCANCEL);
+    EXPECT_EQ(transfers, 0);
+    FinishProjectAttributesCommand(plat::IDOK);
+    EXPECT_EQ(transfers, 1);
+    EXPECT_TRUE(g_bProjectAttributesChanged) << "the PLC refused them";
+    arrives = true;
+    FinishProjectAttributesCommand(plat::IDOK);
+    EXPECT_FALSE(g_bProjectAttributesChanged);
+    SetProjectAttributesTransfer({});
+}
+
+TEST_F(AttributesSheetTest, EditPasswordsStoresTheRowsAndMarksTheAttributesChanged)
+{
+    CEditPasswords dialog;
+    dialog.m_attributes = *m_pAttributes;
+    CopyTagList(GetProjectTagList(), dialog.m_TagUtil.LocalTags());
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetDlgItemText(1503), "Group 1");
+    EXPECT_EQ(dialog.GetDlgItemSel(1031), 1) << "row 3 takes its password from a tag";
+    EXPECT_TRUE(dialog.GetDlgItem(1356)->HasFlag(wxTE_PASSWORD));
+    dialog.SetDlgItemText(1357, "12a");
+    dialog.OnOK();
+    EXPECT_FALSE(dialog.GetResult().has_value());
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_FALSE(g_bProjectAttributesChanged);
+    dialog.SetDlgItemText(1357, "31337");
+    dialog.SetDlgItemText(1504, "Night Shift");
+    dialog.OnOK();
+    ASSERT_EQ(dialog.GetResult(), plat::IDOK);
+    EXPECT_EQ(dialog.m_attributes.m_passwords[1].GetValue(), 31337u);
+    EXPECT_EQ(dialog.m_attributes.m_strGroupNames[1], "Night Shift");
+    EXPECT_EQ(dialog.m_attributes.m_passwordTags[2].GetValue(), 2);
+    EXPECT_TRUE(g_bProjectAttributesChanged);
+}
+
 TEST_F(AttributesSheetTest, PasswordTextMustBeAnUnsignedNumber)
 {
     uint32_t value = 9;

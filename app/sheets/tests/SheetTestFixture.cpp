@@ -1,6 +1,7 @@
 #include "SheetTestFixture.h"
 
 #include "app/Globals.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/sheets/CircleSheet.h"
 #include "app/sheets/ProjectAttributesSheet.h"
 #include "tags/TagComboResolve.h"
@@ -16,17 +17,15 @@ void SheetTest::SetUp()
     RegisterProjectAttributesStrings();
     m_projectTags = std::make_unique<CProjectTagList>();
     g_nDefaultDataType = 5;
-    m_pAttributes = std::make_unique<CProjectAttributes>();
+    m_pAttributes = &AppProjectAttributes();
+    m_pAttributes->ResetToDefaults();
     m_pAttributes->SetDefaultNames();
-    InstallProjectAttributes(m_pAttributes.get());
     g_bProjectAttributesChanged = false;
 }
 
 void SheetTest::TearDown()
 {
     SetTagEntryDialog({});
-    InstallProjectAttributes(nullptr);
-    m_pAttributes.reset();
     m_projectTags.reset();
     AppTest::TearDown();
 }

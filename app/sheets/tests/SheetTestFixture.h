@@ -18,5 +18,6 @@ protected:
     [[nodiscard]] size_t ProjectTagCount() const { return GetProjectTagList().size(); }
 
     std::unique_ptr<CProjectTagList> m_projectTags;
-    std::unique_ptr<CProjectAttributes> m_pAttributes;  // built once the loader is installed
+    /// The project's attributes (AppProjectAttributes), set to defaults.
+    CProjectAttributes* m_pAttributes = nullptr;
 };

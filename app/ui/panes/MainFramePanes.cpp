@@ -1,4 +1,5 @@
 #include "app/ui/panes/MainFramePanes.h"
+#include "tags/TagAutoUtil.h"
 
 #include <utility>
 
@@ -78,14 +79,42 @@ bool CTestDialog::Create(wxWindow* parent)
 
 // ---- online panes ---------------------------------------------------------------------
 
+namespace {
+
+COnlinePaneWndMgr::ContentFactory& OnlinePaneContentFactory()
+{
+    static COnlinePaneWndMgr::ContentFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void COnlinePaneWndMgr::SetContentFactory(ContentFactory factory) { OnlinePaneContentFactory() = std::move(factory); }
+
+const COnlinePaneWndMgr::ContentFactory& COnlinePaneWndMgr::GetContentFactory() { return OnlinePaneContentFactory(); }
+
 COnlinePaneWndMgr::COnlineTabPaneWnd::COnlineTabPaneWnd(uint8_t paneKind, uint8_t defaultTab)
     : m_nPaneKind(paneKind)
 {
     m_bDefaultTab = defaultTab;
 }
 
+wxWindow* COnlinePaneWndMgr::COnlineTabPaneWnd::CreateChildWindow()
+{
+    return GetContentFactory() ? GetContentFactory()(*this, m_nPaneKind) : nullptr;
+}
+
+wxWindow* COnlinePaneWndMgr::COnlineEventLogPaneWnd::CreateChildWindow()
+{
+    return GetContentFactory() ? GetContentFactory()(*this, 5) : nullptr;
+}
+
 bool COnlinePaneWndMgr::COnlineTabPaneWnd::IsShownForActiveView() const
 {
+    if (m_nPaneKind == 1 && GetOnlineMode() != 2)
+        return false;
+    if (m_nPaneKind == 4 && GetProjectIoModules().empty())
+        return false;
     return GetOnlineMode() != 0 && CQvDockablePane::IsShownForActiveView();
 }
 
@@ -96,6 +125,8 @@ bool COnlinePaneWndMgr::COnlineEventLogPaneWnd::IsShownForActiveView() const
 
 wxWindow* COnlinePaneWndMgr::COnlineAllTagsWnd::CreateChildWindow()
 {
+    if (GetContentFactory())
+        return GetContentFactory()(*this, 6);
     m_stFilter.Create(this, wxID_ANY, "Filter ");
     m_pcmbFilter = new wxComboBox(this, kIdFilterCombo, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                   wxCB_READONLY);
@@ -111,7 +142,10 @@ bool COnlinePaneWndMgr::COnlineAllTagsWnd::IsShownForActiveView() const
 
 void COnlinePaneWndMgr::COnlineAllTagsWnd::LayoutChild()
 {
-    Layout();
+    if (m_pChild != nullptr)
+        CQvDockablePane::LayoutChild();
+    else
+        Layout();
 }
 
 COnlinePaneWndMgr::COnlinePaneWndMgr() = default;

@@ -146,11 +146,17 @@ public:
 class COnlinePaneWndMgr {
 public:
     class COnlineBasePaneWnd : public CQvDockablePane {};
+    /// Builds a pane's content (tab kinds 1 to 4, 5 the event log, 6 the
+    /// unmonitored tags) with the pane as parent; the online windows register it.
+    using ContentFactory = std::function<wxWindow*(CQvDockablePane& pane, int kind)>;
+    static void SetContentFactory(ContentFactory factory);
+    [[nodiscard]] static const ContentFactory& GetContentFactory();
 
     /// Breakpoints (kind 1), Local Tags (2), Monitored Tags (3), IO Tags (4).
     class COnlineTabPaneWnd : public COnlineBasePaneWnd {
     public:
         COnlineTabPaneWnd(uint8_t paneKind, uint8_t defaultTab);
+        wxWindow* CreateChildWindow() override;
         /// False while offline.
         [[nodiscard]] bool IsShownForActiveView() const override;
 
@@ -160,6 +166,7 @@ public:
 
     class COnlineEventLogPaneWnd : public COnlineBasePaneWnd {
     public:
+        wxWindow* CreateChildWindow() override;
         /// False while offline, else the pane base's test.
         [[nodiscard]] bool IsShownForActiveView() const override;
     };

@@ -18,6 +18,9 @@
 #include "app/ui/InitialDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectUi.h"
+#include "ladder/editor/LadderDoc.h"
+#include "ladder/model/Rung.h"
+#include "ladder/editor/LadderLogic.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 
@@ -35,6 +38,7 @@ protected:
         if (m_script)
             m_script(dialog);
         choice = static_cast<const CStartupChoice&>(dialog);
+        dialog.Hide();
         dialog.Destroy();
     }
     static void TypeName(CInitialDlg& dialog, const std::string& name)
@@ -42,12 +46,31 @@ protected:
         dialog.SetDlgItemText(CInitialDlg::kIdProjectList, name);
         dialog.OnProjectNameEdited();
     }
+    /// Creates "Mixer.lmp" through the dialog, runs the step while it is
+    /// open, and closes it; the dialog after Close Project chooses nothing.
+    void CreateMixer(const std::function<void()>& whileOpen)
+    {
+        m_script = [](CInitialDlg& dialog) {
+            TypeName(dialog, "Mixer");
+            dialog.OnStart();
+            dialog.OnStart();
+        };
+        ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+        ASSERT_TRUE(g_bProjectOpen);
+        if (whileOpen)
+            whileOpen();
+        m_script = [](CInitialDlg& dialog) { dialog.OnCloseWindow(); };
+        ASSERT_TRUE(m_frame->RouteCommand(ID_CLOSE_PROJECT));
+        ASSERT_FALSE(g_bProjectOpen);
+    }
+
     std::function<void(CInitialDlg&)> m_script;
 };
 
 TEST_F(InitialDlgTest, ANewProjectTakesTwoStartsAndTheDefaultDriver)
 {
     ASSERT_NE(CreateFrame(), nullptr);
+    m_frame->Show();
     bool firstStartEnded = true;
     m_script = [&](CInitialDlg& dialog) {
         EXPECT_EQ(dialog.m_nAction, PROJECT_MODE_ON_DISK);
@@ -75,6 +98,19 @@ TEST_F(InitialDlgTest, ANewProjectTakesTwoStartsAndTheDefaultDriver)
     EXPECT_NE(plat::ui::FromWx(m_frame->GetTitle()).find("Mixer.lmp"), std::string::npos);
     EXPECT_TRUE(fs::exists(g_strProjectFolder + "Mixer.lmp"));
     EXPECT_TRUE(fs::exists(GetProjectFileName(g_strProjectPath, PFK_DRIVER_ATTRIBUTES)));
+    // The new project's main logic window is open, empty, and titled with the project.
+    const CLadderDoc* mainLogic = LadderLogic().FindLogicWindow(SCREEN_MAIN_LOGIC);
+    ASSERT_NE(mainLogic, nullptr);
+    // Empty: at most the one blank rung a new logic screen starts with.
+    ASSERT_LE(mainLogic->m_screen.m_rungs.size(), 1u);
+    for (const auto& rung : mainLogic->m_screen.m_rungs)
+        for (const auto& row : rung->m_rows)
+            EXPECT_TRUE(row->Elements().empty());
+    ASSERT_NE(m_frame->GetActiveChild(), nullptr);
+    const std::string childTitle = plat::ui::FromWx(m_frame->GetActiveChild()->GetTitle());
+    EXPECT_EQ(childTitle, LadderLogic().GetLogicWindowTitle(SCREEN_MAIN_LOGIC));
+    EXPECT_EQ(childTitle.rfind("Mixer.lmp - Main Logic", 0), 0u) << childTitle;
+    plat::ui::testing::SaveWindowShot(*m_frame, "new_project_main_logic");
     for (const auto& message : m_dialogs->Messages())
         ADD_FAILURE() << message.text;
 }
@@ -82,17 +118,7 @@ TEST_F(InitialDlgTest, ANewProjectTakesTwoStartsAndTheDefaultDriver)
 TEST_F(InitialDlgTest, AStartedEditorOpensAProjectFromTheRecentList)
 {
     ASSERT_NE(CreateFrame(), nullptr);
-    m_script = [](CInitialDlg& dialog) {
-        TypeName(dialog, "Mixer");
-        dialog.OnStart();
-        dialog.OnStart();
-    };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
-    ASSERT_TRUE(g_bProjectOpen);
-    // The dialog after Close Project is closed without a choice.
-    m_script = [](CInitialDlg& dialog) { dialog.OnCloseWindow(); };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_CLOSE_PROJECT));
-    ASSERT_FALSE(g_bProjectOpen);
+    CreateMixer(nullptr);
     CloseFrame();
 
     // A new run of the editor.
@@ -120,6 +146,37 @@ TEST_F(InitialDlgTest, AStartedEditorOpensAProjectFromTheRecentList)
     EXPECT_EQ(g_strLastProjectName, "Mixer.lmp");
     EXPECT_EQ(NavigatorRoot(), "Mixer.lmp");
     EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(InitialDlgTest, AProtectedProjectOpensOnlyWithItsPassword)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    CreateMixer([this] { ASSERT_TRUE(m_app->WriteProjectCopy(g_strProjectFolder + "Locked.lmp", "SECRET")); });
+
+    std::vector<std::string> asked;
+    bool answer = false;
+    CInitialDlg::SetPasswordPrompt([&](const std::string& stored) {
+        asked.push_back(stored);
+        return answer;
+    });
+    CInitialDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    TypeName(dialog, "Locked");
+    dialog.OnStart();
+    EXPECT_EQ(asked, std::vector<std::string>{"SECRET"});
+    EXPECT_EQ(dialog.m_nProjectKind, STARTUP_PROJECT_NONE);  // refused without the password
+    EXPECT_EQ(dialog.m_nAction, PROJECT_MODE_NO_CHOICE);
+
+    answer = true;
+    dialog.SelectOpenNewAction();
+    TypeName(dialog, "Locked");
+    dialog.OnStart();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(dialog.m_nProjectKind, STARTUP_PROJECT_EXISTING);
+    dialog.OnStart();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    dialog.Destroy();
+    CInitialDlg::SetPasswordPrompt({});
 }
 
 TEST_F(InitialDlgTest, BadNamesAreRefusedWithTheirMessages)

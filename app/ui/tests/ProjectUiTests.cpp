@@ -14,6 +14,7 @@
 #include "app/ui/Commands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/InitialDlg.h"
+#include "app/sheets/ProtectionPage.h"
 #include "app/ui/ProjectDialogs.h"
 #include "app/ui/ProjectUi.h"
 #include "outside/plcdriver/PlcDetailsList.h"
@@ -59,8 +60,11 @@ TEST_F(ProjectUiTest, CreateSaveCloseAndReopenFromTheFileMenu)
     EXPECT_TRUE(fs::exists(g_strProjectFolder + "Boiler.lmp"));
     plat::ui::testing::SaveWindowShot(*m_frame, "project_created");
 
-    EXPECT_TRUE(m_frame->QueryCommandState(ID_SAVE_PROJECT).enabled);
-    EXPECT_TRUE(m_frame->QueryCommandState(ID_COPY_PROJECT_AS).enabled);
+    for (uint32_t id : {ID_SAVE_PROJECT, ID_COPY_PROJECT_AS, ID_SAVE_PROJECT_PROTECTED, ID_PROJECT_ATTRIBUTES,
+                        ID_PROJECT_DESCRIPTION, ID_SELECT_PLC, ID_CLOSE_PROJECT})
+        EXPECT_TRUE(m_frame->QueryCommandState(id).enabled) << id;
+    // The attributes sheet edits the attributes the project saves.
+    EXPECT_EQ(&ApplicationProjectAttributes(), &AppProjectAttributes());
     ASSERT_TRUE(m_frame->RouteCommand(ID_SAVE_PROJECT));
     EXPECT_FALSE(m_app->m_bProjectModified);
 

@@ -415,20 +415,33 @@ TEST(CommJobThreadRules, AWorkersCallRunsOnTheUserInterfaceThreadAndItsResultCom
     std::optional<bool> result;
     bool ranOnUiThread = false;
     bool ranOnWorker = true;
+    bool boxOnUiThread = false;
+    int answer = 0;
+    const plat::MessageBoxHandler before = plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest&) {
+        boxOnUiThread = wxIsMainThread();
+        return plat::IDYES;
+    });
     {
         CCommJobThread job(owner);
         job.Start(
             [&] {
                 ranOnWorker = !wxIsMainThread();
+                plat::MessageBoxRequest question;
+                question.text = "Go on?";
+                question.type = plat::MB_YESNO;
+                answer = plat::ShowMessageBox(question);
                 return CCommJobThread::RunOnUiThread([&] { ranOnUiThread = wxIsMainThread(); });
             },
             [&](bool ran) { result = ran; });
         ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
         EXPECT_FALSE(job.IsRunning());
     }
+    plat::SetMessageBoxHandler(before);
     EXPECT_TRUE(ranOnWorker);
     EXPECT_TRUE(ranOnUiThread);
     EXPECT_TRUE(*result);
+    EXPECT_TRUE(boxOnUiThread) << "a box the worker raised is shown on the user-interface thread";
+    EXPECT_EQ(answer, plat::IDYES) << "and its answer reaches the worker";
 }
 
 TEST(CommSelectionRules, AccessPointAnswersScanTextsAndPorts)

@@ -11,10 +11,14 @@
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/RulerSplitter.h"
+#include "ladder/elements/DiscElements.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/model/LadderServices.h"
 #include "platform/ui/WxString.h"
+#include "tags/OnlineTagValues.h"
+#include "tags/TagDialogUtilities.h"
+#include "tags/TagList.h"
 
 namespace {
 
@@ -174,6 +178,10 @@ bool CLadderView::OnLadderCommand(uint32_t id)
     int32_t kind = -1;
     if (IsLadderRungCommand(id)) {
         RungCommand(id);
+        return true;
+    }
+    if (id >= ID_TAG_SET_ON && id <= ID_TAG_SET_ON + 6) {
+        OnTagOnlineMenuCommand(id, std::string());
         return true;
     }
     switch (id) {
@@ -418,6 +426,17 @@ CMenuDef CLadderView::BuildContextMenu(plat::Point client)
         CommandsItem(32923, "&Tag Database..."),
         CommandsItem(32783, "&Transfer to PLC...\tCtrl+T"),
     };
+    if (element != nullptr && IsOnlineNow()) {
+        // The Set and Force commands of a contact's or coil's point.
+        const int32_t kind = element->m_nKind;
+        const bool point = (kind >= 0 && kind <= 5) || kind == 47 || kind == 48 || (kind >= 54 && kind <= 57);
+        const auto* disc = dynamic_cast<const CLadDrawDiscElements*>(element);
+        if (point && disc != nullptr && disc->m_nTagId != 0)
+            if (const CTagList* tag = GetProjectTagList().FindById(disc->m_nTagId))
+                for (const CTagOnlineMenuItem& item : tag->AppendOnlineMenuItems(false))
+                    items.push_back(item.commandId == 0 ? CMenuItem::Separator()
+                                                        : CMenuItem::Command(item.commandId, item.label));
+    }
     if (element != nullptr) {
         std::vector<CMenuItem> replace;
         if (AddReplaceWithItems(element, replace))

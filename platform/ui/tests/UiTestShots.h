@@ -6,9 +6,6 @@
 #include <string>
 
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -24,28 +21,9 @@ inline void PumpUiEvents(int rounds = 5)
     }
 }
 
-inline void SaveWindowShot(wxWindow& window, const std::string& name)
-{
-    const char* folder = std::getenv("LUM_UI_SHOTS");
-    if (folder == nullptr || *folder == '\0')
-        return;
-    if (wxWindow* top = wxGetTopLevelParent(&window))
-        top->Raise();
-    window.Refresh();
-    window.Update();
-    // The X server draws in its own time.
-    for (int i = 0; i < 10; ++i) {
-        PumpUiEvents(2);
-        wxMilliSleep(20);
-    }
-    // From the screen, which holds the native controls inside the window too.
-    const wxRect area = window.GetScreenRect();
-    wxBitmap bitmap(area.GetSize());
-    wxMemoryDC memory(bitmap);
-    wxScreenDC source;
-    memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &source, area.GetLeft(), area.GetTop());
-    memory.SelectObject(wxNullBitmap);
-    bitmap.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
-}
+/// Writes a PNG of the window (with its native controls) to the LUM_UI_SHOTS
+/// folder. The window is drawn offscreen by the toolkit, so another window
+/// over it, or a position the X server reports late, does not spoil it.
+void SaveWindowShot(wxWindow& window, const std::string& name);
 
 }  // namespace plat::ui::testing

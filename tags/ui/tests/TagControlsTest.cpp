@@ -186,6 +186,29 @@ TEST_F(TagControlTest, TypedExistingNameBindsItAndRefusesAWrongType)
     EXPECT_EQ(m_dialogs->Messages().back().stringId, 2370u);
 }
 
+TEST_F(TagControlTest, RightClickOpensTheEntryDialogForTheNamedTag)
+{
+    m_control.FillAllTagCombos();
+    const CTagList* seen = nullptr;
+    SetTagEntryDialog([&](const CTagEntryRequest& request, CTagList& tag) {
+        seen = request.existing;
+        tag.m_nDataType = SIGNED_INT_16;
+        tag.m_strAddress = "R7";
+        return true;
+    });
+    Type(m_combo, "level");
+    EXPECT_TRUE(m_control.OnComboRightDown(0));
+    EXPECT_EQ(seen, m_access.GetTagById(2, true));
+    EXPECT_EQ(m_access.GetTagById(2, true)->m_nDataType, SIGNED_INT_16) << "the dialog's values are the tag's";
+    EXPECT_EQ(m_access.GetTagById(2, true)->m_strAddress, "R7");
+    EXPECT_EQ(m_first, 2u);
+    // Cancelled, nothing is bound.
+    SetTagEntryDialog([](const CTagEntryRequest&, CTagList&) { return false; });
+    Type(m_second, "FLOW");
+    EXPECT_FALSE(m_control.OnComboRightDown(1));
+    EXPECT_EQ(m_other, 0u);
+}
+
 TEST_F(TagControlTest, TypingCompletesTheFirstMatchingName)
 {
     m_control.FillAllTagCombos();
@@ -205,6 +228,10 @@ TEST_F(TagControlTest, TypingCompletesTheFirstMatchingName)
     m_control.OnComboKeyDown(0, 'B');
     m_control.OnCommand(kComboId, TAG_CBN_EDITUPDATE);
     EXPECT_EQ(m_combo->GetValue(), "LABEL");
+    // Through the combo's own text event, as typing sends it.
+    m_combo->SetValue("FL");
+    EXPECT_EQ(m_combo->GetValue(), "FLOW");
+    EXPECT_EQ(m_control.m_nEditIndex, 0) << "the combo is being edited";
 }
 
 TEST_F(TagControlTest, ChecksNameTheCaptionOfTheFailingCombo)

@@ -11,12 +11,13 @@
 
 #include "../../tests/TagTestFixture.h"
 #include "app/Globals.h"
-#include "tags/AddressSuggestion.h"
+#include "tags/TagAutoUtil.h"
 #include "tags/DataTypes.h"
 #include "tags/TagComboResolve.h"
 #include "tags/ui/TagControls.h"
 #include "tags/ui/TagDialogs.h"
 #include "tags/ui/TagUiStrings.h"
+#include "platform/ui/tests/UiTestShots.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     {
         TagTest::SetUp();
         RegisterTagUiStrings();
-        AddressSuggestionStart() = CAddressSuggestionStart{};
+        AutoAddressStart() = CAutoAddressStart{};
     }
     void TearDown() override
     {
@@ -117,6 +118,22 @@ TEST_F(TagDialogsTest, AddNewTagChecksKeepTheDialogOpen)
         EXPECT_EQ(m_dialogs->Messages()[0].stringId, c.stringId);
         EXPECT_EQ(m_access.LocalTags().size(), 1u);
     }
+    // No tag ID beyond the 16 bits the files keep.
+    {
+        CTagDialogUtilities full;
+        AddTag(full.LocalTags(), 65535, "LAST", DISCRETE);
+        m_dialogs->Clear();
+        CAddNewTagDlg dialog;
+        dialog.m_pTagUtil = &full;
+        dialog.OnInitDialog();
+        dialog.SetDlgItemText(CAddNewTagDlg::kIdName, "ONE MORE");
+        dialog.OnTagTypeChange(2);
+        dialog.OnOK();
+        EXPECT_FALSE(dialog.GetResult().has_value());
+        EXPECT_EQ(full.LocalTags().size(), 1u);
+        ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+        EXPECT_EQ(m_dialogs->Messages()[0].stringId, 2511u);
+    }
     // 2 and 126 characters are fine; the internal type disables the address.
     CAddNewTagDlg dialog;
     dialog.m_pTagUtil = &m_access;
@@ -129,6 +146,8 @@ TEST_F(TagDialogsTest, AddNewTagChecksKeepTheDialogOpen)
     SelectType(dialog, "ASCII_STRING");
     EXPECT_TRUE(dialog.GetDlgItem(CAddNewTagDlg::kIdCharCount)->IsEnabled());
     dialog.SetDlgItemText(CAddNewTagDlg::kIdCharCount, "126");
+    dialog.Show();
+    plat::ui::testing::SaveWindowShot(dialog, "add-new-tag");
     dialog.OnOK();
     EXPECT_EQ(dialog.GetResult(), plat::IDOK);
     EXPECT_EQ(m_access.LocalTags()[1]->m_nCharCount, 126);
@@ -161,6 +180,101 @@ TEST_F(TagDialogsTest, TypedNewNameOpensAddNewTagWithTheProposal)
     EXPECT_EQ(proposal.m_nIoType, TAG_IO_INTERNAL);
 }
 
+// A tag access object whose automatic rules propose an address.
+class ProposingAccess : public CTagDialogUtilities {
+public:
+    bool ResolveNewTagAddress(CTagList& tag, bool) override
+    {
+        tag.m_strAddress = m_proposal;
+        return true;
+    }
+    std::string m_proposal;
+};
+
+class TagSelectorDriverTest : public TagDriverTest {
+protected:
+    void SetUp() override
+    {
+        TagDriverTest::SetUp();
+        RegisterTagUiStrings();
+        LoadOne();
+        InstallAddNewTagEntry();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "selector");
+        m_combo = new CTagComboBox(m_frame, 1310);
+    }
+    void TearDown() override
+    {
+        SetTagEntryDialog({});
+        m_frame->Destroy();
+        TagDriverTest::TearDown();
+    }
+    // Types the name and leaves the page; the Add New Tag dialog, when it
+    // opens, is answered with Add (or Cancel).
+    int TypeAndLeave(int operandKind, const std::string& name, bool add, bool* sawDialog)
+    {
+        CTagControl control;
+        control.Init(m_frame, 1, &m_access);
+        control.BindCombo(0, &m_tagId, operandKind, m_combo, "Tag");
+        control.FillAllTagCombos();
+        m_combo->SetSelection(wxNOT_FOUND);
+        m_combo->ChangeValue(name);
+        control.OnCommand(1310, TAG_CBN_EDITCHANGE);
+        wxTheApp->CallAfter([add, sawDialog] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<CAddNewTagDlg*>(window)) {
+                    *sawDialog = true;
+                    if (add)
+                        dialog->OnOK();
+                    // A refused Add would leave the dialog up for good.
+                    if (!dialog->GetResult().has_value())
+                        dialog->OnCancel();
+                }
+        });
+        return control.OnKillActive(1);
+    }
+
+    wxFrame* m_frame = nullptr;
+    CTagComboBox* m_combo = nullptr;
+    ProposingAccess m_access;
+    uint32_t m_tagId = 0;
+};
+
+TEST_F(TagSelectorDriverTest, ANewNameBecomesATagAtTheProposedAddress)
+{
+    m_access.m_proposal = "R1";
+    bool sawDialog = false;
+    EXPECT_EQ(TypeAndLeave(30, "mixer speed", false, &sawDialog), 0) << "cancelled: the page stays";
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(m_access.LocalTags().empty());
+    EXPECT_EQ(m_tagId, 0u);
+
+    sawDialog = false;
+    EXPECT_EQ(TypeAndLeave(30, "mixer speed", true, &sawDialog), 0) << "created: the page stays to show it";
+    EXPECT_TRUE(sawDialog);
+    ASSERT_EQ(m_access.LocalTags().size(), 1u);
+    const CTagList& tag = *m_access.LocalTags()[0];
+    EXPECT_EQ(tag.m_strName, "MIXER SPEED");
+    EXPECT_EQ(tag.m_strAddress, "R1");
+    EXPECT_EQ(tag.m_nIoType, TAG_IO_PLC1);
+    ASSERT_TRUE(tag.HasAddressBytes());
+    EXPECT_EQ(std::vector<uint8_t>(tag.GetAddressBytes(), tag.GetAddressBytes() + 4),
+              (std::vector<uint8_t>{5, 0, 1, 255}));
+    EXPECT_EQ(tag.m_nUseCount, 1u);
+    EXPECT_EQ(m_tagId, tag.m_nTagId);
+}
+
+TEST_F(TagSelectorDriverTest, AKindOfOneTypeTakesAValidProposalWithoutAsking)
+{
+    m_access.m_proposal = "S1";
+    bool sawDialog = false;
+    // Operand kind 1 takes discrete tags only.
+    EXPECT_EQ(TypeAndLeave(1, "DOOR OPEN", true, &sawDialog), 0) << "created: the page stays to show it";
+    EXPECT_FALSE(sawDialog);
+    ASSERT_EQ(m_access.LocalTags().size(), 1u);
+    EXPECT_EQ(m_access.LocalTags()[0]->m_strAddress, "S1");
+    EXPECT_EQ(m_access.LocalTags()[0]->m_nDataType, DISCRETE);
+}
+
 TEST_F(TagDialogsTest, AddressSuggestionStartsInTheirRanges)
 {
     CAddrSuggestionDlg dialog;
@@ -175,21 +289,21 @@ TEST_F(TagDialogsTest, AddressSuggestionStartsInTheirRanges)
     EXPECT_FALSE(dialog.GetResult().has_value());
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(MessageText(0), "Valid address range for S Memory type is 1 to 2048");
-    EXPECT_EQ(AddressSuggestionStart().nSBitStart, 1u);
+    EXPECT_EQ(AutoAddressStart().nFirstBit, 1u);
     dialog.SetDlgItemText(CAddrSuggestionDlg::kIdSStart, "100");
     dialog.CheckRadioButton(CAddrSuggestionDlg::kIdRFromOne, CAddrSuggestionDlg::kIdRFrom, CAddrSuggestionDlg::kIdRFrom);
     dialog.SetDlgItemText(CAddrSuggestionDlg::kIdRStart, "500");
     dialog.OnOK();
     EXPECT_EQ(dialog.GetResult(), plat::IDOK);
-    EXPECT_EQ(AddressSuggestionStart().nSBitStart, 100u);
-    EXPECT_EQ(AddressSuggestionStart().nRWordStart, 500u);
+    EXPECT_EQ(AutoAddressStart().nFirstBit, 100u);
+    EXPECT_EQ(AutoAddressStart().nFirstRegister, 500u);
     // Opened again, the non-default starts are shown.
     CAddrSuggestionDlg again;
     again.OnInitDialog();
     EXPECT_EQ(again.IsDlgButtonChecked(CAddrSuggestionDlg::kIdRFrom), plat::ui::BST_CHECKED);
     EXPECT_EQ(again.GetDlgItemText(CAddrSuggestionDlg::kIdRStart), "500");
     again.OnCancel();
-    EXPECT_EQ(AddressSuggestionStart().nRWordStart, 500u);
+    EXPECT_EQ(AutoAddressStart().nFirstRegister, 500u);
 }
 
 TEST_F(TagDialogsTest, DefaultDataTypeAsksForTypesSomeObjectsRefuse)

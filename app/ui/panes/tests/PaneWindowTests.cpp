@@ -267,8 +267,11 @@ TEST_F(PaneWindows, OnlinePanesShowOnlyOnlineWithTheDefaultTabOfTheMode)
     online.RefreshPanes(true);
     EXPECT_EQ(online.m_wndLocalTags.m_bDefaultTab, 1);
     EXPECT_EQ(online.m_wndBreakpoints.m_bDefaultTab, 0);
-    for (auto* pane : online.Panes())
-        EXPECT_TRUE(pane->IsPaneVisible()) << pane->m_strCaption;
+    for (auto* pane : online.Panes()) {
+        // Breakpoints belong to debug mode; IO Tags need a project with IO modules.
+        const bool shown = pane != &online.m_wndBreakpoints && pane != &online.m_wndIoTags;
+        EXPECT_EQ(pane->IsPaneVisible(), shown) << pane->m_strCaption;
+    }
     CQvTabbedPane* group = online.m_wndBreakpoints.GetTabHost();
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(m_frame->m_mgr.GetPane(group).IsShown());
@@ -283,6 +286,8 @@ TEST_F(PaneWindows, OnlinePanesShowOnlyOnlineWithTheDefaultTabOfTheMode)
     online.RefreshPanes(true);
     EXPECT_EQ(online.m_wndBreakpoints.m_bDefaultTab, 1);
     EXPECT_EQ(online.m_wndLocalTags.m_bDefaultTab, 0);
+    EXPECT_TRUE(online.m_wndBreakpoints.IsPaneVisible());
+    EXPECT_FALSE(online.m_wndIoTags.IsPaneVisible());
 
     g_onlineMode = 0;
     panes.OnEditorKindChanged();

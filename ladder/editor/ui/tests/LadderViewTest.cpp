@@ -22,6 +22,11 @@
 #include "ladder/model/InstructionKinds.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/tests/UiTestShots.h"
+#include "ladder/elements/DiscElements.h"
+#include "tags/DataTypes.h"
+#include "tags/OnlineTagValues.h"
+#include "tags/PlcMemoryType.h"
+#include "tags/TagList.h"
 
 namespace {
 
@@ -781,3 +786,41 @@ TEST_F(LadderViewTest, ReplaceAddWithMultiplyInOneUndoStep)
 }
 
 }  // namespace
+
+TEST_F(LadderViewTest, OnlineContextMenuForcesAndReleasesTheContactsPoint)
+{
+    DrawFirstRung();
+    CTagList* input = AddTag(40, "PUSH", "I1", TAG_IO_PLC1, DISCRETE);
+    SetAddress(*input, PLC_MEMORY_I, 1);
+    CLadDrawDiscElements* contact = nullptr;
+    for (CDrawObjLad* e : Doc().Elements())
+        if (e->m_nKind == LAD_KIND_NO_CONTACT)
+            contact = dynamic_cast<CLadDrawDiscElements*>(e);
+    ASSERT_NE(contact, nullptr);
+    contact->m_nTagId = 40;
+    const plat::Point at = m_ladder->LogicalToDevice(contact->m_rect.CenterPoint());
+    EXPECT_FALSE(MenuHasCommand(m_ladder->BuildContextMenu(at).items, ID_TAG_FORCE_ON)) << "offline";
+
+    CLadderModelServices services = LadderModelServices();
+    services.isOnline = [] { return true; };
+    const CLadderModelServices previous = SetLadderModelServices(services);
+    SetOnlineQuery([] { return true; });
+    std::vector<std::pair<std::string, int>> writes;
+    SetOnlineValueWriter([&](const CTagList& tag, const std::string& text, int mode) {
+        EXPECT_EQ(&tag, input);
+        writes.emplace_back(text, mode);
+        return true;
+    });
+    const CMenuDef menu = m_ladder->BuildContextMenu(at);
+    for (uint32_t id : {ID_TAG_SET_ON, ID_TAG_SET_OFF, ID_TAG_FORCE_ON, ID_TAG_FORCE_OFF})
+        EXPECT_TRUE(MenuHasCommand(menu.items, id)) << id;
+    EXPECT_TRUE(m_ladder->OnLadderCommand(ID_TAG_FORCE_ON));
+    (void)m_ladder->BuildContextMenu(at);
+    EXPECT_TRUE(m_ladder->OnLadderCommand(ID_TAG_FORCE_RELEASE));
+    const std::vector<std::pair<std::string, int>> expected = {{"1", TAG_FORCE}, {"1", TAG_RELEASE_FORCE}};
+    EXPECT_EQ(writes, expected);
+
+    SetOnlineValueWriter({});
+    SetOnlineQuery({});
+    SetLadderModelServices(previous);
+}

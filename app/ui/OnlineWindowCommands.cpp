@@ -1,0 +1,64 @@
+#include "app/ui/OnlineWindowCommands.h"
+
+#include "app/ui/MainFrame.h"
+#include "comm/StatusIdRecord.h"
+#include "online/OnlineMgr.h"
+#include "online/ui/OnlineUi.h"
+
+namespace {
+
+constexpr uint32_t kOnlineCmdMonitorTags = 33027;
+constexpr uint32_t kOnlineCmdTimeDate = 32857;
+
+// The online manager's own commands: going online, the modes, the PLC and breakpoints.
+constexpr uint32_t kOnlineManagerCommands[] = {
+    ID_MONITOR_MODE, ID_START_PLC,         ID_STOP_PLC, ID_GO_ONLINE,      ID_START_DEBUG,      ID_DEBUG_RUN,
+    ID_DEBUG_SINGLE_STEP, ID_DEBUG_OUTPUTS, ID_SIMULATE, ID_MONITOR_TOGGLE, ID_GO_OFFLINE_RESET, ID_BP_PAUSE,
+};
+
+}  // namespace
+
+void RegisterOnlineWindowCommands(CMainFrame& frame)
+{
+    COnlineUiHost host;
+    host.frame = &frame;
+    host.routeCommand = [&frame](uint32_t command) { frame.RouteCommand(command); };
+    host.refreshOnlineState = [&frame] { frame.UpdateStatusBar(); };
+    host.showOnlinePanes = [&frame](int) { frame.Panes().m_mgrOnline.RefreshPanes(true); };
+    AddOnlineManagerUiHooks(host);
+    frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != &frame)
+            return;
+        RemoveOnlineManagerUiHooks();
+        CMainFrame::SetOnlineStateQuery({});
+    });
+    CMainFrame::SetOnlineStateQuery([] {
+        const COnlineMgr& manager = OnlineManager();
+        FrameOnlineState state;
+        state.onlineMode = manager.GetMode();
+        state.plcRunning = (ProgramStatusIdRecord().bytes[27] & 1) != 0;
+        state.outputsDisabled = manager.GetMode() == 2 && !manager.OutputsEnabled();
+        return state;
+    });
+
+    CCommandRouter& router = frame.Router();
+    router.Register(kOnlineCmdMonitorTags, [&frame](uint32_t) { RunMonitorTagsDialog(&frame); });
+    router.Register(kOnlineCmdTimeDate, [&frame](uint32_t) { RunPlcClockDialog(&frame); });
+    for (const uint32_t command : kOnlineManagerCommands)
+        router.Register(
+            command,
+            [](uint32_t id) {
+                if (id == ID_START_PLC || id == ID_STOP_PLC)
+                    OnlineManager().RunStopPlc(id == ID_START_PLC);
+                else
+                    OnlineManager().OnCommand(id);
+            },
+            [](CCmdUI& ui) {
+                const COnlineMgr& manager = OnlineManager();
+                ui.Enable(manager.IsCommandEnabled(ui.id));
+                const std::string text = manager.GetCommandText(ui.id);
+                if (!text.empty())
+                    ui.SetText(text);
+            });
+}

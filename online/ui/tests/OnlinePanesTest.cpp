@@ -1,0 +1,157 @@
+// The online panes: the event log's parsing and file, and the tag lists fed
+// by the program's online manager while it monitors the simulator.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include "app/ui/panes/MainFramePanes.h"
+#include "app/ui/panes/QvDlgToolBar.h"
+#include "online/OnlineMgr.h"
+#include "online/tests/OnlineTestFixture.h"
+#include "online/ui/OnlinePanes.h"
+#include "online/ui/tests/UiEventually.h"
+#include "online/ui/OnlineUi.h"
+#include "outside/comm/SerialComm.h"
+#include "platform/ui/tests/UiTestShots.h"
+#include "tags/DataTypes.h"
+#include "tags/PlcMemoryType.h"
+#include "tags/TagDialogUtilities.h"
+#include "tags/TagList.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(OnlineEventLogTest, RepliesBecomeRowsAndSavedLogsAppend)
+{
+    EXPECT_TRUE(ParseEventLog({}).empty());
+    EXPECT_TRUE(ParseEventLog({1, 2, 3, 4, 5, 6, 'A'}).empty()) << "shorter than 8 bytes";
+    const std::vector<uint8_t> reply = {9, 5, 7, 24, 12, 31, 'P', 'o', 'w', 'e', 'r', 0,
+                                        23, 59, 0, 1, 2, 3, 'S', 't', 'o', 'p', 0};
+    const std::vector<OnlineEventRow> rows = ParseEventLog(reply);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (OnlineEventRow{"1", "09:05:07", "24/12/31", "Power"}));
+    EXPECT_EQ(rows[1], (OnlineEventRow{"2", "23:59:00", "01/02/03", "Stop"}));
+
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "online_panes_event.log";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(AppendEventLogFile(path.string(), rows));
+    ASSERT_TRUE(AppendEventLogFile(path.string(), {rows[1]}));
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "#  \tTime    \tDate    \tDescription\n\n"
+                    "1\t09:05:07\t24/12/31\tPower\n2\t23:59:00\t01/02/03\tStop\n"
+                    "\n\n2\t23:59:00\t01/02/03\tStop\n");
+    std::filesystem::remove(path);
+}
+
+class OnlinePanesTest : public OnlineTest {
+protected:
+    void SetUp() override
+    {
+        OnlineTest::SetUp();
+        m_timerPreset = 200;
+        SetAddress(*AddTag(5, "SETPOINT", "R20", TAG_IO_PLC1, UNSIGNED_INT_16), PLC_MEMORY_R, 20);
+        DownloadAndStart();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "online panes", wxDefaultPosition, wxSize(900, 600));
+        COnlineUiHost host;
+        host.frame = m_frame;
+        host.refreshOnlineState = [this] { ++m_refreshes; };
+        AddOnlineManagerUiHooks(host);
+        OnlineManager().Comm().SerialComm().SetTimeoutOverride(3000);
+        m_panes = std::make_unique<COnlinePaneWndMgr>();
+        ASSERT_TRUE(m_panes->CreatePanes(m_frame, 5000));
+    }
+    void TearDown() override
+    {
+        RemoveOnlineManagerUiHooks();
+        COnlineMgr& manager = OnlineManager();
+        manager.SetViewMode(0);
+        manager.CloseSession();
+        manager.SetServices({});
+        SetOnlineQuery({});
+        CQvDockablePane::SetOnlineModeQuery({});
+        m_panes.reset();  // the pane objects are not the frame's to delete
+        m_frame->Destroy();
+        plat::ui::testing::PumpUiEvents();
+        OnlineTest::TearDown();
+    }
+    static long RowOf(COnlineTagListCtrl& list, const std::string& name)
+    {
+        for (long row = 0; row < list.GetItemCount(); ++row)
+            if (list.TagOfRow(row) != nullptr && list.TagOfRow(row)->m_strName == name)
+                return row;
+        return -1;
+    }
+    static std::string ValueOf(COnlineTagListCtrl& list, const std::string& name)
+    {
+        const long row = RowOf(list, name);
+        return row < 0 ? std::string() : list.GetCellText(list.TagOfRow(row)->m_nTagId, row, 4, 1);
+    }
+
+    wxFrame* m_frame = nullptr;
+    std::unique_ptr<COnlinePaneWndMgr> m_panes;
+    int m_refreshes = 0;
+};
+
+TEST_F(OnlinePanesTest, MonitoredTagsShowLiveValuesAndMoveWriteAndClear)
+{
+    COnlinePaneContent& content = OnlinePaneContent();
+    ASSERT_NE(content.monitoredTags, nullptr);
+    ASSERT_NE(content.allTags, nullptr);
+    ASSERT_NE(content.eventLog, nullptr);
+    COnlineMgr& manager = OnlineManager();
+    CTagDialogUtilities access;
+    manager.SetMonitoredListTag(*access.GetTagByName("DELAY", false), true);
+    manager.SetViewMode(2);
+    const uint8_t start[] = {PLC_MEMORY_S, 0, 1, 0, 1};
+    ASSERT_TRUE(Connect()->WriteTagValues(start));
+    manager.OnCommand(ID_MONITOR_MODE);
+    ASSERT_EQ(manager.GetMode(), 1);
+
+    COnlineTagListCtrl& monitored = *content.monitoredTags->m_pTagList;
+    COnlineTagListCtrl& unmonitored = *content.allTags->m_pList;
+    ASSERT_EQ(monitored.GetItemCount(), 1);
+    EXPECT_EQ(RowOf(unmonitored, "DELAY"), -1);
+    ASSERT_GE(RowOf(unmonitored, "SETPOINT"), 0);
+    int first = -1;
+    ASSERT_TRUE(UiEventually([&] {
+        const std::string value = ValueOf(monitored, "DELAY");
+        first = value.empty() ? -1 : std::stoi(value);
+        return first > 0;
+    })) << "the poll's values reach the pane";
+    EXPECT_TRUE(UiEventually([&] { return std::stoi(ValueOf(monitored, "DELAY")) > first; }));
+    EXPECT_GT(m_refreshes, 0);
+
+    // "Add Selected Tag(s) to Monitored List", then a value typed into its row.
+    unmonitored.SetItemSelected(RowOf(unmonitored, "SETPOINT"), true, false);
+    unmonitored.OnListCommand(COnlineTagListCtrl::ID_MOVE_SELECTED);
+    EXPECT_EQ(RowOf(unmonitored, "SETPOINT"), -1);
+    const long row = RowOf(monitored, "SETPOINT");
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(monitored.ApplyCellText(row, COnlineTagListCtrl::kColValue, " 77 "));
+    EXPECT_TRUE(UiEventually([&] { return ValueOf(monitored, "SETPOINT") == "77"; }));
+
+    // The hexadecimal format of the list.
+    monitored.OnListCommand(COnlineTagListCtrl::ID_FORMAT_HEX);
+    EXPECT_EQ(content.monitoredTags->m_pFormat->GetSelection(), 1);
+    EXPECT_EQ(ValueOf(monitored, "SETPOINT"), "4D");
+
+    EXPECT_TRUE(content.eventLog->ReadEventLog(false));
+    ASSERT_NE(content.breakpoints->m_pToolBar, nullptr);
+    EXPECT_EQ(content.breakpoints->m_pToolBar->GetToolTipOf(ID_BP_DELETE_SELECTED), "Delete Selected Break Point(s)");
+    EXPECT_EQ(content.breakpoints->m_pToolBar->GetToolsCount(), 11u);
+
+    manager.OnCommand(ID_MONITOR_MODE);
+    EXPECT_EQ(manager.GetMode(), 0);
+    EXPECT_EQ(content.localTags->m_pTagList->GetItemCount(), 0);
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+}  // namespace
