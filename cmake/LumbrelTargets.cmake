@@ -126,7 +126,8 @@ function(lum_test name)
   lum_unity_sources(ARG_SOURCES ${name} ${ARG_SOURCES})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  if(ARG_LABEL STREQUAL "gui")
+  # End-to-end tests drive the editor's windows as the GUI tests do.
+  if(ARG_LABEL STREQUAL "gui" OR ARG_LABEL STREQUAL "e2e")
     target_link_libraries(${name} PRIVATE platform_ui_testmain)
     target_precompile_headers(${name} REUSE_FROM lum_pch_gui_test)
   else()
@@ -137,7 +138,7 @@ function(lum_test name)
   target_compile_definitions(${name} PRIVATE "LUM_TEST_DATA_DIR=${data_dir}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 600)
-  if(ARG_LABEL STREQUAL "gui")
+  if(ARG_LABEL STREQUAL "gui" OR ARG_LABEL STREQUAL "e2e")
     # The GUI tests share one X display: a window another test maps takes
     # the keyboard focus, so they take turns.
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK lum_x_display)

@@ -6,6 +6,7 @@
 #include "comm/CommStrings.h"
 #include "outside/comm/CommLog.h"
 #include "outside/comm/SerialComm.h"
+#include "outside/ethernet/NubrixLibrary.h"
 
 void InstallAppCommServices()
 {
@@ -15,6 +16,7 @@ void InstallAppCommServices()
         CommSettings settings;
         settings.comMode = g_nComMode;
         settings.nubrix = g_bNubrixDevice != 0;
+        settings.nubrixModule = CNubrixLibrary::Instance().Module();
         settings.comPort = g_strComPort;
         settings.ipAddress = theApp().m_ipAddress;
         settings.ethernetPort = theApp().m_nEthernetPort;

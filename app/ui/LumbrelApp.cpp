@@ -152,13 +152,7 @@ bool CLumbrelApp::OnAppInit()
     app.LoadSettings();
     if (app.FatalErrorRaised())
         return false;
-    InstallAppCommServices();
-    RegisterSheetPages();
-    RegisterLadderPages();
-    InstallTagDialogs();
-    InstallTagEntryDialog();
-    SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
-    SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
+    InstallEditorServices();
     AllocPlcMemoryImage();
     // The program always starts in English.
     g_nProgramLanguage = PROGRAM_LANGUAGE_ENGLISH;
@@ -211,6 +205,21 @@ int CLumbrelApp::OnAppExit()
     theApp().SaveSettings();
     theApp().SetWindowHooks(nullptr);
     return 0;
+}
+
+void InstallEditorServices()
+{
+    InstallAppCommServices();
+    // The command layer reaches the device through the maker's Ethernet
+    // library in mode 5: it must be loaded before the first connection.
+    if (g_nComMode == COM_MODE_NUBRIX)
+        LoadNubrixDll();
+    RegisterSheetPages();
+    RegisterLadderPages();
+    InstallTagDialogs();
+    InstallTagEntryDialog();
+    SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
+    SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
 }
 
 void RunShutdownCleanup()

@@ -31,6 +31,10 @@ private:
     std::unique_ptr<CMainWindowHooks> m_pHooks;
 };
 
+/// The services the subsystems are lent at start-up, once the settings are
+/// read: the command layer's, the property sheets' pages, the tag dialogs.
+void InstallEditorServices();
+
 /// The shut-down steps of the application object that need no window:
 /// the project's transfer temporary file, the language texts, the
 /// symbol-library program this run started.

@@ -25,6 +25,9 @@ public:
     /// The handle handed to drivers and to the configuration library; null
     /// while not loaded.
     [[nodiscard]] const NubrixLibraryHandle* Handle() const { return IsLoaded() ? &m_handle : nullptr; }
+    /// The loaded module, for the device command layer's exchanges; null
+    /// while not loaded.
+    [[nodiscard]] const plat::DynamicLibrary* Module() const { return IsLoaded() ? &m_library : nullptr; }
     [[nodiscard]] const std::string& ErrorText() const { return m_errorText; }
 
 private:

@@ -1,0 +1,429 @@
+// The main road through the editor, as a user walks it: a project created in
+// the start-up dialog, main logic drawn in the ladder window with each
+// operand set in its page and its tags created there, the syntax check with
+// a wrong rung and a right one, save, close and reopen, and Transfer to PLC
+// with the simulator the editor starts.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include "ProjectFrameFixture.h"
+#include "app/Globals.h"
+#include "app/ProjectFiles.h"
+#include "app/TarvoApp.h"
+#include "app/sheets/CircleSheet.h"
+#include "app/ui/Commands.h"
+#include "app/ui/InitialDlg.h"
+#include "app/ui/LumbrelApp.h"
+#include "app/ui/MainFrame.h"
+#include "comm/CommInterface.h"
+#include "comm/SimulatorBinding.h"
+#include "comm/ui/CommSelectionDlg.h"
+#include "comm/ui/ProjectTransferDlgs.h"
+#include "ladder/editor/LadderLogic.h"
+#include "ladder/editor/LadderTools.h"
+#include "ladder/editor/LadderViewRules.h"
+#include "ladder/editor/ui/LadderView.h"
+#include "ladder/editor/ui/LadderWindow.h"
+#include "ladder/model/CompileErrors.h"
+#include "ladder/elements/ElementFactory.h"
+#include "ladder/model/InstructionKinds.h"
+#include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/LadInstructionPage.h"
+#include "ladder/pages/TimerCounterPage.h"
+#include "outside/loader/ProgramLoader.h"
+#include "platform/base/File.h"
+#include "platform/ui/IdControls.h"
+#include "platform/ui/WxString.h"
+#include "platform/ui/tests/UiTestShots.h"
+#include "tags/TagList.h"
+#include "tags/ui/TagControls.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using plat::ui::testing::PumpUiEvents;
+using plat::ui::testing::SaveWindowShot;
+
+constexpr int32_t kRoadTimerKind = 31;
+
+/// Lets the X server map and draw what was just shown, then saves its picture.
+void RoadShot(wxWindow& window, const std::string& name)
+{
+    window.Show();
+    window.Raise();
+    for (int i = 0; i < 25; ++i) {
+        PumpUiEvents(2);
+        wxMilliSleep(20);
+    }
+    SaveWindowShot(window, name);
+}
+
+/// Runs the script on the modal dialog of type T once its loop shows it;
+/// the script ends it.
+template <class T>
+void WhenModal(std::function<void(T&)> script, int tries = 1000)
+{
+    wxTheApp->CallAfter([script = std::move(script), tries]() mutable {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<T*>(window); dialog != nullptr && dialog->IsModal()) {
+                script(*dialog);
+                return;
+            }
+        if (tries <= 0) {
+            ADD_FAILURE() << "the dialog never opened";
+            return;
+        }
+        wxMilliSleep(10);
+        WhenModal<T>(std::move(script), tries - 1);
+    });
+}
+
+/// Calls action once condition holds, while a modal loop runs.
+void WhenTrue(std::function<bool()> condition, std::function<void()> action, int tries = 3000)
+{
+    wxTheApp->CallAfter([condition = std::move(condition), action = std::move(action), tries]() mutable {
+        if (condition()) {
+            action();
+            return;
+        }
+        if (tries <= 0) {
+            ADD_FAILURE() << "waited in vain";
+            action();
+            return;
+        }
+        wxMilliSleep(10);
+        WhenTrue(std::move(condition), std::move(action), tries - 1);
+    });
+}
+
+int RoadFreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+std::vector<uint8_t> RoadFileBytes(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(plat::ReadWholeFile(path, bytes)) << path;
+    return bytes;
+}
+
+class EditorRoadTest : public ProjectFrameTest {
+protected:
+    void SetUp() override
+    {
+        ProjectFrameTest::SetUp();
+        // As the program's globals and its start-up install them.
+        InstallTagIdCopyRemap();
+        InstallLadderElementFactory();
+        InstallEditorServices();
+        // The simulator the editor starts: the editor's own library, on free ports.
+        const std::string simulator = std::string(LUM_TEST_PROGRAM_FOLDER) + "libRavletLib.so";
+        m_simulator = ::dlopen(simulator.c_str(), RTLD_NOW);
+        ASSERT_NE(m_simulator, nullptr) << ::dlerror();
+        const int port = RoadFreePort();
+        reinterpret_cast<void (*)(int)>(::dlsym(m_simulator, "SetSimulatorPort"))(port);
+        reinterpret_cast<void (*)(const char*, int)>(::dlsym(m_simulator, "SetSimulatorModbusServer"))(
+            "127.0.0.1", RoadFreePort());
+        SetSimulatorLibraryPath(simulator);
+        theApp().m_nEthernetPort = port;
+        g_nComMode = COM_MODE_SIMULATOR;
+        m_previousDriver = SetLadderSheetDriver([this](CCircleSheet& sheet) {
+            sheet.OnInitDialog();
+            if (m_sheetScript)
+                m_sheetScript(sheet);
+            if (!sheet.GetResult())
+                sheet.PressCancel();
+            return sheet.GetResult().value_or(plat::IDCANCEL);
+        });
+    }
+    void TearDown() override
+    {
+        SetLadderSheetDriver(std::move(m_previousDriver));
+        StopSimulatorLibrary();
+        SetSimulatorLibraryPath({});
+        g_nComMode = COM_MODE_SERIAL;
+        ProjectFrameTest::TearDown();
+        if (m_simulator != nullptr)
+            ::dlclose(m_simulator);
+    }
+    /// The start-up dialog as the user drives it, without a modal loop.
+    void RunStartup(CStartupChoice& choice) override
+    {
+        CInitialDlg dialog(m_frame);
+        dialog.OnInitDialog();
+        if (m_startupScript)
+            m_startupScript(dialog);
+        choice = static_cast<const CStartupChoice&>(dialog);
+        dialog.Hide();
+        dialog.Destroy();
+    }
+
+    CLadderView& View() const
+    {
+        CLadderView* view = ActiveLadderView(*m_frame);
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    CLadderScreen& Screen() const { return View().GetDocument().m_screen; }
+    [[nodiscard]] size_t CountOf(int32_t kind) const
+    {
+        const auto& elements = View().GetDocument().Elements();
+        return static_cast<size_t>(
+            std::count_if(elements.begin(), elements.end(), [kind](const CDrawObjLad* e) { return e->m_nKind == kind; }));
+    }
+    /// The client point of a page cell's centre (page rows and columns from 1).
+    plat::Point ClientOf(int32_t row, int32_t column) const
+    {
+        return View().LogicalToDevice({-420 + 40 * (column - 1) + 20, 1000 - 40 * (row - 1) - 20});
+    }
+    void Mouse(wxEventType type, int32_t row, int32_t column, bool leftDown)
+    {
+        const plat::Point at = ClientOf(row, column);
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(at.x, at.y));
+        event.m_leftDown = leftDown;
+        event.SetEventObject(&View());
+        View().GetEventHandler()->ProcessEvent(event);
+    }
+    void Click(int32_t row, int32_t column)
+    {
+        Mouse(wxEVT_MOTION, row, column, false);
+        Mouse(wxEVT_LEFT_DOWN, row, column, true);
+        Mouse(wxEVT_LEFT_UP, row, column, false);
+    }
+    /// Picks the element's tool from the frame's command and places it.
+    void Place(int32_t kind, int32_t row, int32_t column)
+    {
+        int32_t command = -1;
+        int32_t k = kind;
+        ASSERT_TRUE(MapInstructionKindToCommand(command, k));
+        ASSERT_TRUE(m_frame->RouteCommand(static_cast<uint32_t>(command)));
+        Click(row, column);
+    }
+    /// Opens the element in the cell with a double click; the script sets its page.
+    void Edit(int32_t row, int32_t column, std::function<void(CCircleSheet&)> script)
+    {
+        m_sheetScript = std::move(script);
+        Click(row, column);
+        Mouse(wxEVT_LEFT_DCLICK, row, column, true);
+        Mouse(wxEVT_LEFT_UP, row, column, false);
+        m_sheetScript = {};
+    }
+    /// Types a tag name into the page's tag combo and leaves it, as a user
+    /// names a tag that the project does not have yet.
+    static void TypeTag(wxWindow& page, int comboId, const std::string& name)
+    {
+        auto* combo = dynamic_cast<CTagComboBox*>(page.FindWindow(comboId));
+        ASSERT_NE(combo, nullptr) << comboId;
+        combo->SetValue(plat::ui::ToWx(name));
+        wxFocusEvent leave(wxEVT_KILL_FOCUS, comboId);
+        leave.SetEventObject(combo);
+        combo->ProcessWindowEvent(leave);
+    }
+    /// Sets a contact's or coil's tag in its page.
+    void EditDiscrete(int32_t row, int32_t column, const std::string& tag)
+    {
+        bool shown = false;
+        Edit(row, column, [&](CCircleSheet& sheet) {
+            auto* page = sheet.FindPage<CLadderDisPage>();
+            ASSERT_NE(page, nullptr);
+            shown = true;
+            TypeTag(*page, CLadderDisPage::kIdTagCombo, tag);
+            if (tag == "RUN")
+                RoadShot(sheet, "road_contact_page");
+            sheet.PressOK();
+        });
+        EXPECT_TRUE(shown) << tag;
+    }
+    [[nodiscard]] static const CTagList* ProjectTag(const std::string& name)
+    {
+        for (const auto& tag : GetProjectTagList())
+            if (tag->m_strName == name)
+                return tag;
+        return nullptr;
+    }
+    void* m_simulator = nullptr;
+    std::function<void(CInitialDlg&)> m_startupScript;
+    std::function<void(CCircleSheet&)> m_sheetScript;
+    CLadderSheetDriver m_previousDriver;
+};
+
+TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    m_frame->SetSize(1200, 900);
+    m_frame->Show();
+
+    // 1. A new project through the start-up dialog.
+    m_startupScript = [](CInitialDlg& dialog) {
+        dialog.SetDlgItemText(CInitialDlg::kIdProjectList, "Conveyor");
+        dialog.OnProjectNameEdited();
+        dialog.OnStart();
+        // SHOT
+        dialog.OnStart();
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+    ASSERT_TRUE(g_bProjectOpen);
+    EXPECT_EQ(NavigatorRoot(), "Conveyor.lmp");
+    RoadShot(*m_frame, "road_created");
+
+    // 2. Main logic: RUN or (not STOP) drives MOTOR, and MOTOR times T1.
+    ASSERT_TRUE(m_frame->RouteCommand(33616));  // Main Logic...
+    PumpUiEvents();
+    ASSERT_NE(ActiveLadderView(*m_frame), nullptr);
+    const size_t rungsBefore = Screen().m_rungs.size();
+    ASSERT_TRUE(m_frame->RouteCommand(ID_RUNG_INSERT_ABOVE));
+    ASSERT_TRUE(m_frame->RouteCommand(ID_RUNG_INSERT_ABOVE));
+    ASSERT_EQ(Screen().m_rungs.size(), rungsBefore + 2);
+    const auto firstRow = [this](int32_t rung) {
+        const CRung* r = Screen().GetRung(rung);
+        return r->m_nFirstRow + r->m_nHeaderRowsShown;
+    };
+    const int32_t row1 = firstRow(1);
+    Place(LAD_KIND_NO_CONTACT, row1, 3);
+    Place(LAD_KIND_NO_COIL, row1, 21);
+    Click(row1, 3);
+    ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_PARALLEL));
+    Place(LAD_KIND_NC_CONTACT, row1 + 1, 3);
+    EditDiscrete(row1, 3, "RUN");
+    EditDiscrete(row1 + 1, 3, "STOP");
+    EditDiscrete(row1, 21, "MOTOR");
+    for (const char* name : {"RUN", "STOP", "MOTOR"})
+        EXPECT_NE(ProjectTag(name), nullptr) << name << " created from its page";
+    EXPECT_EQ(CountOf(LAD_KIND_NO_CONTACT), 1u);
+    EXPECT_EQ(CountOf(LAD_KIND_NC_CONTACT), 1u);
+    EXPECT_EQ(CountOf(LAD_KIND_NO_COIL), 1u);
+    View().Refresh();
+    RoadShot(*m_frame, "road_rung_one");
+
+    // 3. Rung 2: MOTOR times T1; the timer's register is not set yet, so the
+    //    syntax check lists an error at rung 2.
+    const int32_t row2 = firstRow(2);
+    Place(LAD_KIND_NO_CONTACT, row2, 3);
+    Place(kRoadTimerKind, row2, 8);
+    EditDiscrete(row2, 3, "MOTOR");
+    ASSERT_EQ(CountOf(kRoadTimerKind), 1u);
+    m_dialogs->Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_SYNTAX_CHECK));
+    const auto& errors = GetCompileErrorRecords();
+    ASSERT_FALSE(errors.empty()) << "a timer without its register";
+    EXPECT_TRUE(std::all_of(errors.begin(), errors.end(),
+                            [](const CompileErrorRecord& e) { return e.rungNumber == 2 && e.kind != 0; }))
+        << errors.front().message;
+    EXPECT_EQ(GetRowMark(1, 2, static_cast<uint8_t>(1)), ROW_MARK_ERROR);
+
+    // The timer's page: a new register tag typed in, a constant preset.
+    bool timerShown = false;
+    Edit(row2, 8, [&](CCircleSheet& sheet) {
+        auto* page = sheet.FindPage<CLadTimerCounterPage>();
+        ASSERT_NE(page, nullptr);
+        timerShown = true;
+        TypeTag(*page, CLadTimerCounterPage::kIdRegister, "T1");
+        page->CheckDlgButton(CLadTimerCounterPage::kIdConstantPreset, plat::ui::BST_CHECKED);
+        page->OnConstantPresetClicked();
+        ASSERT_TRUE(plat::ui::SetItemText(*page, CLadTimerCounterPage::kIdPreset, "20"));
+        RoadShot(sheet, "road_timer_page");
+        sheet.PressOK();
+    });
+    ASSERT_TRUE(timerShown);
+    ASSERT_NE(ProjectTag("T1"), nullptr);
+    m_dialogs->Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_SYNTAX_CHECK));
+    EXPECT_TRUE(GetCompileErrorRecords().empty()) << GetCompileErrorRecords().front().message;
+    for (const auto& rung : Screen().m_rungs) {
+        std::vector<uint8_t> image;
+        EXPECT_TRUE(rung->EncodeForPlc(image));
+        EXPECT_FALSE(image.empty()) << "the compiled image of every rung";
+    }
+    View().Refresh();
+    RoadShot(*m_frame, "road_compiled");
+
+    // 4. Save, close and reopen.
+    m_dialogs->Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(ID_SAVE_PROJECT));
+    EXPECT_FALSE(m_app->m_bProjectModified);
+    const std::string ladFile = GetProjectFileName(g_strProjectPath, PFK_LADDER);
+    const std::string ptdFile = GetProjectFileName(g_strProjectPath, PFK_TAG_DATABASE);
+    EXPECT_TRUE(ptdFile.ends_with(".ptd")) << ptdFile;
+    const std::vector<uint8_t> savedLadder = RoadFileBytes(ladFile);
+    const std::vector<uint8_t> savedTags = RoadFileBytes(ptdFile);
+    ASSERT_FALSE(savedLadder.empty());
+    ASSERT_FALSE(savedTags.empty());
+    m_startupScript = [](CInitialDlg& dialog) { dialog.OnCloseWindow(); };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_CLOSE_PROJECT));
+    ASSERT_FALSE(g_bProjectOpen);
+    PumpUiEvents();
+    EXPECT_EQ(ProjectTag("MOTOR"), nullptr);
+    m_startupScript = [](CInitialDlg& dialog) {
+        dialog.SetDlgItemText(CInitialDlg::kIdProjectList, "Conveyor");
+        dialog.OnProjectNameEdited();
+        dialog.OnStart();
+        if (!dialog.GetResult())
+            dialog.OnStart();
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+    ASSERT_TRUE(g_bProjectOpen);
+    for (const char* name : {"RUN", "STOP", "MOTOR", "T1"})
+        EXPECT_NE(ProjectTag(name), nullptr) << name << " reopened";
+    ASSERT_TRUE(m_frame->RouteCommand(33616));
+    PumpUiEvents();
+    ASSERT_NE(ActiveLadderView(*m_frame), nullptr);
+    EXPECT_EQ(CountOf(LAD_KIND_NO_CONTACT), 2u);
+    EXPECT_EQ(CountOf(LAD_KIND_NO_COIL), 1u);
+    EXPECT_EQ(CountOf(kRoadTimerKind), 1u);
+    EXPECT_EQ(RoadFileBytes(GetProjectFileName(g_strProjectPath, PFK_LADDER)), savedLadder);
+
+    // 5. Transfer to PLC: the simulator the editor starts.
+    CUploadProgressDlg* writeDialog = nullptr;
+    std::optional<bool> written;
+    WhenModal<CUploadProgressDlg>([&](CUploadProgressDlg& dialog) {
+        writeDialog = &dialog;
+        auto* panel = dynamic_cast<CCommSelectionDlg*>(dialog.FindWindow(CCommSelectionDlg::kTemplateId));
+        if (panel != nullptr)
+            panel->SelectKind(CCommSelectionDlg::kIdSimulator);
+        dialog.OnStart();
+        WhenTrue([&dialog] { return dialog.DownloadOutcome().has_value(); },
+                 [&] {
+                     written = dialog.DownloadOutcome();
+                     SaveWindowShot(dialog, "road_written");
+                     dialog.OnCancel();
+                 });
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(ID_TRANSFER_TO_PLC));
+    ASSERT_NE(writeDialog, nullptr);
+    ASSERT_TRUE(written.has_value()) << "the write job ran to its end";
+    EXPECT_EQ(g_nComMode, COM_MODE_SIMULATOR);
+    // The simulator the editor started answers over the device protocol.
+    CCommInterface device;
+    EXPECT_TRUE(device.ReadPlcStatusId());
+    for (const auto& message : m_dialogs->Messages())
+        ADD_FAILURE() << message.text;
+}
+
+}  // namespace
