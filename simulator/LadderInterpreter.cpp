@@ -10,7 +10,41 @@ namespace sim {
 
 namespace {
 constexpr size_t kPowerRailWord = 1;
+
+// The steps of decoded elements; a bit step is taken only where the word is
+// there and the bit number lies within it, so it needs no check of its own.
+enum InterpreterStep : uint8_t {
+    kStepOpcode,  // by the opcode, through the shared steps
+    kStepEnd,
+    kStepBitLoad,
+    kStepBitLoadNot,
+    kStepBitAnd,
+    kStepBitAndNot,
+    kStepBitOr,
+    kStepBitOrNot,
+    kStepBitStore,
+    kStepBitStoreNot,
+    kStepBitSet,
+    kStepBitReset,
+};
+
+uint8_t InterpreterBitStep(uint8_t opcode)
+{
+    switch (opcode) {
+    case INST_LDA: return kStepBitLoad;
+    case INST_LDAC: return kStepBitLoadNot;
+    case INST_AND: return kStepBitAnd;
+    case INST_ANDC: return kStepBitAndNot;
+    case INST_OR: return kStepBitOr;
+    case INST_ORC: return kStepBitOrNot;
+    case INST_STA: return kStepBitStore;
+    case INST_STAC: return kStepBitStoreNot;
+    case INST_SET_COIL: return kStepBitSet;
+    case INST_RESET_COIL: return kStepBitReset;
+    default: return kStepOpcode;
+    }
 }
+}  // namespace
 
 struct LadderInterpreter::Frame {
     uint32_t network = 1;
@@ -180,6 +214,7 @@ LadderInterpreter::DecodedElement LadderInterpreter::Decode(std::span<const uint
     switch (d.opcode) {
     case OP_END_OF_RUNG:
         d.decoded = true;
+        d.step = kStepEnd;
         break;
     case INST_LDA: case INST_LDAC: case INST_OR: case INST_ORC: case INST_AND: case INST_ANDC:
     case INST_STA: case INST_STAC: case INST_SET_COIL: case INST_RESET_COIL: {
@@ -188,6 +223,10 @@ LadderInterpreter::DecodedElement LadderInterpreter::Decode(std::span<const uint
         d.bitNumber = static_cast<uint8_t>(p.bitNumber);
         d.word = m_state.memory.WordAt(p.type, p.index);
         d.decoded = MemoryTypeTable::IsFixedWordType(p.type);
+        if (d.word != nullptr && d.bit && d.bitNumber < 16) {
+            d.step = InterpreterBitStep(d.opcode);
+            d.mask = static_cast<uint16_t>(1u << d.bitNumber);
+        }
         break;
     }
     case INST_STA_TEMP: case INST_LDA_TEMP: case INST_ORSTA_TEMP:
@@ -202,6 +241,26 @@ LadderInterpreter::DecodedElement LadderInterpreter::Decode(std::span<const uint
 
 inline void LadderInterpreter::RunDecoded(Frame& f, const DecodedElement& d)
 {
+    uint32_t& pf = f.PowerFlow;
+    const auto bitValue = [&d] { return static_cast<uint32_t>((*d.word >> d.bitNumber) & 1u); };
+    const auto storeBit = [&d](uint32_t on) {
+        *d.word = static_cast<uint16_t>((on & 1u) != 0 ? (*d.word | d.mask) : (*d.word & ~d.mask));
+    };
+    switch (d.step) {
+    case kStepEnd: f.endOfRung = true; return;
+    case kStepBitLoad: pf = bitValue(); return;
+    case kStepBitLoadNot: pf = bitValue() ^ 1u; return;
+    case kStepBitAnd: pf &= bitValue(); return;
+    case kStepBitAndNot: pf &= bitValue() ^ 1u; return;
+    case kStepBitOr: pf |= bitValue(); return;
+    case kStepBitOrNot: pf |= bitValue() ^ 1u; return;
+    case kStepBitStore: storeBit(pf); return;
+    case kStepBitStoreNot: storeBit(pf ^ 1u); return;
+    // Set and reset want exactly 1: a word loaded into the power flow leaves them idle.
+    case kStepBitSet: if (pf == 1) storeBit(1); return;
+    case kStepBitReset: if (pf == 1) storeBit(0); return;
+    default: break;
+    }
     switch (d.opcode) {
     case OP_END_OF_RUNG: f.endOfRung = true; break;
     case INST_STA: case INST_STAC: case INST_SET_COIL: case INST_RESET_COIL: {

@@ -79,6 +79,9 @@ private:
         uint8_t bitNumber = 0;
         bool bit = false;
         bool decoded = false;  ///< false: the element runs through Dispatch
+        /// What the scan does, chosen once: a bit of a word it holds runs without the opcode's checks.
+        uint8_t step = 0;
+        uint16_t mask = 0;  ///< the bit of a bit step
     };
 
     void Walk(uint32_t blockOffset, uint32_t network);

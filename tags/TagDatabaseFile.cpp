@@ -48,13 +48,8 @@ bool WriteZeroEnded(plat::ByteStream& file, const std::string& utf8)
 bool ReadZeroEnded(plat::ByteStream& file, std::string& utf8)
 {
     std::string bytes;
-    for (uint8_t c = 0;;) {
-        if (!file.ReadByte(c))
-            return false;
-        if (c == 0)
-            break;
-        bytes += static_cast<char>(c);
-    }
+    if (!plat::ReadZeroEndedBytes(file, bytes))
+        return false;
     utf8 = plat::Cp1252ToUtf8(bytes);
     return true;
 }
@@ -201,13 +196,16 @@ bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t versio
     m_nTagId = tagId;
     m_nCharCount = static_cast<int8_t>(valueSize);
 
-    SetAddressBytes(4, nullptr);
-    if (ioType == TAG_IO_PLC1 || ioType == TAG_IO_PLC2) {
+    const bool plcTag = ioType == TAG_IO_PLC1 || ioType == TAG_IO_PLC2;
+    if (!plcTag)
+        SetAddressBytes(4, nullptr);
+    if (plcTag) {
         const uint32_t addressSize = driver->Details().GetAddressSize();
         uint8_t address[kAddressByteCount] = {};
-        if (addressSize > kAddressByteCount || !file.Read(address, addressSize))
+        const bool read = addressSize <= kAddressByteCount && file.Read(address, addressSize);
+        SetAddressBytes(4, address);  // zeros where the read failed
+        if (!read)
             return false;
-        SetAddressBytes(4, address);
         m_strAddress = access->RebuildAddress(address, driver->GetModule(), driver->Details(), m_nDataType == DISCRETE);
     } else if (ioType == TAG_IO_EXPRESSION) {
         if (!file.ReadByte(byte) || !ReadZeroEnded(file, m_strExpression) ||

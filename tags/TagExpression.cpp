@@ -24,12 +24,12 @@ bool CTagList::CompileExpression()
         return false;
     code.push_back(EXPR_END);
     ExpressionWords program;
-    if (InfixToPostfixCode(code, program, m_compiledExpression.size()) != EXPR_CODE_OK)
+    if (InfixToPostfixCode(code, program, kCompiledExpressionWords) != EXPR_CODE_OK)
         return false;
     ExpressionWords plc;
-    if (!ExpressionCodeToPlcOrder(program, plc, m_compiledExpression.size()))
+    if (!ExpressionCodeToPlcOrder(program, plc, kCompiledExpressionWords))
         return false;
-    m_compiledExpression.fill(0);
+    m_compiledExpression.assign(kCompiledExpressionWords, 0);
     std::copy(plc.begin(), plc.end(), m_compiledExpression.begin());
     m_nCompiledLength = static_cast<uint16_t>(plc.size() * 2);
     return true;

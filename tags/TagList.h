@@ -174,8 +174,11 @@ public:
     std::string m_strExpression;
     uint32_t m_nBaseTagId = 0;
     CExpressionTokenList m_expressionTokens;
-    /// In PLC order: each word holds its two bytes exchanged.
-    std::array<uint16_t, 300> m_compiledExpression{};
+    /// Words the compiled code may take.
+    static constexpr size_t kCompiledExpressionWords = 300;
+    /// In PLC order: each word holds its two bytes exchanged. Empty until the
+    /// expression is compiled, so that the many tags without one stay small.
+    std::vector<uint16_t> m_compiledExpression;
     uint16_t m_nCompiledLength = 0;
 
 private:

@@ -37,17 +37,7 @@ bool WriteText(plat::ByteStream& file, const std::string& text)
     return file.Write(&end, 1);
 }
 
-bool ReadText(plat::ByteStream& file, std::string& text)
-{
-    for (;;) {
-        uint8_t byte = 0;
-        if (!file.Read(&byte, 1))
-            return false;
-        if (byte == 0)
-            return true;
-        text.push_back(static_cast<char>(byte));
-    }
-}
+bool ReadText(plat::ByteStream& file, std::string& text) { return plat::ReadZeroEndedBytes(file, text); }
 
 // The rows and the y band of a rung record, as stored.
 struct RungStoredBand {

@@ -1,5 +1,6 @@
 #include "platform/base/Encoding.h"
 
+#include <algorithm>
 #include <array>
 
 namespace plat {
@@ -149,6 +150,9 @@ std::u16string LeBytesToUtf16(std::span<const uint8_t> bytes)
 
 std::string Cp1252ToUtf8(std::string_view cp1252)
 {
+    // Plain ASCII, as most names and addresses are, is UTF-8 already.
+    if (std::all_of(cp1252.begin(), cp1252.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(cp1252);
     std::string out;
     out.reserve(cp1252.size());
     for (char byte : cp1252) {

@@ -359,6 +359,27 @@ void MemoryFile::SetLength(uint64_t length)
     m_position = std::min(m_position, m_bytes.size());
 }
 
+bool ReadZeroEndedBytes(ByteStream& file, std::string& text)
+{
+    // A file read whole is searched in place, not read a byte at a time.
+    if (auto* memory = dynamic_cast<MemoryFile*>(&file); memory != nullptr && memory->Tell() <= memory->Length()) {
+        const std::vector<uint8_t>& all = memory->Bytes();
+        const auto begin = all.begin() + static_cast<std::ptrdiff_t>(memory->Tell());
+        const auto nul = std::find(begin, all.end(), uint8_t{0});
+        text.append(begin, nul);
+        uint8_t zero = 0;  // at the end of the file this read fails as any other would
+        return memory->Seek(static_cast<uint64_t>(nul - all.begin())) && memory->ReadByte(zero);
+    }
+    for (;;) {
+        uint8_t byte = 0;
+        if (!file.ReadByte(byte))
+            return false;
+        if (byte == 0)
+            return true;
+        text.push_back(static_cast<char>(byte));
+    }
+}
+
 bool CopyFileTail(ByteStream& source, ByteStream& destination)
 {
     std::array<uint8_t, 8192> buffer{};

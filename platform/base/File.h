@@ -186,6 +186,9 @@ void InjectFileFault(FileFault fault);
 /// Copies everything from the source's position to its end into the
 /// destination at its position; false when a read or write fails.
 [[nodiscard]] bool CopyFileTail(ByteStream& source, ByteStream& destination);
+/// Appends the bytes up to the next 0 and reads past it; false, with what
+/// stood there appended, when the file ends first.
+[[nodiscard]] bool ReadZeroEndedBytes(ByteStream& file, std::string& text);
 
 /// Reads a whole file. False when it cannot be opened or read completely.
 [[nodiscard]] bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes,
