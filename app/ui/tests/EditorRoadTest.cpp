@@ -44,6 +44,7 @@
 #include "ladder/pages/CreateObjectPage.h"
 #include "ladder/pages/LadInstructionPage.h"
 #include "ladder/pages/TimerCounterPage.h"
+#include "online/OnlineMgr.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/base/File.h"
 #include "platform/ui/IdControls.h"
