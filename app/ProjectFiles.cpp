@@ -210,3 +210,16 @@ bool ArchiveProjectComponents(const std::string& projectPath, const std::string&
     fs::remove(archivePath, error);
     return false;
 }
+
+bool WriteDefaultMessageDatabaseFile(const std::string& path)
+{
+    // One device record: length, number, group and unit, flags, the empty
+    // text's zero byte, padded to a multiple of four.
+    constexpr uint8_t kRecordLength = 12;
+    const std::array<uint8_t, 8 + kRecordLength> bytes{
+        0, 0, 0, 8 + kRecordLength,  // where the records end
+        0, 0, 0, 0,                  // number of records minus 1
+        0, kRecordLength, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    };
+    return plat::AtomicReplace(path, bytes);
+}

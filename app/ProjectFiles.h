@@ -54,3 +54,9 @@ bool SaveProjectBackupCopy(const std::string& sourcePath, std::string backupPath
 [[nodiscard]] bool ArchiveProjectComponents(const std::string& projectPath, const std::string& projectFileName);
 /// The archive path ArchiveProjectComponents writes for a project file name.
 [[nodiscard]] std::string ProjectArchivePath(const std::string& projectFileName);
+
+/// Writes the message database file of a project whose message list is
+/// empty: the header and the default message (number 0, group and unit 0,
+/// an empty text), as the application does for a new project. False when
+/// the file cannot be written (nothing is left half written).
+bool WriteDefaultMessageDatabaseFile(const std::string& path);

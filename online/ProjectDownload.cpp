@@ -3,6 +3,8 @@
 
 #include "comm/CommInterface.h"
 
+#include <filesystem>
+
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "comm/CommEnvironment.h"
@@ -193,7 +195,13 @@ bool CCommInterface::DownloadProject(CCommStatusWindow* statusWindow, bool& memo
         return false;
     if (GetPanel().IsPLCDeviceSupportsMessages(status.DeviceType())) {
         SetStatusText(statusWindow, "Uploading Message Database");
-        if (!WriteMessageDatabase(GetProjectFileName(project, PFK_MESSAGE_DATABASE)))
+        const std::string messages = GetProjectFileName(project, PFK_MESSAGE_DATABASE);
+        // A project made before it had messages has no database file; the
+        // PLC still takes the default one a new project would have written.
+        std::error_code missing;
+        if (!std::filesystem::exists(messages, missing) && !WriteDefaultMessageDatabaseFile(messages))
+            return false;
+        if (!WriteMessageDatabase(messages))
             return false;
     }
     BuildPlcMemoryImage();

@@ -1,6 +1,7 @@
 #include "AppTestFixture.h"
 
 #include <array>
+#include <filesystem>
 #include <vector>
 
 #include <unzip.h>
@@ -8,6 +9,7 @@
 #include "app/AppStrings.h"
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
+#include "platform/base/File.h"
 #include "platform/base/Paths.h"
 
 namespace fs = std::filesystem;
@@ -253,3 +255,16 @@ TEST_F(ProjectFilesTest, BitmapChangeLogIsWrittenAndEmptied)
 }
 
 }  // namespace
+
+TEST(DefaultMessageDatabase, HeaderAndTheDefaultMessage)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / "lum_default_messages.qmx").string();
+    ASSERT_TRUE(WriteDefaultMessageDatabaseFile(path));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadWholeFile(path, bytes));
+    std::filesystem::remove(path);
+    // Total length 20 (high byte first), count 0, one 12-byte record of number 0.
+    const std::vector<uint8_t> expected{0, 0, 0, 20, 0, 0, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(bytes.size() % 4, 0u);
+}

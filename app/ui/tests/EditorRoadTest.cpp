@@ -419,6 +419,7 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
     ASSERT_TRUE(m_frame->RouteCommand(ID_TRANSFER_TO_PLC));
     ASSERT_NE(writeDialog, nullptr);
     ASSERT_TRUE(written.has_value()) << "the write job ran to its end";
+    EXPECT_TRUE(*written) << "the project is written to the simulator";
     EXPECT_EQ(g_nComMode, COM_MODE_SIMULATOR);
     // The simulator the editor started answers over the device protocol.
     CCommInterface device;
