@@ -118,7 +118,6 @@ bool DecodeGif(std::span<const uint8_t> data, plat::Image& image, std::string* e
             return false;
         }
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-        std::vector<GifPixelType> line(size_t(desc.Width));
         std::vector<int> rows;
         if (desc.Interlace) {
             static constexpr int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
@@ -129,20 +128,24 @@ bool DecodeGif(std::span<const uint8_t> data, plat::Image& image, std::string* e
             for (int y = 0; y < desc.Height; ++y)
                 rows.push_back(y);
         }
-        plat::Image made(screenWidth, screenHeight, 0);
-        for (int y : rows) {
-            if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
+        // The whole frame is decoded before the screen is made: the frame is
+        // bounded by the data, the screen only by its header, so a damaged
+        // file is refused before its screen costs anything.
+        std::vector<GifPixelType> frame(static_cast<size_t>(framePixels));
+        for (int y : rows)
+            if (DGifGetLine(gif.get(), frame.data() + size_t(y) * size_t(desc.Width), desc.Width) == GIF_ERROR) {
                 SetError(errorText, GifError(gif->Error));
                 return false;
             }
+        plat::Image made(screenWidth, screenHeight, 0);
+        for (int y = 0; y < desc.Height; ++y)
             for (int x = 0; x < desc.Width; ++x) {
-                const int index = line[size_t(x)];
+                const int index = frame[size_t(y) * size_t(desc.Width) + size_t(x)];
                 if (index == transparent || !map || index >= map->ColorCount)
                     continue;
                 const GifColorType& c = map->Colors[index];
                 made.SetPixel(desc.Left + x, desc.Top + y, plat::ArgbFromColor(plat::RGB(c.Red, c.Green, c.Blue)));
             }
-        }
         image = std::move(made);
         return true;
     }

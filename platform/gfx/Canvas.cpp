@@ -520,15 +520,15 @@ void Canvas::StrokePixelSteps(std::span<const Point> points, bool closed)
         flush();
         run = Run{x, x + 1, y};
     };
-    for (size_t i = 1; i < d.size(); ++i) {
-        int x = d[i - 1].x, y = d[i - 1].y;
-        const int x1 = d[i].x, y1 = d[i].y;
-        const int dx = std::abs(x1 - x), dy = std::abs(y1 - y);
-        const int sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
-        int err = dx - dy;
+    // One pixel per step of the longer axis, the end point left to the next
+    // segment.
+    const auto stepLine = [&](int64_t x, int64_t y, int64_t x1, int64_t y1) {
+        const int64_t dx = std::abs(x1 - x), dy = std::abs(y1 - y);
+        const int64_t sx = x < x1 ? 1 : -1, sy = y < y1 ? 1 : -1;
+        int64_t err = dx - dy;
         while (x != x1 || y != y1) {
-            plot(x, y);
-            const int e2 = 2 * err;
+            plot(int(x), int(y));
+            const int64_t e2 = 2 * err;
             if (e2 > -dy) {
                 err -= dy;
                 x += sx;
@@ -538,6 +538,51 @@ void Canvas::StrokePixelSteps(std::span<const Point> points, bool closed)
                 y += sy;
             }
         }
+    };
+    const auto steps = [](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        return std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    };
+    // Only the part of a segment near the clip is stepped: a far-off end
+    // point (a mapping can put one at the end of the int range) costs
+    // nothing. The steps outside still count for the dash pattern.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
+    constexpr double kReach = 1 << 22;
+    left = std::clamp(std::floor(left) - 2, -kReach, kReach);
+    top = std::clamp(std::floor(top) - 2, -kReach, kReach);
+    right = std::clamp(std::ceil(right) + 2, -kReach, kReach);
+    bottom = std::clamp(std::ceil(bottom) + 2, -kReach, kReach);
+    const auto inside = [&](int64_t x, int64_t y) {
+        return double(x) >= left && double(x) <= right && double(y) >= top && double(y) <= bottom;
+    };
+    for (size_t i = 1; i < d.size(); ++i) {
+        const int64_t x0 = d[i - 1].x, y0 = d[i - 1].y, x1 = d[i].x, y1 = d[i].y;
+        if (inside(x0, y0) && inside(x1, y1)) {
+            stepLine(x0, y0, x1, y1);
+            continue;
+        }
+        const double dx = double(x1 - x0), dy = double(y1 - y0);
+        double t0 = 0, t1 = 1;
+        const auto clipTo = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double t = q / p;
+            if (p < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            return t0 <= t1;
+        };
+        if (!clipTo(-dx, double(x0) - left) || !clipTo(dx, right - double(x0)) || !clipTo(-dy, double(y0) - top) ||
+            !clipTo(dy, bottom - double(y0))) {
+            step += long(steps(x0, y0, x1, y1));
+            continue;
+        }
+        const int64_t ex = x0 + int64_t(std::llround(t0 * dx)), ey = y0 + int64_t(std::llround(t0 * dy));
+        const int64_t fx = x0 + int64_t(std::llround(t1 * dx)), fy = y0 + int64_t(std::llround(t1 * dy));
+        step += long(steps(x0, y0, ex, ey));
+        stepLine(ex, ey, fx, fy);
+        step += long(steps(fx, fy, x1, y1));
     }
     flush();
     SetSourceColor(m_state.pen.color);

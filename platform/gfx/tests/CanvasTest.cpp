@@ -311,6 +311,39 @@ TEST(Canvas, MappingFarPastTheIntRangeStopsAtItsEnds)
     ExpectPixels(canvas, {{0, 0, kWhite}, {9, 9, kWhite}});
 }
 
+// End points far off the image (a metafile's mapping can put them at the end
+// of the int range) cost nothing; the part that shows is drawn as ever.
+TEST(Canvas, ThinLinesFromFarOffTheImage)
+{
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    ImageCanvas across(30, 30), diagonal(30, 30);
+    across.MoveTo(kMin, 5);
+    across.LineTo(kMax, 5);
+    diagonal.MoveTo(-1000000, -1000000);
+    diagonal.LineTo(1000010, 1000010);
+    for (int x = 0; x < 30; ++x) {
+        SCOPED_TRACE(x);
+        ExpectPixels(across, {{x, 5, kBlack}, {x, 4, kWhite}});
+        ExpectPixels(diagonal, {{x, x, kBlack}, {x, (x + 15) % 30, kWhite}});
+    }
+    ImageCanvas sloped(30, 30);
+    sloped.MoveTo(-3000, -1000);
+    sloped.LineTo(kMax, kMax / 3);
+    for (int x = 3; x < 30; ++x) {
+        int dark = 0;
+        for (int y = 0; y < 30; ++y) dark += IsDark(sloped.GetDevicePixel(x, y));
+        EXPECT_EQ(dark, 1) << "column " << x;
+    }
+    // The dash pattern counts the steps off the image.
+    ImageCanvas whole(1100, 5), part(100, 5);
+    for (ImageCanvas* c : {&whole, &part}) c->SelectPen({PenStyle::DashDot, 0, kBlack});
+    whole.MoveTo(0, 2);
+    whole.LineTo(1100, 2);
+    part.MoveTo(-1000, 2);
+    part.LineTo(100, 2);
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(part.GetDevicePixel(x, 2), whole.GetDevicePixel(1000 + x, 2)) << x;
+}
+
 TEST(Canvas, DrawImageScalesNearestNeighbour)
 {
     Image image(2, 2);
