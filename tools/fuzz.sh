@@ -4,7 +4,7 @@
 # TARGET is one of the names in fuzz/CMakeLists.txt (ptd, lad_screens, ...).
 # Builds build-fuzz/ with clang and the sanitizers, starts from the seeds and
 # the kept regressions, and stops at the first crash, hang (over 1 s for one
-# input) or sanitizer report; the input that did it lands in
+# input; 10 s for gif_ico) or sanitizer report; the input that did it lands in
 # build-fuzz/artifacts/TARGET/ and belongs in fuzz/regressions/TARGET/ once fixed.
 # Set LUM_FUZZ_CPUS (e.g. "6,7") to keep the run on those processors.
 set -euo pipefail
@@ -33,6 +33,13 @@ for folder in "$root/fuzz/seeds/$target" "$root/fuzz/regressions/$target"; do
   fi
 done
 
+# A valid GIF may declare a screen of up to the picture limit (64 M pixels),
+# which the sanitizers take seconds to fill; that is slow, not a hang.
+timeout=1
+if [ "$target" = "gif_ico" ]; then
+  timeout=10
+fi
+
 pin=()
 if [ -n "${LUM_FUZZ_CPUS:-}" ]; then
   pin=(taskset -c "$LUM_FUZZ_CPUS")
@@ -43,5 +50,5 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1:detect_odr_violation=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-exec "${pin[@]}" "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+exec "${pin[@]}" "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$artifacts/" "${inputs[@]}"
