@@ -48,9 +48,13 @@ std::string FormatIpAddress(const CIpAddress& address)
 void DrawElementBandText(const CDrawObjLad& element, plat::Canvas& dc, int left, int right, int top, int height,
                          int32_t mode, const std::string& text, int hAlign)
 {
+    if (height > 0) {
+        DrawElementBand(element, dc, mode, text, left, right, top, top + height, hAlign);
+        return;
+    }
+    // A band of no height runs to the element's bottom edge.
     const plat::Rect& r = element.m_rect;
-    const int bottom = height > 0 ? r.top - top - height : r.bottom + 1;
-    CRung::DrawFittedText(mode, plat::Rect(r.left + left, r.top - top, r.left + right, bottom), text, 1, dc,
+    CRung::DrawFittedText(mode, plat::Rect(r.left + left, r.top - top, r.left + right, r.bottom + 1), text, 1, dc,
                           hAlign, 0);
 }
 
