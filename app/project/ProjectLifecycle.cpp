@@ -288,7 +288,10 @@ void CStartupChoice::MakeWorkingNames(bool readFromPlc)
     m_strWorkBaseName = m_strFileName.substr(0, dot) + (readFromPlc ? std::string() : m_strTimeText) +
                         GetProgramLoader().ExtWithDot(false);
     const std::string workPath = g_strTempFolder + m_strWorkBaseName;
-    if (!m_strWorkPath.empty() && !app_text::EqualNoCase(workPath, m_strWorkPath))
+    // Another name for the same component files (a project read from the PLC) keeps them.
+    if (!m_strWorkPath.empty() && !app_text::EqualNoCase(workPath, m_strWorkPath) &&
+        !app_text::EqualNoCase(GetProjectFileName(workPath, PFK_TAG_DATABASE),
+                               GetProjectFileName(m_strWorkPath, PFK_TAG_DATABASE)))
         CHarrowin::RemoveSingleFileFornmatTempFiles(m_strWorkPath);
     m_strWorkFolder = g_strTempFolder;
     m_strWorkPath = workPath;

@@ -28,6 +28,8 @@
 #include "app/sheets/ProtectionPage.h"
 #include "app/ui/ProjectDialogs.h"
 #include "comm/CommInterface.h"
+#include "comm/ui/CommDialogCommands.h"
+#include "outside/ethernet/NubrixLibrary.h"
 #include "outside/loader/ProgramLoader.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/project/Harrowin.h"
@@ -85,6 +87,19 @@ int FindEntryBeginning(const wxItemContainerImmutable& list, const std::string& 
         if (app_text::Lower(plat::ui::FromWx(list.GetString(i))).rfind(lower, 0) == 0)
             return static_cast<int>(i);
     return -1;
+}
+
+/// The project list shows the chosen name, on the first entry that begins with it.
+wxComboBox* ShowChosenProjectName(const wxWindow& dialog, const std::string& name)
+{
+    wxComboBox* list = ProjectList(dialog);
+    if (list == nullptr)
+        return nullptr;
+    const int entry = FindEntryBeginning(*list, name);
+    if (entry >= 0)
+        list->SetSelection(entry);
+    list->ChangeValue(plat::ui::ToWx(name));
+    return list;
 }
 
 CInitialDlg::PasswordPrompt& PasswordPromptSlot()
@@ -398,14 +413,79 @@ void CInitialDlg::SelectReadAction()
     m_nAction = PROJECT_MODE_READING_FROM_PLC;
     g_nStartupAction = PROJECT_MODE_READING_FROM_PLC;
     UpdateActionButtons();
-    // Reading a project from the PLC needs the device read job; until it is
-    // built the device is reported as the connection check finds it.
-    {
-        CCommInterface comm;
-        if (comm.OpenConnection())
-            theApp().AppMessageBoxById(IDS_PLC_NOT_REACHABLE, plat::MB_ICONINFORMATION);
+    if (!ReadProjectFromPlc(GetOnlineBasePath()) || !LoadProjectInfo(m_strComponentPath, false)) {
+        ResetAction();
+        return;
     }
-    ResetAction();
+    // The read project stands in the dialog as an opened project on disk.
+    m_nAction = PROJECT_MODE_ON_DISK;
+    g_nStartupAction = PROJECT_MODE_ON_DISK;
+    DrawSelectedAction(GetActionText());
+    EnableDlgItem(kIdProjectList, true);
+    EnableDlgItem(kIdBrowse, true);
+    FillProjectList(m_strChosenFolder);
+    AppProjectAttributes().ClearConversionByte();
+    SetDlgItemText(kIdLocation, m_strChosenFolder);
+    if (wxComboBox* list = ShowChosenProjectName(*this, m_strChosenFileName))
+        list->SetFocus();
+    g_bReadFromPlc = true;
+    m_strWorkBaseName = m_strChosenFileName;
+    m_strWorkFolder = g_strTempFolder;
+    m_strFilePath = m_strChosenFolder + m_strChosenFileName;
+    m_strFolder = m_strChosenFolder;
+}
+
+std::string CInitialDlg::GetOnlineBasePath() const { return g_strProjectFolder + "ONLINE" + m_strTimeText; }
+
+bool CInitialDlg::PrepareNubrixForDevice()
+{
+    g_bNubrixDevice = g_nComMode == COM_MODE_NUBRIX ? 1 : 0;
+    if (g_bNubrixDevice == 0)
+        return true;
+    if (!CNubrixLibrary::Instance().IsLoaded()) {
+        theApp().AppMessageBox("Ethernet has not been configured yet.  Please configure it.", plat::MB_ICONINFORMATION);
+        return CTagDialogUtilities::LaunchEthernetObject(3, CTagDialogUtilities::GetTempConfigFilePath());
+    }
+    if (!CTagDialogUtilities::InitNubrixFromConfigFile(false))
+        theApp().AppMessageBox("Initialization of configuration file data failed.", plat::MB_ICONINFORMATION);
+    return true;
+}
+
+bool CInitialDlg::ReadProjectFromPlc(const std::string& basePath)
+{
+    if (!PrepareNubrixForDevice())
+        return false;
+    CReadProjectResult read;
+    if (!RunReadProjectFromPlc(this, basePath, read))
+        return false;
+    const std::string singlePath = read.folder + read.projectName;
+    // A PLC keeps no project attributes record: the empty main file stands
+    // for the defaults, so that the read project opens as itself and not as
+    // a new project written over the files just read.
+    plat::PathParts main = plat::SplitPath(read.componentPath);
+    main.extension = GetProgramLoader().ExtWithDot(false);
+    const std::string mainFile = plat::JoinPath(main);
+    std::error_code error;
+    if (!fs::exists(mainFile, error) && !plat::AtomicReplace(mainFile, std::span<const uint8_t>())) {
+        theApp().AppMessageBox("The project read from the PLC could not be written to " + mainFile + ".",
+                               plat::MB_ICONSTOP);
+        return false;
+    }
+    theApp().m_strSingleFilePath = singlePath;
+    if (SingleFileFormat()) {
+        if (!CHarrowin::CreateSingleFormatFile(read.componentPath, singlePath))
+            return false;
+        // The working copy of the choice before; never the files just read.
+        if (!m_strWorkPath.empty() && GetProjectFileName(m_strWorkPath, PFK_TAG_DATABASE) !=
+                                          GetProjectFileName(read.componentPath, PFK_TAG_DATABASE))
+            CHarrowin::RemoveSingleFileFornmatTempFiles(m_strWorkPath);
+    }
+    m_strComponentPath = singlePath;
+    m_strChosenFolder = read.folder;
+    m_strWorkPath = read.componentPath;
+    m_strChosenFileName = m_strFileName = read.projectName;
+    g_strProjectPath = m_strWorkPath;
+    return true;
 }
 
 void CInitialDlg::OnOK()
@@ -640,12 +720,7 @@ bool CInitialDlg::ApplyProjectChoice()
     theApp().m_strSingleFilePath = m_strFilePath;
     FillProjectList(m_strFolder);
     SetDlgItemText(kIdLocation, m_strFolder);
-    if (wxComboBox* list = ProjectList(*this)) {
-        const int entry = FindEntryBeginning(*list, m_strFileName);
-        if (entry >= 0)
-            list->SetSelection(entry);
-        list->ChangeValue(plat::ui::ToWx(m_strFileName));
-    }
+    ShowChosenProjectName(*this, m_strFileName);
     if (wxWindow* start = plat::ui::FindItem(*this, kIdStart))
         start->SetFocus();
     return true;

@@ -75,6 +75,12 @@ public:
     void ClearProjectFields();
     void SetControlTexts();
     [[nodiscard]] static std::string GetOnlineProjectFileName();
+    /// The project folder joined with "ONLINE" and the dialog's time text:
+    /// every file of a read from the PLC starts with it.
+    [[nodiscard]] std::string GetOnlineBasePath() const;
+    /// "Read Project from PLC" into the base path, packed into the single
+    /// project file the user named; false when nothing was read and kept.
+    bool ReadProjectFromPlc(const std::string& basePath);
 
     // ---- the project choice ---------------------------------------------------------
     void FillProjectList(const std::string& folder);
@@ -117,6 +123,9 @@ public:
     static void SetPasswordPrompt(PasswordPrompt prompt);
 
 private:
+    /// With communication mode 5 the maker's Ethernet library must be
+    /// configured first; false when its configuration fails.
+    bool PrepareNubrixForDevice();
     void BuildControls();
     void BindHandlers();
     [[nodiscard]] bool SingleFileFormat() const;

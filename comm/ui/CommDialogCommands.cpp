@@ -81,13 +81,15 @@ void RunWriteProjectDialog(wxWindow* parent)
     dialog.DoModal();
 }
 
-bool RunReadProjectFromPlc(wxWindow* parent, std::string& projectPath)
+bool RunReadProjectFromPlc(wxWindow* parent, const std::string& basePath, CReadProjectResult& result)
 {
     CDownloadProgressDlg dialog(parent);
-    dialog.m_strReadPath = g_strTempFolder + "ReadFromPlc";
+    dialog.m_strReadPath = basePath;
     if (!dialog.Run())
         return false;
-    projectPath = dialog.m_strReadPath;
+    result.componentPath = dialog.m_strReadPath;
+    result.folder = dialog.m_strFolder;
+    result.projectName = dialog.m_strProjectName;
     return true;
 }
 

@@ -26,9 +26,17 @@ void RegisterCommDialogCommands(const CommCommandAdder& add, wxWindow* frame);
 /// "Write Program To PLC" (Transfer to PLC, after the project was saved).
 void RunWriteProjectDialog(wxWindow* parent);
 
-/// Reads a project from the PLC into the temporary folder ("Read Project
-/// from PLC"); true with the read project's path when the user kept it.
-bool RunReadProjectFromPlc(wxWindow* parent, std::string& projectPath);
+/// What "Read Project from PLC" leaves: the component path of the read
+/// files (in the temporary folder) and the folder and project file name the
+/// user chose for the project.
+struct CReadProjectResult {
+    std::string componentPath;
+    std::string folder;
+    std::string projectName;
+};
+/// Reads the project from the PLC into component files under the base path
+/// ("Read Project from PLC"); true when the user kept the read project.
+bool RunReadProjectFromPlc(wxWindow* parent, const std::string& basePath, CReadProjectResult& result);
 
 /// Save Project while editing online: "Save Online Changes" unless the user
 /// asked not to see it again (Cancel ends the save: false), the disk copy

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include <wx/app.h>
+#include <wx/tglbtn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -115,6 +116,26 @@ void WhenTrue(std::function<bool()> condition, std::function<void()> action, int
         }
         wxMilliSleep(10);
         WhenTrue(std::move(condition), std::move(action), tries - 1);
+    });
+}
+
+/// Once the job dialog of type T runs modally: the script prepares it and
+/// presses Start; when the job has ended, its outcome is kept, its picture
+/// taken and the dialog closed with its OK.
+template <class T>
+void RunJobWhenModal(std::function<void(T&)> start, std::optional<bool> (T::*outcome)() const, void (T::*close)(),
+                     std::string shot, std::optional<bool>& result, T** shown = nullptr)
+{
+    WhenModal<T>([start = std::move(start), outcome, close, shot = std::move(shot), &result, shown](T& dialog) {
+        if (shown != nullptr)
+            *shown = &dialog;
+        start(dialog);
+        WhenTrue([&dialog, outcome] { return (dialog.*outcome)().has_value(); },
+                 [&dialog, outcome, close, shot, &result] {
+                     result = (dialog.*outcome)();
+                     SaveWindowShot(dialog, shot);
+                     (dialog.*close)();
+                 });
     });
 }
 
@@ -387,6 +408,39 @@ protected:
         View().GetEventHandler()->ProcessEvent(pick);
         return true;
     }
+    /// The open main logic as it matters: each rung's label and comment, and
+    /// each element's kind, row in its rung, column, width and operand fields
+    /// (its record past the position). How many empty label rows a rung
+    /// shows is the view's business.
+    [[nodiscard]] std::vector<std::string> LogicRows() const
+    {
+        std::vector<std::string> rows;
+        for (const auto& rung : Screen().m_rungs) {
+            rows.push_back("rung " + rung->m_strLabel + "|" + rung->m_strComment);
+            for (size_t row = 0; row < rung->m_rows.size(); ++row)
+                for (const auto& element : rung->m_rows[row]->Elements()) {
+                    plat::MemoryFile record;
+                    EXPECT_TRUE(element->WriteRecord(record));
+                    std::string text = std::to_string(element->m_nKind) + " r" + std::to_string(row) + " c" +
+                                       std::to_string(element->m_nColumn) + " w" +
+                                       std::to_string(element->m_rect.Width()) + ":";
+                    for (size_t i = kLadderBaseRecordSize; i < record.Bytes().size(); ++i)
+                        text += " " + std::to_string(record.Bytes()[i]);
+                    rows.push_back(std::move(text));
+                }
+        }
+        return rows;
+    }
+    /// Every project tag: id, name, address, data type, IO type.
+    [[nodiscard]] static std::vector<std::string> TagRows()
+    {
+        std::vector<std::string> rows;
+        for (const auto& tag : GetProjectTagList())
+            rows.push_back(std::to_string(tag->m_nTagId) + " " + tag->m_strName + " " + tag->m_strAddress + " " +
+                           std::to_string(tag->m_nDataType) + " " + std::to_string(tag->m_nIoType));
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
     void* m_simulator = nullptr;
     std::function<void(CInitialDlg&)> m_startupScript;
     std::function<void(CCircleSheet&)> m_sheetScript;
@@ -528,19 +582,14 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
     // 5. Transfer to PLC: the simulator the editor starts.
     CUploadProgressDlg* writeDialog = nullptr;
     std::optional<bool> written;
-    WhenModal<CUploadProgressDlg>([&](CUploadProgressDlg& dialog) {
-        writeDialog = &dialog;
-        auto* panel = dynamic_cast<CCommSelectionDlg*>(dialog.FindWindow(CCommSelectionDlg::kTemplateId));
-        if (panel != nullptr)
-            panel->SelectKind(CCommSelectionDlg::kIdSimulator);
-        dialog.OnStart();
-        WhenTrue([&dialog] { return dialog.DownloadOutcome().has_value(); },
-                 [&] {
-                     written = dialog.DownloadOutcome();
-                     SaveWindowShot(dialog, "road_written");
-                     dialog.OnCancel();
-                 });
-    });
+    RunJobWhenModal<CUploadProgressDlg>(
+        [](CUploadProgressDlg& dialog) {
+            auto* panel = dynamic_cast<CCommSelectionDlg*>(dialog.FindWindow(CCommSelectionDlg::kTemplateId));
+            if (panel != nullptr)
+                panel->SelectKind(CCommSelectionDlg::kIdSimulator);
+            dialog.OnStart();
+        },
+        &CUploadProgressDlg::DownloadOutcome, &CUploadProgressDlg::OnCancel, "road_written", written, &writeDialog);
     ASSERT_TRUE(m_frame->RouteCommand(ID_TRANSFER_TO_PLC));
     ASSERT_NE(writeDialog, nullptr);
     ASSERT_TRUE(written.has_value()) << "the write job ran to its end";
@@ -619,6 +668,45 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
     EXPECT_TRUE(m_frame->QueryCommandState(ID_TRANSFER_TO_PLC).enabled);
     Command(ID_LAD_ZOOM_DEFAULT);
     RoadShot(*m_frame, "road_offline");
+    for (const auto& message : m_dialogs->Messages())
+        ADD_FAILURE() << message.text;
+    m_dialogs->Clear();
+
+    // 9. Close, and read the project back from the simulator through the
+    //    start-up dialog's "Read From PLC"; Start opens what was read.
+    const std::vector<std::string> writtenLogic = LogicRows();
+    const std::vector<std::string> writtenTags = TagRows();
+    std::optional<bool> read;
+    m_startupScript = [&](CInitialDlg& dialog) {
+        RunJobWhenModal<CDownloadProgressDlg>(
+            [](CDownloadProgressDlg& reading) {
+                reading.SetDlgItemText(CDownloadProgressDlg::kIdName, "ConveyorReadBack");
+                reading.OnStart();
+            },
+            &CDownloadProgressDlg::ReadOutcome, &CDownloadProgressDlg::OnAbortOrOk, "road_read", read);
+        auto* button = dialog.FindWindow(CInitialDlg::kIdReadFromPlc);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_TOGGLEBUTTON, CInitialDlg::kIdReadFromPlc);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        RoadShot(dialog, "road_read_startup");
+        EXPECT_EQ(dialog.GetDlgItemText(CInitialDlg::kIdProjectList), "ConveyorReadBack.lmp");
+        dialog.OnStart();
+        if (!dialog.GetResult())
+            dialog.OnStart();
+    };
+    Command(ID_CLOSE_PROJECT);
+    ASSERT_TRUE(read.has_value()) << "the read ran";
+    EXPECT_TRUE(*read) << "the project is read from the simulator";
+    ASSERT_TRUE(g_bProjectOpen) << "the read project is opened";
+    EXPECT_EQ(NavigatorRoot(), "ConveyorReadBack.lmp");
+    EXPECT_TRUE(fs::exists(g_strProjectFolder + "ConveyorReadBack.lmp")) << "packed into its project file";
+    EXPECT_EQ(TagRows(), writtenTags);
+    EXPECT_EQ(RoadFileBytes(GetProjectFileName(g_strProjectPath, PFK_TAG_DATABASE)), savedTags);
+    Command(33616);
+    ASSERT_NE(ActiveLadderView(*m_frame), nullptr);
+    EXPECT_EQ(LogicRows(), writtenLogic) << "rungs, elements and operands as written";
+    RoadShot(*m_frame, "road_read_back");
     for (const auto& message : m_dialogs->Messages())
         ADD_FAILURE() << message.text;
 }
