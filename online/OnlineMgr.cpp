@@ -942,6 +942,9 @@ bool COnlineMgr::GoOnline()
     CHarrowin::m_bGoingOnline = true;
     if (m_services.closeProject)
         m_services.closeProject();
+    // The PLC's project opens as the offline file: saving packs it there.
+    g_strProjectFolder = offline.parent_path().string() + "/";
+    g_strLastProjectName = offline.filename().string();
     (void)TransferSystemAttributes().LoadFile(newPath);
     const bool opened = !m_services.openProject || m_services.openProject(newPath);
     CHarrowin::m_bGoingOnline = false;

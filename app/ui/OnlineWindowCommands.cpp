@@ -1,9 +1,16 @@
 #include "app/ui/OnlineWindowCommands.h"
 
+#include "app/Globals.h"
+#include "app/TarvoApp.h"
+#include "app/project/ProjectLifecycle.h"
 #include "app/ui/MainFrame.h"
 #include "comm/StatusIdRecord.h"
+#include "ladder/editor/LadderLogic.h"
+#include "ladder/elements/ElementFactory.h"
 #include "online/OnlineMgr.h"
 #include "online/ui/OnlineUi.h"
+#include "outside/plcdriver/PlcDetailsList.h"
+#include "plcconfig/LadSystemAttr.h"
 
 namespace {
 
@@ -26,11 +33,37 @@ void RegisterOnlineWindowCommands(CMainFrame& frame)
     host.refreshOnlineState = [&frame] { frame.UpdateStatusBar(); };
     host.showOnlinePanes = [&frame](int) { frame.Panes().m_mgrOnline.RefreshPanes(true); };
     AddOnlineManagerUiHooks(host);
+    // What going online and debugging ask of the application and the ladder editor.
+    COnlineMgrServices services = OnlineManager().Services();
+    services.saveProject = [] { return theApp().SaveProject(); };
+    services.closeProject = [] { (void)theApp().CloseProject(); };
+    services.openProject = [](const std::string& projectPath) {
+        g_strProjectPath = projectPath;
+        return theApp().RunStartupDialog() == 1 && g_bProjectOpen;
+    };
+    services.goToElement = [](uint8_t network, uint32_t rung, uint16_t position) {
+        LadderLogic().ShowLogic(network);
+        LadderLogic().GoToElement(network, static_cast<int32_t>(rung), position);
+    };
+    services.isCommandRestricted = [](uint32_t command) {
+        return IsInstructionRestricted(-1, static_cast<int32_t>(command));
+    };
+    services.isMfgCode21Model1OnAnyPort = [] {
+        return HasPlcDetailsList() && GetPlcDetailsList().IsMfgCode21Model1OnAnyPort();
+    };
+    services.pidLoopCount = [] { return ProjectSystemAttributes().m_pidLoops.size(); };
+    OnlineManager().SetServices(std::move(services));
     frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
         event.Skip();
         if (event.GetEventObject() != &frame)
             return;
         RemoveOnlineManagerUiHooks();
+        COnlineMgrServices services = OnlineManager().Services();
+        services.saveProject = nullptr;
+        services.closeProject = nullptr;
+        services.openProject = nullptr;
+        services.goToElement = nullptr;
+        OnlineManager().SetServices(std::move(services));
         CMainFrame::SetOnlineStateQuery({});
     });
     CMainFrame::SetOnlineStateQuery([] {
