@@ -9,6 +9,7 @@
 #include "ladder/model/LadderServices.h"
 #include "online/OnlineMgr.h"
 #include "online/ui/MonitorTagsDlg.h"
+#include "online/ui/OnlineOptionsDlg.h"
 #include "online/ui/OnlinePanes.h"
 #include "online/ui/PlcTimeDate.h"
 #include "plcconfig/LadSystemAttr.h"
@@ -46,6 +47,7 @@ void AddOnlineManagerUiHooks(const COnlineUiHost& host)
         frame->CallAfter([text, type] { theApp().AppMessageBox(text, type); });
     };
     services.refreshOnlineState = host.refreshOnlineState;
+    services.runOptionsDialog = [frame](COnlineOptionsChoice& choice) { return RunOnlineOptionsDialog(frame, choice); };
     services.showOnlinePanes = [host](int mode) {
         FillOnlinePanes(OnlineManager());
         if (host.showOnlinePanes)
@@ -64,6 +66,7 @@ void RemoveOnlineManagerUiHooks()
     services.postMessage = nullptr;
     services.refreshOnlineState = nullptr;
     services.showOnlinePanes = nullptr;
+    services.runOptionsDialog = nullptr;
     manager.SetServices(std::move(services));
     if (manager.GetMode() != 0)
         manager.SetMode(0);

@@ -1,5 +1,5 @@
 // The online dialogs against the simulator on a free port: the tag monitor,
-// writing a value, the PLC clock.
+// writing a value, the PLC clock; the Go Online Options dialog.
 
 #include <chrono>
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "online/OnlineMgr.h"
 #include "online/tests/OnlineTestFixture.h"
 #include "online/ui/MonitorTagsDlg.h"
+#include "online/ui/OnlineOptionsDlg.h"
 #include "online/ui/PlcTimeDate.h"
 #include "online/ui/tests/UiEventually.h"
 #include "online/ui/WriteTagValueDlg.h"
@@ -355,3 +356,79 @@ TEST_F(OnlineForceTest, ForcingTheInputTurnsTheCoilOnAndReleasingReturnsIt)
 }
 
 }  // namespace
+
+namespace {
+
+using OnlineOptionsDlgTest = LadderTest;
+
+}  // namespace
+
+TEST_F(OnlineOptionsDlgTest, EnablesByChoiceRefusesAnEmptyPathAndBrowsesForAProjectFile)
+{
+    COnlineOptionsChoice defaults;
+    defaults.offlineFile = "/work/Readback_1.lmp";
+    COnlineOptionsDlg dialog(nullptr, defaults);
+    dialog.OnInitDialog();
+    plat::ui::testing::SaveWindowShot(dialog, "online_options");
+    EXPECT_EQ(dialog.GetDlgItemText(COnlineOptionsState::kPathEdit), "/work/Readback_1.lmp");
+    EXPECT_TRUE(dialog.IsDlgButtonChecked(COnlineOptionsDlg::kIdOpenProject));
+    EXPECT_TRUE(dialog.IsDlgButtonChecked(COnlineOptionsState::kSaveToFileCheck));
+    EXPECT_TRUE(dialog.IsDlgButtonChecked(COnlineOptionsState::kSaveOpenProjectCheck));
+    const auto enabled = [&dialog](int id) { return dialog.FindWindow(id)->IsEnabled(); };
+    EXPECT_TRUE(enabled(COnlineOptionsState::kPathEdit));
+    EXPECT_FALSE(enabled(COnlineOptionsState::kSaveOpenProjectCheck));
+    dialog.CheckDlgButton(COnlineOptionsState::kSaveToFileCheck, 0);
+    dialog.OnChoiceChanged();
+    EXPECT_FALSE(enabled(COnlineOptionsState::kPathEdit));
+    EXPECT_FALSE(enabled(COnlineOptionsState::kBrowseButton));
+    dialog.CheckRadioButton(COnlineOptionsDlg::kIdOpenProject, COnlineOptionsDlg::kIdRemainOffline,
+                            COnlineOptionsDlg::kIdPlcProject);
+    dialog.OnChoiceChanged();
+    EXPECT_FALSE(enabled(COnlineOptionsState::kSaveToFileCheck));
+    EXPECT_TRUE(enabled(COnlineOptionsState::kSaveOpenProjectCheck));
+
+    // Back to the open project with the file kept: an emptied path is refused.
+    dialog.CheckRadioButton(COnlineOptionsDlg::kIdOpenProject, COnlineOptionsDlg::kIdRemainOffline,
+                            COnlineOptionsDlg::kIdOpenProject);
+    dialog.CheckDlgButton(COnlineOptionsState::kSaveToFileCheck, 1);
+    dialog.OnChoiceChanged();
+    dialog.SetDlgItemText(COnlineOptionsState::kPathEdit, "  ");
+    dialog.OnOK();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Specify Offline File Name.");
+    EXPECT_FALSE(dialog.GetResult().has_value()) << "the dialog stays open";
+
+    // Browse: another extension is refused and the dialog asks again.
+    m_dialogs->Clear();
+    plat::FileDialogResult wrong;
+    wrong.ok = true;
+    wrong.paths = {"/work/kept.txt"};
+    plat::FileDialogResult right;
+    right.ok = true;
+    right.paths = {" /work/kept.lmp "};
+    m_dialogs->QueueFileAnswer(wrong);
+    m_dialogs->QueueFileAnswer(right);
+    dialog.OnBrowse();
+    ASSERT_EQ(m_dialogs->FileDialogs().size(), 2u);
+    EXPECT_EQ(m_dialogs->FileDialogs()[0].title, "Specify Offline File Name");
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Invalid extension.");
+    EXPECT_EQ(dialog.GetDlgItemText(COnlineOptionsState::kPathEdit), "/work/kept.lmp");
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    EXPECT_EQ(dialog.Choice().choice, 0);
+    EXPECT_TRUE(dialog.Choice().option);
+    EXPECT_EQ(dialog.Choice().offlineFile, "/work/kept.lmp");
+}
+
+TEST_F(OnlineOptionsDlgTest, RemainOfflineEndsWithCancel)
+{
+    COnlineOptionsDlg dialog(nullptr, COnlineOptionsChoice{0, false, "/work/Readback_1.lmp"});
+    dialog.OnInitDialog();
+    dialog.CheckRadioButton(COnlineOptionsDlg::kIdOpenProject, COnlineOptionsDlg::kIdRemainOffline,
+                            COnlineOptionsDlg::kIdRemainOffline);
+    dialog.OnChoiceChanged();
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetResult(), plat::IDCANCEL);
+    EXPECT_EQ(dialog.Choice().choice, 2);
+}
