@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <wx/app.h>
+#include <wx/tglbtn.h>
 #include <wx/treectrl.h>
 
 #include "ProjectFrameFixture.h"
@@ -18,6 +19,7 @@
 #include "app/ui/InitialDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectUi.h"
+#include "comm/ui/ProjectTransferDlgs.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/model/Rung.h"
 #include "ladder/editor/LadderLogic.h"
@@ -222,3 +224,35 @@ TEST_F(InitialDlgTest, ExitLeavesWithNothingChosenAndNoFatalError)
 }
 
 }  // namespace
+
+TEST_F(InitialDlgTest, AReadFromPlcAbortedInItsDialogLeavesNothingChosen)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    bool readShown = false;
+    std::string readPath;
+    m_script = [&](CInitialDlg& dialog) {
+        TypeName(dialog, "Mixer");
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* reading = dynamic_cast<CDownloadProgressDlg*>(window); reading != nullptr && reading->IsModal()) {
+                    readShown = true;
+                    readPath = reading->m_strReadPath;
+                    reading->OnAbortOrOk();
+                }
+        });
+        auto* button = dialog.FindWindow(CInitialDlg::kIdReadFromPlc);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_TOGGLEBUTTON, CInitialDlg::kIdReadFromPlc);
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+        EXPECT_EQ(dialog.m_nAction, PROJECT_MODE_NO_CHOICE);
+        EXPECT_FALSE(dialog.FindWindow(CInitialDlg::kIdStart)->IsEnabled());
+        EXPECT_FALSE(CInitialDlg::g_bReadFromPlc);
+        dialog.OnCloseWindow();
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+    EXPECT_TRUE(readShown) << "Read From PLC opens the read dialog";
+    EXPECT_TRUE(readPath.starts_with(g_strProjectFolder + "ONLINE")) << readPath;
+    EXPECT_FALSE(g_bProjectOpen);
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
