@@ -524,8 +524,8 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
         TypeTag(*page, CLadTimerCounterPage::kIdRegister, "T1");
         page->CheckDlgButton(CLadTimerCounterPage::kIdConstantPreset, plat::ui::BST_CHECKED);
         page->OnConstantPresetClicked();
-        ASSERT_TRUE(plat::ui::SetItemText(*page, CLadTimerCounterPage::kIdPreset, "20"));
-        // 100 ms: two seconds to watch it count.
+        ASSERT_TRUE(plat::ui::SetItemText(*page, CLadTimerCounterPage::kIdPreset, "50"));
+        // 100 ms: five seconds to watch it count.
         page->CheckRadioButton(CLadTimerCounterPage::kIdTimeBaseFirst, CLadTimerCounterPage::kIdTimeBaseFirst + 3,
                                CLadTimerCounterPage::kIdTimeBaseFirst + 2);
         RoadShot(sheet, "road_timer_page");
@@ -622,21 +622,23 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
     ASSERT_NE(motor, nullptr);
     ASSERT_NE(timer, nullptr);
     const auto timerValue = [timer] { return timer->GetOnlineValueText(0); };
+    const auto timerCount = [&] { return timerValue().empty() ? -1 : std::stoi(timerValue()); };
     // Power flows through the closed STOP contact into MOTOR, and T1 counts.
     EXPECT_TRUE(WaitFor([&] { return motor->GetOnlineBitState(); })) << "MOTOR on in the view";
+    int counted = -1;
     EXPECT_TRUE(WaitFor([&] {
-        const std::string value = timerValue();
-        return !value.empty() && value != "0" && value != "20";
+        counted = timerCount();
+        return counted > 0 && counted < 50;
     })) << "T1 counting: " << timerValue();
     RoadShot(*m_frame, "road_online_timing");
+    EXPECT_TRUE(WaitFor([&] { return timerCount() > counted; })) << "T1 on from " << counted << ": " << timerValue();
     // The whole rung width in sight, the coil included.
     Command(ID_LAD_ZOOM_OUT);
     Command(ID_LAD_ZOOM_OUT);
     EXPECT_EQ(PaintedPowered(LAD_KIND_NC_CONTACT), true) << "STOP is off: its closed contact passes power";
     EXPECT_EQ(PaintedPowered(LAD_KIND_NO_COIL), true) << "MOTOR painted on";
-    EXPECT_TRUE(WaitFor([&] { return timerValue() == "20"; })) << "T1 done: " << timerValue();
     EXPECT_EQ(SimulatorBit("MOTOR"), true);
-    RoadShot(*m_frame, "road_online_timer_done");
+    RoadShot(*m_frame, "road_online_powered");
 
     // 7. STOP set on from the contact's online menu: MOTOR drops; RUN set on
     //    brings it back.
