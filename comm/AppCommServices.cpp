@@ -8,7 +8,7 @@
 #include "outside/comm/SerialComm.h"
 #include "outside/ethernet/NubrixLibrary.h"
 
-void InstallAppCommServices()
+void InstallAppCommServices(void (*addHooks)(CommServices&))
 {
     RegisterCommStrings();
     CommServices services;
@@ -25,6 +25,8 @@ void InstallAppCommServices()
     services.messageBox = [](const std::string& text, uint32_t type, uint32_t) {
         return theApp().AppMessageBox(text, type);
     };
+    if (addHooks != nullptr)
+        addHooks(services);
     SetCommServices(std::move(services));
     if (theApp().IsDebugOptionSet(std::string(devcomm::kLogSwitch)))
         CSerialComm::m_objDebugDialog.bLogBuffers = true;

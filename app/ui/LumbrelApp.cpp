@@ -23,6 +23,8 @@
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "app/sheets/ProtectionPage.h"
+#include "online/OnlineMgr.h"
+#include "plcconfig/IoModulePoints.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ModuleInformation.h"
 #include "tags/TagList.h"
@@ -209,7 +211,11 @@ int CLumbrelApp::OnAppExit()
 
 void InstallEditorServices()
 {
-    InstallAppCommServices();
+    // The command layer asks the online manager its mode, and leaves debug
+    // mode through it when the PLC refuses a command.
+    InstallAppCommServices(AddOnlineManagerCommHooks);
+    AddOnlineManagerAppHooks(theApp());
+    SetProjectIoModuleSource([] { return GetIoModulePoints(ProjectSystemAttributes().m_remoteIOModules); });
     // The command layer reaches the device through the maker's Ethernet
     // library in mode 5: it must be loaded before the first connection.
     if (g_nComMode == COM_MODE_NUBRIX)

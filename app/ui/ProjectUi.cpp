@@ -182,7 +182,11 @@ void RegisterProjectCommands(CCommandRouter& router)
                     [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     router.Register(
         ID_TRANSFER_TO_PLC, [](uint32_t) { theApp().OnTransferToPlc(); },
-        [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline() && theApp().ProjectUi().HasTransferDialog()); });
+        [](CCmdUI& ui) {
+            // Online with the PLC (monitoring or not) the project is not written again.
+            ui.Enable(g_bProjectOpen && !IsOnline() && OnlineManager().IsCommandEnabled(ID_TRANSFER_TO_PLC) &&
+                      theApp().ProjectUi().HasTransferDialog());
+        });
 }
 
 void InstallTagFileProgressDialog(bool install)

@@ -30,6 +30,7 @@
 #include "app/ui/LumbrelApp.h"
 #include "app/ui/MainFrame.h"
 #include "comm/CommInterface.h"
+#include "comm/StatusIdRecord.h"
 #include "comm/SimulatorBinding.h"
 #include "comm/ui/CommSelectionDlg.h"
 #include "comm/ui/ProjectTransferDlgs.h"
@@ -41,16 +42,21 @@
 #include "ladder/model/CompileErrors.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/LadderServices.h"
 #include "ladder/pages/CreateObjectPage.h"
 #include "ladder/pages/LadInstructionPage.h"
 #include "ladder/pages/TimerCounterPage.h"
+#include "online/CommTagDevice.h"
 #include "online/OnlineMgr.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/base/File.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/IdControls.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
+#include "tags/OnlineTagValues.h"
 #include "tags/TagList.h"
+#include "tags/ui/TagEntryDialog.h"
 #include "tags/ui/TagControls.h"
 
 namespace fs = std::filesystem;
@@ -247,8 +253,30 @@ protected:
         leave.SetEventObject(combo);
         combo->ProcessWindowEvent(leave);
     }
-    /// Sets a contact's or coil's tag in its page.
-    void EditDiscrete(int32_t row, int32_t column, const std::string& tag)
+    /// Gives the combo's tag another address in the Tag Entry dialog that a
+    /// right click on the combo opens.
+    static void ReaddressTag(wxWindow& page, int comboId, const std::string& address)
+    {
+        auto* combo = dynamic_cast<CTagComboBox*>(page.FindWindow(comboId));
+        ASSERT_NE(combo, nullptr) << comboId;
+        bool shown = false;
+        WhenModal<tags_ui::CTagEntryDialog>([&](tags_ui::CTagEntryDialog& dialog) {
+            shown = true;
+            dialog.SetDlgItemText(tags_ui::CTagEntryDialog::kIdAddress, address);
+            if (address == "S2")
+                SaveWindowShot(dialog, "road_tag_entry");
+            dialog.OnOK();
+            if (dialog.IsModal())
+                dialog.EndDialog(plat::IDCANCEL);
+        });
+        wxMouseEvent right(wxEVT_RIGHT_DOWN);
+        right.SetEventObject(combo);
+        combo->ProcessWindowEvent(right);
+        EXPECT_TRUE(shown) << address;
+    }
+    /// Sets a contact's or coil's tag in its page; a new tag may be given
+    /// its address there too.
+    void EditDiscrete(int32_t row, int32_t column, const std::string& tag, const std::string& address = {})
     {
         bool shown = false;
         Edit(row, column, [&](CCircleSheet& sheet) {
@@ -256,6 +284,8 @@ protected:
             ASSERT_NE(page, nullptr);
             shown = true;
             TypeTag(*page, CLadderDisPage::kIdTagCombo, tag);
+            if (!address.empty())
+                ReaddressTag(*page, CLadderDisPage::kIdTagCombo, address);
             if (tag == "RUN")
                 RoadShot(sheet, "road_contact_page");
             sheet.PressOK();
@@ -268,6 +298,94 @@ protected:
             if (tag->m_strName == name)
                 return tag;
         return nullptr;
+    }
+    /// A command as the user picks it: only when its menu item is enabled.
+    void Command(uint32_t id)
+    {
+        EXPECT_TRUE(m_frame->QueryCommandState(id).enabled) << id;
+        EXPECT_TRUE(m_frame->RouteCommand(id)) << id;
+        PumpUiEvents();
+    }
+    /// Pumps events until the condition holds or the time is up.
+    static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 5000)
+    {
+        for (int waited = 0; waited < milliseconds; waited += 20) {
+            if (condition())
+                return true;
+            PumpUiEvents(2);
+            wxMilliSleep(20);
+        }
+        return condition();
+    }
+    /// A discrete tag's bit as the simulator holds it, read over the device protocol.
+    static std::optional<bool> SimulatorBit(const std::string& name)
+    {
+        const CTagList* tag = ProjectTag(name);
+        if (tag == nullptr)
+            return std::nullopt;
+        CTagList copy(*tag);
+        CCommInterface device;
+        CCommTagDevice commands(device);
+        if (!ReadTagValuesInBatches(&commands, {&copy}))
+            return std::nullopt;
+        return copy.GetOnlineBitState();
+    }
+    [[nodiscard]] static bool SimulatorRunning()
+    {
+        CCommInterface device;
+        return device.ReadPlcStatusId() && (ProgramStatusIdRecord().bytes[27] & 1) != 0;
+    }
+    /// The element of a kind in the view's document.
+    [[nodiscard]] CDrawObjLad* ElementOf(int32_t kind) const
+    {
+        for (CDrawObjLad* element : View().GetDocument().Elements())
+            if (element->m_nKind == kind)
+                return element;
+        return nullptr;
+    }
+    /// Whether the view paints the element's cell in the powered or the
+    /// unpowered fill (whichever covers more of it); nothing for neither.
+    [[nodiscard]] std::optional<bool> PaintedPowered(int32_t kind) const
+    {
+        CDrawObjLad* element = ElementOf(kind);
+        if (element == nullptr)
+            return std::nullopt;
+        const wxSize size = View().GetClientSize();
+        plat::ImageCanvas canvas(size.x, size.y);
+        View().Draw(canvas, {0, 0, size.x, size.y});
+        const plat::Point a = View().LogicalToDevice({element->m_rect.left, element->m_rect.top});
+        const plat::Point b = View().LogicalToDevice({element->m_rect.right, element->m_rect.bottom});
+        const plat::Color on = LadderColour("DiscOnBackColor");
+        const plat::Color off = LadderColour("DiscOffBackColor");
+        int onCount = 0;
+        int offCount = 0;
+        for (int y = std::min(a.y, b.y); y < std::max(a.y, b.y); ++y)
+            for (int x = std::min(a.x, b.x); x < std::max(a.x, b.x); ++x) {
+                const plat::Color colour = canvas.GetDevicePixel(x, y);
+                onCount += colour == on ? 1 : 0;
+                offCount += colour == off ? 1 : 0;
+            }
+        if (onCount == offCount)
+            return std::nullopt;
+        return onCount > offCount;
+    }
+    /// Picks an item of the online menu that a right click on the element
+    /// shows; false when the menu does not hold it.
+    bool OnlineMenuCommand(int32_t kind, uint32_t command)
+    {
+        CDrawObjLad* element = ElementOf(kind);
+        if (element == nullptr)
+            return false;
+        const plat::Point at = View().LogicalToDevice(element->m_rect.CenterPoint());
+        const CMenuDef menu = View().BuildContextMenu(at);
+        const bool offered = std::any_of(menu.items.begin(), menu.items.end(),
+                                         [command](const CMenuItem& item) { return item.id == command; });
+        if (!offered)
+            return false;
+        wxCommandEvent pick(wxEVT_MENU, static_cast<int>(command));
+        pick.SetEventObject(&View());
+        View().GetEventHandler()->ProcessEvent(pick);
+        return true;
     }
     void* m_simulator = nullptr;
     std::function<void(CInitialDlg&)> m_startupScript;
@@ -312,11 +430,15 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
     Click(row1, 3);
     ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_PARALLEL));
     Place(LAD_KIND_NC_CONTACT, row1 + 1, 3);
+    // Each bit gets a word of its own, typed in the tag's entry dialog.
     EditDiscrete(row1, 3, "RUN");
-    EditDiscrete(row1 + 1, 3, "STOP");
-    EditDiscrete(row1, 21, "MOTOR");
-    for (const char* name : {"RUN", "STOP", "MOTOR"})
-        EXPECT_NE(ProjectTag(name), nullptr) << name << " created from its page";
+    EditDiscrete(row1 + 1, 3, "STOP", "S2");
+    EditDiscrete(row1, 21, "MOTOR", "S3");
+    for (const auto& [name, address] : {std::pair{"RUN", "S1"}, {"STOP", "S2"}, {"MOTOR", "S3"}}) {
+        const CTagList* tag = ProjectTag(name);
+        ASSERT_NE(tag, nullptr) << name << " created from its page";
+        EXPECT_EQ(tag->m_strAddress, address);
+    }
     EXPECT_EQ(CountOf(LAD_KIND_NO_CONTACT), 1u);
     EXPECT_EQ(CountOf(LAD_KIND_NC_CONTACT), 1u);
     EXPECT_EQ(CountOf(LAD_KIND_NO_COIL), 1u);
@@ -349,6 +471,9 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
         page->CheckDlgButton(CLadTimerCounterPage::kIdConstantPreset, plat::ui::BST_CHECKED);
         page->OnConstantPresetClicked();
         ASSERT_TRUE(plat::ui::SetItemText(*page, CLadTimerCounterPage::kIdPreset, "20"));
+        // 100 ms: two seconds to watch it count.
+        page->CheckRadioButton(CLadTimerCounterPage::kIdTimeBaseFirst, CLadTimerCounterPage::kIdTimeBaseFirst + 3,
+                               CLadTimerCounterPage::kIdTimeBaseFirst + 2);
         RoadShot(sheet, "road_timer_page");
         sheet.PressOK();
     });
@@ -424,6 +549,76 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
     // The simulator the editor started answers over the device protocol.
     CCommInterface device;
     EXPECT_TRUE(device.ReadPlcStatusId());
+    for (const auto& message : m_dialogs->Messages())
+        ADD_FAILURE() << message.text;
+    m_dialogs->Clear();
+
+    // 6. Online: going online with the simulator writes the project again,
+    //    then the PLC runs it and the ladder view monitors it.
+    EXPECT_EQ(m_frame->QueryCommandState(ID_GO_ONLINE).text.value_or(""), "Go Online");
+    Command(ID_GO_ONLINE);
+    ASSERT_EQ(OnlineManager().ViewMode(), 2) << "online";
+    EXPECT_EQ(m_frame->QueryCommandState(ID_GO_ONLINE).text.value_or(""), "Go Offline");
+    EXPECT_FALSE(m_frame->QueryCommandState(ID_TRANSFER_TO_PLC).enabled);
+    if (SimulatorRunning())
+        Command(ID_STOP_PLC);
+    EXPECT_FALSE(SimulatorRunning());
+    Command(ID_START_PLC);
+    EXPECT_TRUE(SimulatorRunning()) << "the simulator runs the program";
+    Command(ID_MONITOR_MODE);
+    ASSERT_EQ(OnlineManager().GetMode(), 1) << "monitoring";
+    EXPECT_TRUE(View().IsMonitoring());
+    const CTagList* motor = ProjectTag("MOTOR");
+    const CTagList* timer = ProjectTag("T1");
+    ASSERT_NE(motor, nullptr);
+    ASSERT_NE(timer, nullptr);
+    const auto timerValue = [timer] { return timer->GetOnlineValueText(0); };
+    // Power flows through the closed STOP contact into MOTOR, and T1 counts.
+    EXPECT_TRUE(WaitFor([&] { return motor->GetOnlineBitState(); })) << "MOTOR on in the view";
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string value = timerValue();
+        return !value.empty() && value != "0" && value != "20";
+    })) << "T1 counting: " << timerValue();
+    RoadShot(*m_frame, "road_online_timing");
+    // The whole rung width in sight, the coil included.
+    Command(ID_LAD_ZOOM_OUT);
+    Command(ID_LAD_ZOOM_OUT);
+    EXPECT_EQ(PaintedPowered(LAD_KIND_NC_CONTACT), true) << "STOP is off: its closed contact passes power";
+    EXPECT_EQ(PaintedPowered(LAD_KIND_NO_COIL), true) << "MOTOR painted on";
+    EXPECT_TRUE(WaitFor([&] { return timerValue() == "20"; })) << "T1 done: " << timerValue();
+    EXPECT_EQ(SimulatorBit("MOTOR"), true);
+    RoadShot(*m_frame, "road_online_timer_done");
+
+    // 7. STOP set on from the contact's online menu: MOTOR drops; RUN set on
+    //    brings it back.
+    ASSERT_TRUE(OnlineMenuCommand(LAD_KIND_NC_CONTACT, ID_TAG_SET_ON));
+    EXPECT_TRUE(WaitFor([] { return SimulatorBit("MOTOR") == false; })) << "MOTOR follows STOP";
+    EXPECT_TRUE(WaitFor([&] { return !motor->GetOnlineBitState() && timerValue() == "0"; }))
+        << "the view shows MOTOR off and T1 reset: " << timerValue();
+    EXPECT_EQ(PaintedPowered(LAD_KIND_NO_COIL), false) << "MOTOR painted off";
+    EXPECT_EQ(PaintedPowered(LAD_KIND_NC_CONTACT), false);
+    RoadShot(*m_frame, "road_online_stopped");
+    ASSERT_TRUE(OnlineMenuCommand(LAD_KIND_NO_CONTACT, ID_TAG_SET_ON));
+    EXPECT_TRUE(WaitFor([] { return SimulatorBit("MOTOR") == true; })) << "MOTOR follows RUN";
+    EXPECT_TRUE(WaitFor([&] { return motor->GetOnlineBitState(); }));
+    EXPECT_EQ(PaintedPowered(LAD_KIND_NO_COIL), true);
+    RoadShot(*m_frame, "road_online_run");
+    ASSERT_TRUE(OnlineMenuCommand(LAD_KIND_NO_CONTACT, ID_TAG_SET_OFF));
+    EXPECT_TRUE(WaitFor([] { return SimulatorBit("MOTOR") == false; }));
+    ASSERT_TRUE(OnlineMenuCommand(LAD_KIND_NC_CONTACT, ID_TAG_SET_OFF));
+    EXPECT_TRUE(WaitFor([] { return SimulatorBit("MOTOR") == true; }));
+
+    // 8. Stop, leave monitoring and go offline.
+    Command(ID_MONITOR_MODE);
+    EXPECT_EQ(OnlineManager().GetMode(), 0);
+    Command(ID_STOP_PLC);
+    EXPECT_FALSE(SimulatorRunning());
+    Command(ID_GO_ONLINE);
+    EXPECT_NE(OnlineManager().ViewMode(), 2) << "offline";
+    EXPECT_FALSE(View().IsMonitoring());
+    EXPECT_TRUE(m_frame->QueryCommandState(ID_TRANSFER_TO_PLC).enabled);
+    Command(ID_LAD_ZOOM_DEFAULT);
+    RoadShot(*m_frame, "road_offline");
     for (const auto& message : m_dialogs->Messages())
         ADD_FAILURE() << message.text;
 }
