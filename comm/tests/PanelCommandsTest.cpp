@@ -337,3 +337,33 @@ TEST_F(PanelCommandsTest, FirmwareVersionComparesRevisionThenBuild)
     EXPECT_FALSE(MeetsFirmwareBaseline());
     EXPECT_EQ(GetFirmwareVersionText(status), "A.1.296");
 }
+
+TEST_F(PanelCommandsTest, FlashToRamStopsAndRestartsARunningPlcOnTheUsersWord)
+{
+    // Record mode leaves the status record as it is: the PLC reads as running.
+    ProgramStatusIdRecord().bytes[27] = 1;
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    EXPECT_EQ(RecordRequests([](CCommInterface& c) { EXPECT_TRUE(c.CopyFlashToRam()); }),
+              (std::vector<CmdFrame>{{18, {}}, {29, {}}, {61, {}}, {30, {}}}));
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"PLC is running, do you want to stop it?", "Do you want to restart the PLC?"}));
+    // No to the stop: nothing copied.
+    m_dialogs->Clear();
+    m_dialogs->QueueMessageAnswer(plat::IDNO);
+    EXPECT_EQ(RecordRequests([](CCommInterface& c) { EXPECT_FALSE(c.CopyFlashToRam()); }),
+              (std::vector<CmdFrame>{{18, {}}}));
+    // No to the restart: the PLC stays stopped.
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    m_dialogs->QueueMessageAnswer(plat::IDNO);
+    EXPECT_EQ(RecordRequests([](CCommInterface& c) { EXPECT_TRUE(c.CopyFlashToRam()); }),
+              (std::vector<CmdFrame>{{18, {}}, {29, {}}, {61, {}}}));
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    EXPECT_EQ(RecordRequests([](CCommInterface& c) { c.AskRestartPlc(); }), (std::vector<CmdFrame>{{30, {}}}));
+    EXPECT_EQ(RecordRequests([](CCommInterface& c) {
+                  uint8_t reply[8];
+                  uint32_t length = 0;
+                  c.SendCommandNoRetry(21, false, CmdBytes{1, 5, 0, 2}, reply, length);
+              }),
+              (std::vector<CmdFrame>{{21, {1, 5, 0, 2}}}));
+}
