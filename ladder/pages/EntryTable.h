@@ -122,6 +122,8 @@ protected:
     /// table full shows fullMessage and edits the first row instead.
     int PlaceEntry(int index, size_t count, size_t capacity, const char* fullMessage, const char* addCaption,
                    const char* editCaption);
+    /// The OK button (its caption set by PlaceEntry) and Cancel, in a row.
+    wxSizer* CreateEntryButtons();
     /// The entry was stored: its tags keep their uses.
     void KeepPicks();
     /// A stored operand that is no tag any more lets go of its tag.
