@@ -218,6 +218,12 @@ void CLadEntryDlg::UndoPicks()
     }
 }
 
+void CLadEntryDlg::Release()
+{
+    UndoPicks();
+    m_loadedTagIds.clear();
+}
+
 void CLadEntryDlg::DropTag(uint32_t& tagId)
 {
     ReleaseEntryTagUse(m_pTags, tagId);

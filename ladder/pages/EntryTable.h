@@ -102,6 +102,8 @@ public:
 
     /// Shows the entry at the index, or a new entry for -1.
     void Load(int index);
+    /// Gives back the picks and lets go of the entry shown, whose slot is about to go.
+    void Release();
     /// Notifications off, the page told, the picks given back, the window gone.
     void OnCancel() override;
 

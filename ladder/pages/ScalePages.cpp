@@ -291,6 +291,8 @@ void CLadScaleNonLinearPage::OnDelete()
     if (theApp().AppMessageBox("Do you want to delete selected Point(s)?", plat::MB_YESNO | plat::MB_ICONQUESTION) !=
         plat::IDYES)
         return;
+    if (m_pEntry != nullptr)
+        m_pEntry->Release();
     CTagDialogUtilities* tags = GetTagUtil();
     element->m_nPointCount = static_cast<uint8_t>(
         RemoveEntryRows(element->m_points, element->UsedPoints(), rows, [tags](const CScalePoint& point) {

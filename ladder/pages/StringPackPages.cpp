@@ -144,6 +144,8 @@ void CLadStringItemsPage::OnDelete()
         return;
     if (theApp().AppMessageBox(m_texts.deleteQuestion, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
         return;
+    if (m_pEntry != nullptr)
+        m_pEntry->Release();
     RemoveRows(rows);
     m_pTable->SelectRow(-1);
     RefreshRows();

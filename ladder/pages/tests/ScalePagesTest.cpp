@@ -287,6 +287,29 @@ TEST_F(ScalePagesTest, CancelRestoresAndAbandonedPicksLeaveNoUse)
     EXPECT_EQ(UseCount(12), 0);
 }
 
+TEST_F(ScalePagesTest, DeletingThePointBeingEditedLeavesNoUseOfItsTags)
+{
+    CLadDrawScaleNonLinear scale;
+    Prepare(scale, {1, 2});
+    scale.m_points[1].input = {1, 11, {}};
+    GetProjectTagList()[1]->m_nUseCount = 1;
+    ASSERT_TRUE(Open(scale, [&](CCircleSheet& sheet) {
+        auto* page = sheet.FindPage<ScalePage>();
+        page->Table().SelectRow(1);
+        page->Table().OpenSelected();
+        PickTag(*page->Entry(), PointsDlg::SideId(0, PointsDlg::kOffCombo), "S16P");
+        m_dialogs->QueueMessageAnswer(plat::IDYES);
+        page->OnDelete();
+        EXPECT_EQ(Title(*page->Entry()), "Add Point 2");
+        page->OpenEntry(-1, true);
+        EnterPoint(*page->Entry(), "=3", "=30");
+        sheet.PressOK();
+    }));
+    EXPECT_EQ(scale.m_nPointCount, 2);
+    EXPECT_EQ(UseCount(11), 0);
+    EXPECT_EQ(UseCount(12), 0);
+}
+
 TEST_F(ScalePagesTest, ScaleLinearCancelChangesNothing)
 {
     CLadDrawScaleLinear linear;
