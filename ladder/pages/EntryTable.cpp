@@ -184,6 +184,21 @@ int CLadEntryDlg::PlaceEntry(int index, size_t count, size_t capacity, const cha
     return number;
 }
 
+wxSizer* CLadEntryDlg::CreateEntryButtons()
+{
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    // Wide enough for the longest caption, "Edit Output 16".
+    buttons->Add(new wxButton(this, wxID_OK, "Edit Output 16"), 0, wxALL, 4);
+    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    buttons->Add(cancel, 0, wxALL, 4);
+    // Leaving a combo for Cancel must not resolve or check its text.
+    cancel->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        m_tagControl.SetNotificationsEnabled(0);
+        event.Skip();
+    });
+    return buttons;
+}
+
 void CLadEntryDlg::KeepPicks()
 {
     m_loadedTagIds.clear();
@@ -201,6 +216,12 @@ void CLadEntryDlg::UndoPicks()
         AddEntryTagUse(m_pTags, m_loadedTagIds[i], m_tagControl.m_pnOperandKinds[i]);
         *tagId = m_loadedTagIds[i];
     }
+}
+
+void CLadEntryDlg::Release()
+{
+    UndoPicks();
+    m_loadedTagIds.clear();
 }
 
 void CLadEntryDlg::DropTag(uint32_t& tagId)

@@ -102,6 +102,8 @@ public:
 
     /// Shows the entry at the index, or a new entry for -1.
     void Load(int index);
+    /// Gives back the picks and lets go of the entry shown, whose slot is about to go.
+    void Release();
     /// Notifications off, the page told, the picks given back, the window gone.
     void OnCancel() override;
 
@@ -122,6 +124,8 @@ protected:
     /// table full shows fullMessage and edits the first row instead.
     int PlaceEntry(int index, size_t count, size_t capacity, const char* fullMessage, const char* addCaption,
                    const char* editCaption);
+    /// The OK button (its caption set by PlaceEntry) and Cancel, in a row.
+    wxSizer* CreateEntryButtons();
     /// The entry was stored: its tags keep their uses.
     void KeepPicks();
     /// A stored operand that is no tag any more lets go of its tag.

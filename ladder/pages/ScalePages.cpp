@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -70,20 +69,8 @@ CLadScaleNonLinearPointsEntryDlg::CLadScaleNonLinearPointsEntryDlg(CLadScaleNonL
         for (int offset : {kOffTag, kOffConstant})
             Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ApplySourceRule(); }, SideId(side, offset));
     }
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "Add Point 10"), 0, wxALL, 4);
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
-    buttons->Add(cancel, 0, wxALL, 4);
-    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    sizer->Add(CreateEntryButtons(), 0, wxALIGN_RIGHT | wxALL, 4);
     SetSizerAndFit(sizer);
-
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
-    // Leaving a combo for Cancel must not validate it.
-    cancel->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-        m_tagControl.SetNotificationsEnabled(0);
-        event.Skip();
-    });
 }
 
 bool CLadScaleNonLinearPointsEntryDlg::OnInitDialog()
@@ -304,6 +291,8 @@ void CLadScaleNonLinearPage::OnDelete()
     if (theApp().AppMessageBox("Do you want to delete selected Point(s)?", plat::MB_YESNO | plat::MB_ICONQUESTION) !=
         plat::IDYES)
         return;
+    if (m_pEntry != nullptr)
+        m_pEntry->Release();
     CTagDialogUtilities* tags = GetTagUtil();
     element->m_nPointCount = static_cast<uint8_t>(
         RemoveEntryRows(element->m_points, element->UsedPoints(), rows, [tags](const CScalePoint& point) {

@@ -60,14 +60,6 @@ void StrPackAddRow(wxWindow* parent, wxFlexGridSizer* grid, const char* label, w
     grid->Add(control);
 }
 
-wxSizer* StrPackButtons(wxWindow* dialog, const char* okCaption)
-{
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(dialog, wxID_OK, okCaption), 0, wxALL, 4);
-    buttons->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
-    return buttons;
-}
-
 }  // namespace
 
 const char* StrPackFillText(int fill)
@@ -152,6 +144,8 @@ void CLadStringItemsPage::OnDelete()
         return;
     if (theApp().AppMessageBox(m_texts.deleteQuestion, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
         return;
+    if (m_pEntry != nullptr)
+        m_pEntry->Release();
     RemoveRows(rows);
     m_pTable->SelectRow(-1);
     RefreshRows();
@@ -266,14 +260,12 @@ CLadStrPackTagEntryDlg::CLadStrPackTagEntryDlg(CLadStrPackPage& page, CTagDialog
     const wxString fills[] = {kStrPackFills[0], kStrPackFills[1], kStrPackFills[2]};
     StrPackAddRow(this, format, "Fill", new wxChoice(this, kIdFill, wxDefaultPosition, wxSize(150, -1), 3, fills));
     sizer->Add(format, 0, wxALL, 8);
-    sizer->Add(StrPackButtons(this, "Add Input 16"), 0, wxALIGN_RIGHT | wxALL, 4);
+    sizer->Add(CreateEntryButtons(), 0, wxALIGN_RIGHT | wxALL, 4);
     SetSizerAndFit(sizer);
 
     for (int id : {kIdTag, kIdConstant})
         Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ApplyRules(); }, id);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ApplyRules(); }, kIdDataType);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
 }
 
 bool CLadStrPackTagEntryDlg::OnInitDialog()
@@ -464,10 +456,8 @@ CLadStrUnPackTagEntryDlg::CLadStrUnPackTagEntryDlg(CLadStrUnPackPage& page, CTag
     StrPackAddRow(this, grid, "Output Tag", new CTagComboBox(this, kIdCombo, wxSize(180, -1)));
     StrPackAddRow(this, grid, "Output Length", StrPackDigitsEdit(this, kIdLength, 3));
     sizer->Add(grid, 0, wxALL, 8);
-    sizer->Add(StrPackButtons(this, "Add Output 16"), 0, wxALIGN_RIGHT | wxALL, 4);
+    sizer->Add(CreateEntryButtons(), 0, wxALIGN_RIGHT | wxALL, 4);
     SetSizerAndFit(sizer);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
 }
 
 bool CLadStrUnPackTagEntryDlg::OnInitDialog()

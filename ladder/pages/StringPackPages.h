@@ -4,6 +4,7 @@
 // string tag cut into up to 16 output tags), each with its modeless entry
 // dialog in which one item is added or edited.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ protected:
     [[nodiscard]] virtual size_t ItemCount() const = 0;
     [[nodiscard]] virtual int ItemLength(size_t item) const = 0;
     [[nodiscard]] virtual std::vector<std::string> RowCells(int row) const = 0;
-    /// Removes the rows, releasing the uses of their tags; the remaining count.
+    /// Removes the rows, releasing the uses of their tags.
     virtual void RemoveRows(const std::vector<int>& rows) = 0;
     [[nodiscard]] virtual CLadEntryDlg* CreateEntry() = 0;
     /// Clears what the stored items do not use and resets the free slots.

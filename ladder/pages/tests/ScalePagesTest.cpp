@@ -287,6 +287,68 @@ TEST_F(ScalePagesTest, CancelRestoresAndAbandonedPicksLeaveNoUse)
     EXPECT_EQ(UseCount(12), 0);
 }
 
+TEST_F(ScalePagesTest, DeletingThePointBeingEditedLeavesNoUseOfItsTags)
+{
+    CLadDrawScaleNonLinear scale;
+    Prepare(scale, {1, 2});
+    scale.m_points[1].input = {1, 11, {}};
+    GetProjectTagList()[1]->m_nUseCount = 1;
+    ASSERT_TRUE(Open(scale, [&](CCircleSheet& sheet) {
+        auto* page = sheet.FindPage<ScalePage>();
+        page->Table().SelectRow(1);
+        page->Table().OpenSelected();
+        PickTag(*page->Entry(), PointsDlg::SideId(0, PointsDlg::kOffCombo), "S16P");
+        m_dialogs->QueueMessageAnswer(plat::IDYES);
+        page->OnDelete();
+        EXPECT_EQ(Title(*page->Entry()), "Add Point 2");
+        page->OpenEntry(-1, true);
+        EnterPoint(*page->Entry(), "=3", "=30");
+        sheet.PressOK();
+    }));
+    EXPECT_EQ(scale.m_nPointCount, 2);
+    EXPECT_EQ(UseCount(11), 0);
+    EXPECT_EQ(UseCount(12), 0);
+}
+
+TEST_F(ScalePagesTest, ScaleLinearRefusalsWithTheirTexts)
+{
+    // Tags picked while the type was U16, then an S16 Input.
+    const std::pair<std::function<void(CLadScaleLinearPage&)>, const char*> cases[] = {
+        {[](CLadScaleLinearPage& page) {
+             PickTag(page, ValuesPage::ValueId(1, ValuesPage::kOffCombo), "U16A");
+             PickTag(page, kPageInput, "S16A");
+         },
+         "Point 1 Input's tag data type doesn't match with selected data type for element"},
+        {[](CLadScaleLinearPage& page) {
+             PickTag(page, ValuesPage::kIdResultFirst, "U16OUT");
+             PickTag(page, kPageInput, "S16A");
+             for (size_t row = 1; row < 5; ++row)
+                 PickTag(page, ValuesPage::ValueId(row, ValuesPage::kOffCombo), "S16B");
+         },
+         "Output's tag data type doesn't match with selected data type for element"},
+        {[](CLadScaleLinearPage& page) {
+             PickTag(page, kPageInput, "S16A");
+             for (size_t row = 1; row < 4; ++row)
+                 PickTag(page, ValuesPage::ValueId(row, ValuesPage::kOffCombo), "S16B");
+             page.CheckRadioButton(ValuesPage::ValueId(4, 0), ValuesPage::ValueId(4, 1), ValuesPage::ValueId(4, 1));
+             page.ApplyRadioRule();
+             SetText(page, ValuesPage::ValueId(4, ValuesPage::kOffEdit), "40000");
+         },
+         "Point 2 Output Value is not Valid."},
+    };
+    for (const auto& [edit, message] : cases) {
+        CLadDrawScaleLinear linear;
+        const Bytes before = Record(linear);
+        Open(linear, [&](CCircleSheet& sheet) {
+            edit(*sheet.FindPage<CLadScaleLinearPage>());
+            sheet.PressOK();
+            EXPECT_FALSE(sheet.GetResult().has_value());
+            EXPECT_EQ(MessageTexts().back(), message);
+        });
+        EXPECT_EQ(Record(linear), before);
+    }
+}
+
 TEST_F(ScalePagesTest, ScaleLinearCancelChangesNothing)
 {
     CLadDrawScaleLinear linear;
