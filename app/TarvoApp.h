@@ -83,6 +83,7 @@ enum ProjectMode : int32_t {
 };
 
 class CProjectUiHooks;
+class CCopyContext;
 
 class CTarvoApp {
 public:
@@ -196,6 +197,18 @@ public:
     void RefreshNavigatorAndMenus();
     void ExpandNavigatorScreens();
     bool ShowDefaultLogicWindows();
+
+    // ---- copy rungs (app/project/CopyRungs.cpp) -----------------------------
+    /// File > Copy Rungs...: rungs of another project into a logic screen of
+    /// the open one, with the tags they use.
+    void OnCopyRungs();
+    /// The copy context while Copy Rungs runs; null otherwise.
+    [[nodiscard]] CCopyContext* GetCopyContext() const;
+    /// Swaps a side of the copy context in (true the source) or back.
+    void SwapCopyTagLists(bool source);
+    bool CollectMarkedRungTags();
+    /// After rungs were copied: an open main logic window shows the file again.
+    void ReopenMainLogic();
 
     // ---- services (app/project/AppServices.cpp) --------------------------
     /// The index (0 to 127) of the panel palette entry equal to the colour

@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/Globals.h"
 #include "bench/BenchProject.h"
@@ -38,7 +41,7 @@ void RawWrite(const std::filesystem::path& path, const std::vector<uint8_t>& byt
         Fail("raw rename");
 }
 
-void RawRead(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
+void RawReadInto(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
@@ -50,6 +53,15 @@ void RawRead(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
     ::close(fd);
 }
 
+// Read whole into a buffer of its own, as any reader of the file must: the
+// buffer's fresh pages are part of the cost.
+std::vector<uint8_t> RawRead(const std::filesystem::path& path)
+{
+    std::vector<uint8_t> bytes;
+    RawReadInto(path, bytes);
+    return bytes;
+}
+
 std::string FileBeside(double raw, double value)
 {
     char text[80];
@@ -57,21 +69,79 @@ std::string FileBeside(double raw, double value)
     return text;
 }
 
+// Freeing many small blocks leaves them for the allocator to merge at its
+// next large request; that work is the freeing's, so it is done behind the
+// freeing, untimed, not in whichever read comes next.
+void SettleFreedBlocks()
+{
+    void* volatile block = std::malloc(size_t{1} << 16);
+    std::free(block);
+}
+
+struct FileTimes {
+    double value = 0;
+    double raw = 0;
+};
+
+// The case and its raw counterpart timed in turn, so that both meet the same
+// load of the machine (the disk's flush times swing widely); after and
+// rawAfter, when given, run untimed behind each call of theirs.
+FileTimes MedianInTurn(int runs, const std::function<void()>& call, const std::function<void()>& raw,
+                       const std::function<void()>& after = {}, const std::function<void()>& rawAfter = {})
+{
+    const auto timed = [](const std::function<void()>& what) {
+        const auto start = std::chrono::steady_clock::now();
+        what();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto settle = [](const std::function<void()>& release) {
+        if (release)
+            release();
+        SettleFreedBlocks();
+    };
+    call();
+    settle(after);
+    raw();
+    settle(rawAfter);
+    std::vector<double> values, raws;
+    for (int i = 0; i < runs; ++i) {
+        values.push_back(timed(call));
+        settle(after);
+        raws.push_back(timed(raw));
+        settle(rawAfter);
+    }
+    std::sort(values.begin(), values.end());
+    std::sort(raws.begin(), raws.end());
+    return {values[values.size() / 2], raws[raws.size() / 2]};
+}
+
 // What a read built is freed behind each timed read (release), freeing being no part of reading.
 void FilePair(std::vector<Row>& rows, const std::string& what, const std::filesystem::path& path,
               const std::function<void()>& write, const std::function<void()>& read,
               const std::function<void()>& release)
 {
-    const double written = MedianSeconds(7, write);
+    // LUM_BENCH_RUNS: more runs, for a profile of the readers and writers.
+    const char* runsText = std::getenv("LUM_BENCH_RUNS");
+    const int runs = runsText != nullptr && std::atoi(runsText) > 0 ? std::atoi(runsText) : 15;
+    write();
     const std::vector<uint8_t> bytes = BenchFileBytes(path);
     const std::filesystem::path rawPath = path.string() + ".raw";
-    const double rawWritten = MedianSeconds(7, [&] { RawWrite(rawPath, bytes); });
-    const double readTime = MedianSeconds(7, read, release);
-    std::vector<uint8_t> scratch;
-    const double rawRead = MedianSeconds(7, [&] { RawRead(rawPath, scratch); });
+    const FileTimes written = MedianInTurn(runs, write, [&] { RawWrite(rawPath, bytes); });
+    if (RawRead(path) != bytes)
+        Fail("the raw read does not give the file's bytes");
+    std::vector<uint8_t> rawBytes;
+    const FileTimes readTimes = MedianInTurn(
+        runs, read, [&] { rawBytes = RawRead(path); }, release, [&] { rawBytes = {}; });
+    // The least a read can cost: the copy into a buffer already in use.
+    std::vector<uint8_t> mapped;
+    const double copyOnly = MedianSeconds(runs, [&] { RawReadInto(path, mapped); });
+    char copied[80];
+    std::snprintf(copied, sizeof copied, "; into a buffer in use %.3f ms, %.1fx", copyOnly * 1e3,
+                  readTimes.value / copyOnly);
     const std::string size = " (" + std::to_string(bytes.size() / 1024) + " KB)";
-    rows.push_back({what + " write" + size, written * 1e3, "ms", FileBeside(rawWritten, written)});
-    rows.push_back({what + " read" + size, readTime * 1e3, "ms", FileBeside(rawRead, readTime)});
+    rows.push_back({what + " write" + size, written.value * 1e3, "ms", FileBeside(written.raw, written.value)});
+    rows.push_back({what + " read" + size, readTimes.value * 1e3, "ms",
+                    FileBeside(readTimes.raw, readTimes.value) + copied});
 }
 
 }  // namespace

@@ -82,3 +82,9 @@ void ExitDebugModeOn(CCommInterface& comm)
     else
         DefaultExitDebugMode(comm);
 }
+
+int CurrentEditorOnlineState()
+{
+    const auto services = Services();
+    return services.editorOnlineState ? services.editorOnlineState() : 0;
+}

@@ -46,6 +46,8 @@ struct CommServices {
     std::function<int()> onlineMode;
     /// Takes the PLC out of debug mode through the given connection.
     std::function<void(CCommInterface&)> exitDebugMode;
+    /// The editor's online state: 0 offline, 1 reading for going online, 2 online.
+    std::function<int()> editorOnlineState;
 };
 
 /// Installs the services; members left empty keep their defaults.
@@ -63,4 +65,5 @@ void SetThreadCommMessageSink(CommMessageSink sink);
 [[nodiscard]] CommSettings CurrentCommSettings();
 int CommMessageBox(const std::string& text, uint32_t type, uint32_t stringId = 0);
 [[nodiscard]] int CurrentOnlineMode();
+[[nodiscard]] int CurrentEditorOnlineState();
 void ExitDebugModeOn(CCommInterface& comm);

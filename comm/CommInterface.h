@@ -19,6 +19,7 @@
 class CSerialComm;
 class CTextProgressCtrl;
 class CLadderScreen;
+class CTagList;
 
 /// One tag of the panel's copy of the tag database.
 struct PanelTagEntry {
@@ -30,6 +31,60 @@ struct PanelTagEntry {
     std::string name;
     /// PLC tags: the parsed PLC address; expression tags: the stored expression.
     std::vector<uint8_t> addressOrExpression;
+};
+
+/// One image of a panel's image list; the title only when the list was read from image 1.
+struct ImageListEntry {
+    uint16_t number = 0;
+    std::string title;
+    bool operator==(const ImageListEntry&) const = default;
+};
+
+/// One record of the panel's screen file sent whole with code 48: an alarm
+/// or message screen, or a screen the screen writer made.
+struct PanelScreenRecord {
+    uint16_t number = 0;
+    std::vector<uint8_t> bytes;
+};
+
+/// One global object as the screen editor keeps it.
+struct GlobalObjectRecord {
+    uint8_t kind = 1;  ///< 1 goes into screen 3001; 2 FIFO and 3 downtime are sent one by one
+    uint16_t id = 0;
+    bool modified = false;  ///< changed since the last transfer (online state 2 sends only these)
+    uint32_t storedSize = 0;
+    std::vector<uint8_t> record;
+};
+
+/// The screens of a project file as the screen object model reads and writes
+/// them: its index, and one screen's objects in the panel's screen-file format.
+class CScreenImageSource {
+public:
+    struct Entry {
+        uint16_t number = 0;
+        std::string name;
+    };
+    virtual ~CScreenImageSource() = default;
+    /// False when the project file cannot be opened.
+    virtual bool ReadScreenFileIndex(const std::string& projectFile, std::vector<Entry>& index) = 0;
+    /// The screen's bytes; false when they cannot be made.
+    virtual bool WriteScreenImage(const Entry& screen, std::vector<uint8_t>& bytes) = 0;
+};
+
+/// What a flash-module request gives back.
+struct FlashModuleReply {
+    uint8_t flag = 0;
+    uint16_t code = 0;
+    std::vector<uint8_t> text;
+};
+
+/// What the read-status request tells of one flash module.
+struct FlashModuleStatus {
+    uint8_t flag = 0;
+    uint16_t code = 0;  ///< 1: no module at the position
+    /// Year - 2000, month, day, hour, minute, second of the programming.
+    std::array<uint8_t, 6> timeStamp{};
+    std::string contentName;  ///< empty: the module is blank
 };
 
 /// Where the commands write their status texts ("Stopping PLC..." and the like).
@@ -73,6 +128,12 @@ public:
     /// Code 18: the status id into the program-wide StatusIdRecord. In
     /// record-to-file mode it records the request and leaves the record alone.
     bool ReadPlcStatusId(CCommStatusWindow* statusWindow = nullptr);
+    /// The status id without a window; validPlcDevice tells whether the device is a PLC.
+    bool ReadAndCheckPlcStatusId(bool& validPlcDevice);
+    /// Device and firmware checks before a panel image operation; a failure has shown its message.
+    bool CheckPanelDevice();
+    /// In mode 5 the boot revision must be 'D' or later.
+    bool CheckBootRevision();
 
     // ---- PLC control and program commands (each true on success; a failed
     // exchange has shown its message)
@@ -135,6 +196,16 @@ public:
         uint8_t byte6 = 0;
     };
     bool RunMemoryTest(uint8_t test, MemoryTestResult& result);
+    /// Code 59: sub-command, 3 + text length, position, text. The reply must
+    /// echo the sub-command; its flag, code and text come back.
+    bool FlashModuleRequest(uint8_t subCommand, uint8_t position, std::span<const uint8_t> text,
+                            FlashModuleReply& reply);
+    bool ReadFlashModuleStatus(uint8_t position, FlashModuleStatus& status);
+    /// Time stamp (year - 2000, month, day, hour, minute, second) and the
+    /// project path; without a time stamp the local time.
+    bool StartFlashModuleProgramming(uint8_t position, const std::string& projectPath, FlashModuleReply& reply,
+                                     const std::array<uint8_t, 6>* timeStamp = nullptr);
+    bool FinishFlashModuleProgramming(uint8_t position, FlashModuleReply& reply);
     /// The message database file (.qmx), its length and CRC put in.
     bool WriteMessageDatabase(const std::string& path);
     /// Writes the PLC's message database into the file at path (replaced atomically).
@@ -163,6 +234,24 @@ public:
     bool WritePlcClock(uint32_t first, uint32_t second, uint8_t last);
 
     // ---- panel data and image commands
+    /// The project attributes at the head of the project file, its CRC put in.
+    bool WriteProjectAttributes(const std::string& projectPath);
+    /// The ladder system attribute file prepared the same way; no file: nothing sent.
+    bool WritePanelColors(const std::string& lsaPath);
+    /// Every screen of the index (only the given number when it is not 0).
+    bool WriteScreen(CScreenImageSource& source, const std::string& projectFile, uint16_t screenNumber = 0);
+    bool WriteAlarmScreens(const std::vector<PanelScreenRecord>& screens);
+    bool WriteMessageScreens(const std::vector<PanelScreenRecord>& screens);
+    /// Screen 3001 of the kind-1 objects, then each FIFO and downtime object;
+    /// online state 2 sends only the modified ones.
+    bool WriteGlobalObjects(const std::vector<GlobalObjectRecord>& objects, int onlineState);
+    /// The bytes of screen 3001, empty when no object goes into it.
+    [[nodiscard]] static std::vector<uint8_t> WriteGlobalObjectFile(const std::vector<GlobalObjectRecord>& objects,
+                                                                    int onlineState);
+    bool WriteGlobalObjectRecords(const std::vector<GlobalObjectRecord>& objects, int onlineState);
+    bool ReadImageList(uint16_t first, uint16_t last, std::vector<ImageListEntry>& list);
+    /// 1-999, 1001-1999, 2001-2999 or 3001-3999 by index 0 to 3 (else 1-999).
+    bool ReadImageListByRange(int rangeIndex, std::vector<ImageListEntry>& list);
     bool DisplayScreen(uint16_t screen);
     bool DeleteScreen(uint16_t screen);
     bool DeleteImages(uint16_t first, uint16_t last);
@@ -192,6 +281,22 @@ public:
                        uint32_t done, uint32_t total);
     /// Code 88: the 2-byte total length, then the records (nothing sent without any).
     bool WriteTagInitialValueRecords(const std::vector<std::vector<uint8_t>>& records);
+
+    /// Code 89: the panel's initial values into the project's tags. Defined in online/.
+    bool ReadTagInitialValues();
+    /// The initial-value records of every project tag. Defined in online/.
+    bool WriteTagInitialValueRecords();
+    /// The project's tags and the address lengths of its PLC drivers. Defined in online/.
+    bool WriteTagDatabase();
+    /// Reads the tags' current values into their online values. Defined in online/.
+    bool ReadTagListValues(const std::vector<CTagList*>& tags);
+
+    // ---- files sent whole
+    /// A firmware image; the upload word says whether the device is a rack PLC.
+    bool SendFirmwareImage(const std::string& path);
+    /// The panel driver of the port's PLC driver, from the program folder.
+    bool UploadPlcDriver(int32_t port);
+    bool UploadAnalogFirmware(const std::string& path);
 
     /// The panel's tag database in code-97 packets below 204 bytes, then the
     /// initial-value records with code 88. Address lengths 0 for a port without a driver.
@@ -237,6 +342,9 @@ public:
     void SetCommModeOverride(std::optional<int32_t> mode) { m_commModeOverride = mode; }
 
     uint8_t m_bCheckDevice = 1;  ///< 0: the firmware revision checks are skipped
+
+    /// The device type a recording is made for (no device answers then).
+    uint8_t m_nRecordDeviceType = 0;
 
     /// The ladder option "Clear registers on program upload".
     bool m_bClearRegistersOnUpload = false;

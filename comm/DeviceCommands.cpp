@@ -8,12 +8,16 @@
 #include "comm/CommBytes.h"
 #include "comm/CommEnvironment.h"
 #include "outside/comm/SerialComm.h"
+#include "app/Globals.h"
 #include "outside/comm/TextProgressCtrl.h"
+#include "outside/loader/ProgramLoader.h"
 #include "platform/base/File.h"
 #include "platform/base/UserDialogs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -704,4 +708,200 @@ bool CCommInterface::WriteTagInitialValueRecords(const std::vector<std::vector<u
     request[0] = static_cast<uint8_t>(request.size());
     request[1] = static_cast<uint8_t>(request.size() >> 8);
     return RequestOnly(88, true, request);
+}
+
+// ---------------------------------------------------------------- firmware and device checks
+
+int CompareFirmwareVersion(uint8_t letter, uint8_t number, uint32_t build)
+{
+    const StatusIdRecord& status = ProgramStatusIdRecord();
+    const int revision = GetPanel().CompareRevisions(status.bytes[4], status.bytes[5], letter, number);
+    if (revision != 0)
+        return revision;
+    return static_cast<int>(static_cast<int64_t>(status.BuildNumber()) - static_cast<int64_t>(build));
+}
+
+bool MeetsFirmwareBaseline()
+{
+    return CompareFirmwareVersion('a', 0, 297) >= 0;
+}
+
+PanelStatusBytes& ProgramPanelStatus()
+{
+    static PanelStatusBytes bytes;
+    return bytes;
+}
+
+PanelFirmwareCheck CheckPanelFirmwareRevision(uint8_t letter, uint8_t number, int onlineState)
+{
+    constexpr uint8_t kLetter = 'G';
+    constexpr uint8_t kNumber = 1;
+    if (std::isalpha(letter) == 0)
+        return PanelFirmwareCheck::TooOld;
+    const auto upper = static_cast<uint8_t>(std::toupper(letter));
+    if (upper < kLetter || (upper == kLetter && number == 0))
+        return PanelFirmwareCheck::TooOld;
+    const bool newer = upper > kLetter || (upper == kLetter && number > kNumber);
+    if (newer && (onlineState == 1 || onlineState == 2))
+        return PanelFirmwareCheck::TooNew;
+    return PanelFirmwareCheck::Passes;
+}
+
+bool CCommInterface::ReadAndCheckPlcStatusId(bool& validPlcDevice)
+{
+    validPlcDevice = false;
+    if (!ReadPlcStatusId())
+        return false;
+    validPlcDevice = GetPanel().IsValidPLCDevice(ProgramStatusIdRecord().DeviceType());
+    return true;
+}
+
+bool CCommInterface::CheckPanelDevice()
+{
+    const CPanel& panel = GetPanel();
+    if (panel.IsValidPLCDevice(ConnectedDeviceType()))
+        return true;
+    const PanelStatusBytes& bytes = ProgramPanelStatus();
+    const uint32_t panelId =
+        panel.GetPanelIDfromDisplayandDeviceType(bytes.displayCode, ConnectedDeviceType(), bytes.thirdCode);
+    if (!panel.IsValidPanelID(panelId)) {
+        CommMessageBox("Error M06_1:  Not a Morlaven PLC.", plat::MB_OK | plat::MB_ICONERROR, 2249);
+        return false;
+    }
+    if (m_bCheckDevice == 0)
+        return true;
+    const int onlineState = CurrentEditorOnlineState();
+    const PanelFirmwareCheck check = CheckPanelFirmwareRevision(bytes.firmwareLetter, bytes.firmwareNumber, onlineState);
+    const char letter = static_cast<char>(bytes.firmwareLetter);
+    const int number = bytes.firmwareNumber;
+    char text[640];
+    if (check != PanelFirmwareCheck::Passes) {
+        const bool tooNew = check == PanelFirmwareCheck::TooNew;
+        const auto newerText = [&] {
+            std::snprintf(text, sizeof text,
+                          "The PLC has an newer version of the firmware (%c.%d) which is not compatible \nwith this "
+                          "program loader. It needs to be %c.%d or lower.",
+                          letter, number, 'G', 1);
+        };
+        if (onlineState == 2) {
+            if (tooNew)
+                newerText();
+            else
+                std::snprintf(text, sizeof text, "%s",
+                              "Panel contains an older version of firmware and therefore you can not go ON-LINE. To "
+                              "read project from PLC you can select Read Program from PLC and Edit OFF-LINE mode.");
+            CommMessageBox(text, plat::MB_OK | plat::MB_ICONERROR, tooNew ? 1044 : 2881);
+            return false;
+        }
+        if (onlineState == 0) {
+            std::snprintf(text, sizeof text,
+                          "The PLC has an older version of the firmware (%c.%d) which is not compatible \nwith this "
+                          "program loader. It needs to be %c.%d or higher. The latest firmware is available in "
+                          "directory:\n%s  \nPlease use Setup->Upgrade Firmware option to upload new firmware to the "
+                          "PLC.",
+                          letter, number, 'G', 1, g_strFirmwareFolder.c_str());
+            CommMessageBox(text, plat::MB_OK | plat::MB_ICONERROR, 2445);
+            return false;
+        }
+        if (onlineState == 1) {
+            if (tooNew) {
+                newerText();
+                CommMessageBox(text, plat::MB_OK | plat::MB_ICONINFORMATION, 1044);
+                return false;
+            }
+            std::snprintf(text, sizeof text,
+                          "The PLC has an older version of the firmware (%c.%d) which is not compatible \nwith this "
+                          "program loader. It needs to be %c.%d or higher. Although you can read the project from the "
+                          "PLC and after reading please upgrade it with the latest version available in "
+                          "directory:\n%s  \nPlease use Setup->Upgrade Firmware option to upload new firmware to the "
+                          "PLC.",
+                          letter, number, 'G', 1, g_strFirmwareFolder.c_str());
+            CommMessageBox(text, plat::MB_OK | plat::MB_ICONINFORMATION, 3524);
+        }
+    }
+    return CheckBootRevision();
+}
+
+bool CCommInterface::CheckBootRevision()
+{
+    if (CommMode() != static_cast<int32_t>(CommModeSetting::Nubrix))
+        return true;
+    const PanelStatusBytes& bytes = ProgramPanelStatus();
+    if (std::isalpha(bytes.bootLetter) != 0 && std::toupper(bytes.bootLetter) >= 'D')
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "The PLC has an older version of the boot (%c.%d). It needs to have revision 'D' or above for "
+                  "upgrading firmware.",
+                  static_cast<char>(bytes.bootLetter), bytes.bootNumber);
+    CommMessageBox(text, plat::MB_OK | plat::MB_ICONERROR, 2446);
+    return false;
+}
+
+// ---------------------------------------------------------------- flash modules
+
+bool CCommInterface::FlashModuleRequest(uint8_t subCommand, uint8_t position, std::span<const uint8_t> text,
+                                        FlashModuleReply& reply)
+{
+    reply = {};
+    std::vector<uint8_t> request = {subCommand, static_cast<uint8_t>(3 + text.size()), position};
+    request.insert(request.end(), text.begin(), text.end());
+    std::vector<uint8_t> answer;
+    if (!Request(59, false, request, answer, 255))
+        return false;
+    // Only an answer to this sub-command, long enough for its flag and code, counts.
+    if (answer.size() < 5 || answer[0] != subCommand)
+        return false;
+    reply.flag = answer[2];
+    reply.code = DevCmdGet16(answer, 3);
+    reply.text.assign(answer.begin() + 5, answer.end());
+    return true;
+}
+
+bool CCommInterface::ReadFlashModuleStatus(uint8_t position, FlashModuleStatus& status)
+{
+    status = {};
+    const uint8_t text[] = {0};
+    FlashModuleReply reply;
+    if (!FlashModuleRequest(0, position, text, reply))
+        return false;
+    status.flag = reply.flag;
+    status.code = reply.code;
+    if (reply.flag == 0 && reply.code == 0 && reply.text.size() >= 6) {
+        std::copy_n(reply.text.begin(), 6, status.timeStamp.begin());
+        const auto name = std::span<const uint8_t>(reply.text).subspan(6);
+        const auto end = std::find(name.begin(), name.end(), uint8_t{0});
+        status.contentName.assign(name.begin(), end);
+    }
+    return true;
+}
+
+bool CCommInterface::StartFlashModuleProgramming(uint8_t position, const std::string& projectPath,
+                                                 FlashModuleReply& reply, const std::array<uint8_t, 6>* timeStamp)
+{
+    std::array<uint8_t, 6> now{};
+    if (timeStamp != nullptr) {
+        now = *timeStamp;
+    } else {
+        const std::time_t clock = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&clock, &local);
+        now = {static_cast<uint8_t>((local.tm_year + 1900) % 2000), static_cast<uint8_t>(local.tm_mon + 1),
+               static_cast<uint8_t>(local.tm_mday), static_cast<uint8_t>(local.tm_hour),
+               static_cast<uint8_t>(local.tm_min), static_cast<uint8_t>(local.tm_sec)};
+    }
+    std::vector<uint8_t> text(now.begin(), now.end());
+    text.insert(text.end(), projectPath.begin(), projectPath.end());
+    text.push_back(0);
+    // The length byte counts the text too: a longer one does not fit the request.
+    if (text.size() > 252) {
+        DevCmdError("The project path is too long for the flash module.");
+        return false;
+    }
+    return FlashModuleRequest(3, position, text, reply);
+}
+
+bool CCommInterface::FinishFlashModuleProgramming(uint8_t position, FlashModuleReply& reply)
+{
+    return FlashModuleRequest(4, position, {}, reply);
 }

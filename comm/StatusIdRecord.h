@@ -24,3 +24,24 @@ struct StatusIdRecord {
 /// "%c.%d" of the revision letter and number, and ".%u" with the build number
 /// when that is nonzero (for example "A.1.585").
 [[nodiscard]] std::string GetFirmwareVersionText(const StatusIdRecord& record);
+
+/// Negative when the connected device's firmware (bytes 4, 5 and the build
+/// number) is older than the given letter, number and build.
+[[nodiscard]] int CompareFirmwareVersion(uint8_t letter, uint8_t number, uint32_t build);
+/// Firmware a.0 build 297 or later.
+[[nodiscard]] bool MeetsFirmwareBaseline();
+
+/// Panel bytes the device check reads; no command fills them yet.
+struct PanelStatusBytes {
+    uint8_t displayCode = 0;
+    uint8_t thirdCode = 0;
+    uint8_t firmwareLetter = 0;
+    uint8_t firmwareNumber = 0;
+    uint8_t bootLetter = 0;
+    uint8_t bootNumber = 0;
+};
+[[nodiscard]] PanelStatusBytes& ProgramPanelStatus();
+
+/// Panel firmware against the loader's 'G'.1 in an online state (0, 1, 2).
+enum class PanelFirmwareCheck { Passes, TooOld, TooNew };
+[[nodiscard]] PanelFirmwareCheck CheckPanelFirmwareRevision(uint8_t letter, uint8_t number, int onlineState);

@@ -211,7 +211,8 @@ bool CCommInterface::DownloadProject(CCommStatusWindow* statusWindow, bool& memo
     std::vector<std::vector<uint8_t>> records;
     if (!BuildConfigurationSettings(records) || !WriteConfigurationSettings(records))
         return false;
-    if (GetPanel().IsNormalPLCDevice(status.DeviceType())) {
+    // The simulator has no fieldbus: it takes the attributes but not the map (code 44 is unknown to it).
+    if (!simulator && GetPanel().IsNormalPLCDevice(status.DeviceType())) {
         SetStatusText(statusWindow, "Uploading DeviceNet/Profibus Related Information");
         if (!WriteDeviceNetwork(statusWindow))
             return false;

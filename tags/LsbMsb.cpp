@@ -34,18 +34,6 @@ int CLsbMsb::WriteToFile(plat::ByteStream* file) const
     return 2;
 }
 
-void CLsbMsb::StoreTo(std::span<uint8_t> bytes) const
-{
-    bytes[0] = IsLowByteFirst() ? m_low : m_high;
-    bytes[1] = IsLowByteFirst() ? m_high : m_low;
-}
-
-void CLsbMsb::LoadFrom(std::span<const uint8_t> bytes)
-{
-    m_low = IsLowByteFirst() ? bytes[0] : bytes[1];
-    m_high = IsLowByteFirst() ? bytes[1] : bytes[0];
-}
-
 int CLsbMsbFourBytes::ReadFromFile(plat::ByteStream* file)
 {
     if (!file)
@@ -68,16 +56,4 @@ int CLsbMsbFourBytes::WriteToFile(plat::ByteStream* file) const
             return k;
     }
     return 4;
-}
-
-void CLsbMsbFourBytes::StoreTo(std::span<uint8_t> bytes) const
-{
-    for (int k = 0; k < 4; ++k)
-        bytes[k] = m_bytes[k];
-}
-
-void CLsbMsbFourBytes::LoadFrom(std::span<const uint8_t> bytes)
-{
-    for (int k = 0; k < 4; ++k)
-        m_bytes[k] = bytes[k];
 }

@@ -53,8 +53,16 @@ public:
     [[nodiscard]] bool Write(plat::ByteStream& file) const { return WriteToFile(&file) == 2; }
 
     /// The two bytes in stored order, to or from a buffer of at least 2 bytes.
-    void StoreTo(std::span<uint8_t> bytes) const;
-    void LoadFrom(std::span<const uint8_t> bytes);
+    void StoreTo(std::span<uint8_t> bytes) const
+    {
+        bytes[0] = IsLowByteFirst() ? m_low : m_high;
+        bytes[1] = IsLowByteFirst() ? m_high : m_low;
+    }
+    void LoadFrom(std::span<const uint8_t> bytes)
+    {
+        m_low = IsLowByteFirst() ? bytes[0] : bytes[1];
+        m_high = IsLowByteFirst() ? bytes[1] : bytes[0];
+    }
 
     /// One-line forms: a 16-bit number written or read in the given order.
     [[nodiscard]] static bool WriteValue(plat::ByteStream& file, int32_t value, uint8_t order = LowByteFirst)
@@ -107,8 +115,17 @@ public:
     [[nodiscard]] bool Read(plat::ByteStream& file) { return ReadFromFile(&file) == 4; }
     [[nodiscard]] bool Write(plat::ByteStream& file) const { return WriteToFile(&file) == 4; }
 
-    void StoreTo(std::span<uint8_t> bytes) const;
-    void LoadFrom(std::span<const uint8_t> bytes);
+    // Inline, so that a value loaded and read at once is not stored byte by byte first.
+    void StoreTo(std::span<uint8_t> bytes) const
+    {
+        for (int k = 0; k < 4; ++k)
+            bytes[k] = m_bytes[k];
+    }
+    void LoadFrom(std::span<const uint8_t> bytes)
+    {
+        for (int k = 0; k < 4; ++k)
+            m_bytes[k] = bytes[k];
+    }
 
     [[nodiscard]] static bool WriteValue(plat::ByteStream& file, uint32_t value)
     {

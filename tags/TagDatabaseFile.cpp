@@ -21,6 +21,8 @@
 namespace {
 
 constexpr uint8_t kAttributeMfgCode = 0x29;
+/// Bytes of a record besides its texts, code and value, with room to spare: one allocation per record.
+constexpr size_t kTagRecordFixedRoom = 48;
 
 /// The driver of the port in the list (the application's when null).
 const CPlcDetails* DriverOfPort(int32_t port, const CPlcDetailsList* drivers = nullptr)
@@ -40,17 +42,20 @@ const CPlcDetails* DriverOfTag(int32_t ioType, const CPlcDetailsList* drivers = 
 
 bool WriteZeroEnded(plat::ByteStream& file, const std::string& utf8)
 {
+    if (plat::IsAscii(utf8))
+        return file.Write(utf8.c_str(), utf8.size() + 1);  // with its 0
     const std::string bytes = plat::Utf8ToCp1252(utf8);
-    return file.Write(bytes.data(), bytes.size()) && file.WriteByte(0);
+    return file.Write(bytes.c_str(), bytes.size() + 1);
 }
 
 /// A text ended by a zero byte; false when the file ends first.
 bool ReadZeroEnded(plat::ByteStream& file, std::string& utf8)
 {
-    std::string bytes;
-    if (!plat::ReadZeroEndedBytes(file, bytes))
+    utf8.clear();
+    if (!plat::ReadZeroEndedBytes(file, utf8))
         return false;
-    utf8 = plat::Cp1252ToUtf8(bytes);
+    if (!plat::IsAscii(utf8))
+        utf8 = plat::Cp1252ToUtf8(utf8);
     return true;
 }
 
@@ -127,8 +132,15 @@ bool CTagList::WriteRecord(plat::ByteStream& file) const
     } else if (m_nDataType == DISCRETE) {
         valueSize = driver->Details().nDiscreteSize;
     }
+    ExpressionWords words;
+    if (m_nIoType == TAG_IO_EXPRESSION) {
+        if (!ExpressionTokensToCode(GetAssignmentTokens(), words))
+            return false;
+        words.push_back(EXPR_END);
+    }
     // The record goes out whole or not at all.
     plat::MemoryFile record;
+    record.Reserve(kTagRecordFixedRoom + m_strName.size() + m_strExpression.size() + 2 * words.size() + valueSize);
     bool ok = CLsbMsb::WriteValue(record, 0) && CLsbMsbFourBytes::WriteValue(record, 0) &&
               WriteByteValue(record, static_cast<uint32_t>(m_nIoType)) && CLsbMsb::WriteValue(record, m_nTagId) &&
               record.WriteByte(m_nAccess) && record.WriteByte(m_nDataType) && WriteByteValue(record, valueSize);
@@ -140,10 +152,6 @@ bool CTagList::WriteRecord(plat::ByteStream& file) const
         const uint8_t* address = HasAddressBytes() ? GetAddressBytes() : zeros;
         ok = ok && record.Write(address, addressSize);
     } else if (m_nIoType == TAG_IO_EXPRESSION) {
-        ExpressionWords words;
-        if (!ExpressionTokensToCode(GetAssignmentTokens(), words))
-            return false;
-        words.push_back(EXPR_END);
         ok = ok && record.WriteByte(m_bNoBaseTag != 0 ? 1 : 0) && WriteZeroEnded(record, m_strExpression);
         for (uint16_t word : words)
             ok = ok && CLsbMsb::WriteValue(record, word);
@@ -264,6 +272,10 @@ bool WriteTagDatabaseFile(const std::string& path, const CTagListArray& list)
     const CPlcDetailsRecord& details2 = driver2 != nullptr ? driver2->Details() : none;
 
     plat::MemoryFile data;
+    size_t room = 32;  // the header
+    for (const CTagList* tag : order)
+        room += kTagRecordFixedRoom + tag->m_strName.size() + tag->m_strExpression.size();
+    data.Reserve(room);
     bool ok = data.WriteByte(details1.nMfgCode) && data.WriteByte(details1.nModelCode) &&
               data.WriteByte(kTagFileVersion) && data.WriteByte(details2.nMfgCode) &&
               data.WriteByte(details2.nModelCode) && CLsbMsb::WriteValue(data, static_cast<int32_t>(highest)) &&

@@ -610,13 +610,16 @@ void CTagDialogUtilities::SortTagArray(const std::string& column, bool ascending
         }
         return byName(a, b);
     };
+    const bool byDataType = column == "TagDataType";
     const auto less = [&](const CTagList* a, const CTagList* b) {
-        if (column == "TagDataType" && a->m_nDataType != b->m_nDataType)
+        if (byDataType && a->m_nDataType != b->m_nDataType)
             return a->m_nDataType < b->m_nDataType;
         return addressLess(a, b);
     };
-    std::stable_sort(tags.begin(), tags.end(),
-                     [&](const CTagList* a, const CTagList* b) { return ascending ? less(a, b) : less(b, a); });
+    const auto ordered = [&](const CTagList* a, const CTagList* b) { return ascending ? less(a, b) : less(b, a); };
+    // A list already in order (a save sorts before it writes) stays as it is.
+    if (!std::is_sorted(tags.begin(), tags.end(), ordered))
+        std::stable_sort(tags.begin(), tags.end(), ordered);
 }
 
 // ---- project files and online values ------------------------------------------------------

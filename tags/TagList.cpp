@@ -35,7 +35,8 @@ void RefreshPane(const CTagListArray& list)
 
 // ---- CTagList ------------------------------------------------------------
 
-CTagList::CTagList() { Reset(); }
+// The members start as Reset leaves them.
+CTagList::CTagList() = default;
 
 CTagList::CTagList(const CTagList& other)
 {

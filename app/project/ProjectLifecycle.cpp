@@ -315,6 +315,19 @@ ProjectVersionCheck CheckProjectVersion(const CLadSystemAttr& attributes)
     return attributes.IsOlderProject() ? ProjectVersionCheck::Older : ProjectVersionCheck::Same;
 }
 
+bool IsProjectProtected(const std::string& componentPath, std::string& password)
+{
+    const std::string file = GetProjectFileName(componentPath, PFK_SYSTEM_ATTRIBUTES);
+    std::vector<uint8_t> image;
+    if (!plat::ReadWholeFile(file, image) || image.empty())
+        return false;
+    CLadSystemAttr scratch;
+    if (scratch.ReadFromFile(image, componentPath) == 0 || !scratch.IsProtected())
+        return false;
+    password = scratch.GetProtectionPassword();
+    return true;
+}
+
 bool IsAcceptedMapFileHeader(const std::string& firstLine)
 {
     std::string line = firstLine;

@@ -66,6 +66,10 @@ struct CStartupChoice {
 /// How the version in a project's PLC system attributes compares with this program's.
 enum class ProjectVersionCheck { Same, Older, Newer };
 [[nodiscard]] ProjectVersionCheck CheckProjectVersion(const CLadSystemAttr& attributes);
+/// Whether the project whose component files have the base path is
+/// protected; its stored password is given back. The check of opening a
+/// project, shared by everything that opens another project.
+[[nodiscard]] bool IsProjectProtected(const std::string& componentPath, std::string& password);
 
 /// Whether the first line of an older panel map file (with its line end, whose
 /// CR LF pairs are dropped) is one of the accepted headers.

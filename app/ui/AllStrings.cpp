@@ -1,6 +1,7 @@
 #include "app/ui/AllStrings.h"
 
 #include "app/AppStrings.h"
+#include "app/project/CopyRungs.h"
 #include "app/project/ProjectStrings.h"
 #include "app/sheets/CircleSheet.h"
 #include "app/sheets/ProjectAttributesSheet.h"
@@ -26,6 +27,7 @@ void RegisterAllStrings()
     RegisterLadderElementsStrings();
     RegisterCommStrings();
     RegisterProjectStrings();
+    RegisterCopyRungsStrings();
     RegisterTagUiStrings();
     RegisterTagDatabaseStrings();
     RegisterCircleSheetStrings();

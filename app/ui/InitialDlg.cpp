@@ -117,6 +117,11 @@ CInitialDlg::PasswordPrompt& PasswordPromptSlot()
 
 void CInitialDlg::SetPasswordPrompt(PasswordPrompt prompt) { PasswordPromptSlot() = std::move(prompt); }
 
+bool CInitialDlg::AskProjectPassword(const std::string& storedPassword)
+{
+    return PasswordPromptSlot() && PasswordPromptSlot()(storedPassword);
+}
+
 CInitialDlg::CInitialDlg(wxWindow* parent)
     : IdDialog(parent, static_cast<wxWindowID>(GetProgramLoader().GetInitialDlgID()), "Step 1: Project Information")
 {
@@ -750,15 +755,7 @@ std::string CInitialDlg::GetProjectInfoPath() const { return SingleFileFormat() 
 
 bool CInitialDlg::IsProjectProtected(const std::string& componentPath, std::string& password) const
 {
-    const std::string file = GetProjectFileName(componentPath, PFK_SYSTEM_ATTRIBUTES);
-    std::vector<uint8_t> image;
-    if (!plat::ReadWholeFile(file, image) || image.empty())
-        return false;
-    CLadSystemAttr scratch;
-    if (scratch.ReadFromFile(image, componentPath) == 0 || !scratch.IsProtected())
-        return false;
-    password = scratch.GetProtectionPassword();
-    return true;
+    return ::IsProjectProtected(componentPath, password);
 }
 
 bool CInitialDlg::LoadProjectInfo(const std::string& path, bool isNew)
@@ -769,7 +766,7 @@ bool CInitialDlg::LoadProjectInfo(const std::string& path, bool isNew)
     // A protected project is never opened without its password. Transferring
     // it to the PLC unopened waits for the transfer job.
     if (!isNew && IsProjectProtected(infoPath, password) &&
-        !(PasswordPromptSlot() && PasswordPromptSlot()(password))) {
+        !AskProjectPassword(password)) {
         if (m_nAction == PROJECT_MODE_READING_FROM_PLC) {
             m_strComponentPath.clear();
             theApp().AppMessageBox("The project has been saved in the name specified.\n"

@@ -121,6 +121,8 @@ public:
     /// false when the user cancels. The protection password dialog unless replaced.
     using PasswordPrompt = std::function<bool(const std::string& storedPassword)>;
     static void SetPasswordPrompt(PasswordPrompt prompt);
+    /// The prompt of a protected project, as opening one asks it; true when the password was given.
+    static bool AskProjectPassword(const std::string& storedPassword);
 
 private:
     /// With communication mode 5 the maker's Ethernet library must be

@@ -10,10 +10,12 @@
 #include "app/ui/MenuDefinitions.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderViewRules.h"
+#include "ladder/editor/ui/CompileErrDlg.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
 #include "ladder/editor/ui/RungDialogs.h"
 #include "ladder/elements/ElementFactory.h"
+#include "ladder/model/CompileErrors.h"
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/InstructionKinds.h"
 #include "plcconfig/LadSystemAttr.h"
@@ -117,6 +119,7 @@ void RegisterLadderComponent()
     const auto release = ladder.release;
     ladder.release = [release] {
         LadderLogic().CloseAll();
+        ClearCompileErrors();
         if (release)
             release();
     };
@@ -129,6 +132,7 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
 {
     InstallLadderWindows();
     InstallLadderRungDialogs();
+    InstallCompileErrorDialog();
     InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator);
     RegisterLadderComponent();
     // The services lent to the ladder editor end with the frame they refer to.
@@ -164,6 +168,8 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     router.Register(33616, [](uint32_t) { LadderLogic().ShowLogic(SCREEN_MAIN_LOGIC); }, projectOpen);
     router.Register(33617, [](uint32_t) { LadderLogic().ShowLogic(SCREEN_INTERRUPT_LOGIC); }, projectOpen);
     router.Register(33620, [](uint32_t) { LadderLogic().VerifyAllScreens(); }, projectOpen);
+    router.Register(33733, [](uint32_t) { ShowAllCompileErrors(); },
+                    [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !GetCompileErrorRecords().empty()); });
     router.Register(33483, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnRenameSubroutine(); }, projectOpen);
     router.Register(33484, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnDeleteSubroutine(); }, projectOpen);
     router.SetLadderScreens([] { return LadderLogic().m_arrSubroutineNumbers; },

@@ -1,4 +1,5 @@
 #include "CommFixture.h"
+#include "RecordedRequests.h"
 
 #include "comm/StatusIdRecord.h"
 #include "outside/comm/DeviceFrame.h"
@@ -12,46 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-using CmdBytes = std::vector<uint8_t>;
-
-/// One request frame as the recording transport kept it.
-struct CmdFrame {
-    uint8_t code = 0;
-    CmdBytes data;
-    bool operator==(const CmdFrame&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const CmdFrame& frame)
-{
-    out << int{frame.code} << ":";
-    for (const uint8_t byte : frame.data)
-        out << ' ' << int{byte};
-    return out;
-}
-
-/// Runs call on a connection that records its request frames instead of sending them.
-std::vector<CmdFrame> RecordRequests(const std::function<void(CCommInterface&)>& call)
-{
-    CCommInterface comm;
-    plat::MemoryFile file;
-    comm.SerialComm().m_nRecordToFile = 1;
-    comm.SerialComm().m_pRecordFile = &file;
-    call(comm);
-    std::vector<CmdFrame> frames;
-    const auto& bytes = file.Bytes();
-    size_t at = 0;
-    while (at + devframe::kRecordPrefixBytes + 2 <= bytes.size()) {
-        const size_t frameBytes = bytes[at + devframe::kRecordPrefixBytes + 1] + 1u;
-        const std::span frame(bytes.data() + at + devframe::kRecordPrefixBytes, frameBytes);
-        devframe::FrameView view;
-        EXPECT_EQ(devframe::ParseFrame(frame, view), devframe::FrameError::None);
-        frames.push_back({view.code, CmdBytes(view.data.begin(), view.data.end())});
-        at += devframe::kRecordPrefixBytes + frameBytes;
-    }
-    EXPECT_EQ(at, bytes.size());
-    return frames;
-}
 
 std::string CmdTempPath(const std::string& name)
 {

@@ -61,6 +61,8 @@ std::vector<uint8_t> TestDevice::Dispatch(const FrameView& view, std::span<const
     if (atBreakpoint && code != 63 && code != 30)
         return status(result::kAtBreakpoint);
 
+    if (const auto refused = refusedCodes.find(code); refused != refusedCodes.end())
+        return status(refused->second);
     if (const auto scripted = scriptedReplies.find(code); scripted != scriptedReplies.end())
         return BuildReply(kDefaultStation, code, 0, scripted->second);
     switch (code) {

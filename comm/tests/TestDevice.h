@@ -47,6 +47,8 @@ public:
     bool fileSystem = false;
     /// Codes answered with these reply data instead.
     std::map<uint8_t, std::vector<uint8_t>> scriptedReplies;
+    /// Codes answered with a status reply of this result.
+    std::map<uint8_t, int> refusedCodes;
     std::string refuseDelete;
 
 private:

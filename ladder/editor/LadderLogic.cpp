@@ -438,16 +438,16 @@ bool CLadderLogic::VerifyAllScreens()
     ClearInstructionIdRegistry();
     for (CLadderScreen* screen : screens)
         screen->RegisterElements();
-    CLadderScreen* failed = nullptr;
+    bool failed = false;
     for (CLadderScreen* screen : screens)
-        if (!screen->Compile(false, true, false) && failed == nullptr)
-            failed = screen;
-    if (failed == nullptr) {
+        if (!screen->Compile(false, true, false))
+            failed = true;
+    if (!failed) {
         theApp().AppMessageBox("No errors found", plat::MB_OK);
         return true;
     }
-    if (const auto& show = LadderModelServices().showCompileErrors)
-        show(*failed, {});
+    if (const auto& show = LadderModelServices().showScreensCompileErrors)
+        show(screens);
     return false;
 }
 

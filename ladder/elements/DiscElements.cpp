@@ -277,8 +277,8 @@ std::string CLadDrawDiscElements::CheckEdgeContactAddress(int32_t kind, const CT
         return {};
     if (tag->GetAddressBytes()[0] != PLC_MEMORY_R)
         return {};
-    const int index = tag->GetWordAddress() - g_PlcMemoryTypes[PLC_MEMORY_R].firstAddress;
-    if (index < kEdgeRegisterLimit)
+    // R1 is word 0.
+    if (tag->GetWordAddress() < kEdgeRegisterLimit)
         return {};
     return FormatString("Tag \"%s\" can not be used.\nAddress should be between R1 to R64.", tag->m_strName.c_str());
 }

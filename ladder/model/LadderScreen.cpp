@@ -326,6 +326,8 @@ bool CLadderScreen::Compile(bool downloadMode, bool quiet, bool showResult)
 {
     RemoveScreenCompileErrors(m_nScreenNumber);
     g_pScreenBeingCompiled = this;
+    // A screen without rungs has none of its earlier errors left either.
+    m_compileErrors.clear();
     if (m_rungs.empty())
         return true;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
@@ -43,6 +44,8 @@ struct CLadderModelServices {
     std::function<void()> updateAllLadderViews;
     /// The compile error dialog for a screen with the pseudo-code listing.
     std::function<void(CLadderScreen& screen, const std::string& pseudoCode)> showCompileErrors;
+    /// The compile error dialog over several compiled screens, in order.
+    std::function<void(const std::vector<CLadderScreen*>& screens)> showScreensCompileErrors;
     /// The editor's element clipboard is emptied when rungs are copied.
     std::function<void()> clearElementClipboard;
     /// The instruction list pane shows the rungs of a screen.

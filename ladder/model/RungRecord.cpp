@@ -28,13 +28,7 @@ uint32_t Get32(const uint8_t* at) { return Get16(at) | (static_cast<uint32_t>(Ge
 
 bool WriteText(plat::ByteStream& file, const std::string& text)
 {
-    for (char c : text) {
-        const auto byte = static_cast<uint8_t>(c);
-        if (!file.Write(&byte, 1))
-            return false;
-    }
-    const uint8_t end = 0;
-    return file.Write(&end, 1);
+    return file.Write(text.c_str(), text.size() + 1);  // with its 0
 }
 
 bool ReadText(plat::ByteStream& file, std::string& text) { return plat::ReadZeroEndedBytes(file, text); }
@@ -53,7 +47,9 @@ struct RungStoredBand {
 // more than the rung's texts need.
 bool RungBandFits(const RungStoredBand& band, const CRung& rung)
 {
-    if (rung.m_nHeaderRowCount > RungHeaderRowsFor(rung.m_strComment) ||
+    // No comment takes fewer rows than none, so a count within those needs no wrapping.
+    static const int32_t fewestHeaderRows = RungHeaderRowsFor({});
+    if ((rung.m_nHeaderRowCount > fewestHeaderRows && rung.m_nHeaderRowCount > RungHeaderRowsFor(rung.m_strComment)) ||
         rung.m_nHeaderRowsShown > rung.m_nHeaderRowCount)
         return false;
     const int64_t rows = int64_t{band.lastRow} - band.firstRow + 1;
@@ -89,9 +85,8 @@ bool CRung::WriteRecord(plat::ByteStream& file)
     if (!file.Write(header, sizeof header) || !WriteText(file, m_strComment) || !WriteText(file, m_strLabel) ||
         !CLsbMsbFourBytes::WriteValue(file, static_cast<uint32_t>(m_code.size())))
         return false;
-    for (uint8_t byte : m_code)
-        if (!file.Write(&byte, 1))
-            return false;
+    if (!m_code.empty() && !file.Write(m_code.data(), m_code.size()))
+        return false;
     if (!CLsbMsb::WriteValue(file, static_cast<int32_t>(m_rows.size())))
         return false;
     for (const auto& row : m_rows)

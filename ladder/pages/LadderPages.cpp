@@ -9,7 +9,9 @@
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/MovePages.h"
+#include "ladder/pages/ScalePages.h"
 #include "ladder/pages/SmallPages.h"
+#include "ladder/pages/StringPackPages.h"
 #include "ladder/pages/SubroutinePages.h"
 #include "ladder/pages/SwitchScreenPage.h"
 #include "ladder/pages/TimerCounterPage.h"
@@ -33,6 +35,9 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadMoveBitPage>("CLadMoveBitPage");
     RegisterCirclePage<CLadRampGenPage>("CLadRampGenPage");
     RegisterCirclePage<CLadScaleLinearPage>("CLadScaleLinearPage");
+    RegisterCirclePage<CLadScaleNonLinearPage>("CLadScaleNonLinearPage");
+    RegisterCirclePage<CLadStrPackPage>("CLadStrPackPage");
+    RegisterCirclePage<CLadStrUnPackPage>("CLadStrUnPackPage");
     RegisterCirclePage<CLadMoveConstantDataPage>("CLadMoveConstantDataPage");
     RegisterCirclePage<CLadStringBlockPage>("CLadStringBlockPage");
     RegisterCirclePage<CLadFindMinMaxPage>("CLadFindMinMaxPage");

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/listctrl.h>
-#include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -19,28 +16,8 @@
 namespace {
 
 constexpr int kFaultsInputKind = 90;
-constexpr int kFaultsMenuAddEdit = 2508;
-constexpr int kFaultsMenuDelete = 2509;
 const char* const kFaultConditions[] = {"Equal", "Not Equal", "Less Than", "Greater Than", "Less Than or Equal",
                                         "Greater Than or Equal"};
-
-std::string FaultsTagName(const CTagDialogUtilities* tags, uint32_t tagId)
-{
-    const CTagList* tag = tags != nullptr && tagId != 0 ? tags->GetTagById(tagId, true) : nullptr;
-    return tag != nullptr ? tag->m_strName : std::string();
-}
-
-void FaultsAddUse(CTagDialogUtilities* tags, uint32_t tagId)
-{
-    if (tags != nullptr && tagId != 0)
-        tags->AddTagReference(&tagId, kFaultsInputKind, true);
-}
-
-void FaultsReleaseUse(CTagDialogUtilities* tags, uint32_t tagId)
-{
-    if (tags != nullptr && tagId != 0)
-        tags->ReleaseTag(tagId, true);
-}
 
 }  // namespace
 
@@ -52,7 +29,7 @@ const char* UserFaultConditionText(int condition)
 // ---- the entry dialog -----------------------------------------------------------------------
 
 CLadUserDefFaultEntryDlg::CLadUserDefFaultEntryDlg(CLadUserDefFaultsPage& page, CTagDialogUtilities* tags)
-    : IdDialog(&page, kDialogId, "Add Fault 1"), m_page(page), m_pTags(tags)
+    : CLadEntryDlg(&page, kDialogId, tags), m_page(page)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* input1 = new wxFlexGridSizer(2, 4, 6);
@@ -80,10 +57,7 @@ CLadUserDefFaultEntryDlg::CLadUserDefFaultEntryDlg(CLadUserDefFaultsPage& page, 
     format->Add(new wxStaticText(this, wxID_ANY, "Display all values in"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
     format->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(110, -1)), 0, wxALL, 4);
     sizer->Add(format, 0, wxALL, 4);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "Add Fault 1"), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
-    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
+    sizer->Add(CreateEntryButtons(), 0, wxALIGN_RIGHT | wxALL, 4);
     SetSizerAndFit(sizer);
 
     for (int id : {kIdInput2Tag, kIdInput2Constant})
@@ -91,8 +65,6 @@ CLadUserDefFaultEntryDlg::CLadUserDefFaultEntryDlg(CLadUserDefFaultsPage& page, 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         SetDlgItemText(kIdBaseCaption, FormatCaptionOfSelection(GetDlgItemSel(kIdFormat)));
     }, kIdFormat);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
 }
 
 bool CLadUserDefFaultEntryDlg::OnInitDialog()
@@ -108,50 +80,19 @@ bool CLadUserDefFaultEntryDlg::OnInitDialog()
         if (result == 2 && index == 0 && m_bInitialized != 0)
             FollowInput1();
     };
-    LoadFault(m_nIndex);
+    Load(m_nIndex);
     m_bInitialized = 1;
     return true;
 }
 
-void CLadUserDefFaultEntryDlg::UndoPicks()
-{
-    FaultsReleaseUse(m_pTags, m_record.input1TagId);
-    FaultsReleaseUse(m_pTags, m_record.input2TagId);
-    FaultsAddUse(m_pTags, m_loadedTagIds[0]);
-    FaultsAddUse(m_pTags, m_loadedTagIds[1]);
-    m_record.input1TagId = m_loadedTagIds[0];
-    m_record.input2TagId = m_loadedTagIds[1];
-}
-
-void CLadUserDefFaultEntryDlg::ReleaseFault()
-{
-    UndoPicks();
-    m_record = CUserFaultEntry{};
-    m_loadedTagIds = {};
-}
-
-void CLadUserDefFaultEntryDlg::LoadFault(int index)
+void CLadUserDefFaultEntryDlg::LoadEntry(int index)
 {
     CLadDrawUserDefFaults* element = m_page.Element();
-    if (element == nullptr || m_bLoading)
+    if (element == nullptr)
         return;
-    // Selecting the first row below reports a click on it.
-    m_bLoading = true;
-    ReleaseFault();
-    const int count = static_cast<int>(element->UsedFaults());
-    if (index < 0 && count >= static_cast<int>(kMaxUserFaults)) {
-        theApp().AppMessageBox("Maximum Faults Limit reached.\nSelecting first fault.", plat::MB_OK | plat::MB_ICONSTOP);
-        m_page.SelectRow(0);
-        index = 0;
-    }
-    m_nIndex = index < count ? index : -1;
-    const std::string title = m_nIndex < 0 ? FormatString("Add Fault %d", count + 1)
-                                           : FormatString("Edit Fault %d", m_nIndex + 1);
-    SetTitle(plat::ui::ToWx(title));
-    if (wxWindow* ok = FindWindow(wxID_OK))
-        ok->SetLabel(plat::ui::ToWx(title));
-    if (m_nIndex >= 0)
-        m_record = element->m_faults[static_cast<size_t>(m_nIndex)];
+    PlaceEntry(index, element->UsedFaults(), kMaxUserFaults, "Maximum Faults Limit reached.\nSelecting first fault.",
+               "Add Fault %d", "Edit Fault %d");
+    m_record = m_nIndex < 0 ? CUserFaultEntry{} : element->m_faults[static_cast<size_t>(m_nIndex)];
 
     if (wxItemContainer* types = TagComboItems(GetDlgItem(kIdDataType)))
         types->Clear();
@@ -165,8 +106,6 @@ void CLadUserDefFaultEntryDlg::LoadFault(int index)
     SetDlgItemSel(kIdCondition, std::clamp<int>(m_record.condition, 1, 6) - 1);
     m_tagControl.FillAllTagCombos();
     ApplyInput2Rule();
-    m_loadedTagIds = {m_record.input1TagId, m_record.input2TagId};
-    m_bLoading = false;
 }
 
 void CLadUserDefFaultEntryDlg::ApplyInput2Rule()
@@ -236,8 +175,7 @@ void CLadUserDefFaultEntryDlg::OnOK()
         }
         m_record.input2Constant = value;
         // A constant Input 2 refers to no tag any more.
-        FaultsReleaseUse(m_pTags, m_record.input2TagId);
-        m_record.input2TagId = 0;
+        DropTag(m_record.input2TagId);
     }
     m_record.condition = static_cast<uint8_t>(std::max(0, GetDlgItemSel(kIdCondition)) + 1);
     const int count = static_cast<int>(element->UsedFaults());
@@ -247,20 +185,11 @@ void CLadUserDefFaultEntryDlg::OnOK()
     element->m_faults[static_cast<size_t>(slot)] = m_record;
     if (slot >= count)
         element->m_nFaultCount = static_cast<uint8_t>(slot + 1);
-    // The stored fault keeps the uses of its tags.
-    m_loadedTagIds = {m_record.input1TagId, m_record.input2TagId};
-    m_page.RefreshRows(slot);
-    m_page.UpdateButtons();
-    LoadFault(m_nIndex);
-}
-
-void CLadUserDefFaultEntryDlg::OnCancel()
-{
-    m_tagControl.SetNotificationsEnabled(0);
-    m_page.OnEntryClosed();
-    UndoPicks();
-    EndDialog(plat::IDCANCEL);
-    Destroy();
+    KeepPicks();
+    m_page.RefreshRows();
+    m_page.Table().EnsureVisible(slot);
+    m_page.Table().UpdateButtons();
+    Load(m_nIndex);
 }
 
 // ---- the page -------------------------------------------------------------------------------
@@ -281,41 +210,19 @@ CLadUserDefFaultsPage::CLadUserDefFaultsPage(wxWindow* book) : CLadInstructionPa
     auto* stop = new wxCheckBox(this, kIdStopProgram, "Stop Program Flag");
     stop->Hide();
     PageSizer().Add(stop);
-    auto* list = new wxListCtrl(this, kIdFaultList, wxDefaultPosition, wxSize(440, 170),
-                                wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
-    PageSizer().Add(list, 0, wxALL, 6);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kIdAdd, "Add Fault"), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, kIdEdit, "Edit Fault"), 0, wxALL, 4);
-    buttons->Add(new wxButton(this, kIdDelete, "Delete Fault(s)"), 0, wxALL, 4);
-    PageSizer().Add(buttons, 0, wxALL, 4);
-
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAdd(); }, kIdAdd);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEdit(); }, kIdEdit);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnDelete(); }, kIdDelete);
-    list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
-        OnListClick(static_cast<int>(event.GetIndex()));
-        UpdateButtons();
-    });
-    list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
-    list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnEdit(); });
-    list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
-        if (event.GetKeyCode() == WXK_DELETE && !SelectedRows().empty())
-            OnDelete();
-    });
-    list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+    CLadEntryTable::Actions actions;
+    actions.open = [this](int row, bool) { OpenEntry(row); };
+    actions.remove = [this] { OnDelete(); };
+    actions.click = [this](int row) {
         if (m_pEntry != nullptr)
-            return;
-        wxMenu menu;
-        menu.Append(kFaultsMenuAddEdit, "Add/Edit");
-        menu.Append(kFaultsMenuDelete, "Delete");
-        menu.Enable(kFaultsMenuDelete, !SelectedRows().empty());
-        const int chosen = GetPopupMenuSelectionFromUser(menu);
-        if (chosen == kFaultsMenuAddEdit)
-            OnEdit();
-        else if (chosen == kFaultsMenuDelete)
-            OnDelete();
-    });
+            m_pEntry->Load(row);
+    };
+    actions.entryOpen = [this] { return m_pEntry != nullptr; };
+    actions.count = [this] { return Element() != nullptr ? Element()->UsedFaults() : 0; };
+    m_pTable = std::make_unique<CLadEntryTable>(this, PageSizer(), kIdFaultList,
+                                                std::array<int, 3>{kIdAdd, kIdEdit, kIdDelete},
+                                                std::array<const char*, 3>{"Add Fault", "Edit Fault", "Delete Fault(s)"},
+                                                440, kMaxUserFaults, std::move(actions));
 }
 
 CLadUserDefFaultsPage::~CLadUserDefFaultsPage()
@@ -339,129 +246,65 @@ void CLadUserDefFaultsPage::InitPage()
     m_pTagControl->BindCombo(1, &element->m_nFaultFoundTagId, 114, GetDlgItem(kIdFaultFound), "Fault Found");
     m_pTagControl->BindCombo(2, &element->m_nResetTagId, 114, GetDlgItem(kIdReset), "Reset");
     CheckDlgButton(kIdStopProgram, element->m_bStopProgram != 0 ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
-    if (auto* list = FindCtrl<wxListCtrl>(kIdFaultList)) {
-        list->AppendColumn("Faults", wxLIST_FORMAT_LEFT, 50);
-        list->AppendColumn("Input 1", wxLIST_FORMAT_LEFT, 70);
-        list->AppendColumn("Condition", wxLIST_FORMAT_LEFT, 50);
-        list->AppendColumn("Input 2 Type", wxLIST_FORMAT_LEFT, 70);
-        list->AppendColumn("Input 2", wxLIST_FORMAT_LEFT, 80);
-    }
+    m_pTable->AddColumns({{"Faults", 50}, {"Input 1", 70}, {"Condition", 50}, {"Input 2 Type", 70}, {"Input 2", 80}});
     RefreshRows();
-    UpdateButtons();
+    m_pTable->UpdateButtons();
 }
 
-void CLadUserDefFaultsPage::RefreshRows(int row)
+void CLadUserDefFaultsPage::RefreshRows()
 {
     CLadDrawUserDefFaults* element = Element();
-    auto* list = FindCtrl<wxListCtrl>(kIdFaultList);
-    if (element == nullptr || list == nullptr)
+    if (element == nullptr)
         return;
-    const int count = static_cast<int>(element->UsedFaults());
-    while (list->GetItemCount() > count)
-        list->DeleteItem(list->GetItemCount() - 1);
-    while (list->GetItemCount() < count)
-        list->InsertItem(list->GetItemCount(), wxString());
-    for (int i = 0; i < count; ++i) {
-        if (row >= 0 && i != row)
-            continue;
-        CUserFaultEntry fault = element->m_faults[static_cast<size_t>(i)];
+    const CTagDialogUtilities* tags = GetTagUtil();
+    m_pTable->SetRows(static_cast<int>(element->UsedFaults()), [&](int row) {
+        CUserFaultEntry fault = element->m_faults[static_cast<size_t>(row)];
         const bool tag = fault.input2Source == 1;
-        list->SetItem(i, 0, plat::ui::ToWx(FormatString("Fault %d", i + 1)));
-        list->SetItem(i, 1, plat::ui::ToWx(FaultsTagName(GetTagUtil(), fault.input1TagId)));
-        list->SetItem(i, 2, UserFaultConditionText(fault.condition));
-        list->SetItem(i, 3, tag ? "TAG" : "CONST");
-        list->SetItem(i, 4, plat::ui::ToWx(tag ? FaultsTagName(GetTagUtil(), fault.input2TagId)
-                                                : FormatLadderConstant(fault.input2Constant, fault.dataType,
-                                                                       fault.displayFormat)));
-    }
-    for (int column = 0; column < 5; ++column)
-        list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
-    if (row >= 0)
-        list->EnsureVisible(row);
-}
-
-std::vector<int> CLadUserDefFaultsPage::SelectedRows() const
-{
-    std::vector<int> rows;
-    if (auto* list = FindCtrl<wxListCtrl>(kIdFaultList))
-        for (long item = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item >= 0;
-             item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-            rows.push_back(static_cast<int>(item));
-    return rows;
-}
-
-void CLadUserDefFaultsPage::SelectRow(int row)
-{
-    auto* list = FindCtrl<wxListCtrl>(kIdFaultList);
-    if (list == nullptr)
-        return;
-    for (int i = 0; i < list->GetItemCount(); ++i)
-        list->SetItemState(i, i == row ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
-}
-
-void CLadUserDefFaultsPage::UpdateButtons()
-{
-    const CLadDrawUserDefFaults* element = Element();
-    const size_t selected = SelectedRows().size();
-    EnableDlgItem(kIdAdd, element != nullptr && element->UsedFaults() < kMaxUserFaults);
-    EnableDlgItem(kIdEdit, selected == 1);
-    EnableDlgItem(kIdDelete, selected >= 1);
+        return std::vector<std::string>{
+            FormatString("Fault %d", row + 1), EntryTagName(tags, fault.input1TagId),
+            UserFaultConditionText(fault.condition), tag ? "TAG" : "CONST",
+            tag ? EntryTagName(tags, fault.input2TagId)
+                : FormatLadderConstant(fault.input2Constant, fault.dataType, fault.displayFormat)};
+    });
 }
 
 void CLadUserDefFaultsPage::OpenEntry(int index)
 {
-    if (m_pEntry == nullptr) {
-        m_pEntry = new CLadUserDefFaultEntryDlg(*this, GetTagUtil());
-        m_pEntry->m_nIndex = index;
-        m_pEntry->OnInitDialog();
-        if (IsShownOnScreen())
-            m_pEntry->Show();
+    if (m_pEntry != nullptr) {
+        m_pEntry->Load(index);
         return;
     }
-    m_pEntry->LoadFault(index);
-}
-
-void CLadUserDefFaultsPage::OnEdit()
-{
-    const std::vector<int> rows = SelectedRows();
-    OpenEntry(rows.empty() ? -1 : rows.front());
-}
-
-void CLadUserDefFaultsPage::OnListClick(int row)
-{
-    if (m_pEntry != nullptr)
-        m_pEntry->LoadFault(row);
+    m_pEntry = new CLadUserDefFaultEntryDlg(*this, GetTagUtil());
+    m_pEntry->m_fnClosed = [this] { m_pEntry = nullptr; };
+    m_pEntry->m_fnSelectFirst = [this] { m_pTable->SelectRow(0); };
+    m_pEntry->m_nIndex = index;
+    m_pEntry->OnInitDialog();
+    if (IsShownOnScreen())
+        m_pEntry->Show();
 }
 
 void CLadUserDefFaultsPage::OnDelete()
 {
     CLadDrawUserDefFaults* element = Element();
-    std::vector<int> rows = SelectedRows();
+    const std::vector<int> rows = m_pTable->SelectedRows();
     if (element == nullptr || rows.empty())
         return;
     if (theApp().AppMessageBox("Do you want to delete selected Fault(s)?", plat::MB_YESNO | plat::MB_ICONQUESTION) !=
         plat::IDYES)
         return;
     if (m_pEntry != nullptr)
-        m_pEntry->ReleaseFault();
-    std::vector<CUserFaultEntry> kept;
-    for (int i = 0; i < static_cast<int>(element->UsedFaults()); ++i) {
-        const CUserFaultEntry& fault = element->m_faults[static_cast<size_t>(i)];
-        if (std::find(rows.begin(), rows.end(), i) == rows.end()) {
-            kept.push_back(fault);
-            continue;
-        }
-        FaultsReleaseUse(GetTagUtil(), fault.input1TagId);
-        FaultsReleaseUse(GetTagUtil(), fault.input2TagId);
-    }
-    element->m_faults.fill(CUserFaultEntry{});
-    std::copy(kept.begin(), kept.end(), element->m_faults.begin());
-    element->m_nFaultCount = static_cast<uint8_t>(kept.size());
-    SelectRow(-1);
+        m_pEntry->Release();
+    CTagDialogUtilities* tags = GetTagUtil();
+    element->m_nFaultCount = static_cast<uint8_t>(
+        RemoveEntryRows(element->m_faults, element->UsedFaults(), rows, [tags](const CUserFaultEntry& fault) {
+            ReleaseEntryTagUse(tags, fault.input1TagId);
+            ReleaseEntryTagUse(tags, fault.input2TagId);
+        }));
+    m_pTable->SelectRow(-1);
     RefreshRows();
     if (m_pEntry != nullptr)
-        m_pEntry->LoadFault(-1);
-    UpdateButtons();
+        m_pEntry->Load(-1);
+    m_pTable->UpdateButtons();
 }
 
 bool CLadUserDefFaultsPage::OnApply()

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ladder/elements/UserFaults.h"
+#include "ladder/pages/EntryTable.h"
 #include "ladder/pages/LadInstructionPage.h"
-#include "platform/ui/IdDialog.h"
 
 class CLadUserDefFaultsPage;
 
-class CLadUserDefFaultEntryDlg : public plat::ui::IdDialog {
+class CLadUserDefFaultEntryDlg : public CLadEntryDlg {
 public:
     static constexpr int kDialogId = 858;
     static constexpr int kIdInput1 = 2520;
@@ -31,28 +31,18 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
 
-    /// Loads the fault at the index, or a new fault for -1.
-    void LoadFault(int index);
     void ApplyInput2Rule();
     void FollowInput1();
-    /// Undoes the picks and lets go of the loaded fault, whose slot is about to change.
-    void ReleaseFault();
 
-    int m_nIndex = -1;
     CUserFaultEntry m_record;
     uint8_t m_bInitialized = 0;
 
-private:
-    /// Gives back the uses the tag picks made since the fault was loaded.
-    void UndoPicks();
+protected:
+    void LoadEntry(int index) override;
 
+private:
     CLadUserDefFaultsPage& m_page;
-    CTagDialogUtilities* m_pTags;
-    CTagControl m_tagControl;
-    std::array<uint32_t, 2> m_loadedTagIds{};
-    bool m_bLoading = false;
 };
 
 class CLadUserDefFaultsPage : public CLadInstructionPage {
@@ -76,17 +66,12 @@ public:
     /// Opens the entry dialog (or moves the open one) to the fault, -1 new.
     void OpenEntry(int index);
     void OnAdd() { OpenEntry(-1); }
-    void OnEdit();
+    void OnEdit() { m_pTable->OpenSelected(); }
     /// Asks, then removes the selected faults.
     void OnDelete();
-    void OnListClick(int row);
-    void UpdateButtons();
-    /// Refills one row, or every row for -1.
-    void RefreshRows(int row = -1);
-    [[nodiscard]] std::vector<int> SelectedRows() const;
-    void SelectRow(int row);
-    /// The dialog tells the page that it is gone.
-    void OnEntryClosed() { m_pEntry = nullptr; }
+    void RefreshRows();
+    void SelectRow(int row) { m_pTable->SelectRow(row); }
+    [[nodiscard]] CLadEntryTable& Table() { return *m_pTable; }
     [[nodiscard]] CLadUserDefFaultEntryDlg* Entry() const { return m_pEntry; }
 
 protected:
@@ -94,6 +79,7 @@ protected:
 
 private:
     CTagControl* m_pTagControl = nullptr;
+    std::unique_ptr<CLadEntryTable> m_pTable;
     CLadUserDefFaultEntryDlg* m_pEntry = nullptr;  // a window of its own; frees itself
 };
 

@@ -112,14 +112,14 @@ std::vector<uint8_t> OnlineTest::FileBytes(const std::string& basePath, int32_t 
 
 void OnlineTest::AddProjectTags()
 {
-    // As the driver parses "S1" and "R10": the point or register number, no bit.
+    // As the driver parses "S2" and "R11": the word counts from 0, no bit.
     if (m_startOnInput)
-        SetAddress(*AddTag(1, "M1.START", "I1", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_I, 1);
+        SetAddress(*AddTag(1, "M1.START", "I2", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_I, 1);
     else
-        SetAddress(*AddTag(1, "START", "S1", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 1);
-    SetAddress(*AddTag(2, "RUNNING", "S2", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 2);
-    SetAddress(*AddTag(3, "DELAY", "R10", TAG_IO_PLC1, UNSIGNED_INT_16), PLC_MEMORY_R, 10);
-    SetAddress(*AddTag(4, "DONE", "S3", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 3);
+        SetAddress(*AddTag(1, "START", "S2", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 1);
+    SetAddress(*AddTag(2, "RUNNING", "S3", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 2);
+    SetAddress(*AddTag(3, "DELAY", "R11", TAG_IO_PLC1, UNSIGNED_INT_16), PLC_MEMORY_R, 10);
+    SetAddress(*AddTag(4, "DONE", "S4", TAG_IO_PLC1, DISCRETE), PLC_MEMORY_S, 3);
 }
 
 std::unique_ptr<CLadderScreen> OnlineTest::MainLogic() const

@@ -23,7 +23,7 @@ protected:
     /// folder/name with the project extension.
     [[nodiscard]] std::string BasePath(const std::string& name) const { return (m_folder / (name + ".lmc")).string(); }
     [[nodiscard]] static std::vector<uint8_t> FileBytes(const std::string& basePath, int32_t kind);
-    /// Tags: S1 "START" (1), S2 "RUNNING" (2), R10 "DELAY" (3), S3 "DONE" (4).
+    /// Tags: S2 "START" (1), S3 "RUNNING" (2), R11 "DELAY" (3), S4 "DONE" (4) (words 1, 2, 10, 3).
     void AddProjectTags();
     /// Rung 1: START → RUNNING; rung 2: START → timer DELAY (preset m_timerPreset, 100 ms) → DONE.
     [[nodiscard]] std::unique_ptr<CLadderScreen> MainLogic() const;
@@ -35,7 +35,7 @@ protected:
     void DownloadAndStart();
     /// The main logic in a ladder document, the only one the transfers see open; null when it cannot be read.
     [[nodiscard]] std::unique_ptr<CLadderDoc> OpenMainLogic();
-    /// S1 to S3 as bits 0 to 2, as the PLC holds them now.
+    /// S2 to S4 as bits 0 to 2, as the PLC holds them now.
     [[nodiscard]] uint16_t ReadSWord(CCommInterface& comm) const;
 
     std::filesystem::path m_folder;
@@ -45,6 +45,6 @@ protected:
     std::unique_ptr<sim::SimulatorHost> m_host;
     /// The timer's preset in tenths of a second.
     uint8_t m_timerPreset = 5;
-    /// START on the input point I1 (a module's point, "M1.START") instead of S1.
+    /// START on the input point I2 (a module's point, "M1.START") instead of S2.
     bool m_startOnInput = false;
 };

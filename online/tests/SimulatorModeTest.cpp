@@ -11,6 +11,8 @@
 #include "ladder/editor/LadderDoc.h"
 #include "online/OnlineMgr.h"
 #include "online/ProjectTransfer.h"
+#include "plcconfig/DeviceNetwork.h"
+#include "tags/PlcMemoryType.h"
 
 namespace {
 
@@ -83,3 +85,26 @@ TEST_F(SimulatorModeTest, SimulateTransfersTheOpenProjectEveryTime)
 }
 
 }  // namespace
+
+TEST_F(SimulatorModeTest, AFieldbusProjectDownloadsToTheSimulatorWithoutItsMap)
+{
+    // The simulator has no fieldbus card: it answers the map entries "unknown command".
+    CLadDeviceNetwork ethernet;
+    ethernet.m_nNetworkType = DEVICE_NETWORK_ETHERNET;
+    CLadDeviceNetwork fieldbus;
+    fieldbus.m_nNetworkType = DEVICE_NETWORK_DEVICENET;
+    fieldbus.m_nInputWords = 2;
+    auto entry = std::make_unique<CLadNetworkMapData>();
+    entry->m_nMemoryType = PLC_MEMORY_R;
+    entry->m_nStartAddress = 7;
+    entry->m_nCount = 2;
+    entry->ComputeEnd();
+    fieldbus.m_mapEntries.push_back(std::move(entry));
+    ASSERT_TRUE(SaveDeviceNetworks(g_strProjectPath, ethernet, fieldbus));
+
+    auto comm = Connect();
+    bool cleared = false;
+    EXPECT_TRUE(comm->DownloadProject(nullptr, cleared, false));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_EQ(NetworkCount(), 2);
+}

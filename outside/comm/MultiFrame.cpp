@@ -51,11 +51,17 @@ constexpr std::array kLayouts{
     MultiFrameLayout{42, Write, {DeviceType, None, None}, true, true, 0, 0, false},
     MultiFrameLayout{43, Read, {DeviceType, None, None}, true, false, 2, 2, false},
     MultiFrameLayout{44, Write, {DeviceType, TotalEntries, None}, true, true, 0, 0, false},
+    MultiFrameLayout{45, Read, {DeviceType, None, None}, true, false, 2, 2, false},
     MultiFrameLayout{48, Read, {None, None, None}, false, false, 1, 1, false},
     MultiFrameLayout{54, Write, {None, None, None}, false, true, 0, 0, false},
     MultiFrameLayout{55, Read, {None, None, None}, false, false, 1, 1, false},
     MultiFrameLayout{57, Read, {None, None, None}, true, false, 0, 0, true},
     MultiFrameLayout{58, Read, {None, None, None}, true, false, 0, 0, true},
+};
+
+// The writes that share their code with a PLC read (48: a panel screen, with its number).
+constexpr std::array kPanelWriteLayouts{
+    MultiFrameLayout{48, Write, {ScreenId, None, None}, true, false, 0, 0, false},
 };
 
 void PutField(std::vector<uint8_t>& out, HeaderField field, const RequestFields& fields)
@@ -71,6 +77,7 @@ void PutField(std::vector<uint8_t>& out, HeaderField field, const RequestFields&
     case AddressType: out.push_back(fields.addressType); return;
     case DeviceType: out.push_back(fields.deviceType); return;
     case TotalEntries: out.push_back(fields.totalEntries); return;
+    case ScreenId: put16(fields.screenId); return;
     }
 }
 
@@ -82,8 +89,12 @@ MultiFrameLayout LayoutForCommand(uint8_t code, size_t requestLength)
     for (const auto& layout : kLayouts) {
         if (layout.code != code)
             continue;
-        if (layout.direction == Read && !layout.takesRequest && requestLength > 0)
+        if (layout.direction == Read && !layout.takesRequest && requestLength > 0) {
+            for (const auto& write : kPanelWriteLayouts)
+                if (write.code == code)
+                    return write;
             return raw;
+        }
         return layout;
     }
     return raw;

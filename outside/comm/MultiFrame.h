@@ -28,7 +28,7 @@ struct RequestFields {
     uint8_t plcNumber = 0;
 };
 
-enum class HeaderField : uint8_t { None, Network, Rung, AddressType, DeviceType, TotalEntries };
+enum class HeaderField : uint8_t { None, Network, Rung, AddressType, DeviceType, TotalEntries, ScreenId };
 
 enum class TransferDirection : uint8_t { Write, Read };
 

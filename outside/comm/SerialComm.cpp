@@ -8,6 +8,7 @@
 #include "platform/base/Paths.h"
 
 #include <algorithm>
+#include <array>
 #include <arpa/inet.h>
 #include <chrono>
 #include <mutex>
@@ -566,4 +567,47 @@ std::string CSerialComm::GetIPAddressFromDomain(const std::string& name, std::st
         return "No IPv4 address found for \"" + name + "\".";
     address = addresses.front();
     return {};
+}
+
+// ---------------------------------------------------------------- file uploads
+
+int CSerialComm::UploadFile(const std::string& path, CTextProgressCtrl* progress, uint8_t kind,
+                            const std::string& text, uint32_t word)
+{
+    std::vector<uint8_t> file;
+    if (!plat::ReadWholeFile(path, file)) {
+        m_strErrorDetail = "The file " + path + " cannot be read.";
+        return kFileUnreadable;
+    }
+    // Header: kind, PLC number, the caller's word, the text with its length, the file length; then the file.
+    const auto put32 = [](std::vector<uint8_t>& out, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    const size_t textLength = std::min<size_t>(text.size(), 255);
+    std::vector<uint8_t> request = {kind, kind == kUploadDriver ? m_fields.plcNumber : uint8_t{0}};
+    put32(request, word);
+    request.push_back(static_cast<uint8_t>(textLength));
+    request.insert(request.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(textLength));
+    put32(request, static_cast<uint32_t>(file.size()));
+    request.insert(request.end(), file.begin(), file.end());
+
+    CTextProgressCtrl* const previous = m_pProgressCtrl;
+    m_pProgressCtrl = progress;
+    std::array<uint8_t, 16> reply{};
+    uint32_t replyLength = 0;
+    const int result = ProccessMsgCode_NoThread(kUploadExecCode, true, request, reply, replyLength);
+    m_pProgressCtrl = previous;
+    return result;
+}
+
+int CSerialComm::UploadDriverExecToPanel(const std::string& path, CTextProgressCtrl* progress, bool driver,
+                                         const std::string& text, uint32_t word)
+{
+    return UploadFile(path, progress, driver ? kUploadDriver : kUploadFirmware, text, word);
+}
+
+int CSerialComm::UploadAnalogExecToPanel(const std::string& path, CTextProgressCtrl* progress)
+{
+    return UploadFile(path, progress, kUploadAnalog, {}, 0);
 }

@@ -124,6 +124,23 @@ public:
 
     [[nodiscard]] uint16_t CalculateChecksum(int type, std::span<const uint8_t> bytes, uint16_t seed = 0) const;
 
+    // ---- files sent whole to a panel (code kUploadExecCode, multi-frame)
+    /// A firmware image (driver false) or the PLC driver of the port set with
+    /// SetPlcNum (driver true); text and word go into the upload header. 0 or
+    /// a result code; a file that cannot be read gives kFileUnreadable.
+    [[nodiscard]] int UploadDriverExecToPanel(const std::string& path, CTextProgressCtrl* progress, bool driver,
+                                              const std::string& text, uint32_t word);
+    /// The firmware of the panel's analog card.
+    [[nodiscard]] int UploadAnalogExecToPanel(const std::string& path, CTextProgressCtrl* progress);
+    /// The bit of the image-list request kind that asks for the images' titles.
+    [[nodiscard]] uint8_t GetImageTitleBit() const { return kImageTitleBit; }
+    static constexpr uint8_t kImageTitleBit = 2;
+    static constexpr uint8_t kUploadExecCode = 109;
+    /// Kinds of upload in the upload header.
+    enum UploadKind : uint8_t { kUploadFirmware = 0, kUploadDriver = 1, kUploadAnalog = 2 };
+    /// Result of a file the library could not read.
+    static constexpr int kFileUnreadable = 32;
+
     /// Resolves a host name: the first IPv4 address and all of them. Returns
     /// an error text, empty on success.
     [[nodiscard]] std::string GetIPAddressFromDomain(const std::string& name, std::string& address,
@@ -153,6 +170,8 @@ private:
     int ExchangeWrite(uint8_t code, std::span<const uint8_t> request, std::vector<uint8_t>& data);
     int ExchangeRead(uint8_t code, std::span<const uint8_t> request, std::vector<uint8_t>& data, size_t capacity);
     int Record(uint8_t code, bool multiFrame, std::span<const uint8_t> request);
+    int UploadFile(const std::string& path, CTextProgressCtrl* progress, uint8_t kind, const std::string& text,
+                   uint32_t word);
     int DialModem();
     int ModemCommand(const std::string& command, const std::vector<std::string>& answers, int timeoutMs,
                      std::string& answer);

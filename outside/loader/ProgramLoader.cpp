@@ -251,6 +251,24 @@ bool CPanel::IsPLCDeviceSupportsMessages(uint8_t deviceCode) const
     return deviceCode == 'j' || deviceCode == 'a' || deviceCode == 'g' || deviceCode == 'h';
 }
 
+int CPanel::CompareRevisions(uint8_t letterA, uint8_t numberA, uint8_t letterB, uint8_t numberB) const
+{
+    if (letterA != letterB)
+        return letterA < letterB ? -1 : 1;
+    if (numberA != numberB)
+        return numberA < numberB ? -1 : 1;
+    return 0;
+}
+
+uint32_t CPanel::GetPanelIDfromDisplayandDeviceType(uint8_t displayCode, uint8_t /*deviceType*/,
+                                                    uint8_t /*thirdCode*/) const
+{
+    // The product's panels differ by display alone.
+    return IsValidPanelID(displayCode) ? displayCode : 0;
+}
+
+bool CPanel::IsValidPanelID(uint32_t panelId) const { return panelId >= 1 && panelId <= GetPanelCount(); }
+
 bool CPanel::IsFirmwareTypeCompatiableWithPLC(uint8_t firmwareType, uint8_t deviceCode) const
 {
     return firmwareType != 0 && firmwareType == deviceCode;

@@ -125,6 +125,14 @@ public:
     /// One of the five PLC devices above.
     [[nodiscard]] bool IsValidPLCDevice(uint8_t deviceCode) const;
     [[nodiscard]] bool IsPLCDeviceSupportsMessages(uint8_t deviceCode) const;
+    /// Revisions compared letter first (as bytes), then number: below 0 when
+    /// the first is older, 0 when equal, above 0 when newer.
+    [[nodiscard]] int CompareRevisions(uint8_t letterA, uint8_t numberA, uint8_t letterB, uint8_t numberB) const;
+    /// The panel id a panel reports by its display code (panel type + 1);
+    /// 0 for a display code of no panel of the product.
+    [[nodiscard]] uint32_t GetPanelIDfromDisplayandDeviceType(uint8_t displayCode, uint8_t deviceType,
+                                                              uint8_t thirdCode) const;
+    [[nodiscard]] bool IsValidPanelID(uint32_t panelId) const;
     /// A firmware file suits a device when its type byte names that device.
     [[nodiscard]] bool IsFirmwareTypeCompatiableWithPLC(uint8_t firmwareType, uint8_t deviceCode) const;
 

@@ -148,10 +148,15 @@ std::u16string LeBytesToUtf16(std::span<const uint8_t> bytes)
     return out;
 }
 
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string Cp1252ToUtf8(std::string_view cp1252)
 {
     // Plain ASCII, as most names and addresses are, is UTF-8 already.
-    if (std::all_of(cp1252.begin(), cp1252.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (IsAscii(cp1252))
         return std::string(cp1252);
     std::string out;
     out.reserve(cp1252.size());
@@ -164,6 +169,11 @@ std::string Cp1252ToUtf8(std::string_view cp1252)
 
 std::string Utf8ToCp1252(std::string_view utf8, bool* lossless)
 {
+    if (IsAscii(utf8)) {
+        if (lossless)
+            *lossless = true;
+        return std::string(utf8);
+    }
     std::string out;
     out.reserve(utf8.size());
     bool complete = true;

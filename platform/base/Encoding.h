@@ -19,6 +19,8 @@ namespace plat {
 [[nodiscard]] std::vector<uint8_t> Utf16ToLeBytes(std::u16string_view utf16);
 [[nodiscard]] std::u16string LeBytesToUtf16(std::span<const uint8_t> bytes);
 
+/// Whether every byte is below 0x80: such a text is the same in UTF-8 and Windows-1252.
+[[nodiscard]] bool IsAscii(std::string_view text);
 /// Windows-1252 bytes to UTF-8 (the five unassigned bytes map to their C1 code points).
 [[nodiscard]] std::string Cp1252ToUtf8(std::string_view cp1252);
 /// UTF-8 to Windows-1252; a character the code page lacks becomes '?'.

@@ -318,12 +318,45 @@ uint64_t File::Length() const
 
 // ---- MemoryFile -------------------------------------------------------------
 
+MemoryFile::MemoryFile(MemoryFile&& other) noexcept : ByteStream(other)
+{
+    const size_t position = other.Position();
+    m_bytes = std::move(other.m_bytes);
+    SetPosition(position);
+    other.m_bytes.clear();
+    other.SetPosition(0);
+}
+
+MemoryFile& MemoryFile::operator=(const MemoryFile& other)
+{
+    if (this != &other) {
+        ByteStream::operator=(other);
+        m_bytes = other.m_bytes;
+        SetPosition(other.Position());
+    }
+    return *this;
+}
+
+MemoryFile& MemoryFile::operator=(MemoryFile&& other) noexcept
+{
+    if (this != &other) {
+        ByteStream::operator=(other);
+        const size_t position = other.Position();
+        m_bytes = std::move(other.m_bytes);
+        SetPosition(position);
+        other.m_bytes.clear();
+        other.SetPosition(0);
+    }
+    return *this;
+}
+
 bool MemoryFile::Read(std::span<uint8_t> data)
 {
-    const size_t present = std::min(data.size(), m_bytes.size() - m_position);
-    std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), present, data.begin());
-    const size_t start = m_position;
-    m_position += present;
+    const size_t start = Position();
+    const size_t present = std::min(data.size(), m_bytes.size() - start);
+    if (present != 0)
+        std::memcpy(data.data(), m_bytes.data() + start, present);
+    SetPosition(start + present);
     if (present < data.size()) {
         SetError(FileError::ShortRead, "Short read in memory: " + std::to_string(data.size()) +
                                            " bytes wanted at offset " + std::to_string(start) + ", only " +
@@ -335,10 +368,15 @@ bool MemoryFile::Read(std::span<uint8_t> data)
 
 bool MemoryFile::Write(std::span<const uint8_t> data)
 {
-    if (m_position + data.size() > m_bytes.size())
-        m_bytes.resize(m_position + data.size());
-    std::copy(data.begin(), data.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position));
-    m_position += data.size();
+    const size_t position = Position();
+    if (position == m_bytes.size()) {
+        m_bytes.insert(m_bytes.end(), data.begin(), data.end());  // appending fills nothing twice
+    } else {
+        if (position + data.size() > m_bytes.size())
+            m_bytes.resize(position + data.size());
+        std::copy(data.begin(), data.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+    SetPosition(position + data.size());
     return true;
 }
 
@@ -349,26 +387,43 @@ bool MemoryFile::Seek(uint64_t position)
                                            ": only " + std::to_string(m_bytes.size()) + " bytes");
         return false;
     }
-    m_position = static_cast<size_t>(position);
+    SetPosition(static_cast<size_t>(position));
     return true;
 }
 
 void MemoryFile::SetLength(uint64_t length)
 {
+    const size_t position = Position();
     m_bytes.resize(static_cast<size_t>(length));
-    m_position = std::min(m_position, m_bytes.size());
+    SetPosition(std::min(position, m_bytes.size()));
+}
+
+void MemoryFile::Reserve(size_t length)
+{
+    const size_t position = Position();
+    m_bytes.reserve(length);
+    SetPosition(position);
+}
+
+std::vector<uint8_t> MemoryFile::TakeBytes()
+{
+    std::vector<uint8_t> bytes = std::move(m_bytes);
+    m_bytes.clear();
+    SetPosition(0);
+    return bytes;
 }
 
 bool ReadZeroEndedBytes(ByteStream& file, std::string& text)
 {
     // A file read whole is searched in place, not read a byte at a time.
-    if (auto* memory = dynamic_cast<MemoryFile*>(&file); memory != nullptr && memory->Tell() <= memory->Length()) {
-        const std::vector<uint8_t>& all = memory->Bytes();
-        const auto begin = all.begin() + static_cast<std::ptrdiff_t>(memory->Tell());
-        const auto nul = std::find(begin, all.end(), uint8_t{0});
-        text.append(begin, nul);
+    if (file.m_pInPlace != nullptr) {
+        const uint8_t* begin = file.m_pInPlace;
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(begin, 0, file.InPlaceCount()));
+        const uint8_t* end = nul != nullptr ? nul : file.m_pInPlaceEnd;
+        text.append(begin, end);
+        file.m_pInPlace = end;
         uint8_t zero = 0;  // at the end of the file this read fails as any other would
-        return memory->Seek(static_cast<uint64_t>(nul - all.begin())) && memory->ReadByte(zero);
+        return file.ReadByte(zero);
     }
     for (;;) {
         uint8_t byte = 0;

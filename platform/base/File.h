@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -50,20 +51,53 @@ public:
     // Convenience forms over the span calls.
     [[nodiscard]] bool Read(void* data, size_t count)
     {
+        if (count <= InPlaceCount()) {
+            if (count != 0)
+                std::memcpy(data, m_pInPlace, count);
+            m_pInPlace += count;
+            return true;
+        }
         return Read(std::span<uint8_t>(static_cast<uint8_t*>(data), count));
     }
     [[nodiscard]] bool Write(const void* data, size_t count)
     {
         return Write(std::span<const uint8_t>(static_cast<const uint8_t*>(data), count));
     }
-    [[nodiscard]] bool ReadByte(uint8_t& value) { return Read(&value, 1); }
+    [[nodiscard]] bool ReadByte(uint8_t& value)
+    {
+        if (m_pInPlace != m_pInPlaceEnd) {
+            value = *m_pInPlace++;
+            return true;
+        }
+        return Read(std::span<uint8_t>(&value, 1));
+    }
     [[nodiscard]] bool WriteByte(uint8_t value) { return Write(&value, 1); }
 
 protected:
+    ByteStream() = default;
+    // A copy's bytes in place are its own stream's to set.
+    ByteStream(const ByteStream& other) : m_lastError(other.m_lastError), m_lastErrorText(other.m_lastErrorText) {}
+    ByteStream& operator=(const ByteStream& other)
+    {
+        m_lastError = other.m_lastError;
+        m_lastErrorText = other.m_lastErrorText;
+        return *this;
+    }
+
     void SetError(FileError error, std::string text);
     void ClearError();
 
+    [[nodiscard]] size_t InPlaceCount() const { return static_cast<size_t>(m_pInPlaceEnd - m_pInPlace); }
+
+    // The bytes from the position on that a stream held in memory lets the
+    // small reads above take without a virtual call; the stream keeps them
+    // current (null for streams that hold none). Reading moves the start.
+    const uint8_t* m_pInPlace = nullptr;
+    const uint8_t* m_pInPlaceEnd = nullptr;
+
 private:
+    friend bool ReadZeroEndedBytes(ByteStream& file, std::string& text);
+
     FileError m_lastError = FileError::None;
     std::string m_lastErrorText;
 };
@@ -115,12 +149,17 @@ private:
 class MemoryFile final : public ByteStream {
 public:
     MemoryFile() = default;
-    explicit MemoryFile(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    explicit MemoryFile(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) { SetPosition(0); }
+    MemoryFile(const MemoryFile& other) : ByteStream(other), m_bytes(other.m_bytes) { SetPosition(other.Position()); }
+    MemoryFile(MemoryFile&& other) noexcept;
+    MemoryFile& operator=(const MemoryFile& other);
+    MemoryFile& operator=(MemoryFile&& other) noexcept;
+    ~MemoryFile() override = default;
 
     [[nodiscard]] bool Read(std::span<uint8_t> data) override;
     [[nodiscard]] bool Write(std::span<const uint8_t> data) override;
     [[nodiscard]] bool Seek(uint64_t position) override;
-    [[nodiscard]] uint64_t Tell() const override { return m_position; }
+    [[nodiscard]] uint64_t Tell() const override { return Position(); }
     [[nodiscard]] uint64_t Length() const override { return m_bytes.size(); }
 
     using ByteStream::Read;
@@ -128,13 +167,22 @@ public:
 
     /// Cuts or zero-extends the buffer; the position stays within it.
     void SetLength(uint64_t length);
+    /// Room for at least this many bytes, so that writing up to them moves nothing.
+    void Reserve(size_t length);
 
     [[nodiscard]] const std::vector<uint8_t>& Bytes() const { return m_bytes; }
-    [[nodiscard]] std::vector<uint8_t> TakeBytes() { m_position = 0; return std::move(m_bytes); }
+    [[nodiscard]] std::vector<uint8_t> TakeBytes();
 
 private:
+    // The position is where the bytes in place start.
+    [[nodiscard]] size_t Position() const { return static_cast<size_t>(m_pInPlace - m_bytes.data()); }
+    void SetPosition(size_t position)
+    {
+        m_pInPlace = m_bytes.data() + position;
+        m_pInPlaceEnd = m_bytes.data() + m_bytes.size();
+    }
+
     std::vector<uint8_t> m_bytes;
-    size_t m_position = 0;
 };
 
 /// Writes a file by atomic replace: the data goes into a temporary file in the

@@ -5,6 +5,7 @@
 #include "tags/DataTypes.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagAutoUtil.h"
+#include "outside/plcdriver/PlcDetailsList.h"
 
 namespace {
 
@@ -453,6 +454,101 @@ TEST_F(MemberTagTest, UsageMapsAndFreeRanges)
     m_access.BuildAddressUsageMaps(base, true);
     m_access.SetMemberCount(2);
     EXPECT_FALSE(m_access.AssignFreeAddress(address, text, UNSIGNED_INT_32, 0, false));
+}
+
+// ---- automatic addresses through the shipped driver -------------------------------------
+
+class NewProjectAddressTest : public TagDriverTest {
+protected:
+    void TearDown() override
+    {
+        AutoAddressStart() = CAutoAddressStart{};
+        TagDriverTest::TearDown();
+    }
+    /// A new name typed into a page's tag combo whose operand takes one data
+    /// type: the proposed address is checked by the driver and taken.
+    CTagList* Type(const std::string& name, int operandKind)
+    {
+        uint32_t id = 0;
+        EXPECT_EQ(m_access.ResolveTagFromCombo(name, &id, operandKind, false, 0), 3) << name;
+        return m_access.FindTagByName(name, true);
+    }
+    static std::vector<uint8_t> Bytes(const CTagList& tag)
+    {
+        return tag.HasAddressBytes() ? std::vector<uint8_t>(tag.GetAddressBytes(), tag.GetAddressBytes() + 4)
+                                     : std::vector<uint8_t>{};
+    }
+    /// What the driver reads the tag's own address text as.
+    std::vector<uint8_t> DriverBytesOfText(const CTagList& tag)
+    {
+        std::string text = tag.m_strAddress;
+        uint8_t bytes[4] = {};
+        uint8_t access = 0;
+        if (m_access.ValidatePlcAddress(text, tag.m_nDataType, bytes, access, 0, 2, 1, false) != PLC_ADDRESS_VALID)
+            return {};
+        return {bytes, bytes + 4};
+    }
+
+    CTagDialogUtilities m_access;
+};
+
+TEST_F(NewProjectAddressTest, FirstTagsOfEachKindGetDistinctAddressesTheDriverAgreesWith)
+{
+    LoadOne();
+    constexpr int kDiscrete = 1, kU16 = 96, kU32 = 98, kFloat = 112;
+    struct Case { const char* name; int kind; const char* address; std::vector<uint8_t> bytes; };
+    const Case cases[] = {
+        {"RUN", kDiscrete, "S1", {PLC_MEMORY_S, 0, 0, 255}},   {"STOP", kDiscrete, "S2", {PLC_MEMORY_S, 0, 1, 255}},
+        {"MOTOR", kDiscrete, "S3", {PLC_MEMORY_S, 0, 2, 255}}, {"SPEED", kU16, "R1", {PLC_MEMORY_R, 0, 0, 255}},
+        {"TOTAL", kU32, "R2", {PLC_MEMORY_R, 0, 1, 255}},      {"LEVEL", kFloat, "R4", {PLC_MEMORY_R, 0, 3, 255}},
+        {"COUNT", kU16, "R6", {PLC_MEMORY_R, 0, 5, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CTagList* tag = Type(c.name, c.kind);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->m_nIoType, TAG_IO_PLC1);
+        EXPECT_EQ(tag->m_strAddress, c.address);
+        EXPECT_EQ(Bytes(*tag), c.bytes);
+    }
+
+    // A timer's block: the accumulator is the timer's own word, as the PLC
+    // keeps it; its text names that word as the timer's does.
+    CTagList* timer = Type("T1", kU16);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->m_strAddress, "R7");
+    std::vector<CTagSlot> members;
+    bool created = false;
+    EXPECT_EQ(m_access.CreateMemberTags(timer, TAG_MEMBER_TIMER_COUNTER, 0, members, created, true), "");
+    ASSERT_TRUE(created);
+    const std::pair<const char*, const char*> layout[] = {
+        {"T1.ACC", "R7"}, {"T1.RST", "R8/13"}, {"T1.EN", "R8/14"}, {"T1.DN", "R8/15"}, {"T1.PRE", "R9"}};
+    for (const auto& [name, address] : layout) {
+        SCOPED_TRACE(name);
+        const CTagList* member = m_access.FindTagByName(name, true);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->m_strAddress, address);
+        EXPECT_EQ(DriverBytesOfText(*member), Bytes(*member)) << "the text and the word agree";
+    }
+    EXPECT_EQ(Bytes(*m_access.FindTagByName("T1.ACC", true)), Bytes(*timer));
+    EXPECT_NE(Bytes(*m_access.FindTagByName("T1.PRE", true)), Bytes(*timer));
+
+    // Tags made after the timer stay clear of its block and of every tag before.
+    const CTagList* after = Type("AFTER", kU16);
+    const CTagList* lamp = Type("LAMP", kDiscrete);
+    ASSERT_NE(after, nullptr);
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(after->m_strAddress, "R10");
+    EXPECT_EQ(lamp->m_strAddress, "S4");
+    // The driver names every word as the tag code does.
+    for (const CTagList* tag : m_access.LocalTags()) {
+        SCOPED_TRACE(tag->m_strName);
+        const CPlcDetails* driver = m_drivers->GetDriver(1);
+        EXPECT_EQ(m_access.RebuildAddress(tag->GetAddressBytes(), driver->GetModule(), driver->Details(),
+                                          tag->m_nDataType == DISCRETE),
+                  tag->m_strAddress);
+    }
+    EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
 }  // namespace

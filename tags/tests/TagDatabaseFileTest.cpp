@@ -68,11 +68,12 @@ protected:
         for (int i = 10; i >= 0; --i) {
             const uint8_t type = static_cast<uint8_t>(i);
             CTagList* tag = Add(list, 10 + i, FormatString("P%02d", i + 1), type, TAG_IO_PLC1);
+            // I7, then R1 to R10: the parsed words count from 0.
             if (i == 0) {
-                SetAddress(*tag, 0, 7);
+                SetAddress(*tag, 0, 6);
                 tag->m_nAccess = TAG_ACCESS_READ_ONLY;
             } else {
-                SetAddress(*tag, 5, static_cast<uint16_t>(i));
+                SetAddress(*tag, 5, static_cast<uint16_t>(i - 1));
             }
             if (type == SIGNED_INT_32)
                 SetInitial(*tag, 1, {0xFE, 0xFF, 0xFF, 0xFF});
@@ -165,6 +166,7 @@ TEST_F(TagDatabaseFileTest, EveryDataTypeAndMemberTagsMatchTheGoldenFile)
     }
     EXPECT_EQ(read[5]->m_strAddress, "I7");  // rebuilt by the driver
     EXPECT_EQ(read[6]->m_strAddress, "R1");
+    EXPECT_EQ(read[15]->m_strAddress, "R10");
     EXPECT_EQ(read[18]->m_strBaseTagName, "T1.PRE");
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }
@@ -186,6 +188,7 @@ TEST_F(TagDatabaseFileTest, OlderVersionsAreRead)
     EXPECT_EQ(list[1]->m_nUsageClass, 7u);
     EXPECT_EQ(list[1]->m_nUseCount, 3u);
     EXPECT_EQ(list[1]->m_strAddress, "R5");
+    EXPECT_EQ(list[1]->GetWordAddress(), 4);
     EXPECT_EQ(list[1]->m_bHasInitialValue, 0);
 
     WriteBytes(m_path, DataFile("version1.ptd"));
@@ -198,7 +201,8 @@ TEST_F(TagDatabaseFileTest, OlderVersionsAreRead)
     EXPECT_EQ(list[0]->m_bRetentive, 1);
     EXPECT_EQ(list[0]->m_initialValue, (ValueImage{0xFB, 0xFF, 0, 0}));
     EXPECT_EQ(list[1]->m_strName, "V1_BIT");
-    EXPECT_EQ(list[1]->m_strAddress, "R3.4");
+    EXPECT_EQ(list[1]->m_strAddress, "R3/4");
+    EXPECT_EQ(list[1]->GetWordAddress(), 2);
     EXPECT_EQ(list[1]->m_nCharCount, 1);
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }

@@ -476,8 +476,6 @@ TEST_F(TagDetailsDriverTest, BitInRegisterTagsTakeTheFreeBitsOneAfterAnother)
     EXPECT_EQ(m_details.m_controls.strName, "REG.0");
     EXPECT_EQ(m_details.m_controls.nDataType, DISCRETE);
     EXPECT_EQ(m_details.m_controls.strAddress, "R30/0");
-    // The member core writes the bit as "R30/0"; this driver reads "R30.0".
-    m_details.m_controls.strAddress = "R30.0";
     ASSERT_EQ(m_details.ApplyTagDetails(), CTagDetailsEntry::APPLY_ADDED)
         << (m_dialogs->Messages().empty() ? "" : m_dialogs->Messages().back().text);
     const CTagList* bit = m_view.Access().FindTagByName("REG.0", true);

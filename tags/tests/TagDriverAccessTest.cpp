@@ -37,13 +37,18 @@ TEST_F(TagDriverAccessTest, AddressValidation)
     struct Case { const char* text; uint8_t type; int kind, mode; uint8_t access;
                   int status; const char* normalised; std::array<uint8_t, 4> bytes; uint8_t accessAfter; };
     const Case cases[] = {
-        {" r12 ", UNSIGNED_INT_16, 2, 0, 0, PLC_ADDRESS_VALID, "R12", {5, 0, 12, 255}, 0},
-        {"R300.4", DISCRETE, 1, 0, 0, PLC_ADDRESS_VALID, "R300.4", {5, 1, 44, 4}, 0},
-        {"i7", DISCRETE, 4, 0, 0, PLC_ADDRESS_VALID, "I7", {0, 0, 7, 255}, 1},
-        {"R16384", UNSIGNED_INT_32, 2, 0, 0, PLC_ADDRESS_WRONG_DATA_TYPE, "R16384", {5, 0x40, 0, 255}, 0},
+        // Numbers count from 1, the parsed words from 0.
+        {" r12 ", UNSIGNED_INT_16, 2, 0, 0, PLC_ADDRESS_VALID, "R12", {5, 0, 11, 255}, 0},
+        {"R300/4", DISCRETE, 1, 0, 0, PLC_ADDRESS_VALID, "R300/4", {5, 1, 43, 4}, 0},
+        {"R300.4", DISCRETE, 1, 0, 0, PLC_ADDRESS_VALID, "R300/4", {5, 1, 43, 4}, 0},
+        {"i7", DISCRETE, 4, 0, 0, PLC_ADDRESS_VALID, "I7", {0, 0, 6, 255}, 1},
+        {"R1", UNSIGNED_INT_16, 2, 0, 0, PLC_ADDRESS_VALID, "R1", {5, 0, 0, 255}, 0},
+        {"R0", UNSIGNED_INT_16, 2, 0, 0, PLC_ADDRESS_INVALID, "R0", {}, 0},
+        {"R16384", UNSIGNED_INT_16, 2, 0, 0, PLC_ADDRESS_VALID, "R16384", {5, 0x3F, 0xFF, 255}, 0},
+        {"R16384", UNSIGNED_INT_32, 2, 0, 0, PLC_ADDRESS_WRONG_DATA_TYPE, "R16384", {5, 0x3F, 0xFF, 255}, 0},
         {"IR5", UNSIGNED_INT_16, 2, 0, 0, PLC_ADDRESS_WRONG_ACCESS, "IR5", {}, 1},
-        {"IR5", UNSIGNED_INT_16, 2, 1, 1, PLC_ADDRESS_VALID, "IR5", {3, 0, 5, 255}, 1},
-        {"R5", UNSIGNED_INT_16, 2, 1, 1, PLC_ADDRESS_VALID, "R5", {5, 0, 5, 255}, 0},   // read-only wanted, R/W taken
+        {"IR5", UNSIGNED_INT_16, 2, 1, 1, PLC_ADDRESS_VALID, "IR5", {3, 0, 4, 255}, 1},
+        {"R5", UNSIGNED_INT_16, 2, 1, 1, PLC_ADDRESS_VALID, "R5", {5, 0, 4, 255}, 0},   // read-only wanted, R/W taken
         {"R5", UNSIGNED_INT_16, 2, 1, 2, PLC_ADDRESS_WRONG_ACCESS, "R5", {}, 0},
         {"R5", UNSIGNED_INT_16, 2, 7, 0, PLC_ADDRESS_WRONG_ACCESS, "R5", {}, 0},
         {"Q5", UNSIGNED_INT_16, 2, 0, 0, PLC_ADDRESS_INVALID, "Q5", {}, 0},
@@ -103,10 +108,14 @@ TEST_F(TagDriverAccessTest, RebuildAddress)
 {
     LoadBoth();
     const CPlcDetails* driver = m_drivers->GetDriver(1);
-    const uint8_t bit[4] = {5, 1, 44, 4};
-    EXPECT_EQ(m_access.RebuildAddress(bit, driver->GetModule(), driver->Details(), true), "R300.4");
-    const uint8_t bad[4] = {99, 0, 1, 255};
-    EXPECT_EQ(m_access.RebuildAddress(bad, driver->GetModule(), driver->Details(), false), "");
+    const uint8_t bit[4] = {5, 1, 43, 4};
+    EXPECT_EQ(m_access.RebuildAddress(bit, driver->GetModule(), driver->Details(), true), "R300/4");
+    const uint8_t first[4] = {2, 0, 0, 255};
+    EXPECT_EQ(m_access.RebuildAddress(first, driver->GetModule(), driver->Details(), true), "S1");
+    const uint8_t last[4] = {5, 0x3F, 0xFF, 255};
+    EXPECT_EQ(m_access.RebuildAddress(last, driver->GetModule(), driver->Details(), false), "R16384");
+    for (const auto& bad : {std::array<uint8_t, 4>{99, 0, 1, 255}, std::array<uint8_t, 4>{5, 0x40, 0, 255}})
+        EXPECT_EQ(m_access.RebuildAddress(bad.data(), driver->GetModule(), driver->Details(), false), "");
     EXPECT_TRUE(m_dialogs->Messages().empty());
     EXPECT_EQ(m_access.RebuildAddress(bit, nullptr, driver->Details(), true), "");
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
@@ -188,7 +197,7 @@ TEST_F(TagDriverAccessTest, AddressConversionAfterADriverChange)
     EXPECT_EQ(saves, 1);
     EXPECT_EQ(good->m_nIoType, TAG_IO_PLC1);
     EXPECT_EQ(good->m_strAddress, "R7");
-    EXPECT_EQ(good->GetWordAddress(), 7);
+    EXPECT_EQ(good->GetWordAddress(), 6);
     EXPECT_EQ(wrongType->m_nIoType, TAG_IO_INTERNAL);
     EXPECT_EQ(wrongType->m_strAddress, "");
     EXPECT_EQ(second->m_nIoType, TAG_IO_INTERNAL);

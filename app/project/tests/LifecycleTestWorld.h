@@ -80,6 +80,28 @@ public:
         return true;
     }
 
+    /// A tag of the project tag list; an address is checked by the port-1
+    /// driver and parsed, none makes an internal tag.
+    static CTagList* AddProjectTag(uint32_t id, const std::string& name, uint8_t type, const std::string& address)
+    {
+        auto tag = std::make_unique<CTagList>();
+        tag->m_nTagId = id;
+        tag->m_strName = name;
+        tag->m_nDataType = type;
+        tag->m_strAddress = address;
+        tag->m_nIoType = address.empty() ? TAG_IO_INTERNAL : TAG_IO_PLC1;
+        if (!address.empty()) {
+            std::string checked = address;
+            uint8_t parsed[kAddressByteCount] = {};
+            uint8_t access = 0;
+            EXPECT_EQ(CTagDialogUtilities().ValidatePlcAddress(checked, type, parsed, access, 1, 2, 1, false),
+                      PLC_ADDRESS_VALID)
+                << address;
+            tag->SetAddressBytes(kAddressByteCount, parsed);
+        }
+        return GetProjectTagList().Add(std::move(tag));
+    }
+
     std::unique_ptr<CPlcDetailsList> m_drivers;
 
 private:

@@ -64,22 +64,7 @@ protected:
     }
     static CTagList* AddTag(uint32_t id, const std::string& name, uint8_t type, const std::string& address)
     {
-        auto tag = std::make_unique<CTagList>();
-        tag->m_nTagId = id;
-        tag->m_strName = name;
-        tag->m_nDataType = type;
-        tag->m_strAddress = address;
-        tag->m_nIoType = address.empty() ? TAG_IO_INTERNAL : TAG_IO_PLC1;
-        if (!address.empty()) {
-            std::string checked = address;
-            uint8_t parsed[kAddressByteCount] = {};
-            uint8_t access = 0;
-            EXPECT_EQ(CTagDialogUtilities().ValidatePlcAddress(checked, type, parsed, access, 1, 2, 1, false),
-                      PLC_ADDRESS_VALID)
-                << address;
-            tag->SetAddressBytes(kAddressByteCount, parsed);
-        }
-        return GetProjectTagList().Add(std::move(tag));
+        return LifecycleTestWorld::AddProjectTag(id, name, type, address);
     }
     static std::vector<std::string> ProjectTags()
     {

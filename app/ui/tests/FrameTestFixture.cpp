@@ -9,6 +9,12 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/SplashWnd.h"
+#include "ladder/editor/LadderLogic.h"
+#include "ladder/editor/LadderTools.h"
+#include "ladder/editor/ui/CompileErrDlg.h"
+#include "ladder/elements/ElementFactory.h"
+#include "ladder/elements/LadderElementsStrings.h"
+#include "platform/ui/tests/UiTestShots.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +36,12 @@ void FrameTest::SetUp()
     InstallProgramLoader(m_loader.get());
     InstallPanel(m_panel.get());
     m_dialogs = std::make_unique<plat::DialogRecorder>();
+    // A compile that finds errors lists them in a modal dialog; here its lines are kept instead.
+    SetCompileErrDlgRunner([this](CCompileErrDlg& dialog) {
+        dialog.OnInitDialog();
+        m_compileErrorLists.push_back(dialog.GetLines());
+        return plat::IDOK;
+    });
     CSplashWnd::EnableSplashScreen(false);
     g_nProgramLanguage = PROGRAM_LANGUAGE_ENGLISH;
     FreeLanguageResources();
@@ -56,6 +68,7 @@ void FrameTest::TearDown()
     InstallTheApp(nullptr);
     m_app.reset();
     m_dialogs.reset();
+    SetCompileErrDlgRunner({});
     InstallPanel(nullptr);
     InstallProgramLoader(nullptr);
     std::error_code error;
@@ -94,4 +107,21 @@ void FrameTest::RestartApp()
 std::string FrameTest::ToolbarKey() const
 {
     return m_app->Profile().SectionKey(CMainFrame::kToolbarSection);
+}
+
+void FrameTest::AssumeLadderProject()
+{
+    RegisterLadderElementsStrings();
+    InstallLadderElementFactory();
+    g_strProjectPath = (m_root / "proj.prj").string();
+    g_bProjectOpen = true;
+}
+
+void FrameTest::EndLadderProject()
+{
+    LadderLogic().CloseAll();
+    plat::ui::testing::PumpUiEvents();
+    g_bProjectOpen = false;
+    g_strProjectPath.clear();
+    g_nCurrentLadderTool = kLadderSelectToolId;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/TarvoApp.h"
 #include "outside/loader/ProgramLoader.h"
@@ -27,6 +28,11 @@ protected:
     void RestartApp();
     [[nodiscard]] plat::AppProfile& Profile() { return m_app->Profile(); }
     [[nodiscard]] std::string ToolbarKey() const;
+    /// A project path and the open flag without project files, with the
+    /// ladder elements and their texts, for tests of the ladder windows.
+    void AssumeLadderProject();
+    /// Closes the ladder windows and forgets the assumed project.
+    void EndLadderProject();
 
     std::filesystem::path m_root;
     std::filesystem::path m_settingsPath;
@@ -34,6 +40,8 @@ protected:
     std::unique_ptr<CPanel> m_panel;
     std::unique_ptr<CTarvoApp> m_app;
     std::unique_ptr<plat::DialogRecorder> m_dialogs;
+    /// The lines of every compile error dialog shown; the dialogs are closed at once.
+    std::vector<std::vector<std::string>> m_compileErrorLists;
     CMainFrame* m_frame = nullptr;
 
 private:

@@ -27,19 +27,12 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        RegisterLadderElementsStrings();
-        InstallLadderElementFactory();
-        g_strProjectPath = (m_root / "proj.prj").string();
-        g_bProjectOpen = true;
+        AssumeLadderProject();
         CreateFrame();
     }
     void TearDown() override
     {
-        LadderLogic().CloseAll();
-        plat::ui::testing::PumpUiEvents();
-        g_bProjectOpen = false;
-        g_strProjectPath.clear();
-        g_nCurrentLadderTool = kLadderSelectToolId;
+        EndLadderProject();
         CloseFrame();
         FrameTest::TearDown();
     }

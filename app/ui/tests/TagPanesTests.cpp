@@ -36,10 +36,7 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
-        RegisterLadderElementsStrings();
-        InstallLadderElementFactory();
-        g_strProjectPath = (m_root / "proj.prj").string();
-        g_bProjectOpen = true;
+        AssumeLadderProject();
         m_projectTags = std::make_unique<CProjectTagList>();
         CreateFrame();
         AddTag(5, "PUMP", 0);

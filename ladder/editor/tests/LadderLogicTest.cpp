@@ -271,7 +271,7 @@ TEST_F(LadderLogicTest, ScreenHeaderOfAnUploadedProgram)
 
 namespace {
 
-TEST_F(LadderLogicTest, SyntaxCheckOfAllLogicReportsTheFirstScreenWithErrors)
+TEST_F(LadderLogicTest, SyntaxCheckOfAllLogicListsEveryScreenItCompiled)
 {
     CLadderLogic& logic = LadderLogic();
     ASSERT_TRUE(logic.ShowLogic(SCREEN_MAIN_LOGIC));
@@ -281,14 +281,20 @@ TEST_F(LadderLogicTest, SyntaxCheckOfAllLogicReportsTheFirstScreenWithErrors)
 
     // A Call of no subroutine is an error of the stored interrupt logic.
     StoreScreenWithCalls(SCREEN_INTERRUPT_LOGIC, "", {0});
-    const CLadderScreen* shown = nullptr;
+    std::vector<std::pair<uint8_t, size_t>> shown;
     CLadderModelServices services = LadderModelServices();
-    services.showCompileErrors = [&](CLadderScreen& screen, const std::string&) { shown = &screen; };
+    services.showScreensCompileErrors = [&](const std::vector<CLadderScreen*>& screens) {
+        for (const CLadderScreen* screen : screens)
+            shown.emplace_back(screen->GetKind(), screen->m_compileErrors.size());
+    };
     SetLadderModelServices(services);
     m_dialogs->Clear();
     EXPECT_FALSE(logic.VerifyAllScreens());
     EXPECT_EQ(m_dialogs->Messages().size(), 0u) << "no \"No errors found\"";
-    EXPECT_NE(shown, nullptr);
+    ASSERT_EQ(shown.size(), 2u) << "the open main logic and the stored interrupt logic";
+    EXPECT_EQ(shown[0], std::make_pair(uint8_t{SCREEN_MAIN_LOGIC}, size_t{0}));
+    EXPECT_EQ(shown[1].first, SCREEN_INTERRUPT_LOGIC);
+    EXPECT_GT(shown[1].second, 0u) << "the Call of no subroutine";
 }
 
 }  // namespace

@@ -145,11 +145,11 @@ TEST_F(DiscElementsTest, DecodedFromTheResolvedImage)
 TEST_F(DiscElementsTest, Verification)
 {
     CTagList* r64 = AddTag(1, "R64TAG", "R64", TAG_IO_PLC1, 0);
-    SetAddress(*r64, PLC_MEMORY_R, 64, 3);
+    SetAddress(*r64, PLC_MEMORY_R, 63, 3);
     CTagList* r65 = AddTag(2, "R65TAG", "R65", TAG_IO_PLC1, 0);
-    SetAddress(*r65, PLC_MEMORY_R, 65, 3);
+    SetAddress(*r65, PLC_MEMORY_R, 64, 3);
     CTagList* input = AddTag(3, "M1.1", "I200", TAG_IO_PLC1, 0);
-    SetAddress(*input, PLC_MEMORY_I, 200);
+    SetAddress(*input, PLC_MEMORY_I, 199);
 
     struct Case {
         const char* name;

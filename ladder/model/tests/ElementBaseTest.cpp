@@ -433,7 +433,7 @@ TEST_F(ElementBaseTest, PlcLimitAskedOfTheDriver)
     auto tag = std::make_unique<CTagList>();
     tag->m_nTagId = 1;
     tag->m_strAddress = "R16383";
-    SetAddress(*tag, 5, 16383);  // the last two registers of R
+    SetAddress(*tag, 5, 16382);  // the last two registers of R
     access.LocalTags().Add(std::move(tag));
     EXPECT_TRUE(IsTagWithinPlcLimit(access, 1, 2));
     EXPECT_FALSE(IsTagWithinPlcLimit(access, 1, 3));

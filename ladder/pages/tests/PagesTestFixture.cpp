@@ -91,7 +91,8 @@ CTagList* PagesTest::AddRegisterTag(uint32_t id, const std::string& name, uint8_
     CTagList* tag = AddProjectTag(id, name, dataType);
     tag->m_nIoType = TAG_IO_PLC1;
     tag->m_strAddress = "R" + std::to_string(number);
-    const auto word = static_cast<uint16_t>(g_PlcMemoryTypes[PLC_MEMORY_R].firstAddress + number - 1);
+    // R1 is word 0.
+    const auto word = static_cast<uint16_t>(number - g_PlcMemoryTypes[PLC_MEMORY_R].firstAddress);
     const uint8_t bytes[4] = {PLC_MEMORY_R, static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word & 0xFF), 0};
     tag->SetAddressBytes(4, bytes);
     return tag;

@@ -4,12 +4,16 @@
 // sets controls by id and presses OK or Cancel.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../../../app/sheets/tests/SheetTestFixture.h"
 #include "ladder/model/DrawObjLad.h"
 #include "ladder/pages/LadInstructionPage.h"
+#include "platform/base/File.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -27,6 +31,17 @@ protected:
     /// Types a text into a control and leaves it.
     static void SetText(wxWindow& page, int id, const std::string& text);
     [[nodiscard]] static Bytes Record(CDrawObjLad& element);
+    /// The element's stored record read into a new element of its class, as the ladder file reader does.
+    template <class Element>
+    static std::unique_ptr<Element> ReadBack(Element& element)
+    {
+        auto read = std::make_unique<Element>(element.m_nKind);
+        const Bytes record = Record(element);
+        read->m_nRecordLength = static_cast<uint32_t>(record[0] | (record[1] << 8));
+        plat::MemoryFile file(Bytes(record.begin() + 3, record.end()));
+        EXPECT_TRUE(read->ReadRecord(file, nullptr, nullptr, nullptr));
+        return read;
+    }
     [[nodiscard]] std::vector<std::string> MessageTexts() const;
     [[nodiscard]] int UseCount(uint32_t tagId) const;
     /// A project tag of PLC 1 at register R<number>.

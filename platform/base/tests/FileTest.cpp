@@ -102,6 +102,55 @@ TEST(MemoryFile, RoundTripShortReadAndSeek)
     EXPECT_TRUE(memory.Seek(6));
 }
 
+// Small reads take the bytes in place: they must follow every change of the
+// buffer and of the position, and a copy must read its own bytes.
+TEST(MemoryFile, SmallReadsFollowWritesSeeksAndCopies)
+{
+    MemoryFile memory(Bytes("ab"));
+    uint8_t byte = 0;
+    ASSERT_TRUE(memory.ReadByte(byte));
+    EXPECT_EQ(byte, 'a');
+    ASSERT_TRUE(memory.Seek(2));
+    ASSERT_TRUE(memory.Write(std::string(5000, 'x').data(), 5000));  // moves the buffer
+    ASSERT_TRUE(memory.Seek(1));
+    ASSERT_TRUE(memory.Write("Q", 1));
+    EXPECT_EQ(memory.Tell(), 2u);
+    ASSERT_TRUE(memory.Seek(0));
+    char text[3] = {};
+    ASSERT_TRUE(memory.Read(text, 3));
+    EXPECT_EQ(std::string(text, 3), "aQx");
+
+    MemoryFile copy(memory);
+    memory.SetLength(1);  // the original shrinks under its position
+    EXPECT_EQ(memory.Tell(), 1u);
+    EXPECT_FALSE(memory.ReadByte(byte));
+    EXPECT_EQ(memory.LastError(), FileError::ShortRead);
+    EXPECT_EQ(copy.Tell(), 3u);
+    ASSERT_TRUE(copy.ReadByte(byte));
+    EXPECT_EQ(byte, 'x');
+
+    MemoryFile moved(std::move(copy));
+    EXPECT_EQ(moved.Tell(), 4u);
+    EXPECT_EQ(moved.Length(), 5002u);
+    MemoryFile assigned;
+    assigned = moved;
+    ASSERT_TRUE(assigned.Seek(5001));
+    ASSERT_TRUE(assigned.ReadByte(byte));
+    EXPECT_FALSE(assigned.ReadByte(byte));
+    EXPECT_EQ(moved.TakeBytes().size(), 5002u);
+    EXPECT_EQ(moved.Tell(), 0u);
+    EXPECT_FALSE(moved.ReadByte(byte));
+
+    std::string name;
+    MemoryFile texts(Bytes(std::string("one\0tw", 6)));
+    ASSERT_TRUE(ReadZeroEndedBytes(texts, name));
+    EXPECT_EQ(name, "one");
+    name.clear();
+    EXPECT_FALSE(ReadZeroEndedBytes(texts, name));  // the file ends before the 0
+    EXPECT_EQ(name, "tw");
+    EXPECT_EQ(texts.Tell(), 6u);
+}
+
 TEST(MemoryFile, CopyTailAndCut)
 {
     MemoryFile source(Bytes("0123456789"));

@@ -1,9 +1,13 @@
 #pragma once
 // Pictures of windows under test, for a person to look at: written only when
-// LUM_UI_SHOTS names a folder.
+// LUM_UI_SHOTS names a folder. And the script a test runs on a modal dialog
+// once its loop shows it.
 
 #include <cstdlib>
+#include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/toplevel.h>
@@ -25,5 +29,25 @@ inline void PumpUiEvents(int rounds = 5)
 /// folder. The window is drawn offscreen by the toolkit, so another window
 /// over it, or a position the X server reports late, does not spoil it.
 void SaveWindowShot(wxWindow& window, const std::string& name);
+
+/// Runs the script on the modal dialog of type T once its loop shows it;
+/// the script ends the dialog. A dialog that never opens fails the test.
+template <class T>
+void WhenModal(std::function<void(T&)> script, int tries = 1000)
+{
+    wxTheApp->CallAfter([script = std::move(script), tries]() mutable {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<T*>(window); dialog != nullptr && dialog->IsModal()) {
+                script(*dialog);
+                return;
+            }
+        if (tries <= 0) {
+            ADD_FAILURE() << "the dialog never opened";
+            return;
+        }
+        wxMilliSleep(10);
+        WhenModal<T>(std::move(script), tries - 1);
+    });
+}
 
 }  // namespace plat::ui::testing

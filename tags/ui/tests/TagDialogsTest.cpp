@@ -258,7 +258,7 @@ TEST_F(TagSelectorDriverTest, ANewNameBecomesATagAtTheProposedAddress)
     EXPECT_EQ(tag.m_nIoType, TAG_IO_PLC1);
     ASSERT_TRUE(tag.HasAddressBytes());
     EXPECT_EQ(std::vector<uint8_t>(tag.GetAddressBytes(), tag.GetAddressBytes() + 4),
-              (std::vector<uint8_t>{5, 0, 1, 255}));
+              (std::vector<uint8_t>{5, 0, 0, 255}));
     EXPECT_EQ(tag.m_nUseCount, 1u);
     EXPECT_EQ(m_tagId, tag.m_nTagId);
 }

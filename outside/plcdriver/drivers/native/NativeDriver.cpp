@@ -1,5 +1,7 @@
 // The driver of the maker's own PLC family: addresses are a memory type name
-// and a number ("R12", "I5"), or a bit of a register ("R12.3").
+// and a number from 1 ("R12", "I5"), or a bit of a register ("R12/3"; "R12.3"
+// is read too). The parsed word counts from 0, as the tag and ladder code
+// and the PLC count it: "R1" is word 0.
 #include "outside/plcdriver/drivers/DriverCommon.h"
 
 #include <cstdlib>
@@ -44,6 +46,14 @@ bool ParseNumber(const std::string& text, size_t& pos, unsigned long& value)
     return pos > start;
 }
 
+std::string AddressText(const MemoryType& type, unsigned long word, unsigned bit)
+{
+    std::string text = type.name + std::to_string(word + 1);
+    if (bit != 255)
+        text += "/" + std::to_string(bit);
+    return text;
+}
+
 uint32_t WordsOf(uint8_t dataType, bool& fits)
 {
     fits = true;
@@ -68,7 +78,7 @@ int32_t Validate(PlcAddressResult* result, char* text, uint32_t capacity, uint8_
         unsigned long number = 0, bit = 255;
         if (!ParseNumber(address, pos, number) || number < 1 || number > type.size)
             return 0;
-        if (pos < address.size() && address[pos] == '.' && !type.discrete) {
+        if (pos < address.size() && (address[pos] == '/' || address[pos] == '.') && !type.discrete) {
             ++pos;
             if (!ParseNumber(address, pos, bit) || bit > 15)
                 return 0;
@@ -82,15 +92,13 @@ int32_t Validate(PlcAddressResult* result, char* text, uint32_t capacity, uint8_
             if (!fits || (dataType == 0) != bitAddress || number + words - 1 > type.size)
                 return 0;
         }
+        const unsigned long word = number - 1;
         result->address[0] = type.code;
-        result->address[1] = static_cast<uint8_t>(number >> 8);
-        result->address[2] = static_cast<uint8_t>(number & 0xFF);
+        result->address[1] = static_cast<uint8_t>(word >> 8);
+        result->address[2] = static_cast<uint8_t>(word & 0xFF);
         result->address[3] = static_cast<uint8_t>(bit);
         result->access = type.readOnly ? 1 : 0;
-        std::string normalised = name + std::to_string(number);
-        if (bit != 255)
-            normalised += "." + std::to_string(bit);
-        plcdrv::CopyText(normalised, text, capacity);
+        plcdrv::CopyText(AddressText(type, word, static_cast<unsigned>(bit)), text, capacity);
         return 1;
     }
     return 0;
@@ -108,14 +116,11 @@ PLCDRV_EXPORT int32_t ReBuildAddress(const PlcAddressDescriptor* descriptor, cha
     if (descriptor == nullptr)
         return 0;
     const MemoryType* type = FindByCode(descriptor->address[0]);
-    const unsigned number = (descriptor->address[1] << 8) | descriptor->address[2];
+    const unsigned word = (descriptor->address[1] << 8) | descriptor->address[2];
     const unsigned bit = descriptor->address[3];
-    if (type == nullptr || number < 1 || number > type->size || (bit != 255 && (bit > 15 || type->discrete)))
+    if (type == nullptr || word >= type->size || (bit != 255 && (bit > 15 || type->discrete)))
         return 0;
-    std::string result = type->name + std::to_string(number);
-    if (bit != 255)
-        result += "." + std::to_string(bit);
-    plcdrv::CopyText(result, text, capacity);
+    plcdrv::CopyText(AddressText(*type, word, bit), text, capacity);
     return 1;
 }
 
@@ -133,6 +138,7 @@ PLCDRV_EXPORT int32_t IsWithinLimit(const uint8_t* address, uint32_t count)
     if (address == nullptr)
         return 0;
     const MemoryType* type = FindByCode(address[0]);
-    const unsigned number = (address[1] << 8) | address[2];
-    return type != nullptr && number >= 1 && number + static_cast<uint64_t>(count) <= type->size ? 1 : 0;
+    const unsigned word = (address[1] << 8) | address[2];
+    // count words follow the first one; the last of them must be in the memory type.
+    return type != nullptr && word + static_cast<uint64_t>(count) < type->size ? 1 : 0;
 }

@@ -1,0 +1,239 @@
+// The editor's dialogs as its commands open them: the compile error list
+// after a syntax check, which goes to the element at fault in the ladder
+// window.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+#include "FrameTestFixture.h"
+#include "app/Globals.h"
+#include "app/project/ProjectComponents.h"
+#include "app/project/ProjectLifecycle.h"
+#include "app/ui/MainFrame.h"
+#include "ladder/editor/LadderLogic.h"
+#include "ladder/editor/LadderTools.h"
+#include "ladder/editor/LadderViewRules.h"
+#include "ladder/editor/ui/CompileErrDlg.h"
+#include "ladder/editor/ui/LadderView.h"
+#include "ladder/editor/ui/LadderWindow.h"
+#include "ladder/elements/ElementFactory.h"
+#include "ladder/elements/LadderElementsStrings.h"
+#include "ladder/model/CompileErrors.h"
+#include "ladder/model/InstructionKinds.h"
+#include "platform/ui/WxString.h"
+#include "platform/ui/tests/UiTestShots.h"
+
+namespace {
+
+using plat::ui::testing::PumpUiEvents;
+using plat::ui::testing::SaveWindowShot;
+using plat::ui::testing::WhenModal;
+
+constexpr uint32_t kWiringMainLogic = 33616;
+constexpr uint32_t kWiringCheckAllLogic = 33620;
+constexpr uint32_t kWiringLastCheckResults = 33733;
+
+/// Lets the X server map and draw the window, then saves its picture.
+void WiringShot(wxWindow& window, const std::string& name)
+{
+    for (int i = 0; i < 20; ++i) {
+        PumpUiEvents(2);
+        wxMilliSleep(20);
+    }
+    SaveWindowShot(window, name);
+}
+
+class EditorWiringTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        AssumeLadderProject();
+        ASSERT_NE(CreateFrame(), nullptr);
+        m_frame->SetSize(1100, 800);
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        SetCompileErrDlgRunner(m_previousRunner);
+        EndLadderProject();
+        ClearCompileErrors();
+        CloseFrame();
+        FrameTest::TearDown();
+    }
+
+    /// The compile error dialogs run modally, as for the user.
+    void ShowDialogsModally() { m_previousRunner = SetCompileErrDlgRunner({}); }
+
+    CLadderView& View() const
+    {
+        CLadderView* view = ActiveLadderView(*m_frame);
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    CLadderScreen& Screen() const { return View().GetDocument().m_screen; }
+    void Mouse(wxEventType type, plat::Point logical, bool leftDown)
+    {
+        const plat::Point at = View().LogicalToDevice(logical);
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(at.x, at.y));
+        event.m_leftDown = leftDown;
+        event.SetEventObject(&View());
+        View().GetEventHandler()->ProcessEvent(event);
+    }
+    /// Picks the element's tool from its frame command and places it in the
+    /// cell (page rows and columns from 1).
+    void Place(int32_t kind, int32_t row, int32_t column)
+    {
+        int32_t command = -1;
+        int32_t k = kind;
+        ASSERT_TRUE(MapInstructionKindToCommand(command, k));
+        ASSERT_TRUE(m_frame->RouteCommand(static_cast<uint32_t>(command)));
+        const plat::Point centre{-420 + 40 * (column - 1) + 20, 1000 - 40 * (row - 1) - 20};
+        Mouse(wxEVT_MOTION, centre, false);
+        Mouse(wxEVT_LEFT_DOWN, centre, true);
+        Mouse(wxEVT_LEFT_UP, centre, false);
+    }
+    /// Main logic of two rungs whose second holds a contact without its
+    /// tag; the element at fault.
+    CDrawObjLad* DrawFaultyMainLogic()
+    {
+        EXPECT_TRUE(m_frame->RouteCommand(kWiringMainLogic));
+        PumpUiEvents();
+        EXPECT_TRUE(m_frame->RouteCommand(ID_RUNG_INSERT_ABOVE));
+        const CRung* second = Screen().GetRung(2);
+        EXPECT_NE(second, nullptr);
+        if (second == nullptr)
+            return nullptr;
+        Place(LAD_KIND_NO_CONTACT, second->m_nFirstRow + second->m_nHeaderRowsShown, 3);
+        const auto& elements = View().GetDocument().Elements();
+        const auto found = std::find_if(elements.begin(), elements.end(),
+                                        [](const CDrawObjLad* e) { return e->m_nKind == LAD_KIND_NO_CONTACT; });
+        EXPECT_NE(found, elements.end());
+        View().ClearSelection();
+        return found != elements.end() ? *found : nullptr;
+    }
+    /// Double-clicks the list's line as the user does.
+    static void DoubleClickLine(CCompileErrDlg& dialog, int line)
+    {
+        dialog.List().SetSelection(line);
+        wxCommandEvent event(wxEVT_LISTBOX_DCLICK, CCompileErrDlg::kIdList);
+        event.SetEventObject(&dialog.List());
+        event.SetInt(line);
+        dialog.List().GetEventHandler()->ProcessEvent(event);
+    }
+    static void PressClose(CCompileErrDlg& dialog)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, plat::IDOK);
+        event.SetEventObject(dialog.FindWindow(plat::IDOK));
+        dialog.GetEventHandler()->ProcessEvent(event);
+    }
+
+    CCompileErrDlgRunner m_previousRunner;
+};
+
+TEST_F(EditorWiringTest, SyntaxCheckListsTheErrorsAndALineGoesToTheElement)
+{
+    CDrawObjLad* faulty = DrawFaultyMainLogic();
+    ASSERT_NE(faulty, nullptr);
+    ShowDialogsModally();
+    bool shown = false;
+    WhenModal<CCompileErrDlg>([&](CCompileErrDlg& dialog) {
+        shown = true;
+        EXPECT_EQ(plat::ui::FromWx(dialog.GetTitle()), "Syntax Errors / Warnings");
+        EXPECT_TRUE(dialog.List().IsShown());
+        EXPECT_FALSE(dialog.Text().IsShown());
+        const std::vector<std::string> lines = dialog.GetLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.size(), Screen().m_compileErrors.size());
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.rfind("Main Logic - Rung 2: Error ", 0), 0u) << line;
+        EXPECT_EQ(dialog.List().GetSelection(), 0) << "the first line is selected";
+        EXPECT_GT(dialog.GetHorizontalExtent(), 0);
+        WiringShot(dialog, "wiring_compile_errors");
+        ASSERT_TRUE(View().Selection().empty());
+        DoubleClickLine(dialog, 0);
+        EXPECT_EQ(View().Selection(), std::vector<CDrawObjLad*>{faulty}) << "the element at fault is selected";
+        EXPECT_TRUE(dialog.IsModal()) << "the list stays open for the next line";
+        PressClose(dialog);
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_SYNTAX_CHECK));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GetRowMark(SCREEN_MAIN_LOGIC, 2, 1), ROW_MARK_ERROR);
+    WiringShot(*m_frame, "wiring_compile_error_selected");
+}
+
+TEST_F(EditorWiringTest, CheckOfAllLogicAndTheLastResultsOpenTheWindowAtFault)
+{
+    CDrawObjLad* faulty = DrawFaultyMainLogic();
+    ASSERT_NE(faulty, nullptr);
+    ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_SAVE));
+    EXPECT_FALSE(m_frame->QueryCommandState(kWiringLastCheckResults).enabled) << "no check yet";
+
+    // The check of all logic: the list over the screens it compiled.
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringCheckAllLogic));
+    ASSERT_EQ(m_compileErrorLists.size(), 1u);
+    ASSERT_FALSE(m_compileErrorLists[0].empty());
+    EXPECT_EQ(m_compileErrorLists[0].front().rfind("Main Logic - Rung 2: Error 1 : ", 0), 0u)
+        << m_compileErrorLists[0].front();
+    EXPECT_TRUE(m_frame->QueryCommandState(kWiringLastCheckResults).enabled);
+
+    // The last results after the window closed: a line opens it again at the element.
+    LadderLogic().CloseAll();
+    PumpUiEvents();
+    ASSERT_EQ(ActiveLadderView(*m_frame), nullptr);
+    ShowDialogsModally();
+    bool shown = false;
+    WhenModal<CCompileErrDlg>([&](CCompileErrDlg& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.GetLines(), m_compileErrorLists[0]);
+        DoubleClickLine(dialog, 0);
+        CLadderView* view = ActiveLadderView(*m_frame);
+        ASSERT_NE(view, nullptr) << "the main logic window opened";
+        ASSERT_EQ(view->Selection().size(), 1u);
+        EXPECT_EQ(view->Selection().front()->m_nKind, LAD_KIND_NO_CONTACT);
+        EXPECT_EQ(view->Selection().front()->GetRungNumber(), 2);
+        WiringShot(*m_frame, "wiring_last_results_jump");
+        PressClose(dialog);
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringLastCheckResults));
+    EXPECT_TRUE(shown);
+
+    // Releasing the project's ladder (closing the project) empties the stored results.
+    const CProjectComponent* ladder = ProjectComponents().Find(kLadderComponentName);
+    ASSERT_TRUE(ladder != nullptr && ladder->release);
+    ladder->release();
+    EXPECT_TRUE(GetCompileErrorRecords().empty());
+}
+
+TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
+{
+    CCompileErrDlg empty(m_frame, nullptr, {}, false);
+    empty.OnInitDialog();
+    EXPECT_EQ(empty.GetResult(), std::optional<int>(plat::IDOK)) << "nothing to show: it ends at once";
+
+    CCompileErrDlg code(m_frame, nullptr, "STR T1\nOUT O1\n", false);
+    code.OnInitDialog();
+    EXPECT_FALSE(code.GetResult().has_value());
+    EXPECT_EQ(plat::ui::FromWx(code.GetTitle()), "Pseudo Code in Mnemonic Form");
+    EXPECT_FALSE(code.List().IsShown());
+    EXPECT_EQ(plat::ui::FromWx(code.Text().GetValue()), "STR T1\nOUT O1\n");
+
+    // A message without a place (a network setting) stands alone, and a
+    // double click on it goes nowhere.
+    CLadderScreen screen;
+    screen.m_compileErrors.push_back(std::make_unique<CCompileErrorItem>(0, 0, 0, "Network setting wrong", 1));
+    screen.m_compileErrors.push_back(std::make_unique<CCompileErrorItem>(4, 1, 2, "Rung 4: Error 1 : x", 0));
+    CCompileErrDlg placeless(m_frame, &screen, {}, true);
+    placeless.OnInitDialog();
+    EXPECT_EQ(placeless.GetLines(), (std::vector<std::string>{"Network setting wrong", "Main Logic - Rung 4: Error 1 : x"}));
+    DoubleClickLine(placeless, 0);
+    EXPECT_EQ(ActiveLadderView(*m_frame), nullptr) << "no window opened";
+}
+
+}  // namespace
