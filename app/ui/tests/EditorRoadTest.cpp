@@ -17,6 +17,7 @@
 #include <functional>
 
 #include <wx/app.h>
+#include <wx/listbox.h>
 #include <wx/tglbtn.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -39,6 +40,7 @@
 #include "ladder/editor/LadderTools.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
+#include "ladder/editor/ui/CompileErrDlg.h"
 #include "ladder/editor/ui/LadderWindow.h"
 #include "ladder/model/CompileErrors.h"
 #include "ladder/elements/ElementFactory.h"
@@ -66,6 +68,7 @@ namespace {
 
 using plat::ui::testing::PumpUiEvents;
 using plat::ui::testing::SaveWindowShot;
+using plat::ui::testing::WhenModal;
 
 constexpr int32_t kRoadTimerKind = 31;
 
@@ -79,26 +82,6 @@ void RoadShot(wxWindow& window, const std::string& name)
         wxMilliSleep(20);
     }
     SaveWindowShot(window, name);
-}
-
-/// Runs the script on the modal dialog of type T once its loop shows it;
-/// the script ends it.
-template <class T>
-void WhenModal(std::function<void(T&)> script, int tries = 1000)
-{
-    wxTheApp->CallAfter([script = std::move(script), tries]() mutable {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<T*>(window); dialog != nullptr && dialog->IsModal()) {
-                script(*dialog);
-                return;
-            }
-        if (tries <= 0) {
-            ADD_FAILURE() << "the dialog never opened";
-            return;
-        }
-        wxMilliSleep(10);
-        WhenModal<T>(std::move(script), tries - 1);
-    });
 }
 
 /// Calls action once condition holds, while a modal loop runs.
@@ -181,6 +164,8 @@ protected:
         SetSimulatorLibraryPath(simulator);
         theApp().m_nEthernetPort = port;
         g_nComMode = COM_MODE_SIMULATOR;
+        // The syntax errors dialog runs modally, as for the user.
+        m_previousErrorRunner = SetCompileErrDlgRunner({});
         m_previousDriver = SetLadderSheetDriver([this](CCircleSheet& sheet) {
             sheet.OnInitDialog();
             if (m_sheetScript)
@@ -193,6 +178,7 @@ protected:
     void TearDown() override
     {
         SetLadderSheetDriver(std::move(m_previousDriver));
+        SetCompileErrDlgRunner(std::move(m_previousErrorRunner));
         StopSimulatorLibrary();
         SetSimulatorLibraryPath({});
         g_nComMode = COM_MODE_SERIAL;
@@ -445,6 +431,7 @@ protected:
     std::function<void(CInitialDlg&)> m_startupScript;
     std::function<void(CCircleSheet&)> m_sheetScript;
     CLadderSheetDriver m_previousDriver;
+    CCompileErrDlgRunner m_previousErrorRunner;
 };
 
 TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
@@ -507,7 +494,34 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
     EditDiscrete(row2, 3, "MOTOR");
     ASSERT_EQ(CountOf(kRoadTimerKind), 1u);
     m_dialogs->Clear();
-    ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_SYNTAX_CHECK));
+    // The errors are listed in their dialog; a double click on one shows its element.
+    Click(row2, 3);
+    ASSERT_EQ(View().Selection().size(), 1u);
+    ASSERT_EQ(View().Selection().front()->m_nKind, LAD_KIND_NO_CONTACT);
+    std::vector<std::string> listed;
+    const CDrawObjLad* shown = nullptr;
+    WhenModal<CCompileErrDlg>([&](CCompileErrDlg& dialog) {
+        listed = dialog.GetLines();
+        SaveWindowShot(dialog, "road_syntax_errors");
+        wxListBox& list = dialog.List();
+        for (unsigned line = 0; line < list.GetCount(); ++line)
+            if (plat::ui::FromWx(list.GetString(line)).starts_with("Main Logic - Rung 2:"))
+                list.SetSelection(static_cast<int>(line));
+        wxCommandEvent twice(wxEVT_LISTBOX_DCLICK, CCompileErrDlg::kIdList);
+        twice.SetEventObject(&list);
+        twice.SetInt(list.GetSelection());
+        list.GetEventHandler()->ProcessEvent(twice);
+        if (View().Selection().size() == 1)
+            shown = View().Selection().front();
+        dialog.EndDialog(plat::IDCANCEL);
+    });
+    Command(ID_LAD_SYNTAX_CHECK);
+    EXPECT_FALSE(listed.empty()) << "the syntax errors dialog lists the errors";
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(),
+                            [](const std::string& line) { return line.starts_with("Main Logic - Rung 2:"); }))
+        << (listed.empty() ? std::string() : listed.front());
+    ASSERT_NE(shown, nullptr) << "a double click on the error selects its element";
+    EXPECT_EQ(shown->m_nKind, kRoadTimerKind);
     const auto& errors = GetCompileErrorRecords();
     ASSERT_FALSE(errors.empty()) << "a timer without its register";
     EXPECT_TRUE(std::all_of(errors.begin(), errors.end(),
