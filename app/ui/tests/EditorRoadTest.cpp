@@ -59,7 +59,6 @@
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/OnlineTagValues.h"
 #include "tags/TagList.h"
-#include "tags/ui/TagEntryDialog.h"
 #include "tags/ui/TagControls.h"
 
 namespace fs = std::filesystem;
@@ -260,30 +259,8 @@ protected:
         leave.SetEventObject(combo);
         combo->ProcessWindowEvent(leave);
     }
-    /// Gives the combo's tag another address in the Tag Entry dialog that a
-    /// right click on the combo opens.
-    static void ReaddressTag(wxWindow& page, int comboId, const std::string& address)
-    {
-        auto* combo = dynamic_cast<CTagComboBox*>(page.FindWindow(comboId));
-        ASSERT_NE(combo, nullptr) << comboId;
-        bool shown = false;
-        WhenModal<tags_ui::CTagEntryDialog>([&](tags_ui::CTagEntryDialog& dialog) {
-            shown = true;
-            dialog.SetDlgItemText(tags_ui::CTagEntryDialog::kIdAddress, address);
-            if (address == "S2")
-                SaveWindowShot(dialog, "road_tag_entry");
-            dialog.OnOK();
-            if (dialog.IsModal())
-                dialog.EndDialog(plat::IDCANCEL);
-        });
-        wxMouseEvent right(wxEVT_RIGHT_DOWN);
-        right.SetEventObject(combo);
-        combo->ProcessWindowEvent(right);
-        EXPECT_TRUE(shown) << address;
-    }
-    /// Sets a contact's or coil's tag in its page; a new tag may be given
-    /// its address there too.
-    void EditDiscrete(int32_t row, int32_t column, const std::string& tag, const std::string& address = {})
+    /// Sets a contact's or coil's tag in its page.
+    void EditDiscrete(int32_t row, int32_t column, const std::string& tag)
     {
         bool shown = false;
         Edit(row, column, [&](CCircleSheet& sheet) {
@@ -291,8 +268,6 @@ protected:
             ASSERT_NE(page, nullptr);
             shown = true;
             TypeTag(*page, CLadderDisPage::kIdTagCombo, tag);
-            if (!address.empty())
-                ReaddressTag(*page, CLadderDisPage::kIdTagCombo, address);
             if (tag == "RUN")
                 RoadShot(sheet, "road_contact_page");
             sheet.PressOK();
@@ -471,10 +446,10 @@ TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
     Click(row1, 3);
     ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_PARALLEL));
     Place(LAD_KIND_NC_CONTACT, row1 + 1, 3);
-    // Each bit gets a word of its own, typed in the tag's entry dialog.
+    // Each new bit gets the next free address.
     EditDiscrete(row1, 3, "RUN");
-    EditDiscrete(row1 + 1, 3, "STOP", "S2");
-    EditDiscrete(row1, 21, "MOTOR", "S3");
+    EditDiscrete(row1 + 1, 3, "STOP");
+    EditDiscrete(row1, 21, "MOTOR");
     for (const auto& [name, address] : {std::pair{"RUN", "S1"}, {"STOP", "S2"}, {"MOTOR", "S3"}}) {
         const CTagList* tag = ProjectTag(name);
         ASSERT_NE(tag, nullptr) << name << " created from its page";
