@@ -266,11 +266,12 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     m_mgr->SetViewMode(0);
 
     int dialogs = 0, closed = 0;
-    std::string packedFrom, unpacked;
+    std::string packedFrom, unpacked, offered;
     COnlineOptionsChoice answer;
     COnlineMgrServices services = m_mgr->Services();
     services.runOptionsDialog = [&](COnlineOptionsChoice& choice) {
         ++dialogs;
+        offered = choice.offlineFile;
         EXPECT_NE(choice.offlineFile.find("Readback_"), std::string::npos);
         choice.choice = answer.choice;
         choice.option = answer.option;
@@ -312,11 +313,13 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     EXPECT_EQ(m_mgr->ViewMode(), 0);
 
     // With the project library's own packing the PLC's project opens in its place.
-    std::string opened;
+    std::string opened, openedAs;
+    const std::string folder = g_strProjectFolder, name = g_strLastProjectName;
     services.packProject = nullptr;
     services.unpackProject = nullptr;
-    services.openProject = [&opened](const std::string& path) {
+    services.openProject = [&](const std::string& path) {
         opened = path;
+        openedAs = g_strProjectFolder + g_strLastProjectName;
         return true;
     };
     m_mgr->SetServices(services);
@@ -325,8 +328,11 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     EXPECT_EQ(closed, 1);
     ASSERT_FALSE(opened.empty());
     EXPECT_EQ(FileBytes(opened, PFK_TAG_DATABASE), FileBytes(g_strProjectPath, PFK_TAG_DATABASE));
+    EXPECT_EQ(openedAs, offered) << "the PLC's project is saved as the offline file";
     EXPECT_TRUE(m_dialogs->Messages().empty());
     CHarrowin::RemoveSingleFileFornmatTempFiles(opened);
+    g_strProjectFolder = folder;
+    g_strLastProjectName = name;
 }
 
 TEST(OnlineCommandsTest, EnablingFollowsTheProjectTheStateAndTheMode)
