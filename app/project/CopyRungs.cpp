@@ -476,6 +476,8 @@ bool CCopyContext::AppendMarkedRungs(CLadderScreen& source, CLadderScreen& desti
         destination.GrowForRows(rows);
         copy->MoveToRow(nextRow, nextNumber, true, &destination);
         copy->SetChanged(true);
+        // Its compiled code names the source's tag IDs: the next compilation makes it afresh.
+        copy->m_code.clear();
         destination.m_rungs.push_back(std::move(copy));
         ++nextNumber;
         nextRow += rows;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "app/AppMessages.h"
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "app/TarvoApp.h"
@@ -17,6 +19,9 @@
 #include "app/project/tests/CopyRungsTestProjects.h"
 #include "app/project/tests/LifecycleTestWorld.h"
 #include "app/tests/AppTestFixture.h"
+#include "outside/loader/ProgramLoader.h"
+#include "outside/project/Harrowin.h"
+#include "platform/base/File.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/elements/LadderElementsStrings.h"
@@ -114,10 +119,10 @@ protected:
             return context.MarkSelectedRungs(rungList) ? plat::IDOK : plat::IDCANCEL;
         });
     }
-    [[nodiscard]] static bool SourceFilesLeft()
+    [[nodiscard]] static bool SourceFilesLeft(const std::string& stem = "Source")
     {
         for (const auto& entry : fs::directory_iterator(g_strTempFolder))
-            if (entry.path().filename().string().rfind("Source", 0) == 0)
+            if (entry.path().filename().string().rfind(stem, 0) == 0)
                 return true;
         return false;
     }
@@ -253,6 +258,87 @@ TEST_F(CopyRungsTest, AProtectedSourceNeedsItsPassword)
     EXPECT_EQ(context.OpenSourceProject(m_app->m_strSingleFilePath, prompt("secret")), CopySourceResult::Ignored);
     context.Clear();
     EXPECT_FALSE(SourceFilesLeft());
+}
+
+bool g_bCopyTestRestrictNcContacts = false;
+
+bool CopyTestWriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool CopyTestRestriction(int32_t kind, int32_t)
+{
+    return g_bCopyTestRestrictNcContacts && kind == LAD_KIND_NC_CONTACT;
+}
+
+TEST_F(CopyRungsTest, ARestrictedInstructionStopsTheCopyBeforeAnythingIsWritten)
+{
+    MakeSource();
+    OpenDestination();
+    const std::vector<std::string> before = copy_test::RungContents(*copy_test::Stored(SCREEN_MAIN_LOGIC));
+    ChooseInDialog({"1:1", "1:3"}, SCREEN_MAIN_LOGIC);
+    SetLadderRestrictionCheck(CopyTestRestriction);
+    g_bCopyTestRestrictNcContacts = true;
+    m_app->OnCopyRungs();
+    g_bCopyTestRestrictNcContacts = false;
+    InstallLadderElementFactory();  // the PLC model's own check again
+    ASSERT_FALSE(m_dialogs->Messages().empty());
+    EXPECT_EQ(m_dialogs->Messages().back().text,
+              "Warning: Restricted instruction is present in 'Main :Rung-3-R3'. They cannot be copied to the ROD Az "
+              "Project");
+    EXPECT_EQ(copy_test::RungContents(*copy_test::Stored(SCREEN_MAIN_LOGIC)), before) << "rung 1 is not kept either";
+    EXPECT_EQ(GetProjectTagList().size(), 2U);
+    EXPECT_FALSE(SourceFilesLeft());
+}
+
+TEST_F(CopyRungsTest, ASourceOfAnotherVersionOrWithADamagedLadderIsRefused)
+{
+    MakeSource();
+    // The source's file as another version of the program saved it.
+    const std::string file = g_strProjectFolder + "Source.lmp";
+    const std::string base = g_strTempFolder + "Patched.lmc";
+    ASSERT_TRUE(CHarrowin::CreateProjectFilesFromSingleFileFormat(file, base));
+    std::vector<uint8_t> head;
+    ASSERT_TRUE(plat::ReadWholeFile(base, head));
+    CProjectAttributes attributes;
+    plat::MemoryFile stream(head);
+    ASSERT_TRUE(attributes.Read(stream));
+    const int program = GetProgramLoader().GetAppVersion();
+    attributes.m_nProgramVersion = static_cast<int8_t>(program + 1);
+    const std::vector<uint8_t> record = attributes.BuildRecord();
+    std::copy(record.begin(), record.end(), head.begin());
+    ASSERT_TRUE(CopyTestWriteBytes(base, head));
+    ASSERT_TRUE(CHarrowin::CreateSingleFormatFile(base, g_strProjectFolder + "Newer.lmp"));
+    // And one whose ladder elements file is damaged.
+    ASSERT_TRUE(CopyTestWriteBytes(GetProjectFileName(base, PFK_LADDER), std::vector<uint8_t>(12, 0xFF)));
+    attributes.m_nProgramVersion = static_cast<int8_t>(program);
+    const std::vector<uint8_t> current = attributes.BuildRecord();
+    std::copy(current.begin(), current.end(), head.begin());
+    ASSERT_TRUE(CopyTestWriteBytes(base, head));
+    ASSERT_TRUE(CHarrowin::CreateSingleFormatFile(base, g_strProjectFolder + "Damaged.lmp"));
+    CHarrowin::RemoveSingleFileFornmatTempFiles(base);
+
+    OpenDestination();
+    CCopyContext context;
+    context.m_destination.strProjectPath = g_strProjectPath;
+    m_dialogs->Clear();
+    EXPECT_EQ(context.OpenSourceProject(g_strProjectFolder + "Newer.lmp", {}), CopySourceResult::OtherVersion);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1U);
+    EXPECT_EQ(m_dialogs->Messages()[0].text,
+              FormatString("The version of selected source project is %d; It should be %d.  Please open the source "
+                           "project with this version of the program loader to convert it to the current version.",
+                           program + 1, program));
+    EXPECT_FALSE(SourceFilesLeft("Newer"));
+
+    ASSERT_EQ(context.OpenSourceProject(g_strProjectFolder + "Damaged.lmp", {}), CopySourceResult::Loaded);
+    CCopyListItems rungs;
+    CCopyListItems screens;
+    EXPECT_FALSE(context.FillCopyRungLists(rungs, screens));
+    EXPECT_TRUE(rungs.items.empty());
+    EXPECT_NE(m_dialogs->Messages().back().text.find("is damaged"), std::string::npos);
 }
 
 }  // namespace
