@@ -11,6 +11,7 @@
 #include "app/TextUtil.h"
 #include "app/project/ProjectAttributes.h"
 #include "app/project/ProjectLifecycle.h"
+#include "app/project/ProjectStrings.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/model/LadderScreen.h"
@@ -243,6 +244,7 @@ CopySourceResult CCopyContext::OpenSourceProject(const std::string& projectFile,
         g_strTempFolder + file.stem().string() + CopyTimeText() + GetProgramLoader().ExtWithDot(false);
     if (!CHarrowin::CreateProjectFilesFromSingleFileFormat(projectFile, base)) {
         CHarrowin::RemoveSingleFileFornmatTempFiles(base);
+        theApp().AppMessageBoxFormat(IDS_UNABLE_TO_OPEN_FILE, plat::MB_ICONSTOP, file.filename().string().c_str());
         return CopySourceResult::NotUnpacked;
     }
     m_source.strProjectPath = base;

@@ -333,6 +333,12 @@ TEST_F(CopyRungsTest, ASourceOfAnotherVersionOrWithADamagedLadderIsRefused)
                            program + 1, program));
     EXPECT_FALSE(SourceFilesLeft("Newer"));
 
+    // A file that is no project archive at all.
+    ASSERT_TRUE(CopyTestWriteBytes(g_strProjectFolder + "Broken.lmp", std::vector<uint8_t>(40, 'x')));
+    EXPECT_EQ(context.OpenSourceProject(g_strProjectFolder + "Broken.lmp", {}), CopySourceResult::NotUnpacked);
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Unable to open Broken.lmp file.");
+    EXPECT_FALSE(SourceFilesLeft("Broken"));
+
     ASSERT_EQ(context.OpenSourceProject(g_strProjectFolder + "Damaged.lmp", {}), CopySourceResult::Loaded);
     CCopyListItems rungs;
     CCopyListItems screens;
