@@ -20,6 +20,7 @@
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/elements/ElementFactory.h"
+#include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "plcconfig/LadSystemAttr.h"
@@ -115,6 +116,17 @@ protected:
             EXPECT_TRUE(rungs != nullptr && screens != nullptr);
             if (rungs == nullptr || screens == nullptr)
                 return plat::IDCANCEL;
+
+            // Not a project file; the open project itself: nothing is listed.
+            m_dialogs->QueueFileAnswer({true, {g_strProjectFolder + "Notes.txt"}});
+            dialog.OnSelectProject();
+            EXPECT_EQ(m_dialogs->Messages().back().text, "Error_I03_9: Not a valid project file (\".txt\").");
+            m_dialogs->QueueFileAnswer({true, {m_app->m_strSingleFilePath}});
+            dialog.OnSelectProject();
+            EXPECT_EQ(rungs->GetCount() + screens->GetCount(), 0U);
+            EXPECT_EQ(m_dialogs->FileDialogs().back().title, "Select Source Project");
+            EXPECT_EQ(m_dialogs->FileDialogs().back().filter,
+                      GetProgramLoader().GetAppName() + " Projects (*.lmp)|*.lmp||");
 
             m_passwords = {"wrong", "secret"};
             m_dialogs->QueueFileAnswer({true, {g_strProjectFolder + "Source.lmp"}});
