@@ -578,8 +578,10 @@ void CTarvoApp::OnCopyRungs()
     const CopyRungDialogRunner& runner = CopyRungDialogSlot();
     if (!runner || runner(context) != plat::IDOK)
         return;
-    // The open project's tags as they stand (just saved) receive the copied ones.
+    // The open project's tags as they stand (just saved) receive the copied
+    // ones, and are written with the open project's driver attributes.
     CopyTagList(GetProjectTagList(), context.m_destination.tags);
+    context.InitProjectDriverAttributes(false);
 
     if (!context.CollectMarkedRungTags())
         return;
