@@ -11,6 +11,7 @@
 #include "app/TextUtil.h"
 #include "app/project/ProjectAttributes.h"
 #include "app/project/ProjectLifecycle.h"
+#include "app/project/ProjectStrings.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/model/LadderScreen.h"
@@ -243,6 +244,7 @@ CopySourceResult CCopyContext::OpenSourceProject(const std::string& projectFile,
         g_strTempFolder + file.stem().string() + CopyTimeText() + GetProgramLoader().ExtWithDot(false);
     if (!CHarrowin::CreateProjectFilesFromSingleFileFormat(projectFile, base)) {
         CHarrowin::RemoveSingleFileFornmatTempFiles(base);
+        theApp().AppMessageBoxFormat(IDS_UNABLE_TO_OPEN_FILE, plat::MB_ICONSTOP, file.filename().string().c_str());
         return CopySourceResult::NotUnpacked;
     }
     m_source.strProjectPath = base;
@@ -476,6 +478,8 @@ bool CCopyContext::AppendMarkedRungs(CLadderScreen& source, CLadderScreen& desti
         destination.GrowForRows(rows);
         copy->MoveToRow(nextRow, nextNumber, true, &destination);
         copy->SetChanged(true);
+        // Its compiled code names the source's tag IDs: the next compilation makes it afresh.
+        copy->m_code.clear();
         destination.m_rungs.push_back(std::move(copy));
         ++nextNumber;
         nextRow += rows;
@@ -574,8 +578,10 @@ void CTarvoApp::OnCopyRungs()
     const CopyRungDialogRunner& runner = CopyRungDialogSlot();
     if (!runner || runner(context) != plat::IDOK)
         return;
-    // The open project's tags as they stand (just saved) receive the copied ones.
+    // The open project's tags as they stand (just saved) receive the copied
+    // ones, and are written with the open project's driver attributes.
     CopyTagList(GetProjectTagList(), context.m_destination.tags);
+    context.InitProjectDriverAttributes(false);
 
     if (!context.CollectMarkedRungTags())
         return;

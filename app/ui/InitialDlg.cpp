@@ -119,6 +119,10 @@ void CInitialDlg::SetPasswordPrompt(PasswordPrompt prompt) { PasswordPromptSlot(
 
 bool CInitialDlg::AskProjectPassword(const std::string& storedPassword)
 {
+    // A protected project whose password could not be deciphered (another
+    // key) has none to compare with; an empty entry must not open it.
+    if (storedPassword.empty())
+        return false;
     return PasswordPromptSlot() && PasswordPromptSlot()(storedPassword);
 }
 

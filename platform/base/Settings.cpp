@@ -203,6 +203,27 @@ std::string_view TrimBlanks(std::string_view text)
     return text.substr(first, last - first + 1);
 }
 
+// The registry's own limits on a key path: no empty level, at most 255
+// characters a level and 512 levels. A path beyond them names no key, and
+// making every key above it would cost the square of its length.
+constexpr size_t kMaxKeyLevelLength = 255;
+constexpr size_t kMaxKeyLevels = 512;
+
+bool IsKeyPathWithinLimits(std::string_view key)
+{
+    if (key.empty())
+        return true;
+    size_t levels = 0;
+    for (size_t start = 0;; ++levels) {
+        const size_t end = std::min(key.find('\\', start), key.size());
+        if (end == start || end - start > kMaxKeyLevelLength || levels == kMaxKeyLevels)
+            return false;
+        if (end == key.size())
+            return true;
+        start = end + 1;
+    }
+}
+
 /// Position of the first '=' that is not escaped, or npos.
 size_t FindSeparator(std::string_view line)
 {
@@ -247,7 +268,8 @@ bool SettingsStore::Load(const std::filesystem::path& iniPath)
             continue;
         if (line.front() == '[') {
             std::string key;
-            inSection = line.back() == ']' && UnescapeKey(line.substr(1, line.size() - 2), key);
+            inSection = line.back() == ']' && UnescapeKey(line.substr(1, line.size() - 2), key) &&
+                        IsKeyPathWithinLimits(NormalKey(key));
             if (inSection) {
                 currentKey = NormalKey(key);
                 CreateKey(currentKey);

@@ -7,24 +7,25 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "app/AppMessages.h"
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "app/TarvoApp.h"
 #include "app/project/CopyRungs.h"
 #include "app/project/ProjectLifecycle.h"
 #include "app/project/ProjectStrings.h"
+#include "app/project/tests/CopyRungsTestProjects.h"
 #include "app/project/tests/LifecycleTestWorld.h"
 #include "app/tests/AppTestFixture.h"
-#include "ladder/editor/LadderDoc.h"
+#include "outside/loader/ProgramLoader.h"
+#include "outside/project/Harrowin.h"
+#include "platform/base/File.h"
 #include "ladder/editor/LadderLogic.h"
-#include "ladder/editor/LadderTools.h"
-#include "ladder/elements/DiscElements.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/elements/LadderElementsStrings.h"
-#include "ladder/model/InstructionKinds.h"
 #include "ladder/model/LadderModelStrings.h"
-#include "tags/DataTypes.h"
 #include "tags/TagAutoUtil.h"
 #include "tags/TagsStrings.h"
 #include "tags/usage/TagUsage.h"
@@ -38,13 +39,6 @@ public:
     void RunStartupDialog(CStartupChoice& choice) override { choice = m_choice; }
     CStartupChoice m_choice;
 };
-
-/// One element of a stored rung: its kind and the tag it names.
-struct CopyTestElement {
-    int32_t kind;
-    uint32_t tagId;
-};
-using CopyTestRung = std::vector<CopyTestElement>;
 
 class CopyRungsTest : public AppTest {
 protected:
@@ -87,88 +81,18 @@ protected:
         ASSERT_TRUE(m_app->SaveProject());
         ASSERT_TRUE(m_app->CloseProject());
     }
-    static void AddTag(uint32_t id, const std::string& name, const std::string& address)
-    {
-        LifecycleTestWorld::AddProjectTag(id, name, UNSIGNED_INT_16, address);
-    }
-    /// Stores a logic screen of the open project with one row per rung.
-    static void StoreScreen(int32_t kind, const std::string& name, const std::vector<CopyTestRung>& rungs)
-    {
-        CLadderDoc doc;
-        CLadderScreen& screen = doc.m_screen;
-        screen.m_nScreenNumber = static_cast<uint8_t>(kind);
-        screen.m_strName = name;
-        for (size_t r = 0; r < rungs.size(); ++r) {
-            // Far below the page: each rung goes after the last.
-            ASSERT_NE(screen.InsertRung(-1000000, true, true), nullptr);
-            const CRung& rung = *screen.m_rungs.back();
-            const int32_t row = rung.m_nFirstRow + rung.m_nHeaderRowsShown;
-            int32_t column = 1;
-            for (const CopyTestElement& e : rungs[r]) {
-                std::unique_ptr<CDrawObjLad> element = CreateLadderElement(e.kind);
-                ASSERT_NE(element, nullptr);
-                static_cast<CLadDrawDiscElements&>(*element).m_nTagId = e.tagId;
-                const plat::Point centre{-420 + 40 * (column - 1) + 20, 1000 - 40 * (row - 1) - 20};
-                element->m_rect = LadderPlacementRect(centre, element->GetSize(), 840, 2000);
-                element->m_nElementNumber = static_cast<uint32_t>(doc.NextElementId());
-                ASSERT_NE(doc.AddElement(std::move(element)), nullptr);
-                column += 4;
-            }
-            screen.m_rungs.back()->m_strLabel = "R" + std::to_string(r + 1);
-        }
-        ASSERT_TRUE(screen.Save({}));
-    }
-    static std::unique_ptr<CLadderScreen> Stored(int32_t kind)
-    {
-        auto screen = std::make_unique<CLadderScreen>();
-        screen->m_nScreenNumber = static_cast<uint8_t>(kind);
-        return screen->Load({}, nullptr) ? std::move(screen) : nullptr;
-    }
-    /// "row:tag" of every contact and coil of every rung, rung by rung.
-    static std::vector<std::string> RungContents(const CLadderScreen& screen)
-    {
-        std::vector<std::string> rungs;
-        for (const auto& rung : screen.m_rungs) {
-            std::string text = std::to_string(rung->m_nRungNumber) + "@" + std::to_string(rung->m_nFirstRow) + ":";
-            for (const auto& row : rung->m_rows)
-                for (const auto& e : row->Elements())
-                    if (const auto* disc = dynamic_cast<const CLadDrawDiscElements*>(e.get()))
-                        text += " " + std::to_string(disc->m_nTagId);
-            rungs.push_back(text);
-        }
-        return rungs;
-    }
-    static std::string TagName(uint32_t id)
-    {
-        const CTagList* tag = GetProjectTagList().FindById(id);
-        return tag != nullptr ? tag->m_strName : "?";
-    }
-    /// The source project: tags START 1, MOTOR 2, SHARED 3, CLASH 4 and main
-    /// logic with three rungs (the last naming tag 99, which it does not have).
     void MakeSource(const std::string& password = {})
     {
         Open("Source.lmp");
-        AddTag(1, "START", "R1");
-        AddTag(2, "MOTOR", "R2");
-        AddTag(3, "SHARED", "R3");
-        AddTag(4, "CLASH", "R4");
-        StoreScreen(SCREEN_MAIN_LOGIC, "",
-                    {{{LAD_KIND_NO_CONTACT, 1}, {LAD_KIND_NO_COIL, 2}},
-                     {{LAD_KIND_NO_CONTACT, 3}, {LAD_KIND_NO_COIL, 4}},
-                     {{LAD_KIND_NC_CONTACT, 99}}});
+        copy_test::FillSource();
         ProjectSystemAttributes().SetProtectionPassword(password);
         SaveAndClose();
         ProjectSystemAttributes().SetProtectionPassword("");
     }
-    /// The open destination: SHARED as in the source (ID 7), CLASH at another
-    /// address (ID 8); main logic with one rung; an empty subroutine 3.
     void OpenDestination()
     {
         Open("Target.lmp");
-        AddTag(7, "SHARED", "R3");
-        AddTag(8, "CLASH", "R40");
-        StoreScreen(SCREEN_MAIN_LOGIC, "", {{{LAD_KIND_NO_CONTACT, 7}}});
-        ASSERT_EQ(LadderLogic().AddNewSubroutine("Filler", false), 3);
+        copy_test::FillTarget();
         SaveAndClose();
         Open("Target.lmp");
     }
@@ -195,10 +119,10 @@ protected:
             return context.MarkSelectedRungs(rungList) ? plat::IDOK : plat::IDCANCEL;
         });
     }
-    [[nodiscard]] static bool SourceFilesLeft()
+    [[nodiscard]] static bool SourceFilesLeft(const std::string& stem = "Source")
     {
         for (const auto& entry : fs::directory_iterator(g_strTempFolder))
-            if (entry.path().filename().string().rfind("Source", 0) == 0)
+            if (entry.path().filename().string().rfind(stem, 0) == 0)
                 return true;
         return false;
     }
@@ -229,22 +153,15 @@ TEST_F(CopyRungsTest, ChosenRungsFollowTheLastRungWithTheirTagsResolvedInTheTarg
 
     // START and MOTOR are new, SHARED is the target's own, CLASH of another
     // address arrives renamed and tag 99 is nowhere: its operand becomes 0.
-    const std::unique_ptr<CLadderScreen> main = Stored(SCREEN_MAIN_LOGIC);
+    const std::unique_ptr<CLadderScreen> main = copy_test::Stored(SCREEN_MAIN_LOGIC);
     ASSERT_NE(main, nullptr);
-    const std::vector<std::string> rungs = RungContents(*main);
+    const std::vector<std::string> rungs = copy_test::RungContents(*main);
     ASSERT_EQ(rungs.size(), 4U);
     EXPECT_EQ(rungs[0], "1@1: 7") << "the target's own rung is untouched";
     EXPECT_EQ(rungs[3], "4@" + std::to_string(main->m_rungs[2]->m_nLastRow + 1) + ": 0");
     EXPECT_EQ(main->m_rungs[1]->m_nFirstRow, main->m_rungs[0]->m_nLastRow + 1);
     EXPECT_EQ(main->m_rungs[2]->m_nFirstRow, main->m_rungs[1]->m_nLastRow + 1);
-    const auto ids = [&](size_t rung) {
-        std::vector<std::string> names;
-        for (const auto& row : main->m_rungs[rung]->m_rows)
-            for (const auto& e : row->Elements())
-                if (const auto* disc = dynamic_cast<const CLadDrawDiscElements*>(e.get()))
-                    names.push_back(TagName(disc->m_nTagId));
-        return names;
-    };
+    const auto ids = [&](size_t rung) { return copy_test::RungTagNames(*main->m_rungs[rung]); };
     EXPECT_EQ(ids(1), (std::vector<std::string>{"START", "MOTOR"}));
     EXPECT_EQ(ids(2), (std::vector<std::string>{"SHARED", "CLASH_1"}));
     EXPECT_EQ(GetProjectTagList().FindById(7)->m_strName, "SHARED");
@@ -261,7 +178,7 @@ TEST_F(CopyRungsTest, ChosenRungsFollowTheLastRungWithTheirTagsResolvedInTheTarg
     ASSERT_TRUE(m_app->SaveProject());
     ASSERT_TRUE(m_app->CloseProject());
     Open("Target.lmp");
-    EXPECT_EQ(RungContents(*Stored(SCREEN_MAIN_LOGIC)), rungs);
+    EXPECT_EQ(copy_test::RungContents(*copy_test::Stored(SCREEN_MAIN_LOGIC)), rungs);
 }
 
 TEST_F(CopyRungsTest, RungsIntoAnEmptySubroutineStartAtRowOneAndTagFreeRungsNeedNoLog)
@@ -271,19 +188,20 @@ TEST_F(CopyRungsTest, RungsIntoAnEmptySubroutineStartAtRowOneAndTagFreeRungsNeed
     // Only rung 2 of the source; its SHARED is the target's, CLASH arrives renamed.
     ChooseInDialog({"1:2"}, 3);
     m_app->OnCopyRungs();
-    std::unique_ptr<CLadderScreen> sub = Stored(3);
+    std::unique_ptr<CLadderScreen> sub = copy_test::Stored(3);
     ASSERT_NE(sub, nullptr);
     ASSERT_EQ(sub->m_rungs.size(), 1U);
     EXPECT_EQ(sub->m_rungs[0]->m_nRungNumber, 1);
     EXPECT_EQ(sub->m_rungs[0]->m_nFirstRow, 1);
     EXPECT_EQ(sub->m_strName, "Filler");
-    EXPECT_EQ(RungContents(*Stored(SCREEN_MAIN_LOGIC)).size(), 1U) << "main logic is not the destination";
+    EXPECT_EQ(copy_test::RungContents(*copy_test::Stored(SCREEN_MAIN_LOGIC)).size(), 1U)
+        << "main logic is not the destination";
 
     // A rung that names a tag the target already holds under its name: no log.
     m_logs.clear();
     ChooseInDialog({"1:2"}, 3);
     m_app->OnCopyRungs();
-    sub = Stored(3);
+    sub = copy_test::Stored(3);
     ASSERT_EQ(sub->m_rungs.size(), 2U);
     EXPECT_EQ(sub->m_rungs[1]->m_nRungNumber, 2);
     EXPECT_EQ(sub->m_rungs[1]->m_nFirstRow, sub->m_rungs[0]->m_nLastRow + 1);
@@ -295,14 +213,14 @@ TEST_F(CopyRungsTest, NothingSelectedOrNoDestinationCopiesNothing)
 {
     MakeSource();
     OpenDestination();
-    const std::vector<std::string> before = RungContents(*Stored(SCREEN_MAIN_LOGIC));
+    const std::vector<std::string> before = copy_test::RungContents(*copy_test::Stored(SCREEN_MAIN_LOGIC));
     ChooseInDialog({}, SCREEN_MAIN_LOGIC);
     m_app->OnCopyRungs();
     ASSERT_FALSE(m_dialogs->Messages().empty());
     EXPECT_EQ(m_dialogs->Messages().back().text, "Please select atleast one rung for copying.");
     ChooseInDialog({"1:1"}, 77);  // no screen of that number
     m_app->OnCopyRungs();
-    EXPECT_EQ(RungContents(*Stored(SCREEN_MAIN_LOGIC)), before);
+    EXPECT_EQ(copy_test::RungContents(*copy_test::Stored(SCREEN_MAIN_LOGIC)), before);
     EXPECT_EQ(GetProjectTagList().size(), 2U);
     EXPECT_FALSE(SourceFilesLeft());
 }
@@ -340,6 +258,93 @@ TEST_F(CopyRungsTest, AProtectedSourceNeedsItsPassword)
     EXPECT_EQ(context.OpenSourceProject(m_app->m_strSingleFilePath, prompt("secret")), CopySourceResult::Ignored);
     context.Clear();
     EXPECT_FALSE(SourceFilesLeft());
+}
+
+bool g_bCopyTestRestrictNcContacts = false;
+
+bool CopyTestWriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool CopyTestRestriction(int32_t kind, int32_t)
+{
+    return g_bCopyTestRestrictNcContacts && kind == LAD_KIND_NC_CONTACT;
+}
+
+TEST_F(CopyRungsTest, ARestrictedInstructionStopsTheCopyBeforeAnythingIsWritten)
+{
+    MakeSource();
+    OpenDestination();
+    const std::vector<std::string> before = copy_test::RungContents(*copy_test::Stored(SCREEN_MAIN_LOGIC));
+    ChooseInDialog({"1:1", "1:3"}, SCREEN_MAIN_LOGIC);
+    SetLadderRestrictionCheck(CopyTestRestriction);
+    g_bCopyTestRestrictNcContacts = true;
+    m_app->OnCopyRungs();
+    g_bCopyTestRestrictNcContacts = false;
+    InstallLadderElementFactory();  // the PLC model's own check again
+    ASSERT_FALSE(m_dialogs->Messages().empty());
+    EXPECT_EQ(m_dialogs->Messages().back().text,
+              "Warning: Restricted instruction is present in 'Main :Rung-3-R3'. They cannot be copied to the ROD Az "
+              "Project");
+    EXPECT_EQ(copy_test::RungContents(*copy_test::Stored(SCREEN_MAIN_LOGIC)), before) << "rung 1 is not kept either";
+    EXPECT_EQ(GetProjectTagList().size(), 2U);
+    EXPECT_FALSE(SourceFilesLeft());
+}
+
+TEST_F(CopyRungsTest, ASourceOfAnotherVersionOrWithADamagedLadderIsRefused)
+{
+    MakeSource();
+    // The source's file as another version of the program saved it.
+    const std::string file = g_strProjectFolder + "Source.lmp";
+    const std::string base = g_strTempFolder + "Patched.lmc";
+    ASSERT_TRUE(CHarrowin::CreateProjectFilesFromSingleFileFormat(file, base));
+    std::vector<uint8_t> head;
+    ASSERT_TRUE(plat::ReadWholeFile(base, head));
+    CProjectAttributes attributes;
+    plat::MemoryFile stream(head);
+    ASSERT_TRUE(attributes.Read(stream));
+    const int program = GetProgramLoader().GetAppVersion();
+    attributes.m_nProgramVersion = static_cast<int8_t>(program + 1);
+    const std::vector<uint8_t> record = attributes.BuildRecord();
+    std::copy(record.begin(), record.end(), head.begin());
+    ASSERT_TRUE(CopyTestWriteBytes(base, head));
+    ASSERT_TRUE(CHarrowin::CreateSingleFormatFile(base, g_strProjectFolder + "Newer.lmp"));
+    // And one whose ladder elements file is damaged.
+    ASSERT_TRUE(CopyTestWriteBytes(GetProjectFileName(base, PFK_LADDER), std::vector<uint8_t>(12, 0xFF)));
+    attributes.m_nProgramVersion = static_cast<int8_t>(program);
+    const std::vector<uint8_t> current = attributes.BuildRecord();
+    std::copy(current.begin(), current.end(), head.begin());
+    ASSERT_TRUE(CopyTestWriteBytes(base, head));
+    ASSERT_TRUE(CHarrowin::CreateSingleFormatFile(base, g_strProjectFolder + "Damaged.lmp"));
+    CHarrowin::RemoveSingleFileFornmatTempFiles(base);
+
+    OpenDestination();
+    CCopyContext context;
+    context.m_destination.strProjectPath = g_strProjectPath;
+    m_dialogs->Clear();
+    EXPECT_EQ(context.OpenSourceProject(g_strProjectFolder + "Newer.lmp", {}), CopySourceResult::OtherVersion);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1U);
+    EXPECT_EQ(m_dialogs->Messages()[0].text,
+              FormatString("The version of selected source project is %d; It should be %d.  Please open the source "
+                           "project with this version of the program loader to convert it to the current version.",
+                           program + 1, program));
+    EXPECT_FALSE(SourceFilesLeft("Newer"));
+
+    // A file that is no project archive at all.
+    ASSERT_TRUE(CopyTestWriteBytes(g_strProjectFolder + "Broken.lmp", std::vector<uint8_t>(40, 'x')));
+    EXPECT_EQ(context.OpenSourceProject(g_strProjectFolder + "Broken.lmp", {}), CopySourceResult::NotUnpacked);
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Unable to open Broken.lmp file.");
+    EXPECT_FALSE(SourceFilesLeft("Broken"));
+
+    ASSERT_EQ(context.OpenSourceProject(g_strProjectFolder + "Damaged.lmp", {}), CopySourceResult::Loaded);
+    CCopyListItems rungs;
+    CCopyListItems screens;
+    EXPECT_FALSE(context.FillCopyRungLists(rungs, screens));
+    EXPECT_TRUE(rungs.items.empty());
+    EXPECT_NE(m_dialogs->Messages().back().text.find("is damaged"), std::string::npos);
 }
 
 }  // namespace

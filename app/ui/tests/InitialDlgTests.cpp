@@ -181,6 +181,19 @@ TEST_F(InitialDlgTest, AProtectedProjectOpensOnlyWithItsPassword)
     CInitialDlg::SetPasswordPrompt({});
 }
 
+TEST_F(InitialDlgTest, APasswordThatCouldNotBeDecipheredOpensNothing)
+{
+    int asked = 0;
+    CInitialDlg::SetPasswordPrompt([&](const std::string&) {
+        ++asked;
+        return true;
+    });
+    EXPECT_FALSE(CInitialDlg::AskProjectPassword(""));
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(CInitialDlg::AskProjectPassword("SECRET"));
+    CInitialDlg::SetPasswordPrompt({});
+}
+
 TEST_F(InitialDlgTest, BadNamesAreRefusedWithTheirMessages)
 {
     ASSERT_NE(CreateFrame(), nullptr);

@@ -123,6 +123,41 @@ TEST(SettingsStore, DamagedLinesAreSkipped)
     EXPECT_EQ(store.SubKeys(""), std::vector<std::string>{"Root"});
 }
 
+TEST(SettingsStore, SectionsBeyondTheRegistryKeyLimitsAreSkipped)
+{
+    const auto levels = [](size_t count, const std::string& level) {
+        std::string path = level;
+        for (size_t i = 1; i < count; ++i)
+            path += "\\" + level;
+        return path;
+    };
+    struct Case {
+        std::string key;
+        bool kept;
+    };
+    const Case cases[] = {
+        {std::string(255, 'k'), true},
+        {"Root\\" + std::string(256, 'k'), false},
+        {levels(512, "L"), true},
+        {levels(513, "L"), false},
+        {"Root\\\\Empty", false},
+        {levels(2000, "M"), false},
+    };
+    TempDir dir;
+    const auto path = dir.Path() / "settings.ini";
+    std::string text;
+    for (const Case& c : cases)
+        text += "[" + c.key + "]\nValue=dword:1\n";
+    text += "[Root\\After]\nValue=dword:2\n";
+    ASSERT_TRUE(AtomicReplace(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())));
+    SettingsStore store;
+    ASSERT_TRUE(store.Load(path));
+    for (const Case& c : cases)
+        EXPECT_EQ(store.HasValue(c.key, "Value"), c.kept) << c.key.substr(0, 20) << "... " << c.key.size();
+    EXPECT_FALSE(store.KeyExists("M"));  // no key above a refused one is made
+    EXPECT_EQ(store.GetInt("Root\\After", "Value", 0), 2);
+}
+
 TEST(SettingsStore, FailedSaveKeepsTheOldFile)
 {
     TempDir dir;
