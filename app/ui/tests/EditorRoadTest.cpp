@@ -1,8 +1,10 @@
 // The main road through the editor, as a user walks it: a project created in
 // the start-up dialog, main logic drawn in the ladder window with each
 // operand set in its page and its tags created there, the syntax check with
-// a wrong rung and a right one, save, close and reopen, and Transfer to PLC
-// with the simulator the editor starts.
+// a wrong rung (its errors listed and gone to) and a right one, save, close
+// and reopen, Transfer to PLC with the simulator the editor starts, online
+// with power flow and the timer live in the ladder view and inputs set from
+// the view, offline again, and the project read back from the simulator.
 
 #include <gtest/gtest.h>
 
@@ -409,7 +411,7 @@ protected:
     CCompileErrDlgRunner m_previousErrorRunner;
 };
 
-TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenAndTransfer)
+TEST_F(EditorRoadTest, CreateDrawCompileSaveReopenTransferMonitorAndReadBack)
 {
     ASSERT_NE(CreateFrame(), nullptr);
     m_frame->SetSize(1200, 900);
