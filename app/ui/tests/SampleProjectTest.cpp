@@ -18,6 +18,7 @@
 #include <wx/app.h>
 
 #include "ProjectFrameFixture.h"
+#include "app/AppMessages.h"
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "app/TarvoApp.h"
@@ -40,6 +41,9 @@
 #include "ladder/elements/MoveElements.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/RateElements.h"
+#include "ladder/elements/ConversionElements.h"
+#include "ladder/elements/RampGen.h"
+#include "ladder/elements/ScaleElements.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/model/CompileErrors.h"
@@ -259,6 +263,13 @@ std::function<void(CDrawObjLad&)> SampleMath(const char* input, uint16_t constan
     });
 }
 
+std::function<void(CDrawObjLad&)> SampleCompare(const char* input, uint16_t constant)
+{
+    return SampleSet<CLadDrawCompElements>([=](CLadDrawCompElements& box) {
+        box.m_inputs = {SampleTagOperand(input), SampleConstant(constant)};
+    });
+}
+
 std::function<void(CDrawObjLad&)> SampleMove(uint16_t constant, const char* result)
 {
     return SampleSet<CLadDrawNotAbsMove>([=](CLadDrawNotAbsMove& box) {
@@ -303,6 +314,16 @@ const SampleTagSpec kSampleTags[] = {
     {"LEVEL", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 3}, {"LEVEL_CHANGE", UNSIGNED_INT_16},
     {"FLASH_BASE", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 2}, {"LOOPS", UNSIGNED_INT_16},
     {"DOSE", UNSIGNED_INT_16},
+    // The status and speed worked every way the math and compare boxes can.
+    {"STATUS_OR", UNSIGNED_INT_16}, {"STATUS_XOR", UNSIGNED_INT_16}, {"STATUS_SHR", UNSIGNED_INT_16},
+    {"STATUS_ROL", UNSIGNED_INT_16}, {"STATUS_ROR", UNSIGNED_INT_16}, {"SPEED_LESS", UNSIGNED_INT_16},
+    {"SPEED_DIV", UNSIGNED_INT_16}, {"SPEED_MOD", UNSIGNED_INT_16}, {"SPEED_ABS", UNSIGNED_INT_16},
+    {"SPEED_32", UNSIGNED_INT_32}, {"ROOT", FLOATING_PT_32},
+    {"SPEED_NE", DISCRETE}, {"SPEED_LT", DISCRETE}, {"SPEED_GE", DISCRETE}, {"SPEED_LE", DISCRETE},
+    {"ABOVE", DISCRETE}, {"AT", DISCRETE}, {"BELOW", DISCRETE},
+    // The temperature: its extremes (one word kept after it), its percentage, a ramp (three words after it).
+    {"TEMP", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 1}, {"TEMP_MIN", UNSIGNED_INT_16}, {"TEMP_MAX", UNSIGNED_INT_16},
+    {"TEMP_PCT", UNSIGNED_INT_16}, {"RAMP_OUT", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 3}, {"RAMP_DONE", DISCRETE},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -370,7 +391,60 @@ std::vector<SampleRung> SampleMainLogic()
          })},
         {LAD_KIND_NO_CONTACT, "MIXER", 21, SampleMath("LOOPS", 1, "LOOPS")},
         {LAD_KIND_NONE, "", LAD_KIND_NEXT, none},
-        // 22: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 22-42: every other math, compare and conversion box on the speed, status and temperature.
+        {LAD_KIND_NO_CONTACT, "MIXER", 7, SampleMath("STATUS", 0x00F0, "STATUS_OR")},
+        {LAD_KIND_NO_CONTACT, "MIXER", 8, SampleMath("STATUS", 0x00FF, "STATUS_XOR")},
+        {LAD_KIND_NO_CONTACT, "MIXER", 11, SampleMath("STATUS", 4, "STATUS_SHR")},
+        {LAD_KIND_NO_CONTACT, "MIXER", 12, SampleMath("STATUS", 4, "STATUS_ROL")},
+        {LAD_KIND_NO_CONTACT, "MIXER", 13, SampleMath("STATUS", 4, "STATUS_ROR")},
+        {LAD_KIND_NO_CONTACT, "MIXER", 22, SampleMath("SPEED", 50, "SPEED_LESS")},
+        {LAD_KIND_NO_CONTACT, "MIXER", 24, SampleMath("SPEED", 4, "SPEED_DIV")},
+        {LAD_KIND_NO_CONTACT, "MIXER", 25, SampleMath("SPEED", 4, "SPEED_MOD")},
+        {LAD_KIND_NO_CONTACT, "MIXER", 26,
+         SampleSet<CLadDrawNotAbsMove>([](CLadDrawNotAbsMove& box) {
+             box.m_source = SampleTagOperand("SPEED");
+             box.m_nResultTagId = TagId("SPEED_ABS");
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 15, SampleCompare("SPEED", 100), LAD_KIND_NO_COIL, "SPEED_NE"},
+        {LAD_KIND_NO_CONTACT, "MIXER", 17, SampleCompare("SPEED", 100), LAD_KIND_NO_COIL, "SPEED_LT"},
+        {LAD_KIND_NO_CONTACT, "MIXER", 18, SampleCompare("SPEED", 100), LAD_KIND_NO_COIL, "SPEED_GE"},
+        {LAD_KIND_NO_CONTACT, "MIXER", 19, SampleCompare("SPEED", 100), LAD_KIND_NO_COIL, "SPEED_LE"},
+        {LAD_KIND_NO_CONTACT, "MIXER", 71,
+         SampleSet<CLadDrawCompareValues>([](CLadDrawCompareValues& box) {
+             box.m_inputs = {SampleTagOperand("SPEED"), SampleConstant(100)};
+             box.m_nOutputTagId = {TagId("ABOVE"), TagId("AT"), TagId("BELOW")};
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 49,
+         SampleSet<CLadDrawConversion>([](CLadDrawConversion& box) {
+             box.m_nSourceTagId = TagId("SPEED");
+             box.m_nResultTagId = TagId("SPEED_32");
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 68,
+         SampleSet<CLadDrawAdvMathElement>([](CLadDrawAdvMathElement& box) {
+             box.m_nFunctionCode = 0;  // square root of 16.0
+             box.m_nInputSource = 0;
+             box.m_inputConstant = {0x00, 0x00, 0x80, 0x41};
+             box.m_nResultTagId = TagId("ROOT");
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 75,
+         SampleSet<CLadDrawFindMinMax>([](CLadDrawFindMinMax& box) {
+             box.m_nTagId = {TagId("TEMP"), TagId("TEMP_MIN"), TagId("TEMP_MAX"), TagId("RESET_COUNT")};
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 77,
+         SampleSet<CLadDrawScaleLinear>([](CLadDrawScaleLinear& box) {
+             box.m_operands = {SampleTagOperand("TEMP"), SampleConstant(0), SampleConstant(1000), SampleConstant(0),
+                               SampleConstant(100)};
+             box.m_nOutputTagId = TagId("TEMP_PCT");
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 76,
+         SampleSet<CLadDrawRampGen>([](CLadDrawRampGen& box) {
+             box.m_operands = {SampleConstant(100), SampleConstant(0), SampleConstant(10), SampleConstant(1),
+                               SampleConstant(0)};
+             box.m_nRampTimeBase = 2;
+             box.m_nCurrentOutputTagId = TagId("RAMP_OUT");
+             box.m_nOverflowTagId = TagId("RAMP_DONE");
+         })},
+        // 43: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
@@ -491,6 +565,16 @@ public:
         const uint8_t record[] = {a[0], a[1], a[2], static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
         return m_comm.WriteTagValues(record);
     }
+    /// The PLC's scan count, fault word and error code (SR6, SR8, SR9), for a failure's message.
+    std::string Diagnosis()
+    {
+        const uint8_t words[] = {PLC_MEMORY_SR, 0, 5, PLC_MEMORY_SR, 0, 7, PLC_MEMORY_SR, 0, 8};
+        std::vector<uint8_t> values;
+        if (!m_comm.ReadTagValues(words, values) || values.size() < 6)
+            return "no answer";
+        return FormatString("scans %d, fault word %04X, error %d", (values[0] << 8) | values[1],
+                            static_cast<unsigned>((values[2] << 8) | values[3]), (values[4] << 8) | values[5]);
+    }
     /// Whether the tag comes to the value within five seconds of scans.
     bool Becomes(const std::string& name, uint16_t value)
     {
@@ -572,6 +656,14 @@ TEST_F(SampleProjectTest, OpensCompilesAndRunsInTheSimulator)
             {kWrite, "SPEED", 150}, {kBecomes, "FAST", 1}, {kBecomes, "SPEED_CMD", 175}, {kBecomes, "SPEED_X2", 300},
             {kWrite, "STATUS", 0x1234}, {kBecomes, "STATUS_LOW", 0x34}, {kBecomes, "STATUS_INV", 0xEDCB},
             {kBecomes, "SHIFTED", 0x340}, {kBecomes, "RECIPE_OK", 1},
+            {kBecomes, "STATUS_OR", 0x12F4}, {kBecomes, "STATUS_XOR", 0x12CB}, {kBecomes, "STATUS_SHR", 0x0123},
+            {kBecomes, "STATUS_ROL", 0x2341}, {kBecomes, "STATUS_ROR", 0x4123},
+            {kBecomes, "SPEED_LESS", 100}, {kBecomes, "SPEED_DIV", 37}, {kBecomes, "SPEED_MOD", 2},
+            {kBecomes, "SPEED_ABS", 150}, {kBecomes, "SPEED_32", 150}, {kBecomes, "ROOT", 0x4080},
+            {kBecomes, "SPEED_NE", 1}, {kBecomes, "SPEED_LT", 0}, {kBecomes, "SPEED_GE", 1}, {kBecomes, "SPEED_LE", 0},
+            {kBecomes, "ABOVE", 1}, {kBecomes, "AT", 0}, {kBecomes, "BELOW", 0},
+            {kWrite, "TEMP", 500}, {kBecomes, "TEMP_PCT", 50}, {kBecomes, "TEMP_MAX", 500},
+            {kBecomes, "RAMP_DONE", 1}, {kBecomes, "RAMP_OUT", 100},
             // The beacon flashes; the level window.
             {kBecomes, "BEACON", 1}, {kBecomes, "BEACON", 0},
             {kWrite, "LEVEL", 50}, {kBecomes, "LEVEL_OK", 1}, {kWrite, "LEVEL", 95}, {kBecomes, "LEVEL_OK", 0},
@@ -587,7 +679,7 @@ TEST_F(SampleProjectTest, OpensCompilesAndRunsInTheSimulator)
             if (step.action == kWrite)
                 ASSERT_TRUE(plc.Write(step.tag, step.value));
             else
-                EXPECT_TRUE(plc.Becomes(step.tag, step.value)) << "now " << plc.Read(step.tag);
+                ASSERT_TRUE(plc.Becomes(step.tag, step.value)) << "now " << plc.Read(step.tag) << "; " << plc.Diagnosis();
         }
         // Every pass that ran the loop added three.
         const uint16_t loops = plc.Read("LOOPS");
