@@ -44,6 +44,9 @@
 #include "ladder/elements/ConversionElements.h"
 #include "ladder/elements/RampGen.h"
 #include "ladder/elements/ScaleElements.h"
+#include "ladder/elements/Alarm.h"
+#include "ladder/elements/StringBlock.h"
+#include "ladder/elements/UserFaults.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/model/CompileErrors.h"
@@ -309,9 +312,9 @@ const SampleTagSpec kSampleTags[] = {
     {"SPEED", UNSIGNED_INT_16}, {"SPEED_CMD", UNSIGNED_INT_16}, {"SPEED_X2", UNSIGNED_INT_16},
     {"STATUS", UNSIGNED_INT_16}, {"STATUS_LOW", UNSIGNED_INT_16}, {"STATUS_INV", UNSIGNED_INT_16},
     {"SHIFTED", UNSIGNED_INT_16}, {"RECIPE", UNSIGNED_INT_16},
-    // The change of value keeps its state in the three words after its input,
+    // The change of value keeps its state in the words after its input (its page reserves four),
     // the flasher in the two after its base.
-    {"LEVEL", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 3}, {"LEVEL_CHANGE", UNSIGNED_INT_16},
+    {"LEVEL", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 4}, {"LEVEL_CHANGE", UNSIGNED_INT_16},
     {"FLASH_BASE", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 2}, {"LOOPS", UNSIGNED_INT_16},
     {"DOSE", UNSIGNED_INT_16},
     // The status and speed worked every way the math and compare boxes can.
@@ -324,6 +327,11 @@ const SampleTagSpec kSampleTags[] = {
     // The temperature: its extremes (one word kept after it), its percentage, a ramp (three words after it).
     {"TEMP", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 1}, {"TEMP_MIN", UNSIGNED_INT_16}, {"TEMP_MAX", UNSIGNED_INT_16},
     {"TEMP_PCT", UNSIGNED_INT_16}, {"RAMP_OUT", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 3}, {"RAMP_DONE", DISCRETE},
+    // Blocks of words the moves copy, fill and load; the temperature's limits, curve and fault.
+    {"COPY", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 1}, {"FILL", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 2},
+    {"TABLE", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 2}, {"SPEED_BCD", UNSIGNED_INT_16},
+    {"TEMP_HH", DISCRETE}, {"TEMP_H", DISCRETE}, {"TEMP_L", DISCRETE}, {"TEMP_LL", DISCRETE},
+    {"TEMP_CURVE", UNSIGNED_INT_16}, {"FAULT_CODE", UNSIGNED_INT_16}, {"FAULT", DISCRETE},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -444,7 +452,57 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_nCurrentOutputTagId = TagId("RAMP_OUT");
              box.m_nOverflowTagId = TagId("RAMP_DONE");
          })},
-        // 43: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 43-49: the block moves, the BCD speed, the temperature's alarm limits, curve and fault.
+        {LAD_KIND_NO_CONTACT, "MIXER", 28,
+         SampleSet<CLadDrawStringBlock>([](CLadDrawStringBlock& box) {
+             box.m_nOperand1TagId = TagId("TEMP");
+             box.m_nOperand2TagId = TagId("COPY");
+             box.m_nCount = 2;
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 29,
+         SampleSet<CLadDrawNotAbsMove>([](CLadDrawNotAbsMove& box) {
+             box.m_source = SampleConstant(7);
+             box.m_nResultTagId = TagId("FILL");
+             box.m_nCount = 3;
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 30,
+         SampleSet<CLadDrawMoveConstantData>([](CLadDrawMoveConstantData& box) {
+             box.m_constants = {{11, 0, 0, 0}, {22, 0, 0, 0}, {33, 0, 0, 0}};
+             box.m_nDestinationTagId = TagId("TABLE");
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 65,
+         SampleSet<CLadDrawFormatConversion>([](CLadDrawFormatConversion& box) {
+             box.m_nConversionCode = 2;  // binary to BCD
+             box.m_nSourceTagId = TagId("SPEED");
+             box.m_nResultTagId = TagId("SPEED_BCD");
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 72,
+         SampleSet<CLadDrawAlarm>([](CLadDrawAlarm& box) {
+             box.m_nValueSource = {1, 0, 0, 0, 0};
+             box.m_nValueTagId = {TagId("TEMP"), 0, 0, 0, 0};
+             box.m_valueConstant = {ValueImage{}, {0x84, 0x03, 0, 0}, {0xBC, 0x02, 0, 0}, {100, 0, 0, 0}, {50, 0, 0, 0}};
+             box.m_nAlarmTagId = {TagId("TEMP_HH"), TagId("TEMP_H"), TagId("TEMP_L"), TagId("TEMP_LL")};
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 78,
+         SampleSet<CLadDrawScaleNonLinear>([](CLadDrawScaleNonLinear& box) {
+             box.m_input = SampleTagOperand("TEMP");
+             box.m_nOutputTagId = TagId("TEMP_CURVE");
+             box.m_nPointCount = 2;
+             box.m_points[0] = {SampleConstant(0), SampleConstant(0)};
+             box.m_points[1] = {SampleConstant(1000), SampleConstant(100)};
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 79,
+         SampleSet<CLadDrawUserDefFaults>([](CLadDrawUserDefFaults& box) {
+             box.m_nFaultCodeTagId = TagId("FAULT_CODE");
+             box.m_nFaultFoundTagId = TagId("FAULT");
+             box.m_nResetTagId = TagId("RESET_COUNT");
+             box.m_nFaultCount = 1;
+             box.m_faults[0].condition = 4;  // above 800
+             box.m_faults[0].input1TagId = TagId("TEMP");
+             box.m_faults[0].input2Source = 0;
+             box.m_faults[0].input2Constant = {0x20, 0x03, 0, 0};
+         })},
+        // 50: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
@@ -664,6 +722,11 @@ TEST_F(SampleProjectTest, OpensCompilesAndRunsInTheSimulator)
             {kBecomes, "ABOVE", 1}, {kBecomes, "AT", 0}, {kBecomes, "BELOW", 0},
             {kWrite, "TEMP", 500}, {kBecomes, "TEMP_PCT", 50}, {kBecomes, "TEMP_MAX", 500},
             {kBecomes, "RAMP_DONE", 1}, {kBecomes, "RAMP_OUT", 100},
+            {kBecomes, "COPY", 500}, {kBecomes, "FILL", 7}, {kBecomes, "FILL.RES2", 7}, {kBecomes, "TABLE", 11},
+            {kBecomes, "TABLE.RES2", 33}, {kBecomes, "SPEED_BCD", 0x0150}, {kBecomes, "TEMP_CURVE", 50},
+            {kBecomes, "TEMP_HH", 0}, {kBecomes, "TEMP_L", 0}, {kBecomes, "FAULT", 0},
+            {kWrite, "TEMP", 950}, {kBecomes, "TEMP_HH", 1}, {kBecomes, "TEMP_H", 1}, {kBecomes, "FAULT", 1},
+            {kBecomes, "TEMP_CURVE", 95},
             // The beacon flashes; the level window.
             {kBecomes, "BEACON", 1}, {kBecomes, "BEACON", 0},
             {kWrite, "LEVEL", 50}, {kBecomes, "LEVEL_OK", 1}, {kWrite, "LEVEL", 95}, {kBecomes, "LEVEL_OK", 0},
