@@ -47,6 +47,7 @@
 #include "ladder/elements/Alarm.h"
 #include "ladder/elements/StringBlock.h"
 #include "ladder/elements/UserFaults.h"
+#include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/model/CompileErrors.h"
@@ -147,12 +148,13 @@ public:
 
     /// A new tag at the next automatic address, as a page makes it, with the
     /// members of its kind (TAG_MEMBER_NONE for none).
-    CTagList* NewTag(const std::string& name, uint8_t dataType, int memberKind, uint8_t parameter)
+    CTagList* NewTag(const std::string& name, uint8_t dataType, int memberKind, uint8_t parameter, int32_t characters)
     {
         CTagDialogUtilities access;
         auto tag = std::make_unique<CTagList>();
         tag->m_strName = name;
         tag->m_nDataType = dataType;
+        tag->m_nCharCount = characters;
         EXPECT_TRUE(access.ResolveNewTagAddress(*tag, false)) << name;
         std::string address = tag->m_strAddress;
         uint8_t bytes[kAddressByteCount] = {};
@@ -216,6 +218,14 @@ public:
             element->m_nTagId = TagId(tag);
         return element;
     }
+    /// The rung's label, as its label and comment dialog gives it.
+    void Label(int32_t rung, const std::string& label)
+    {
+        CLadderScreen& screen = Screen();
+        CRung* r = screen.GetRung(rung);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(screen.SetRungLabelComment(label, r->m_strComment, 1, *r));
+    }
     /// The contact selected and the parallel command given: a branch row below it.
     void Parallel(CDrawObjLad& element)
     {
@@ -246,6 +256,8 @@ struct SampleRung {
     std::function<void(CDrawObjLad&)> set;
     int32_t coilKind = LAD_KIND_NO_COIL;
     const char* coilTag = "";
+    /// The rung's label, set with the rung's label and comment before it is drawn.
+    const char* label = "";
 };
 
 template <class T>
@@ -270,6 +282,15 @@ std::function<void(CDrawObjLad&)> SampleCompare(const char* input, uint16_t cons
 {
     return SampleSet<CLadDrawCompElements>([=](CLadDrawCompElements& box) {
         box.m_inputs = {SampleTagOperand(input), SampleConstant(constant)};
+    });
+}
+
+std::function<void(CDrawObjLad&)> SampleString(const char* first, const char* second, int32_t count)
+{
+    return SampleSet<CLadDrawStringBlock>([=](CLadDrawStringBlock& box) {
+        box.m_nOperand1TagId = TagId(first);
+        box.m_nOperand2TagId = TagId(second);
+        box.m_nCount = count;
     });
 }
 
@@ -299,6 +320,7 @@ struct SampleTagSpec {
     uint8_t dataType;
     int memberKind = TAG_MEMBER_NONE;
     uint8_t parameter = 0;
+    int32_t characters = 0;  ///< string tags
 };
 
 // A mixing tank: a start/stop station, a timed mix, a batch counter, a speed
@@ -332,6 +354,12 @@ const SampleTagSpec kSampleTags[] = {
     {"TABLE", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 2}, {"SPEED_BCD", UNSIGNED_INT_16},
     {"TEMP_HH", DISCRETE}, {"TEMP_H", DISCRETE}, {"TEMP_L", DISCRETE}, {"TEMP_LL", DISCRETE},
     {"TEMP_CURVE", UNSIGNED_INT_16}, {"FAULT_CODE", UNSIGNED_INT_16}, {"FAULT", DISCRETE},
+    // The rung a jump passes over, and the one it lands on.
+    {"NOT_SKIPPED", DISCRETE}, {"LANDED", DISCRETE},
+    // Four status bits, one after the other; the recipe's name and a copy.
+    {"BIT0", DISCRETE}, {"BIT1", DISCRETE}, {"BIT2", DISCRETE}, {"BIT3", DISCRETE},
+    {"NAME", ASCII_STRING, TAG_MEMBER_NONE, 0, 4}, {"NAME_COPY", ASCII_STRING, TAG_MEMBER_NONE, 0, 4},
+    {"NAME_LENGTH", UNSIGNED_INT_16}, {"NAME_SAME", DISCRETE},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -502,7 +530,23 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_faults[0].input2Source = 0;
              box.m_faults[0].input2Constant = {0x20, 0x03, 0, 0};
          })},
-        // 50: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 50-52: while mixing, a jump passes over the rung that would clear NOT_SKIPPED.
+        {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_JUMP_LABEL,
+         SampleSet<CLadDrawJumpLabel>([](CLadDrawJumpLabel& jump) { jump.m_strLabel = "MIXING"; })},
+        {LAD_KIND_NC_CONTACT, "MIXER", LAD_KIND_NONE, {}, LAD_KIND_NO_COIL, "NOT_SKIPPED"},
+        {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_NONE, {}, LAD_KIND_NO_COIL, "LANDED", "MIXING"},
+        // 53-56: the status's low bits to four discretes; the name copied, measured and compared.
+        {LAD_KIND_NO_CONTACT, "MIXER", kMoveBitKind,
+         SampleSet<CLadDrawMoveBitElement>([](CLadDrawMoveBitElement& box) {
+             box.m_nNumberOfBits = 4;
+             box.m_nStartBit = 4;
+             box.m_nSourceTagId = TagId("STATUS");
+             box.m_nDestinationTagId = TagId("BIT0");
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", 36, SampleString("NAME", "NAME_COPY", 4)},
+        {LAD_KIND_NO_CONTACT, "MIXER", 38, SampleString("NAME", "NAME_LENGTH", 4)},
+        {LAD_KIND_NO_CONTACT, "MIXER", 37, SampleString("NAME", "NAME_COPY", 4), LAD_KIND_NO_COIL, "NAME_SAME"},
+        // 57: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
@@ -515,6 +559,8 @@ void DrawSampleRungs(SampleBuilder& b, const std::vector<SampleRung>& rungs, int
     for (size_t i = 0; i < rungs.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "rung " << firstRung + static_cast<int32_t>(i));
         const SampleRung& spec = rungs[i];
+        if (spec.label[0] != '\0')
+            b.Label(firstRung + static_cast<int32_t>(i), spec.label);
         const int32_t row = b.RowOf(firstRung + static_cast<int32_t>(i));
         int32_t column = 3;
         if (spec.contactKind != LAD_KIND_NONE) {
@@ -548,7 +594,7 @@ TEST_F(SampleProjectTest, Generate)
     StartProject(kSampleName);
     SampleBuilder b(*m_frame);
     for (const SampleTagSpec& tag : kSampleTags)
-        b.NewTag(tag.name, tag.dataType, tag.memberKind, tag.parameter);
+        b.NewTag(tag.name, tag.dataType, tag.memberKind, tag.parameter, tag.characters);
 
     ASSERT_TRUE(m_frame->RouteCommand(33616));  // Main Logic...
     PumpUiEvents();
@@ -727,6 +773,11 @@ TEST_F(SampleProjectTest, OpensCompilesAndRunsInTheSimulator)
             {kBecomes, "TEMP_HH", 0}, {kBecomes, "TEMP_L", 0}, {kBecomes, "FAULT", 0},
             {kWrite, "TEMP", 950}, {kBecomes, "TEMP_HH", 1}, {kBecomes, "TEMP_H", 1}, {kBecomes, "FAULT", 1},
             {kBecomes, "TEMP_CURVE", 95},
+            // Passed over while mixing: the rung would have cleared it.
+            {kBecomes, "LANDED", 1}, {kBecomes, "NOT_SKIPPED", 1},
+            // STATUS 0x1234: bits 4-7 are 1, 1, 0, 0.
+            {kBecomes, "BIT0", 1}, {kBecomes, "BIT1", 1}, {kBecomes, "BIT2", 0}, {kBecomes, "BIT3", 0},
+            {kWrite, "NAME", 0x4142}, {kBecomes, "NAME_COPY", 0x4142}, {kBecomes, "NAME_SAME", 1},
             // The beacon flashes; the level window.
             {kBecomes, "BEACON", 1}, {kBecomes, "BEACON", 0},
             {kWrite, "LEVEL", 50}, {kBecomes, "LEVEL_OK", 1}, {kWrite, "LEVEL", 95}, {kBecomes, "LEVEL_OK", 0},
