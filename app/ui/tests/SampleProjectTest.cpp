@@ -713,6 +713,16 @@ TEST_F(SampleProjectTest, OpensCompilesAndRunsInTheSimulator)
     for (const char* name : {"START", "STOP", "MIXER", "T_MIX", "T_MIX.ACC", "T_MIX.PRE", "C_BATCH", "DOSE"})
         EXPECT_NE(SampleTag(name), nullptr) << name;
     ASSERT_EQ(LadderLogic().m_arrSubroutineNames, (std::vector<std::string>{kSubroutineName}));
+    if (std::getenv("LUM_UI_SHOTS") != nullptr) {
+        m_frame->SetSize(1200, 900);
+        m_frame->Show();
+        ASSERT_TRUE(m_frame->RouteCommand(33616));  // Main Logic...
+        for (int i = 0; i < 25; ++i) {
+            PumpUiEvents(2);
+            wxMilliSleep(20);
+        }
+        plat::ui::testing::SaveWindowShot(*m_frame, "sample_main_logic");
+    }
 
     // Every screen compiles without an error.
     m_dialogs->Clear();
