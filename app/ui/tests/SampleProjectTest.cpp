@@ -48,6 +48,7 @@
 #include "ladder/elements/StringBlock.h"
 #include "ladder/elements/UserFaults.h"
 #include "ladder/elements/JumpLabel.h"
+#include "ladder/elements/Drum.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/model/CompileErrors.h"
@@ -360,6 +361,8 @@ const SampleTagSpec kSampleTags[] = {
     {"BIT0", DISCRETE}, {"BIT1", DISCRETE}, {"BIT2", DISCRETE}, {"BIT3", DISCRETE},
     {"NAME", ASCII_STRING, TAG_MEMBER_NONE, 0, 4}, {"NAME_COPY", ASCII_STRING, TAG_MEMBER_NONE, 0, 4},
     {"NAME_LENGTH", UNSIGNED_INT_16}, {"NAME_SAME", DISCRETE},
+    // The agitator's drum: its step, the time in the step, two valves.
+    {"DRUM_STEP", UNSIGNED_INT_16}, {"DRUM_TIME", UNSIGNED_INT_16}, {"VALVE_A", DISCRETE}, {"VALVE_B", DISCRETE},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -546,7 +549,21 @@ std::vector<SampleRung> SampleMainLogic()
         {LAD_KIND_NO_CONTACT, "MIXER", 36, SampleString("NAME", "NAME_COPY", 4)},
         {LAD_KIND_NO_CONTACT, "MIXER", 38, SampleString("NAME", "NAME_LENGTH", 4)},
         {LAD_KIND_NO_CONTACT, "MIXER", 37, SampleString("NAME", "NAME_COPY", 4), LAD_KIND_NO_COIL, "NAME_SAME"},
-        // 57: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 57: a timed drum opens valve A for a step, then valve B.
+        {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_DRUM,
+         SampleSet<CLadDrawDrumElement>([](CLadDrawDrumElement& drum) {
+             drum.m_nResetTagId = TagId("RESET_COUNT");
+             drum.m_nStepTagId = TagId("DRUM_STEP");
+             drum.m_nCountTagId = TagId("DRUM_TIME");
+             drum.m_nOutputTagId[0] = TagId("VALVE_A");
+             drum.m_nOutputTagId[1] = TagId("VALVE_B");
+             drum.m_nTimeBase = 2;
+             drum.m_stepCount[0] = {3, 0, 0, 0};
+             drum.m_stepCount[1] = {3, 0, 0, 0};
+             drum.m_stepOutputs[0][0] = 1;
+             drum.m_stepOutputs[1][1] = 1;
+         })},
+        // 58: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
@@ -788,6 +805,8 @@ TEST_F(SampleProjectTest, OpensCompilesAndRunsInTheSimulator)
             // STATUS 0x1234: bits 4-7 are 1, 1, 0, 0.
             {kBecomes, "BIT0", 1}, {kBecomes, "BIT1", 1}, {kBecomes, "BIT2", 0}, {kBecomes, "BIT3", 0},
             {kWrite, "NAME", 0x4142}, {kBecomes, "NAME_COPY", 0x4142}, {kBecomes, "NAME_SAME", 1},
+            // The drum has stepped from valve A to valve B, its last step.
+            {kBecomes, "DRUM_STEP", 1}, {kBecomes, "VALVE_B", 1}, {kBecomes, "VALVE_A", 0},
             // The beacon flashes; the level window.
             {kBecomes, "BEACON", 1}, {kBecomes, "BEACON", 0},
             {kWrite, "LEVEL", 50}, {kBecomes, "LEVEL_OK", 1}, {kWrite, "LEVEL", 95}, {kBecomes, "LEVEL_OK", 0},
