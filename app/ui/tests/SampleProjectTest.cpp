@@ -49,6 +49,7 @@
 #include "ladder/elements/UserFaults.h"
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/Drum.h"
+#include "ladder/elements/StringPack.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/model/CompileErrors.h"
@@ -363,6 +364,8 @@ const SampleTagSpec kSampleTags[] = {
     {"NAME_LENGTH", UNSIGNED_INT_16}, {"NAME_SAME", DISCRETE},
     // The agitator's drum: its step, the time in the step, two valves.
     {"DRUM_STEP", UNSIGNED_INT_16}, {"DRUM_TIME", UNSIGNED_INT_16}, {"VALVE_A", DISCRETE}, {"VALVE_B", DISCRETE},
+    // The panel's line of text: the speed packed into it, and read back out of it.
+    {"SPEED_TEXT", ASCII_STRING, TAG_MEMBER_NONE, 0, 4}, {"SPEED_READ", UNSIGNED_INT_16},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -563,7 +566,22 @@ std::vector<SampleRung> SampleMainLogic()
              drum.m_stepOutputs[0][0] = 1;
              drum.m_stepOutputs[1][1] = 1;
          })},
-        // 58: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 58, 59: the speed as four digits of text, and the text's number again.
+        {LAD_KIND_NO_CONTACT, "MIXER", kStrPackKind,
+         SampleSet<CLadDrawStrPack>([](CLadDrawStrPack& box) {
+             box.m_nOutputTagId = TagId("SPEED_TEXT");
+             box.m_nInputCount = 1;
+             box.m_inputs[0].value = SampleTagOperand("SPEED");
+             box.m_inputs[0].length = 4;
+             box.m_inputs[0].digits = 4;
+         })},
+        {LAD_KIND_NO_CONTACT, "MIXER", kStrUnPackKind,
+         SampleSet<CLadDrawStrUnPack>([](CLadDrawStrUnPack& box) {
+             box.m_nInputTagId = TagId("SPEED_TEXT");
+             box.m_nOutputCount = 1;
+             box.m_outputs[0] = {TagId("SPEED_READ"), 4, UNSIGNED_INT_16};
+         })},
+        // 60: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
@@ -807,6 +825,8 @@ TEST_F(SampleProjectTest, OpensCompilesAndRunsInTheSimulator)
             {kWrite, "NAME", 0x4142}, {kBecomes, "NAME_COPY", 0x4142}, {kBecomes, "NAME_SAME", 1},
             // The drum has stepped from valve A to valve B, its last step.
             {kBecomes, "DRUM_STEP", 1}, {kBecomes, "VALVE_B", 1}, {kBecomes, "VALVE_A", 0},
+            // 150 packed as "0150" and unpacked again.
+            {kBecomes, "SPEED_READ", 150},
             // The beacon flashes; the level window.
             {kBecomes, "BEACON", 1}, {kBecomes, "BEACON", 0},
             {kWrite, "LEVEL", 50}, {kBecomes, "LEVEL_OK", 1}, {kWrite, "LEVEL", 95}, {kBecomes, "LEVEL_OK", 0},
