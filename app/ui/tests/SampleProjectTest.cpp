@@ -50,6 +50,7 @@
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/Drum.h"
 #include "ladder/elements/StringPack.h"
+#include "ladder/elements/DataLogElements.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/TimerCounter.h"
 #include "ladder/model/CompileErrors.h"
@@ -57,6 +58,7 @@
 #include "ladder/pages/LadInstructionPage.h"
 #include "outside/comm/SerialComm.h"
 #include "platform/base/File.h"
+#include "platform/base/Paths.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "simulator/SimulatorHost.h"
 #include "tags/DataTypes.h"
@@ -366,6 +368,8 @@ const SampleTagSpec kSampleTags[] = {
     {"DRUM_STEP", UNSIGNED_INT_16}, {"DRUM_TIME", UNSIGNED_INT_16}, {"VALVE_A", DISCRETE}, {"VALVE_B", DISCRETE},
     // The panel's line of text: the speed packed into it, and read back out of it.
     {"SPEED_TEXT", ASCII_STRING, TAG_MEMBER_NONE, 0, 4}, {"SPEED_READ", UNSIGNED_INT_16},
+    // The batch log file's state.
+    {"LOG_STATUS", UNSIGNED_INT_16}, {"LOG_SIZE", UNSIGNED_INT_32},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -581,7 +585,18 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_nOutputCount = 1;
              box.m_outputs[0] = {TagId("SPEED_READ"), 4, UNSIGNED_INT_16};
          })},
-        // 60: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 60: each finished mix adds a line with the speed to the file "MIXLOG".
+        {LAD_KIND_NO_CONTACT, "MIXER", 70,
+         SampleSet<CLadDrawDataLogToFile>([](CLadDrawDataLogToFile& box) {
+             box.m_strFixedFileName = "MIXLOG";
+             box.m_nLogType = 0;  // on MIX_DONE's rising edge
+             box.m_nEventTagId = TagId("MIX_DONE");
+             box.m_nStatusTagId = TagId("LOG_STATUS");
+             box.m_nFileSizeTagId = TagId("LOG_SIZE");
+             box.m_nLoggedTagCount = 1;
+             box.m_loggedTags[0].tagId = TagId("SPEED");
+         })},
+        // 61: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
@@ -850,6 +865,12 @@ TEST_F(SampleProjectTest, OpensCompilesAndRunsInTheSimulator)
         EXPECT_EQ(loops % 3, 0) << loops;
     }
     host.Stop();
+    // The finished mix was logged into the user's documents.
+    const fs::path log = fs::path(plat::UserDocumentsFolder()) / "Halvexa" / "MIXLOG.csv";
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(plat::ReadWholeFile(log, bytes)) << log;
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("150"), std::string::npos) << text;
     for (const auto& message : m_dialogs->Messages())
         ADD_FAILURE() << message.text;
 }
