@@ -370,6 +370,8 @@ const SampleTagSpec kSampleTags[] = {
     {"SPEED_TEXT", ASCII_STRING, TAG_MEMBER_NONE, 0, 4}, {"SPEED_READ", UNSIGNED_INT_16},
     // The batch log file's state.
     {"LOG_STATUS", UNSIGNED_INT_16}, {"LOG_SIZE", UNSIGNED_INT_32},
+    // The panel's data log of the mixes.
+    {"CLEAR_LOG", DISCRETE}, {"MIX_LOG_STATUS", UNSIGNED_INT_16}, {"MIX_LOG_RECORDS", UNSIGNED_INT_16},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -596,7 +598,18 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_nLoggedTagCount = 1;
              box.m_loggedTags[0].tagId = TagId("SPEED");
          })},
-        // 61: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 61: the panel's data log keeps the speed and the level of each pass.
+        {LAD_KIND_NO_CONTACT, "MIX_DONE", 69,
+         SampleSet<CLadDrawDataLog>([](CLadDrawDataLog& box) {
+             box.m_nClearTagId = TagId("CLEAR_LOG");
+             box.m_nStatusTagId = TagId("MIX_LOG_STATUS");
+             box.m_nRecordsTagId = TagId("MIX_LOG_RECORDS");
+             box.m_nMaxRecords = 100;
+             box.m_nLoggedTagCount = 2;
+             box.m_definition.m_tags.push_back(std::make_unique<CLadDataLogTag>(TagId("SPEED"), "Speed"));
+             box.m_definition.m_tags.push_back(std::make_unique<CLadDataLogTag>(TagId("LEVEL"), "Level"));
+         })},
+        // 62: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
