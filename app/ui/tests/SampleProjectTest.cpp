@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/utils.h>
 
 #include "ProjectFrameFixture.h"
 #include "app/AppMessages.h"
@@ -27,32 +27,31 @@
 #include "app/ui/InitialDlg.h"
 #include "app/ui/LumbrelApp.h"
 #include "app/ui/MainFrame.h"
-#include "comm/CommEnvironment.h"
 #include "comm/CommInterface.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderTools.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
+#include "ladder/elements/Alarm.h"
 #include "ladder/elements/CompareElements.h"
+#include "ladder/elements/ConversionElements.h"
+#include "ladder/elements/DataLogElements.h"
 #include "ladder/elements/DiscElements.h"
+#include "ladder/elements/Drum.h"
 #include "ladder/elements/ElementFactory.h"
+#include "ladder/elements/ForNext.h"
+#include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/MathElements.h"
 #include "ladder/elements/MoveElements.h"
-#include "ladder/elements/ForNext.h"
-#include "ladder/elements/RateElements.h"
-#include "ladder/elements/ConversionElements.h"
 #include "ladder/elements/RampGen.h"
+#include "ladder/elements/RateElements.h"
 #include "ladder/elements/ScaleElements.h"
-#include "ladder/elements/Alarm.h"
 #include "ladder/elements/StringBlock.h"
-#include "ladder/elements/UserFaults.h"
-#include "ladder/elements/JumpLabel.h"
-#include "ladder/elements/Drum.h"
 #include "ladder/elements/StringPack.h"
-#include "ladder/elements/DataLogElements.h"
 #include "ladder/elements/Subroutine.h"
 #include "ladder/elements/TimerCounter.h"
+#include "ladder/elements/UserFaults.h"
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/pages/LadInstructionPage.h"
@@ -134,12 +133,6 @@ protected:
         ASSERT_TRUE(g_bProjectOpen);
     }
 
-    CLadderView& View() const
-    {
-        CLadderView* view = ActiveLadderView(*m_frame);
-        EXPECT_NE(view, nullptr);
-        return *view;
-    }
     std::function<void(CInitialDlg&)> m_startupScript;
     CLadderSheetDriver m_previousDriver;
 };
