@@ -43,7 +43,9 @@
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
 #include "ladder/elements/MathElements.h"
+#include "ladder/elements/ModbusMaster.h"
 #include "ladder/elements/MoveElements.h"
+#include "ladder/elements/PortElements.h"
 #include "ladder/elements/RampGen.h"
 #include "ladder/elements/RateElements.h"
 #include "ladder/elements/ScaleElements.h"
@@ -365,6 +367,12 @@ const SampleTagSpec kSampleTags[] = {
     {"LOG_STATUS", UNSIGNED_INT_16}, {"LOG_SIZE", UNSIGNED_INT_32},
     // The panel's data log of the mixes.
     {"CLEAR_LOG", DISCRETE}, {"MIX_LOG_STATUS", UNSIGNED_INT_16}, {"MIX_LOG_RECORDS", UNSIGNED_INT_16},
+    // The batch ticket printer on the serial port, used once the operator turns PRINT on.
+    {"PRINT", DISCRETE}, {"TICKET", ASCII_STRING, TAG_MEMBER_NONE, 0, 16}, {"PRINT_CONTROL", UNSIGNED_INT_16},
+    {"PRINT_COUNT", UNSIGNED_INT_16},
+    // The supply tank's level, read from its Modbus slave once POLL is on.
+    {"POLL", DISCRETE}, {"SUPPLY_LEVEL", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 1},
+    {"POLL_CONTROL", UNSIGNED_INT_16}, {"POLL_ERROR", UNSIGNED_INT_16},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -602,7 +610,22 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_definition.m_tags.push_back(std::make_unique<CLadDataLogTag>(TagId("SPEED"), "Speed"));
              box.m_definition.m_tags.push_back(std::make_unique<CLadDataLogTag>(TagId("LEVEL"), "Level"));
          })},
-        // 62: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 62-64: with PRINT on the printer's port is opened and the ticket sent; off, the port is closed.
+        {LAD_KIND_NO_CONTACT, "PRINT", 50, {}},
+        {LAD_KIND_NO_CONTACT, "PRINT", 51,
+         SampleSet<CLadDrawSendRecPort>([](CLadDrawSendRecPort& box) {
+             box.m_nTagId = {TagId("TICKET"), TagId("PRINT_CONTROL"), TagId("PRINT_COUNT")};
+         })},
+        {LAD_KIND_NC_CONTACT, "PRINT", 53, {}},
+        // 65: with POLL on, two holding registers of slave 1 from address 1.
+        {LAD_KIND_NO_CONTACT, "POLL", 67,
+         SampleSet<CLadDrawModbusMasterElements>([](CLadDrawModbusMasterElements& box) {
+             box.m_operands = {SampleConstant(1), SampleConstant(3), SampleConstant(1), SampleConstant(2)};
+             box.m_nPlcTagId = TagId("SUPPLY_LEVEL");
+             box.m_nControlTagId = TagId("POLL_CONTROL");
+             box.m_nErrorTagId = TagId("POLL_ERROR");
+         })},
+        // 66: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
