@@ -48,6 +48,7 @@
 #include "ladder/elements/PortElements.h"
 #include "ladder/elements/RampGen.h"
 #include "ladder/elements/RateElements.h"
+#include "ladder/elements/SendMarquee.h"
 #include "ladder/elements/ScaleElements.h"
 #include "ladder/elements/StringBlock.h"
 #include "ladder/elements/StringPack.h"
@@ -373,6 +374,8 @@ const SampleTagSpec kSampleTags[] = {
     // The supply tank's level, read from its Modbus slave once POLL is on.
     {"POLL", DISCRETE}, {"SUPPLY_LEVEL", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 1},
     {"POLL_CONTROL", UNSIGNED_INT_16}, {"POLL_ERROR", UNSIGNED_INT_16},
+    // The marquee over the line shows message 1 while the alarm stands.
+    {"MARQUEE_STATUS", UNSIGNED_INT_16},
 };
 
 std::vector<SampleRung> SampleMainLogic()
@@ -625,7 +628,13 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_nControlTagId = TagId("POLL_CONTROL");
              box.m_nErrorTagId = TagId("POLL_ERROR");
          })},
-        // 66: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 66: the alarm's message on the marquee.
+        {LAD_KIND_NO_CONTACT, "ALARM", 64,
+         SampleSet<CLadDrawSendMarqueeElements>([](CLadDrawSendMarqueeElements& box) {
+             box.m_source = SampleConstant(1);
+             box.m_nStatusTagId = TagId("MARQUEE_STATUS");
+         })},
+        // 67: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
