@@ -370,7 +370,8 @@ const SampleTagSpec kSampleTags[] = {
     {"CLEAR_LOG", DISCRETE}, {"MIX_LOG_STATUS", UNSIGNED_INT_16}, {"MIX_LOG_RECORDS", UNSIGNED_INT_16},
     // The batch ticket printer on the serial port, used once the operator turns PRINT on.
     {"PRINT", DISCRETE}, {"TICKET", ASCII_STRING, TAG_MEMBER_NONE, 0, 16}, {"PRINT_CONTROL", UNSIGNED_INT_16},
-    {"PRINT_COUNT", UNSIGNED_INT_16},
+    {"PRINT_COUNT", UNSIGNED_INT_16}, {"PRINTER_REPLY", ASCII_STRING, TAG_MEMBER_NONE, 0, 8},
+    {"REPLY_CONTROL", UNSIGNED_INT_16}, {"REPLY_COUNT", UNSIGNED_INT_16},
     // The supply tank's level, read from its Modbus slave once POLL is on.
     {"POLL", DISCRETE}, {"SUPPLY_LEVEL", UNSIGNED_INT_16, TAG_MEMBER_RESERVED, 1},
     {"POLL_CONTROL", UNSIGNED_INT_16}, {"POLL_ERROR", UNSIGNED_INT_16},
@@ -443,7 +444,7 @@ std::vector<SampleRung> SampleMainLogic()
          })},
         {LAD_KIND_NO_CONTACT, "MIXER", 21, SampleMath("LOOPS", 1, "LOOPS")},
         {LAD_KIND_NONE, "", LAD_KIND_NEXT, none},
-        // 22-42: every other math, compare and conversion box on the speed, status and temperature.
+        // 22-40: every other math, compare and conversion box on the speed, status and temperature.
         {LAD_KIND_NO_CONTACT, "MIXER", 7, SampleMath("STATUS", 0x00F0, "STATUS_OR")},
         {LAD_KIND_NO_CONTACT, "MIXER", 8, SampleMath("STATUS", 0x00FF, "STATUS_XOR")},
         {LAD_KIND_NO_CONTACT, "MIXER", 11, SampleMath("STATUS", 4, "STATUS_SHR")},
@@ -496,7 +497,7 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_nCurrentOutputTagId = TagId("RAMP_OUT");
              box.m_nOverflowTagId = TagId("RAMP_DONE");
          })},
-        // 43-49: the block moves, the BCD speed, the temperature's alarm limits, curve and fault.
+        // 41-47: the block moves, the BCD speed, the temperature's alarm limits, curve and fault.
         {LAD_KIND_NO_CONTACT, "MIXER", 28,
          SampleSet<CLadDrawStringBlock>([](CLadDrawStringBlock& box) {
              box.m_nOperand1TagId = TagId("TEMP");
@@ -546,12 +547,12 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_faults[0].input2Source = 0;
              box.m_faults[0].input2Constant = {0x20, 0x03, 0, 0};
          })},
-        // 50-52: while mixing, a jump passes over the rung that would clear NOT_SKIPPED.
+        // 48-50: while mixing, a jump passes over the rung that would clear NOT_SKIPPED.
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_JUMP_LABEL,
          SampleSet<CLadDrawJumpLabel>([](CLadDrawJumpLabel& jump) { jump.m_strLabel = "MIXING"; })},
         {LAD_KIND_NC_CONTACT, "MIXER", LAD_KIND_NONE, {}, LAD_KIND_NO_COIL, "NOT_SKIPPED"},
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_NONE, {}, LAD_KIND_NO_COIL, "LANDED", "MIXING"},
-        // 53-56: the status's low bits to four discretes; the name copied, measured and compared.
+        // 51-54: the status's low bits to four discretes; the name copied, measured and compared.
         {LAD_KIND_NO_CONTACT, "MIXER", kMoveBitKind,
          SampleSet<CLadDrawMoveBitElement>([](CLadDrawMoveBitElement& box) {
              box.m_nNumberOfBits = 4;
@@ -562,7 +563,7 @@ std::vector<SampleRung> SampleMainLogic()
         {LAD_KIND_NO_CONTACT, "MIXER", 36, SampleString("NAME", "NAME_COPY", 4)},
         {LAD_KIND_NO_CONTACT, "MIXER", 38, SampleString("NAME", "NAME_LENGTH", 4)},
         {LAD_KIND_NO_CONTACT, "MIXER", 37, SampleString("NAME", "NAME_COPY", 4), LAD_KIND_NO_COIL, "NAME_SAME"},
-        // 57: a timed drum opens valve A for a step, then valve B.
+        // 55: a timed drum opens valve A for a step, then valve B.
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_DRUM,
          SampleSet<CLadDrawDrumElement>([](CLadDrawDrumElement& drum) {
              drum.m_nResetTagId = TagId("RESET_COUNT");
@@ -576,7 +577,7 @@ std::vector<SampleRung> SampleMainLogic()
              drum.m_stepOutputs[0][0] = 1;
              drum.m_stepOutputs[1][1] = 1;
          })},
-        // 58, 59: the speed as four digits of text, and the text's number again.
+        // 56, 57: the speed as four digits of text, and the text's number again.
         {LAD_KIND_NO_CONTACT, "MIXER", kStrPackKind,
          SampleSet<CLadDrawStrPack>([](CLadDrawStrPack& box) {
              box.m_nOutputTagId = TagId("SPEED_TEXT");
@@ -591,7 +592,7 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_nOutputCount = 1;
              box.m_outputs[0] = {TagId("SPEED_READ"), 4, UNSIGNED_INT_16};
          })},
-        // 60: each finished mix adds a line with the speed to the file "MIXLOG".
+        // 58: each finished mix adds a line with the speed to the file "MIXLOG".
         {LAD_KIND_NO_CONTACT, "MIXER", 70,
          SampleSet<CLadDrawDataLogToFile>([](CLadDrawDataLogToFile& box) {
              box.m_strFixedFileName = "MIXLOG";
@@ -602,7 +603,7 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_nLoggedTagCount = 1;
              box.m_loggedTags[0].tagId = TagId("SPEED");
          })},
-        // 61: the panel's data log keeps the speed and the level of each pass.
+        // 59: the panel's data log keeps the speed and the level of each pass.
         {LAD_KIND_NO_CONTACT, "MIX_DONE", 69,
          SampleSet<CLadDrawDataLog>([](CLadDrawDataLog& box) {
              box.m_nClearTagId = TagId("CLEAR_LOG");
@@ -613,14 +614,19 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_definition.m_tags.push_back(std::make_unique<CLadDataLogTag>(TagId("SPEED"), "Speed"));
              box.m_definition.m_tags.push_back(std::make_unique<CLadDataLogTag>(TagId("LEVEL"), "Level"));
          })},
-        // 62-64: with PRINT on the printer's port is opened and the ticket sent; off, the port is closed.
+        // 60-63: with PRINT on the printer's port is opened, the ticket sent and its reply
+        // received; off, the port is closed.
         {LAD_KIND_NO_CONTACT, "PRINT", 50, {}},
         {LAD_KIND_NO_CONTACT, "PRINT", 51,
          SampleSet<CLadDrawSendRecPort>([](CLadDrawSendRecPort& box) {
              box.m_nTagId = {TagId("TICKET"), TagId("PRINT_CONTROL"), TagId("PRINT_COUNT")};
          })},
+        {LAD_KIND_NO_CONTACT, "PRINT", 52,
+         SampleSet<CLadDrawSendRecPort>([](CLadDrawSendRecPort& box) {
+             box.m_nTagId = {TagId("PRINTER_REPLY"), TagId("REPLY_CONTROL"), TagId("REPLY_COUNT")};
+         })},
         {LAD_KIND_NC_CONTACT, "PRINT", 53, {}},
-        // 65: with POLL on, two holding registers of slave 1 from address 1.
+        // 64: with POLL on, two holding registers of slave 1 from address 1.
         {LAD_KIND_NO_CONTACT, "POLL", 67,
          SampleSet<CLadDrawModbusMasterElements>([](CLadDrawModbusMasterElements& box) {
              box.m_operands = {SampleConstant(1), SampleConstant(3), SampleConstant(1), SampleConstant(2)};
@@ -628,13 +634,13 @@ std::vector<SampleRung> SampleMainLogic()
              box.m_nControlTagId = TagId("POLL_CONTROL");
              box.m_nErrorTagId = TagId("POLL_ERROR");
          })},
-        // 66: the alarm's message on the marquee.
+        // 65: the alarm's message on the marquee.
         {LAD_KIND_NO_CONTACT, "ALARM", 64,
          SampleSet<CLadDrawSendMarqueeElements>([](CLadDrawSendMarqueeElements& box) {
              box.m_source = SampleConstant(1);
              box.m_nStatusTagId = TagId("MARQUEE_STATUS");
          })},
-        // 67: the dosing subroutine runs with the mixer (its number set by the caller).
+        // 66: the dosing subroutine runs with the mixer (its number set by the caller).
         {LAD_KIND_NO_CONTACT, "MIXER", LAD_KIND_CALL_SUBROUTINE, none},
     };
 }
