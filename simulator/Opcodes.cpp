@@ -78,7 +78,7 @@ const std::array<OpcodeInfo, kOpcodeCount> kOpcodeInfo = {{
     {"ALARM_LIMITS",              52, F, 52},
     {"INVALID",                    2, N, 0},
     {"RATE_OF_CHANGE",            20, F, 20},
-    {"MIN_MAX",                   44, F, 44},
+    {"MIN_MAX",                   20, F, 20},  // the editor's 32-byte record: row and column at 20-21
     {"RAMP",                      44, F, 44},
     {"LINEAR_SCALING",            38, F, 38},
     {"NONLINEAR_SCALING",          2, C, 0},

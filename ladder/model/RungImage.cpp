@@ -123,7 +123,8 @@ public:
         case 60: return Marked({{3, 18}, {5, 22}, {7, 24}, {9, 26}, {11, 28}});
         case 61:
             return Marked({{3, 26}, {5, 30}, {7, 34}, {9, 38}, {11, 42}, {13, 44}, {15, 46}, {17, 48}, {19, 50}});
-        case 63: case 69: return Marked({{4, 14}, {6, 16}});
+        // The rate, then the flasher's output and base or the change of value's input and output.
+        case 63: case 69: return Marked({{4, 14}, {6, 16}, {8, 18}});
         case 64: return Marked({{3, 12}, {5, 14}, {7, 16}, {9, 18}});
         case 65: return Marked({{3, 22}, {5, 26}, {7, 30}, {9, 34}, {11, 38}, {13, 40}, {15, 42}});
         case 66: return Marked({{3, 18}, {5, 22}, {7, 26}, {9, 30}, {11, 34}, {13, 36}});

@@ -1,5 +1,7 @@
 #include "ladder/pages/LadInstructionPage.h"
 
+#include <algorithm>
+
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/pages/AdvMathPage.h"
 #include "ladder/pages/AlarmPages.h"
@@ -55,5 +57,11 @@ void RegisterLadderPages()
 
     CLadderElementServices services = LadderElementServices();
     services.runPropertySheet = [](CLadderSheetRequest& request) { return RunLadderPropertySheet(request); };
+    // A Call element names and checks its subroutine in the manager's list.
+    services.getSubroutineName = [](uint32_t number) { return LadderLogic().GetSubroutineName(static_cast<int32_t>(number)); };
+    services.isSubroutineNumber = [](uint32_t number) {
+        const auto& numbers = LadderLogic().m_arrSubroutineNumbers;
+        return std::find(numbers.begin(), numbers.end(), static_cast<int32_t>(number)) != numbers.end();
+    };
     SetLadderElementServices(std::move(services));
 }

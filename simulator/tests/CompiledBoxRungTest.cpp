@@ -193,6 +193,19 @@ TEST_F(CompiledBoxRungTest, NegativeSignedConstantReachesThePlcSignExtended)
     EXPECT_EQ(Word(kBoxResultWord), static_cast<uint16_t>(-3));
 }
 
+TEST_F(CompiledBoxRungTest, FindMinMaxRunsTheEditorsRecord)
+{
+    auto box = std::make_unique<CLadDrawFindMinMax>();
+    box->m_nTagId = {1, 2, 3, 6};  // input, minimum, maximum, and the enable input as reset
+    auto rung = BoxRung(std::move(box), false);
+    Load(*rung);
+    SetWord(kBoxInputWord, 40);
+    Pass();  // reset held: both follow the input
+    EXPECT_EQ(Word(kBoxInput2Word), 40);
+    EXPECT_EQ(Word(kBoxResultWord), 40);
+    EXPECT_EQ(runtime.State().ProgramFaultWord, 0) << "the record is a valid program";
+}
+
 TEST_F(CompiledBoxRungTest, AdvanceMathWritesAFloat)
 {
     auto box = std::make_unique<CLadDrawAdvMathElement>();

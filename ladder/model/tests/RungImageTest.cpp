@@ -230,6 +230,36 @@ TEST_F(RungImageTest, MarkedSlotsResolveOnlyWithTheMarker)
     EXPECT_EQ((Bytes{resolved[6], resolved[7], resolved[16]}), (Bytes{0x11, 0x22, 0x33}));
 }
 
+TEST_F(RungImageTest, FlasherAndChangeOfValueResolveAllThreePairs)
+{
+    // The flasher's output and base (its state words), the change of value's
+    // input and output: pairs 6-7 and 8-9 name the tags at 16-17 and 18-19.
+    SetAddress(*AddTag(3, "Out"), 2, 0x0010);
+    SetAddress(*AddTag(4, "Base"), 5, 0x0120);
+    for (const uint8_t opcode : {uint8_t{63}, uint8_t{69}}) {
+        SCOPED_TRACE(static_cast<int>(opcode));
+        Bytes record(28, 0);
+        record[0] = 28;
+        record[1] = opcode;
+        record[5] = 0xFF;  // a constant rate: pair 4-5 is 00 FF
+        for (int at = 6; at < 10; ++at)
+            record[static_cast<size_t>(at)] = 0xFF;
+        record[12] = 0x12;
+        record[15] = 0x05;
+        record[17] = 3;
+        record[19] = 4;
+        auto rung = MakeRung(1);
+        rung->m_code = record;
+        Bytes resolved;
+        std::string message;
+        ASSERT_TRUE(rung->ResolveTagAddresses(resolved, message)) << message;
+        EXPECT_EQ((Bytes{resolved[6], resolved[7], resolved[16], resolved[17]}), (Bytes{0, 2, 0x00, 0x10}));
+        EXPECT_EQ((Bytes{resolved[8], resolved[9], resolved[18], resolved[19]}), (Bytes{0, 5, 0x01, 0x20}));
+        EXPECT_EQ((Bytes{resolved[4], resolved[5], resolved[12], resolved[15]}), (Bytes{0, 0xFF, 0x12, 0x05}))
+            << "the constant stays";
+    }
+}
+
 TEST_F(RungImageTest, DataLogEntriesKeepTheirOwnSlots)
 {
     SetAddress(*AddTag(1, "Trigger"), 6, 0x0001);
