@@ -5,6 +5,8 @@
 
 #include "comm/StatusIdRecord.h"
 #include "comm/tests/RecordedRequests.h"
+#include "online/ProjectTransfer.h"
+#include "tags/PlcMemoryType.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 
@@ -79,4 +81,19 @@ TEST_F(RecordedDownloadTest, LockAndUnlockSendTheLevelAndThePaddedPassword)
     const auto longer = RecordRequests([](CCommInterface& comm) { comm.LockPanel(std::string(20, 'x'), true); });
     ASSERT_EQ(longer.size(), 1u);
     EXPECT_EQ(longer[0].data, (CmdBytes{1, 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'}));
+}
+
+TEST_F(RecordedDownloadTest, ConfigurationRecordsAreComparedWithTheMemoryImage)
+{
+    AllocPlcMemoryImage();
+    ClearPlcMemoryImage(false);
+    SetPlcMemoryValue(0x1234, 2 * 8, UNSIGNED_INT_16, PLC_MEMORY_R);
+    SetPlcMemoryValue(7, 2 * 9, UNSIGNED_INT_16, PLC_MEMORY_R);
+    // Two words of R from word 8: equal, then the second one differs.
+    EXPECT_FALSE(ConfigRecordsDifferFromImage({{0, 2, PLC_MEMORY_R, 0, 8, 0x12, 0x34, 0, 7}}));
+    EXPECT_TRUE(ConfigRecordsDifferFromImage({{0, 2, PLC_MEMORY_R, 0, 8, 0x12, 0x34, 0, 8}}));
+    // A record that names more values than it holds compares only those it holds.
+    EXPECT_FALSE(ConfigRecordsDifferFromImage({{0, 9, PLC_MEMORY_R, 0, 8, 0x12, 0x34}}));
+    EXPECT_FALSE(ConfigRecordsDifferFromImage({{0, 1}})) << "too short for its header";
+    EXPECT_FALSE(ConfigRecordsDifferFromImage({}));
 }

@@ -175,7 +175,7 @@ TEST_F(DispatcherTest, ReadBitsPacksSixteenPointsPerBigEndianWord)
 
 TEST_F(DispatcherTest, ForcesAreShownReadAndReleased)
 {
-    EXPECT_EQ(ResultOf(22, {2, 1, 0, 5, 1, 0, 0, 9, 1}), 0);
+    EXPECT_EQ(ResultOf(22, {3, 1, 0, 5, 1, 0, 0, 9, 1, 1, 0, 7, 0}), 0);
     EXPECT_EQ(State().memory.ForceWord(mem::O, 5), 0xC000);
     const auto tags = Send(21, {1, 1, 0, 5});
     ASSERT_TRUE(tags);
@@ -183,7 +183,7 @@ TEST_F(DispatcherTest, ForcesAreShownReadAndReleased)
 
     const auto forced = Send(24, {0, 1});
     ASSERT_TRUE(forced);
-    EXPECT_EQ(forced->Data(), (std::vector<uint8_t>{0, 3, 2, 0, 0, 9, 1, 1, 0, 5, 1}));
+    EXPECT_EQ(forced->Data(), (std::vector<uint8_t>{0, 3, 3, 0, 0, 9, 1, 1, 0, 5, 1, 1, 0, 7, 0})) << "O7 forced off";
 
     // A type without force words stops the request at that item.
     EXPECT_EQ(ResultOf(22, {2, 5, 0, 1, 1, 1, 0, 6, 1}), res::BadForce);
@@ -403,6 +403,7 @@ TEST_F(DispatcherTest, SignatureRegionSizesErrorLogAndPhases)
     EXPECT_EQ(ResultOf(30), 0);
     EXPECT_EQ(ResultOf(96, {0xAA, 3, 0, 0}), res::NoAnswer);
     EXPECT_EQ(ResultOf(57, {0, 1, 4}), res::NoLogBuffer);
+    EXPECT_EQ(ResultOf(58, {0, 1, 4, 0}), res::NoLogBuffer);
 }
 
 TEST_F(DispatcherTest, AFrameLongerThanTheOldCopyIsCheckedWhole)
