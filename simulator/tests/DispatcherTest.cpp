@@ -342,6 +342,8 @@ TEST_F(DispatcherTest, RegionWriteChecksItsTotalAndReadsBackWithItsSize)
     EXPECT_EQ(GetBe32(r, 4), 24u);
     const auto encoded = StationRecord{}.Encode();
     EXPECT_TRUE(std::equal(encoded.begin(), encoded.end(), r.begin() + 8));
+    // Only the program, attribute and station regions are read back.
+    EXPECT_EQ(ResultOf(34, {0, 1, 3}), res::TooMany);
 }
 
 TEST_F(DispatcherTest, SystemAttributesAreSealedAndABadOneIsEmptied)
@@ -391,6 +393,28 @@ TEST_F(DispatcherTest, SignatureRegionSizesErrorLogAndPhases)
     EXPECT_EQ(log->Data()[2], bytes.size());
     EXPECT_EQ(ResultOf(49), 0);
     EXPECT_EQ(State().errors.Log().Fill(), 0);
+
+    // A log longer than one reply comes in pieces of 236 bytes.
+    for (int k = 0; k < 6; ++k)
+        State().errors.Log().AppendErrorLog({1, 2, 3, 4, 5, 6}, "A long entry of the error log, number " + std::to_string(k));
+    const auto whole = State().errors.Log().Bytes();
+    ASSERT_GT(whole.size(), 236u);
+    ASSERT_LE(whole.size(), 2 * 236u);
+    const auto head = Send(48, {0, 1});
+    ASSERT_TRUE(head);
+    ASSERT_EQ(head->Data().size(), 3 + 236u);
+    EXPECT_EQ(head->Data()[2], 236);
+    EXPECT_EQ(head->Data()[1] & 2, 0) << "not the last piece";
+    const auto tail = Send(48, {1, 0});
+    ASSERT_TRUE(tail);
+    ASSERT_GE(tail->Data().size(), 3u);
+    EXPECT_EQ(tail->Data()[1] & 2, 2);
+    const auto first = head->Data();
+    const auto second = tail->Data();
+    std::vector<uint8_t> joined(first.begin() + 3, first.end());
+    joined.insert(joined.end(), second.begin() + 3, second.end());
+    EXPECT_TRUE(std::equal(joined.begin(), joined.end(), whole.begin(), whole.end()));
+    EXPECT_EQ(ResultOf(49), 0);
 
     // Phase 2 ends a download by writing the flash image.
     EXPECT_EQ(ResultOf(4, {1}), 0);
