@@ -162,6 +162,20 @@ TEST_F(DispatcherTest, ReadTagValuesTakesAtMost78Items)
     EXPECT_EQ(ResultOf(21, items), res::TooMany);
 }
 
+TEST_F(DispatcherTest, ReadTagValuesGivesEachTypeItsWidth)
+{
+    auto& memory = State().memory;
+    (void)memory.Write(mem::S, 4, 0x0101);
+    (void)memory.Write(mem::SD, 6, 0x0203);
+    (void)memory.Write(mem::XR, 1, 0x0405);
+    (void)memory.Write(mem::R, 2, 0x0607);
+    // S and SD one byte (the low byte), types 8, 12 and 21 none, XR and R two bytes high first.
+    const auto reply = Send(21, {7, mem::S, 0, 4, mem::SD, 0, 6, mem::TempWords, 0, 0, 12, 0, 0, mem::Scratch, 0, 0,
+                                 mem::XR, 0, 1, mem::R, 0, 2});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Data(), (std::vector<uint8_t>{7, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07}));
+}
+
 TEST_F(DispatcherTest, ReadBitsPacksSixteenPointsPerBigEndianWord)
 {
     auto in = State().memory.Array(mem::I);
@@ -693,6 +707,39 @@ TEST_F(DispatcherTest, ConfigurationSettingsAreSealedAndReadBack)
     ASSERT_GE(r.size(), 3 + settings.size());
     EXPECT_EQ(r[2], r.size() - 3);
     EXPECT_TRUE(std::equal(settings.begin(), settings.end(), r.begin() + 3));
+}
+
+TEST_F(DispatcherTest, InitialValueSyncCapturesWhatItIsAsked)
+{
+    // One configuration record (R word 2) and one tag with an initial value (R word 0).
+    const std::vector<uint8_t> settings = {0, 0, 0, 13, 0, 1, 0, 1, mem::R, 0, 2, 0x12, 0x34};
+    std::vector<uint8_t> d = {static_cast<uint8_t>(settings.size())};
+    d.insert(d.end(), settings.begin(), settings.end());
+    ASSERT_EQ(ResultOf(54, Mf(0, 3, d)), 0);
+    ASSERT_TRUE(State().store.SetRegion(region::ProjectData,
+                                        simtest::ProjectData({}, {{1, 5, 2, mem::R, 0, "U16", {0x34, 0x12}}})));
+    auto& memory = State().memory;
+    (void)memory.Write(mem::R, 0, 0xBEEF);
+    (void)memory.Write(mem::R, 2, 0x7777);
+    const auto configurationValue = [this] {
+        const auto read = Send(55, {0, 1});
+        const auto r = read ? read->Data() : std::vector<uint8_t>{};
+        return r.size() >= 3 + 13 ? static_cast<uint16_t>(r[3 + 11] << 8 | r[3 + 12]) : 0;
+    };
+
+    // The tag values only: the configuration record keeps its value.
+    EXPECT_EQ(ResultOf(56, {0, 1}), 0);
+    EXPECT_EQ(configurationValue(), 0x1234);
+    (void)memory.Write(mem::R, 0, 0);
+    State().ApplyTagValues(1);
+    EXPECT_EQ(memory.Read(mem::R, 0), 0xBEEF) << "the tag's value was captured";
+    // Then the configuration records.
+    (void)memory.Write(mem::R, 0, 0x1111);
+    EXPECT_EQ(ResultOf(56, {1, 0}), 0);
+    EXPECT_EQ(configurationValue(), 0x7777);
+    (void)memory.Write(mem::R, 0, 0);
+    State().ApplyTagValues(1);
+    EXPECT_EQ(memory.Read(mem::R, 0), 0xBEEF) << "the tag values were not asked for";
 }
 
 TEST_F(DispatcherTest, InitialValueSyncWritesTheFlashOnlyWhenAsked)
