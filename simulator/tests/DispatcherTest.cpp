@@ -162,6 +162,16 @@ TEST_F(DispatcherTest, ReadTagValuesTakesAtMost78Items)
     EXPECT_EQ(ResultOf(21, items), res::TooMany);
 }
 
+TEST_F(DispatcherTest, WritesThroughTypeTwentyAreIgnored)
+{
+    // Type 20 designates a word of the shared array; a write through it changes nothing.
+    const auto before = State().memory.Read(mem::Indirect20, 0);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(ResultOf(25, {2, mem::Indirect20, 0, 0, 0x12, 0x34, mem::R, 0, 1, 0, 9}), 0);
+    EXPECT_EQ(State().memory.Read(mem::Indirect20, 0), before);
+    EXPECT_EQ(State().memory.Read(mem::R, 1), 9) << "the items after it are written";
+}
+
 TEST_F(DispatcherTest, ReadTagValuesGivesEachTypeItsWidth)
 {
     auto& memory = State().memory;
