@@ -93,6 +93,8 @@ class CCommStatusWindow;
 /// "Validating Device Type": the device of the last status id must be a PLC;
 /// else string 61782 and false.
 bool ValidateConnectedPlcDevice(CCommStatusWindow* statusWindow);
+/// True when a value of the configuration records differs from the project's memory image.
+[[nodiscard]] bool ConfigRecordsDifferFromImage(const std::vector<std::vector<uint8_t>>& records);
 
 /// Zeroes the memory image, then writes every tag's initial value, the
 /// module parameter sets and the PID loop values into it.

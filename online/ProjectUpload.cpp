@@ -406,33 +406,49 @@ bool CCommInterface::CompareTagInitialValuesWithPlc(const std::string& basePath)
     return WriteTagDatabaseFile(path, tags);
 }
 
+namespace {
+
+/// Calls each(type, byte offset, value) for every value of a configuration
+/// record (count, memory type, start word, the values), within its bytes.
+template <typename Each>
+void ForEachConfigRecordValue(const std::vector<uint8_t>& record, Each&& each)
+{
+    if (record.size() < 5)
+        return;
+    const size_t count = UploadGet16(record, 0);
+    const uint8_t type = record[2];
+    const size_t start = UploadGet16(record, 3);
+    for (size_t i = 0; i < count && 5 + 2 * i + 1 < record.size(); ++i)
+        each(type, static_cast<uint32_t>(2 * (start + i)), static_cast<int32_t>(UploadGet16(record, 5 + 2 * i)));
+}
+
+}  // namespace
+
+bool ConfigRecordsDifferFromImage(const std::vector<std::vector<uint8_t>>& records)
+{
+    bool differ = false;
+    for (const auto& record : records)
+        ForEachConfigRecordValue(record, [&differ](uint8_t type, uint32_t offset, int32_t value) {
+            int32_t stored = 0;
+            GetPlcMemoryValue(&stored, offset, UNSIGNED_INT_16, type);
+            differ = differ || stored != value;
+        });
+    return differ;
+}
+
 bool CCommInterface::CompareConfigurationWithPlc(const std::string& basePath)
 {
     std::vector<std::vector<uint8_t>> records;
     if (!ReadConfigurationSettings(records))
         return false;
-    auto wordsOf = [](const std::vector<uint8_t>& record, auto&& each) {
-        const size_t count = UploadGet16(record, 0);
-        const uint8_t type = record[2];
-        const size_t start = UploadGet16(record, 3);
-        for (size_t i = 0; i < count && 5 + 2 * i + 1 < record.size(); ++i)
-            each(type, static_cast<uint32_t>(2 * (start + i)), static_cast<int32_t>(UploadGet16(record, 5 + 2 * i)));
-    };
-    bool differ = false;
-    for (const auto& record : records)
-        wordsOf(record, [&differ](uint8_t type, uint32_t offset, int32_t value) {
-            int32_t stored = 0;
-            GetPlcMemoryValue(&stored, offset, UNSIGNED_INT_16, type);
-            differ = differ || stored != value;
-        });
-    if (!differ)
+    if (!ConfigRecordsDifferFromImage(records))
         return false;
     if (CommMessageBox("Differences have been detected between your original configuration values and current "
                        "values.\nDo you want to replace the original configuration values with current values?",
                        plat::MB_YESNO | plat::MB_ICONINFORMATION) == plat::IDYES)
         return true;
     for (const auto& record : records)
-        wordsOf(record, [](uint8_t type, uint32_t offset, int32_t value) {
+        ForEachConfigRecordValue(record, [](uint8_t type, uint32_t offset, int32_t value) {
             SetPlcMemoryValue(value, offset, UNSIGNED_INT_16, type);
         });
     (void)SavePlcMemoryImage(basePath);

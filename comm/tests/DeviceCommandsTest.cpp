@@ -115,7 +115,7 @@ TEST_F(CommTest, EveryCommandSendsItsRequestBytes)
         {"ClearAlarmData history", [](auto& c) { c.ClearAlarmData(true); }, {{20, {1, 0}}}},
         {"ClearAlarmData count", [](auto& c) { c.ClearAlarmData(false); }, {{20, {0, 1}}}},
         {"WriteTagBlock later packet", [](auto& c) { c.WriteTagBlock({}, 1, CmdBytes{9, 9}, 0, 1, 2); },
-         {{97, {0, 3, 1, 9, 9}}}},
+         {{97, {0, 3, 0, 1, 9, 9}}}},
         {"WriteTagInitialValueRecords", [](auto& c) { c.WriteTagInitialValueRecords({{1, 0, 1, 5}, {2, 0, 0}}); },
          {{88, {0, 3, 9, 0, 1, 0, 1, 5, 2, 0, 0}}}},
         {"WriteMessageDatabase", [&](auto& c) { c.WriteMessageDatabase(messages); },
@@ -207,13 +207,13 @@ PanelTagEntry CmdTag(uint16_t id, uint8_t ioType, std::string name, std::vector<
     return tag;
 }
 
-/// The code-97 packets of a recorded tag database transfer (their data after sequence and flags).
+/// The code-97 packets of a recorded tag database transfer (their data after sequence, flags and kind).
 std::vector<CmdBytes> TagPackets(const std::vector<CmdFrame>& frames)
 {
     std::vector<CmdBytes> packets;
     for (const auto& frame : frames)
         if (frame.code == 97)
-            packets.emplace_back(frame.data.begin() + 2, frame.data.end());
+            packets.emplace_back(frame.data.begin() + 3, frame.data.end());
     return packets;
 }
 
@@ -252,8 +252,14 @@ TEST_F(CommTest, TagDatabasePacketsStayBelow204Bytes)
     std::vector<PanelTagEntry> tags;
     for (uint16_t id = 1; id <= 14; ++id)
         tags.push_back(CmdTag(id, 1, std::string(20, static_cast<char>('a' + id)), {5, 0, 0, static_cast<uint8_t>(id)}));
-    const auto packets = TagPackets(RecordRequests(
-        [&](CCommInterface& comm) { EXPECT_TRUE(comm.WriteTagDatabase(tags, 4, 0, {})); }));
+    const auto frames = RecordRequests(
+        [&](CCommInterface& comm) { EXPECT_TRUE(comm.WriteTagDatabase(tags, 4, 0, {})); });
+    const auto packets = TagPackets(frames);
+    std::vector<uint8_t> kinds;
+    for (const auto& frame : frames)
+        if (frame.code == 97)
+            kinds.push_back(frame.data[2]);
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{1, 0, 2})) << "first, middle, last on the wire";
     // First packet: 26-byte header and 5 records (176 bytes; a sixth would make 206).
     // Later packets: count byte and 6 records (181 bytes); the rest in the last.
     ASSERT_EQ(packets.size(), 3u);

@@ -31,15 +31,16 @@ TEST_F(PanelTagTransferTest, ProjectTagsGoToThePanelWithTheirDriversAddressLengt
     ASSERT_EQ(frames.size(), 2u);
     const CmdBytes& packet = frames[0].data;
     ASSERT_EQ(frames[0].code, 97);
-    // After sequence and flags: the header of the only packet.
-    ASSERT_GT(packet.size(), 2u + 26);
-    const CmdBytes header(packet.begin() + 2, packet.begin() + 2 + 26);
+    // After sequence, flags and the packet kind (3: first and last): the header of the only packet.
+    ASSERT_GT(packet.size(), 3u + 26);
+    EXPECT_EQ(packet[2], 3);
+    const CmdBytes header(packet.begin() + 3, packet.begin() + 3 + 26);
     EXPECT_EQ(header[1], 4) << "highest tag id";
     EXPECT_EQ(header[5], 4) << "four PLC 1 tags";
     EXPECT_EQ(header[7], plc1);
     EXPECT_EQ(header[25], 4) << "records in the packet";
     // The first record: START, S1 as the driver parsed it, cut to the driver's address length.
-    const CmdBytes first(packet.begin() + 28, packet.begin() + 28 + 5 + plc1);
+    const CmdBytes first(packet.begin() + 29, packet.begin() + 29 + 5 + plc1);
     CmdBytes expected = {1, 0, 0, DISCRETE, 1};
     const uint8_t* address = GetProjectTagList().FindById(1)->GetAddressBytes();
     expected.insert(expected.end(), address, address + plc1);

@@ -3,8 +3,12 @@
 
 #include "OnlineTestFixture.h"
 
+#include "app/Globals.h"
 #include "comm/StatusIdRecord.h"
+#include "platform/base/File.h"
 #include "comm/tests/RecordedRequests.h"
+#include "online/ProjectTransfer.h"
+#include "tags/PlcMemoryType.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 
@@ -79,4 +83,41 @@ TEST_F(RecordedDownloadTest, LockAndUnlockSendTheLevelAndThePaddedPassword)
     const auto longer = RecordRequests([](CCommInterface& comm) { comm.LockPanel(std::string(20, 'x'), true); });
     ASSERT_EQ(longer.size(), 1u);
     EXPECT_EQ(longer[0].data, (CmdBytes{1, 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'}));
+}
+
+TEST_F(RecordedDownloadTest, ConfigurationRecordsAreComparedWithTheMemoryImage)
+{
+    AllocPlcMemoryImage();
+    ClearPlcMemoryImage(false);
+    SetPlcMemoryValue(0x1234, 2 * 8, UNSIGNED_INT_16, PLC_MEMORY_R);
+    SetPlcMemoryValue(7, 2 * 9, UNSIGNED_INT_16, PLC_MEMORY_R);
+    // Two words of R from word 8: equal, then the second one differs.
+    EXPECT_FALSE(ConfigRecordsDifferFromImage({{0, 2, PLC_MEMORY_R, 0, 8, 0x12, 0x34, 0, 7}}));
+    EXPECT_TRUE(ConfigRecordsDifferFromImage({{0, 2, PLC_MEMORY_R, 0, 8, 0x12, 0x34, 0, 8}}));
+    // A record that names more values than it holds compares only those it holds.
+    EXPECT_FALSE(ConfigRecordsDifferFromImage({{0, 9, PLC_MEMORY_R, 0, 8, 0x12, 0x34}}));
+    EXPECT_FALSE(ConfigRecordsDifferFromImage({{0, 1}})) << "too short for its header";
+    EXPECT_FALSE(ConfigRecordsDifferFromImage({}));
+}
+
+TEST_F(RecordedDownloadTest, ThePortsPanelDriverIsUploadedFromTheProgramFolder)
+{
+    const CPlcDetails* driver = m_drivers->GetDriver(1);
+    ASSERT_NE(driver, nullptr);
+    const std::string name = driver->Details().strPanelDriverFile;
+    ASSERT_FALSE(name.empty());
+    const std::string previous = g_strProgramFolder;
+    g_strProgramFolder = m_folder.string() + "/";
+    ASSERT_TRUE(plat::AtomicReplace(g_strProgramFolder + name, std::vector<uint8_t>{7, 8, 9, 10}));
+
+    // Kind 1 (driver), the port, word 0, no text, the 4-byte length, the file.
+    EXPECT_EQ(RecordRequests([](CCommInterface& comm) { EXPECT_TRUE(comm.UploadPlcDriver(1)); }),
+              (std::vector<CmdFrame>{{109, {0, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 4, 7, 8, 9, 10}}}));
+    std::filesystem::remove(g_strProgramFolder + name);
+    EXPECT_TRUE(RecordRequests([](CCommInterface& comm) { EXPECT_FALSE(comm.UploadPlcDriver(1)); }).empty());
+    ASSERT_FALSE(m_dialogs->Messages().empty());
+    EXPECT_NE(m_dialogs->Messages().back().text.find(name), std::string::npos) << "the message names the file";
+    EXPECT_TRUE(RecordRequests([](CCommInterface& comm) { EXPECT_FALSE(comm.UploadPlcDriver(2)); }).empty())
+        << "no second driver";
+    g_strProgramFolder = previous;
 }

@@ -17,13 +17,13 @@ using enum TransferDirection;
 constexpr std::array kLayouts{
     // panel reads and writes
     MultiFrameLayout{19, Read, {None, None, None}, false, false, 0, 0, false},
-    MultiFrameLayout{53, Read, {None, None, None}, false, false, 0, 0, true},
+    MultiFrameLayout{53, Read, {RequestKind, None, None}, true, false, 0, 0, true},
     MultiFrameLayout{86, Read, {None, None, None}, false, false, 0, 0, false},
     MultiFrameLayout{87, Read, {None, None, None}, false, false, 0, 0, true},
     MultiFrameLayout{88, Write, {None, None, None}, false, false, 0, 0, false},
     MultiFrameLayout{89, Read, {None, None, None}, false, false, 0, 0, false},
     MultiFrameLayout{95, Read, {None, None, None}, false, false, 0, 0, true},
-    MultiFrameLayout{97, Write, {None, None, None}, false, false, 0, 0, false},
+    MultiFrameLayout{97, Write, {RequestKind, None, None}, true, false, 0, 0, false},
     MultiFrameLayout{100, Write, {None, None, None}, false, false, 0, 0, false},
     MultiFrameLayout{101, Read, {None, None, None}, false, false, 0, 0, true},
     MultiFrameLayout{102, Read, {None, None, None}, false, false, 0, 0, true},
@@ -78,6 +78,7 @@ void PutField(std::vector<uint8_t>& out, HeaderField field, const RequestFields&
     case DeviceType: out.push_back(fields.deviceType); return;
     case TotalEntries: out.push_back(fields.totalEntries); return;
     case ScreenId: put16(fields.screenId); return;
+    case RequestKind: out.push_back(fields.requestKind); return;
     }
 }
 

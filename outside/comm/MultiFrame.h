@@ -26,9 +26,11 @@ struct RequestFields {
     uint8_t deviceType = 0;
     uint8_t totalEntries = 0;
     uint8_t plcNumber = 0;
+    /// What a panel request asks for: a tag packet's first and last bits, the image list's titles.
+    uint8_t requestKind = 0;
 };
 
-enum class HeaderField : uint8_t { None, Network, Rung, AddressType, DeviceType, TotalEntries, ScreenId };
+enum class HeaderField : uint8_t { None, Network, Rung, AddressType, DeviceType, TotalEntries, ScreenId, RequestKind };
 
 enum class TransferDirection : uint8_t { Write, Read };
 

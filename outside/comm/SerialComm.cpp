@@ -508,6 +508,7 @@ int CSerialComm::ProccessMsgCode_NoThread(uint8_t code, bool multiFrame, std::sp
     m_strErrorDetail.clear();  // a detail of an earlier, recovered attempt is no longer true
     m_byCurrentCode = code;
     m_bCurrentMultiFrame = multiFrame;
+    m_fields.requestKind = m_byRequestKind;
     if (m_nRecordToFile != 0)
         return Record(code, multiFrame, request);
     if (m_bAbort)

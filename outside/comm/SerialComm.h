@@ -162,6 +162,7 @@ public:
     plat::ByteStream* m_pRecordFile = nullptr;  ///< not owned
     int32_t m_nRecordResult = 0;           ///< frames recorded
     std::string m_strErrorDetail;          ///< extra detail for the next error message
+    /// Goes into the header of the next code-53 or code-97 request.
     uint8_t m_byRequestKind = 0;
 
 private:

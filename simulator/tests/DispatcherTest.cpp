@@ -162,6 +162,30 @@ TEST_F(DispatcherTest, ReadTagValuesTakesAtMost78Items)
     EXPECT_EQ(ResultOf(21, items), res::TooMany);
 }
 
+TEST_F(DispatcherTest, WritesThroughTypeTwentyAreIgnored)
+{
+    // Type 20 designates a word of the shared array; a write through it changes nothing.
+    const auto before = State().memory.Read(mem::Indirect20, 0);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(ResultOf(25, {2, mem::Indirect20, 0, 0, 0x12, 0x34, mem::R, 0, 1, 0, 9}), 0);
+    EXPECT_EQ(State().memory.Read(mem::Indirect20, 0), before);
+    EXPECT_EQ(State().memory.Read(mem::R, 1), 9) << "the items after it are written";
+}
+
+TEST_F(DispatcherTest, ReadTagValuesGivesEachTypeItsWidth)
+{
+    auto& memory = State().memory;
+    (void)memory.Write(mem::S, 4, 0x0101);
+    (void)memory.Write(mem::SD, 6, 0x0203);
+    (void)memory.Write(mem::XR, 1, 0x0405);
+    (void)memory.Write(mem::R, 2, 0x0607);
+    // S and SD one byte (the low byte), types 8, 12 and 21 none, XR and R two bytes high first.
+    const auto reply = Send(21, {7, mem::S, 0, 4, mem::SD, 0, 6, mem::TempWords, 0, 0, 12, 0, 0, mem::Scratch, 0, 0,
+                                 mem::XR, 0, 1, mem::R, 0, 2});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Data(), (std::vector<uint8_t>{7, 0x01, 0x03, 0x04, 0x05, 0x06, 0x07}));
+}
+
 TEST_F(DispatcherTest, ReadBitsPacksSixteenPointsPerBigEndianWord)
 {
     auto in = State().memory.Array(mem::I);
@@ -175,7 +199,7 @@ TEST_F(DispatcherTest, ReadBitsPacksSixteenPointsPerBigEndianWord)
 
 TEST_F(DispatcherTest, ForcesAreShownReadAndReleased)
 {
-    EXPECT_EQ(ResultOf(22, {2, 1, 0, 5, 1, 0, 0, 9, 1}), 0);
+    EXPECT_EQ(ResultOf(22, {3, 1, 0, 5, 1, 0, 0, 9, 1, 1, 0, 7, 0}), 0);
     EXPECT_EQ(State().memory.ForceWord(mem::O, 5), 0xC000);
     const auto tags = Send(21, {1, 1, 0, 5});
     ASSERT_TRUE(tags);
@@ -183,7 +207,7 @@ TEST_F(DispatcherTest, ForcesAreShownReadAndReleased)
 
     const auto forced = Send(24, {0, 1});
     ASSERT_TRUE(forced);
-    EXPECT_EQ(forced->Data(), (std::vector<uint8_t>{0, 3, 2, 0, 0, 9, 1, 1, 0, 5, 1}));
+    EXPECT_EQ(forced->Data(), (std::vector<uint8_t>{0, 3, 3, 0, 0, 9, 1, 1, 0, 5, 1, 1, 0, 7, 0})) << "O7 forced off";
 
     // A type without force words stops the request at that item.
     EXPECT_EQ(ResultOf(22, {2, 5, 0, 1, 1, 1, 0, 6, 1}), res::BadForce);
@@ -342,6 +366,8 @@ TEST_F(DispatcherTest, RegionWriteChecksItsTotalAndReadsBackWithItsSize)
     EXPECT_EQ(GetBe32(r, 4), 24u);
     const auto encoded = StationRecord{}.Encode();
     EXPECT_TRUE(std::equal(encoded.begin(), encoded.end(), r.begin() + 8));
+    // Only the program, attribute and station regions are read back.
+    EXPECT_EQ(ResultOf(34, {0, 1, 3}), res::TooMany);
 }
 
 TEST_F(DispatcherTest, SystemAttributesAreSealedAndABadOneIsEmptied)
@@ -392,6 +418,28 @@ TEST_F(DispatcherTest, SignatureRegionSizesErrorLogAndPhases)
     EXPECT_EQ(ResultOf(49), 0);
     EXPECT_EQ(State().errors.Log().Fill(), 0);
 
+    // A log longer than one reply comes in pieces of 236 bytes.
+    for (int k = 0; k < 6; ++k)
+        State().errors.Log().AppendErrorLog({1, 2, 3, 4, 5, 6}, "A long entry of the error log, number " + std::to_string(k));
+    const auto whole = State().errors.Log().Bytes();
+    ASSERT_GT(whole.size(), 236u);
+    ASSERT_LE(whole.size(), 2 * 236u);
+    const auto head = Send(48, {0, 1});
+    ASSERT_TRUE(head);
+    ASSERT_EQ(head->Data().size(), 3 + 236u);
+    EXPECT_EQ(head->Data()[2], 236);
+    EXPECT_EQ(head->Data()[1] & 2, 0) << "not the last piece";
+    const auto tail = Send(48, {1, 0});
+    ASSERT_TRUE(tail);
+    ASSERT_GE(tail->Data().size(), 3u);
+    EXPECT_EQ(tail->Data()[1] & 2, 2);
+    const auto first = head->Data();
+    const auto second = tail->Data();
+    std::vector<uint8_t> joined(first.begin() + 3, first.end());
+    joined.insert(joined.end(), second.begin() + 3, second.end());
+    EXPECT_TRUE(std::equal(joined.begin(), joined.end(), whole.begin(), whole.end()));
+    EXPECT_EQ(ResultOf(49), 0);
+
     // Phase 2 ends a download by writing the flash image.
     EXPECT_EQ(ResultOf(4, {1}), 0);
     EXPECT_EQ(State().flash.Bytes()[0], 0xFF);
@@ -403,6 +451,7 @@ TEST_F(DispatcherTest, SignatureRegionSizesErrorLogAndPhases)
     EXPECT_EQ(ResultOf(30), 0);
     EXPECT_EQ(ResultOf(96, {0xAA, 3, 0, 0}), res::NoAnswer);
     EXPECT_EQ(ResultOf(57, {0, 1, 4}), res::NoLogBuffer);
+    EXPECT_EQ(ResultOf(58, {0, 1, 4, 0}), res::NoLogBuffer);
 }
 
 TEST_F(DispatcherTest, AFrameLongerThanTheOldCopyIsCheckedWhole)
@@ -668,6 +717,39 @@ TEST_F(DispatcherTest, ConfigurationSettingsAreSealedAndReadBack)
     ASSERT_GE(r.size(), 3 + settings.size());
     EXPECT_EQ(r[2], r.size() - 3);
     EXPECT_TRUE(std::equal(settings.begin(), settings.end(), r.begin() + 3));
+}
+
+TEST_F(DispatcherTest, InitialValueSyncCapturesWhatItIsAsked)
+{
+    // One configuration record (R word 2) and one tag with an initial value (R word 0).
+    const std::vector<uint8_t> settings = {0, 0, 0, 13, 0, 1, 0, 1, mem::R, 0, 2, 0x12, 0x34};
+    std::vector<uint8_t> d = {static_cast<uint8_t>(settings.size())};
+    d.insert(d.end(), settings.begin(), settings.end());
+    ASSERT_EQ(ResultOf(54, Mf(0, 3, d)), 0);
+    ASSERT_TRUE(State().store.SetRegion(region::ProjectData,
+                                        simtest::ProjectData({}, {{1, 5, 2, mem::R, 0, "U16", {0x34, 0x12}}})));
+    auto& memory = State().memory;
+    (void)memory.Write(mem::R, 0, 0xBEEF);
+    (void)memory.Write(mem::R, 2, 0x7777);
+    const auto configurationValue = [this] {
+        const auto read = Send(55, {0, 1});
+        const auto r = read ? read->Data() : std::vector<uint8_t>{};
+        return r.size() >= 3 + 13 ? static_cast<uint16_t>(r[3 + 11] << 8 | r[3 + 12]) : 0;
+    };
+
+    // The tag values only: the configuration record keeps its value.
+    EXPECT_EQ(ResultOf(56, {0, 1}), 0);
+    EXPECT_EQ(configurationValue(), 0x1234);
+    (void)memory.Write(mem::R, 0, 0);
+    State().ApplyTagValues(1);
+    EXPECT_EQ(memory.Read(mem::R, 0), 0xBEEF) << "the tag's value was captured";
+    // Then the configuration records.
+    (void)memory.Write(mem::R, 0, 0x1111);
+    EXPECT_EQ(ResultOf(56, {1, 0}), 0);
+    EXPECT_EQ(configurationValue(), 0x7777);
+    (void)memory.Write(mem::R, 0, 0);
+    State().ApplyTagValues(1);
+    EXPECT_EQ(memory.Read(mem::R, 0), 0xBEEF) << "the tag values were not asked for";
 }
 
 TEST_F(DispatcherTest, InitialValueSyncWritesTheFlashOnlyWhenAsked)

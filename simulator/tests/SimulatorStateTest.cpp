@@ -11,60 +11,14 @@
 using namespace sim;
 using simtest::Network;
 using simtest::Rung;
+using simtest::ProjectData;
+using simtest::Tag;
 
 namespace {
 
 uint32_t Le32(std::span<const uint8_t> b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-struct Tag {
-    uint16_t id;
-    uint8_t dataType;
-    uint8_t valueSize;
-    uint8_t memType;
-    uint16_t index;
-    std::string name;
-    std::vector<uint8_t> value;  ///< empty: no initial value
-    uint8_t bit = 255;
-};
-
-void AppendRecord(std::vector<uint8_t>& out, const Tag& t, bool plc)
-{
-    const std::vector<uint8_t> head = {0, 0, 0, 0, 0, 0, static_cast<uint8_t>(plc ? 1 : 3),
-                                       static_cast<uint8_t>(t.id), static_cast<uint8_t>(t.id >> 8), 0,
-                                       t.dataType, t.valueSize};
-    out.insert(out.end(), head.begin(), head.end());
-    if (plc)
-        out.insert(out.end(), {t.memType, static_cast<uint8_t>(t.index >> 8), static_cast<uint8_t>(t.index), t.bit});
-    out.insert(out.end(), t.name.begin(), t.name.end());
-    out.push_back(0);
-    out.push_back(t.value.empty() ? 0 : 1);
-    if (!t.value.empty()) {
-        out.push_back(1);  // retentive
-        out.insert(out.end(), t.value.begin(), t.value.end());
-    }
-}
-
-/// Region 3: the total, the tag file's length, a version-2 tag database file.
-std::vector<uint8_t> ProjectData(const std::vector<Tag>& internal, const std::vector<Tag>& plc)
-{
-    std::vector<uint8_t> file = {0x29, 1, 2, 0, 0, 0, 0,
-                                 static_cast<uint8_t>(internal.size()), 0, static_cast<uint8_t>(plc.size()), 0,
-                                 4, 0, 0, 0, 0, 0};
-    for (const auto& t : internal)
-        AppendRecord(file, t, false);
-    for (const auto& t : plc)
-        AppendRecord(file, t, true);
-    std::vector<uint8_t> region(8 + file.size(), 0);
-    std::copy(file.begin(), file.end(), region.begin() + 8);
-    const uint32_t total = static_cast<uint32_t>(region.size());
-    for (int k = 0; k < 4; ++k) {
-        region[static_cast<size_t>(k)] = static_cast<uint8_t>(total >> (24 - 8 * k));
-        region[4 + static_cast<size_t>(k)] = static_cast<uint8_t>(file.size() >> (24 - 8 * k));
-    }
-    return region;
 }
 
 std::vector<uint8_t> SealedAttributes(std::vector<uint8_t> data)

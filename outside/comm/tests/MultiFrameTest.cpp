@@ -155,3 +155,24 @@ TEST(MultiFrame, OneCodeTwoMeanings)
     EXPECT_EQ(LayoutForCommand(150, 1).direction, TransferDirection::Write);
     EXPECT_EQ(LayoutForCommand(150, 0).direction, TransferDirection::Read);
 }
+
+TEST(MultiFrame, PanelRequestsNameTheirScreenKindAndDeviceType)
+{
+    RequestFields fields;
+    fields.screenId = 0x0BB9;
+    fields.requestKind = 3;
+    fields.deviceType = 2;
+    // A screen names its number in its first frame; 300 bytes take two frames.
+    const Bytes screen(300, 7);
+    const auto pieces = SplitWrite(LayoutForCommand(48, screen.size()), fields, screen, kMaxRequestDataBytes);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(Bytes(pieces[0].begin(), pieces[0].begin() + 4), (Bytes{0, kFlagFirst, 0x0B, 0xB9}));
+    EXPECT_EQ(Bytes(pieces[1].begin(), pieces[1].begin() + 4), (Bytes{1, kFlagLast, 7, 7}));
+    // A tag packet and an image list read carry the request kind on their first frame.
+    EXPECT_EQ(SplitWrite(LayoutForCommand(97, 2), fields, Bytes{5, 6}, kMaxRequestDataBytes).at(0),
+              (Bytes{0, kFlagFirst | kFlagLast, 3, 5, 6}));
+    EXPECT_EQ(ReadRequest(LayoutForCommand(53, 4), fields, Bytes{0, 1, 3, 0xE7}, 0), (Bytes{0, kFlagFirst, 3, 0, 1, 3, 0xE7}));
+    EXPECT_EQ(ReadRequest(LayoutForCommand(53, 4), fields, Bytes{0, 1, 3, 0xE7}, 1), (Bytes{1, 0}));
+    // Map entries are read by device type, as the attributes are.
+    EXPECT_EQ(ReadRequest(LayoutForCommand(45, 0), fields, {}, 0), (Bytes{0, kFlagFirst, 2}));
+}
