@@ -18,6 +18,7 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/StartupCommandLine.h"
 #include "comm/AppCommServices.h"
+#include "ladder/editor/LadCopyObjList.h"
 #include "ladder/pages/LadInstructionPage.h"
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
@@ -222,6 +223,7 @@ void InstallEditorServices()
         LoadNubrixDll();
     RegisterSheetPages();
     RegisterLadderPages();
+    InstallLadderEditorServices();
     InstallTagDialogs();
     InstallTagEntryDialog();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});

@@ -5,6 +5,8 @@
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderTools.h"
 #include "ladder/editor/LadderViewCore.h"
+#include "ladder/elements/ElementConventions.h"
+#include "ladder/model/LadderScreen.h"
 #include "ladder/model/LadderServices.h"
 #include "platform/gfx/Canvas.h"
 
@@ -200,4 +202,14 @@ void InstallLadderEditorServices()
             document->UpdateAllViews(0, nullptr);
     };
     SetLadderModelServices(std::move(services));
+
+    // A Jump's label is looked up in the screen being compiled; outside a
+    // compile there is none and the check is skipped.
+    CLadderElementServices elements = LadderElementServices();
+    elements.getRungNumberOfLabel = [](const std::string& label) -> std::optional<int32_t> {
+        if (g_pScreenBeingCompiled == nullptr)
+            return std::nullopt;
+        return g_pScreenBeingCompiled->GetRungNumberOfLabel(label);
+    };
+    SetLadderElementServices(std::move(elements));
 }

@@ -132,6 +132,9 @@ CLadderScreen::CLadderScreen() = default;
 
 CLadderScreen::~CLadderScreen()
 {
+    // Label lookups of jump checks go through this pointer.
+    if (g_pScreenBeingCompiled == this)
+        g_pScreenBeingCompiled = nullptr;
     m_compileErrors.clear();
     DeleteRungs();
 }

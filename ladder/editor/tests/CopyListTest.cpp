@@ -6,6 +6,8 @@
 #include "ladder/editor/LadCopyObjList.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/LadderScreen.h"
+#include "ladder/model/tests/RungTestSupport.h"
 
 namespace {
 
@@ -166,6 +168,28 @@ TEST_F(CopyListTest, ClosingAWindowEmptiesTheClipboard)
     ASSERT_FALSE(LadderCopyList().IsEmpty());
     m_view.reset();
     EXPECT_TRUE(LadderCopyList().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Not the clipboard, but installed beside it: a Jump's label check asks the
+// screen being compiled, and a screen gone leaves nothing to ask.
+TEST_F(CopyListTest, AJumpLooksUpItsLabelInTheScreenBeingCompiledOnly)
+{
+    const auto& lookup = LadderElementServices().getRungNumberOfLabel;
+    ASSERT_TRUE(lookup);
+    auto screen = std::make_unique<CLadderScreen>();
+    screen->m_rungs.push_back(MakeRung(1, 1));
+    screen->m_rungs.push_back(MakeRung(1, 2));
+    screen->m_rungs.back()->m_strLabel = "Done";
+    g_pScreenBeingCompiled = screen.get();
+    EXPECT_EQ(lookup("DONE"), 2);
+    EXPECT_EQ(lookup("Missing"), 0);
+    screen.reset();
+    EXPECT_EQ(g_pScreenBeingCompiled, nullptr);
+    EXPECT_EQ(lookup("DONE"), std::nullopt);
 }
 
 }  // namespace
