@@ -383,7 +383,9 @@ bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list
     // Read into records of our own first, so that a damaged file leaves the list untouched.
     const int32_t ioTypes[4] = {TAG_IO_INTERNAL, TAG_IO_PLC1, TAG_IO_PLC2, TAG_IO_EXPRESSION};
     std::vector<std::unique_ptr<CTagList>> records;
-    TagFileProgressScope progress(static_cast<size_t>(counts[0]) + counts[1] + counts[2] + counts[3]);
+    const size_t total = static_cast<size_t>(counts[0]) + counts[1] + counts[2] + counts[3];
+    records.reserve(total);
+    TagFileProgressScope progress(total);
     for (int group = 0; group < 4; ++group) {
         for (uint32_t i = 0; i < counts[group]; ++i) {
             progress.Done(records.size());
@@ -396,6 +398,7 @@ bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list
     }
     progress.Done(records.size());
     DeleteAllTags(list);
+    list.Reserve(records.size());
     for (auto& tag : records)
         list.Add(std::move(tag));
     RefreshAllExpressionTexts(list);

@@ -212,6 +212,13 @@ std::string CTagList::GetDescriptionText() const
 
 // ---- CTagListArray --------------------------------------------------------
 
+void CTagListArray::Reserve(size_t count)
+{
+    m_tags.reserve(count);
+    if (m_bOwning)
+        m_owned.reserve(count);
+}
+
 CTagList* CTagListArray::Add(std::unique_ptr<CTagList> tag)
 {
     CTagList* raw = tag.get();

@@ -205,6 +205,8 @@ public:
     [[nodiscard]] auto begin() const { return m_tags.begin(); }
     [[nodiscard]] auto end() const { return m_tags.end(); }
 
+    /// Room for this many records in all, so that adding up to them moves nothing.
+    void Reserve(size_t count);
     /// Appends a record the list takes over (owning lists only).
     CTagList* Add(std::unique_ptr<CTagList> tag);
     /// Appends a record another list owns (view lists only).
