@@ -1,6 +1,7 @@
 #include "tags/TagDatabaseFile.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr uint8_t kAttributeMfgCode = 0x29;
-/// Bytes of a record besides its texts, code and value, with room to spare: one allocation per record.
+/// Bytes of a record besides its texts, code and value, with room to spare.
 constexpr size_t kTagRecordFixedRoom = 48;
 
 /// The driver of the port in the list (the application's when null).
@@ -138,12 +139,18 @@ bool CTagList::WriteRecord(plat::ByteStream& file) const
             return false;
         words.push_back(EXPR_END);
     }
-    // The record goes out whole or not at all.
-    plat::MemoryFile record;
-    record.Reserve(kTagRecordFixedRoom + m_strName.size() + m_strExpression.size() + 2 * words.size() + valueSize);
-    bool ok = CLsbMsb::WriteValue(record, 0) && CLsbMsbFourBytes::WriteValue(record, 0) &&
-              WriteByteValue(record, static_cast<uint32_t>(m_nIoType)) && CLsbMsb::WriteValue(record, m_nTagId) &&
-              record.WriteByte(m_nAccess) && record.WriteByte(m_nDataType) && WriteByteValue(record, valueSize);
+    // The record goes out whole or not at all. One buffer serves every record
+    // a thread writes, so that a file of many records does not allocate for each.
+    thread_local plat::MemoryFile record;
+    record.SetLength(0);
+    // Usage class and use count (stored as 0), IO type, ID, access, data type, value size.
+    std::array<uint8_t, 12> head{};
+    head[6] = static_cast<uint8_t>(m_nIoType);
+    CLsbMsb(CLsbMsb::LowByteFirst, static_cast<int32_t>(m_nTagId)).StoreTo(std::span(head).subspan(7, 2));
+    head[9] = m_nAccess;
+    head[10] = m_nDataType;
+    head[11] = static_cast<uint8_t>(valueSize);
+    bool ok = record.Write(head.data(), head.size());
     if (m_nIoType == TAG_IO_PLC1 || m_nIoType == TAG_IO_PLC2) {
         const uint32_t addressSize = driver->Details().GetAddressSize();
         if (addressSize > kAddressByteCount)
