@@ -180,16 +180,20 @@ bool CTagList::WriteRecord(plat::ByteStream& file) const
 
 bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t version, CTagDialogUtilities* access)
 {
-    uint16_t usageClass = 0;
-    uint32_t useCount = 0;
-    if (!CLsbMsb::ReadValue(file, usageClass) || !CLsbMsbFourBytes::ReadValue(file, useCount))
+    // Usage class, use count, from version 1 the IO type (the position decides
+    // the type), ID, access, data type, value size; before version 2 four
+    // reserved bytes. Read in one go, like the writer's head.
+    std::array<uint8_t, 16> head{};
+    const size_t idAt = version >= 1 ? 7 : 6;
+    if (!file.Read(head.data(), idAt + 5 + (version < 2 ? 4 : 0)))
         return false;
-    m_nUsageClass = usageClass;
-    m_nUseCount = useCount;
+    CLsbMsb word;
+    word.LoadFrom(std::span<const uint8_t>(head).subspan(0, 2));
+    m_nUsageClass = word.GetValue();
+    CLsbMsbFourBytes count;
+    count.LoadFrom(std::span<const uint8_t>(head).subspan(2, 4));
+    m_nUseCount = count.GetValue();
     m_nIoType = ioType;
-    uint8_t byte = 0;
-    if (version >= 1 && !file.ReadByte(byte))  // the position decides the IO type
-        return false;
     std::unique_ptr<CTagDialogUtilities> own;
     if (access == nullptr) {
         own = std::make_unique<CTagDialogUtilities>();
@@ -198,14 +202,12 @@ bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t versio
     const CPlcDetails* driver = DriverOfTag(ioType, access->GetDrivers());
     if (driver == nullptr)
         return false;
-    uint16_t tagId = 0;
-    uint8_t valueSize = 0;
-    if (!CLsbMsb::ReadValue(file, tagId) || !file.ReadByte(m_nAccess) || !file.ReadByte(m_nDataType) ||
-        !file.ReadByte(valueSize))
-        return false;
-    uint8_t reserved[4];
-    if (version < 2 && !file.Read(reserved, sizeof reserved))
-        return false;
+    word.LoadFrom(std::span<const uint8_t>(head).subspan(idAt, 2));
+    const uint16_t tagId = word.GetValue();
+    m_nAccess = head[idAt + 2];
+    m_nDataType = head[idAt + 3];
+    const uint8_t valueSize = head[idAt + 4];
+    uint8_t byte = 0;
     if (m_nDataType > ASCII_STRING)
         return false;
     m_nTagId = tagId;
