@@ -113,11 +113,10 @@ void CTagList::FreeAddressBytes()
 
 void CTagList::SetAddressBytes(int32_t, const uint8_t* bytes)
 {
-    auto buffer = std::make_unique<std::array<uint8_t, kAddressByteCount>>();
-    buffer->fill(0);
+    std::array<uint8_t, kAddressByteCount> buffer{};  // copied first: bytes may be our own
     if (bytes != nullptr)
-        std::copy(bytes, bytes + kAddressByteCount, buffer->begin());
-    m_pAddressBytes = std::move(buffer);
+        std::copy(bytes, bytes + kAddressByteCount, buffer.begin());
+    m_pAddressBytes = buffer;
     m_nAddressByteCount = static_cast<int32_t>(kAddressByteCount);
 }
 
