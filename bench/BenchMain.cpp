@@ -1,5 +1,7 @@
 // Runs every benchmark case and prints one table.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +9,13 @@
 
 int main(int argc, char** argv)
 {
+    // The allocator moves its thresholds with what was freed last, so that one
+    // run of a case finds its memory at hand and the next must fault it in
+    // afresh from the system (on a virtual machine, 10 ms for a ladder file's
+    // 2 MB of records). Fixed thresholds keep the runs alike: freed memory
+    // stays with the process, as in an editor that has been at work a while.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     // A case family may be named to run only it: compile, files, scan, protocol, modbus.
     const auto wanted = [argc, argv](const char* family) {
         if (argc < 2)

@@ -1,6 +1,7 @@
 #include "tags/TagDatabaseFile.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr uint8_t kAttributeMfgCode = 0x29;
-/// Bytes of a record besides its texts, code and value, with room to spare: one allocation per record.
+/// Bytes of a record besides its texts, code and value, with room to spare.
 constexpr size_t kTagRecordFixedRoom = 48;
 
 /// The driver of the port in the list (the application's when null).
@@ -138,12 +139,18 @@ bool CTagList::WriteRecord(plat::ByteStream& file) const
             return false;
         words.push_back(EXPR_END);
     }
-    // The record goes out whole or not at all.
-    plat::MemoryFile record;
-    record.Reserve(kTagRecordFixedRoom + m_strName.size() + m_strExpression.size() + 2 * words.size() + valueSize);
-    bool ok = CLsbMsb::WriteValue(record, 0) && CLsbMsbFourBytes::WriteValue(record, 0) &&
-              WriteByteValue(record, static_cast<uint32_t>(m_nIoType)) && CLsbMsb::WriteValue(record, m_nTagId) &&
-              record.WriteByte(m_nAccess) && record.WriteByte(m_nDataType) && WriteByteValue(record, valueSize);
+    // The record goes out whole or not at all. One buffer serves every record
+    // a thread writes, so that a file of many records does not allocate for each.
+    thread_local plat::MemoryFile record;
+    record.SetLength(0);
+    // Usage class and use count (stored as 0), IO type, ID, access, data type, value size.
+    std::array<uint8_t, 12> head{};
+    head[6] = static_cast<uint8_t>(m_nIoType);
+    CLsbMsb(CLsbMsb::LowByteFirst, static_cast<int32_t>(m_nTagId)).StoreTo(std::span(head).subspan(7, 2));
+    head[9] = m_nAccess;
+    head[10] = m_nDataType;
+    head[11] = static_cast<uint8_t>(valueSize);
+    bool ok = record.Write(head.data(), head.size());
     if (m_nIoType == TAG_IO_PLC1 || m_nIoType == TAG_IO_PLC2) {
         const uint32_t addressSize = driver->Details().GetAddressSize();
         if (addressSize > kAddressByteCount)
@@ -173,16 +180,20 @@ bool CTagList::WriteRecord(plat::ByteStream& file) const
 
 bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t version, CTagDialogUtilities* access)
 {
-    uint16_t usageClass = 0;
-    uint32_t useCount = 0;
-    if (!CLsbMsb::ReadValue(file, usageClass) || !CLsbMsbFourBytes::ReadValue(file, useCount))
+    // Usage class, use count, from version 1 the IO type (the position decides
+    // the type), ID, access, data type, value size; before version 2 four
+    // reserved bytes. Read in one go, like the writer's head.
+    std::array<uint8_t, 16> head{};
+    const size_t idAt = version >= 1 ? 7 : 6;
+    if (!file.Read(head.data(), idAt + 5 + (version < 2 ? 4 : 0)))
         return false;
-    m_nUsageClass = usageClass;
-    m_nUseCount = useCount;
+    CLsbMsb word;
+    word.LoadFrom(std::span<const uint8_t>(head).subspan(0, 2));
+    m_nUsageClass = word.GetValue();
+    CLsbMsbFourBytes count;
+    count.LoadFrom(std::span<const uint8_t>(head).subspan(2, 4));
+    m_nUseCount = count.GetValue();
     m_nIoType = ioType;
-    uint8_t byte = 0;
-    if (version >= 1 && !file.ReadByte(byte))  // the position decides the IO type
-        return false;
     std::unique_ptr<CTagDialogUtilities> own;
     if (access == nullptr) {
         own = std::make_unique<CTagDialogUtilities>();
@@ -191,14 +202,12 @@ bool CTagList::ReadRecord(plat::ByteStream& file, int32_t ioType, uint8_t versio
     const CPlcDetails* driver = DriverOfTag(ioType, access->GetDrivers());
     if (driver == nullptr)
         return false;
-    uint16_t tagId = 0;
-    uint8_t valueSize = 0;
-    if (!CLsbMsb::ReadValue(file, tagId) || !file.ReadByte(m_nAccess) || !file.ReadByte(m_nDataType) ||
-        !file.ReadByte(valueSize))
-        return false;
-    uint8_t reserved[4];
-    if (version < 2 && !file.Read(reserved, sizeof reserved))
-        return false;
+    word.LoadFrom(std::span<const uint8_t>(head).subspan(idAt, 2));
+    const uint16_t tagId = word.GetValue();
+    m_nAccess = head[idAt + 2];
+    m_nDataType = head[idAt + 3];
+    const uint8_t valueSize = head[idAt + 4];
+    uint8_t byte = 0;
     if (m_nDataType > ASCII_STRING)
         return false;
     m_nTagId = tagId;
@@ -383,7 +392,9 @@ bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list
     // Read into records of our own first, so that a damaged file leaves the list untouched.
     const int32_t ioTypes[4] = {TAG_IO_INTERNAL, TAG_IO_PLC1, TAG_IO_PLC2, TAG_IO_EXPRESSION};
     std::vector<std::unique_ptr<CTagList>> records;
-    TagFileProgressScope progress(static_cast<size_t>(counts[0]) + counts[1] + counts[2] + counts[3]);
+    const size_t total = static_cast<size_t>(counts[0]) + counts[1] + counts[2] + counts[3];
+    records.reserve(total);
+    TagFileProgressScope progress(total);
     for (int group = 0; group < 4; ++group) {
         for (uint32_t i = 0; i < counts[group]; ++i) {
             progress.Done(records.size());
@@ -396,6 +407,7 @@ bool ReadTagDatabaseFileWithDrivers(const std::string& path, CTagListArray& list
     }
     progress.Done(records.size());
     DeleteAllTags(list);
+    list.Reserve(records.size());
     for (auto& tag : records)
         list.Add(std::move(tag));
     RefreshAllExpressionTexts(list);

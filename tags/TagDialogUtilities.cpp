@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -597,29 +598,47 @@ void CTagDialogUtilities::SortTagArray(const std::string& column, bool ascending
     if (driver->IsMfgCode21Model1())
         context.nubrix = ::LoadNubrixDll();
     // Expression tags, then internal tags, each by name; then PLC tags by address.
-    const auto rank = [](const CTagList* tag) {
-        return tag->m_nIoType == TAG_IO_EXPRESSION ? 0 : tag->m_nIoType == TAG_IO_INTERNAL ? 1 : 2;
+    // The keys stand beside the records in one array, so that the many
+    // comparisons of a sort do not reach into every record and its address.
+    struct SortEntry {
+        CTagList* tag;
+        int rank;
+        uint8_t dataType;
+        bool hasAddress;
+        std::array<uint8_t, kAddressByteCount> address;
     };
-    const auto addressLess = [&](const CTagList* a, const CTagList* b) {
-        if (rank(a) != rank(b))
-            return rank(a) < rank(b);
-        if (rank(a) == 2 && compare != nullptr && a->HasAddressBytes() && b->HasAddressBytes()) {
-            const int32_t order = compare(a->GetAddressBytes(), b->GetAddressBytes(), &context);
+    std::vector<SortEntry> entries;
+    entries.reserve(tags.size());
+    for (CTagList* tag : tags) {
+        SortEntry entry{tag, tag->m_nIoType == TAG_IO_EXPRESSION ? 0 : tag->m_nIoType == TAG_IO_INTERNAL ? 1 : 2,
+                        tag->m_nDataType, tag->HasAddressBytes(), {}};
+        if (entry.hasAddress)
+            std::copy_n(tag->GetAddressBytes(), kAddressByteCount, entry.address.begin());
+        entries.push_back(entry);
+    }
+    const auto addressLess = [&](const SortEntry& a, const SortEntry& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.rank == 2 && compare != nullptr && a.hasAddress && b.hasAddress) {
+            const int32_t order = compare(a.address.data(), b.address.data(), &context);
             if (order != 0)
                 return order < 0;
         }
-        return byName(a, b);
+        return byName(a.tag, b.tag);
     };
     const bool byDataType = column == "TagDataType";
-    const auto less = [&](const CTagList* a, const CTagList* b) {
-        if (byDataType && a->m_nDataType != b->m_nDataType)
-            return a->m_nDataType < b->m_nDataType;
+    const auto less = [&](const SortEntry& a, const SortEntry& b) {
+        if (byDataType && a.dataType != b.dataType)
+            return a.dataType < b.dataType;
         return addressLess(a, b);
     };
-    const auto ordered = [&](const CTagList* a, const CTagList* b) { return ascending ? less(a, b) : less(b, a); };
+    const auto ordered = [&](const SortEntry& a, const SortEntry& b) { return ascending ? less(a, b) : less(b, a); };
     // A list already in order (a save sorts before it writes) stays as it is.
-    if (!std::is_sorted(tags.begin(), tags.end(), ordered))
-        std::stable_sort(tags.begin(), tags.end(), ordered);
+    if (std::is_sorted(entries.begin(), entries.end(), ordered))
+        return;
+    std::stable_sort(entries.begin(), entries.end(), ordered);
+    for (size_t i = 0; i < entries.size(); ++i)
+        tags[i] = entries[i].tag;
 }
 
 // ---- project files and online values ------------------------------------------------------

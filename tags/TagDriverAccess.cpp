@@ -189,24 +189,24 @@ int CTagDialogUtilities::ValidatePlcAddress(std::string& address, uint8_t dataTy
 std::string CTagDialogUtilities::RebuildAddress(const uint8_t* parsedAddress, const CPlcDriverLibrary* module,
                                                 const CPlcDetailsRecord& details, bool discrete)
 {
+    std::string text;  // the one result, made in place
     if (module == nullptr || !module->IsLoaded()) {
         theApp().AppMessageBoxFormat(IDS_INVALID_PLC_DLL_HANDLE, plat::MB_ICONSTOP);
-        return {};
+        return text;
     }
     PlcDriverContext context{};
     if (details.nMfgCode == 0x21 && details.nModelCode == 1) {
         context.nubrix = ::LoadNubrixDll();
         if (context.nubrix == nullptr)
-            return {};
+            return text;
     }
     PlcAddressDescriptor descriptor{};
     if (parsedAddress != nullptr)
         std::copy(parsedAddress, parsedAddress + std::min<size_t>(details.GetAddressSize(), PLCDRV_ADDRESS_SIZE),
                   descriptor.address);
     descriptor.discrete = discrete ? 1 : 0;
-    std::string text;
     if (!module->RebuildAddress(descriptor, text, "error", context.nubrix != nullptr ? &context : nullptr))
-        return {};
+        text.clear();
     return text;
 }
 

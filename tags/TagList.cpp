@@ -113,11 +113,10 @@ void CTagList::FreeAddressBytes()
 
 void CTagList::SetAddressBytes(int32_t, const uint8_t* bytes)
 {
-    auto buffer = std::make_unique<std::array<uint8_t, kAddressByteCount>>();
-    buffer->fill(0);
+    std::array<uint8_t, kAddressByteCount> buffer{};  // copied first: bytes may be our own
     if (bytes != nullptr)
-        std::copy(bytes, bytes + kAddressByteCount, buffer->begin());
-    m_pAddressBytes = std::move(buffer);
+        std::copy(bytes, bytes + kAddressByteCount, buffer.begin());
+    m_pAddressBytes = buffer;
     m_nAddressByteCount = static_cast<int32_t>(kAddressByteCount);
 }
 
@@ -211,6 +210,13 @@ std::string CTagList::GetDescriptionText() const
 }
 
 // ---- CTagListArray --------------------------------------------------------
+
+void CTagListArray::Reserve(size_t count)
+{
+    m_tags.reserve(count);
+    if (m_bOwning)
+        m_owned.reserve(count);
+}
 
 CTagList* CTagListArray::Add(std::unique_ptr<CTagList> tag)
 {

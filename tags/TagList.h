@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,7 @@ public:
     void FreeAddressBytes();
     /// Four bytes from the pointer, or zeros for null; the count is ignored.
     void SetAddressBytes(int32_t count, const uint8_t* bytes);
-    [[nodiscard]] bool HasAddressBytes() const { return m_pAddressBytes != nullptr; }
+    [[nodiscard]] bool HasAddressBytes() const { return m_pAddressBytes.has_value(); }
     /// The parsed address, or null.
     [[nodiscard]] const uint8_t* GetAddressBytes() const { return m_pAddressBytes ? m_pAddressBytes->data() : nullptr; }
     [[nodiscard]] uint16_t GetWordAddress() const;
@@ -182,7 +183,9 @@ public:
     uint16_t m_nCompiledLength = 0;
 
 private:
-    std::unique_ptr<std::array<uint8_t, kAddressByteCount>> m_pAddressBytes;
+    /// The parsed address when the tag has one; held in the record, so that
+    /// the many tags of a project do not each allocate four bytes.
+    std::optional<std::array<uint8_t, kAddressByteCount>> m_pAddressBytes;
     // Online fields: only through the online lock.
     ValueImage m_onlineValue{};
     std::string m_strOnlineText;
@@ -205,6 +208,8 @@ public:
     [[nodiscard]] auto begin() const { return m_tags.begin(); }
     [[nodiscard]] auto end() const { return m_tags.end(); }
 
+    /// Room for this many records in all, so that adding up to them moves nothing.
+    void Reserve(size_t count);
     /// Appends a record the list takes over (owning lists only).
     CTagList* Add(std::unique_ptr<CTagList> tag);
     /// Appends a record another list owns (view lists only).

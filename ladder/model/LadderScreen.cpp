@@ -198,6 +198,7 @@ bool CLadderScreen::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
     m_nExtraHeight = static_cast<int32_t>(uint32_t{header[4]} | uint32_t{header[5]} << 8 |
                                           uint32_t{header[6]} << 16 | uint32_t{header[7]} << 24);
     const unsigned count = header[8] | unsigned{header[9]} << 8;
+    m_rungs.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         auto rung = std::make_unique<CRung>();
         if (!rung->ReadRecord(file, document))

@@ -575,6 +575,9 @@ bool CRowRung::VerifyElements(int& errorCounter, CCompileErrorList& errors)
 bool CRowRung::ReadElements(plat::ByteStream& file, CLadderDocBase* document)
 {
     m_pDocument = document;
+    // The record does not count its elements; most rows hold no more than this.
+    constexpr size_t kElementsMostRowsHold = 8;
+    m_elements.reserve(m_elements.size() + kElementsMostRowsHold);
     for (;;) {
         uint8_t head[3];
         if (!file.Read(head, sizeof head))

@@ -137,6 +137,7 @@ bool CRung::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
     if (!CLsbMsb::ReadValue(file, rowCount) || rowCount > kLadderMaxRungRows)
         return false;
     DeleteRowList(m_rows);
+    m_rows.reserve(rowCount);
     for (int32_t i = 1; i <= rowCount; ++i) {
         auto row = std::make_unique<CRowRung>(i);
         row->m_pRung = this;

@@ -152,6 +152,6 @@ bool CPlcDriverLibrary::RebuildAddress(const PlcAddressDescriptor& descriptor, s
     char buffer[PLCDRV_ADDRESS_TEXT_SIZE] = {};
     if (m_rebuild(&descriptor, buffer, sizeof buffer, errorText, context) == 0)
         return false;
-    text = TerminatedText(buffer, sizeof buffer);
+    text.assign(buffer, strnlen(buffer, sizeof buffer));
     return true;
 }

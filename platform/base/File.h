@@ -51,7 +51,7 @@ public:
     // Convenience forms over the span calls.
     [[nodiscard]] bool Read(void* data, size_t count)
     {
-        if (count <= InPlaceCount()) {
+        if (m_pInPlace != nullptr && count <= InPlaceCount()) {
             if (count != 0)
                 std::memcpy(data, m_pInPlace, count);
             m_pInPlace += count;

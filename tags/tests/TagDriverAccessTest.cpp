@@ -228,4 +228,43 @@ TEST_F(TagDriverAccessTest, SortByAddressAsksTheDriver)
     EXPECT_EQ(names, "ZCBA");
 }
 
+// The driver orders PLC tags by address; the same address falls back to the
+// name, a tag without address bytes to the name alone, and an equal pair keeps
+// its order either way round.
+TEST_F(TagDriverAccessTest, SortByAddressOrDataTypeEitherWay)
+{
+    LoadBoth();
+    CTagListArray list;
+    const auto plc = [&](uint32_t id, const char* name, uint8_t dataType, uint16_t word) {
+        SetAddress(*AddTag(list, id, name, dataType, TAG_IO_PLC1), PLC_MEMORY_R, word);
+    };
+    plc(1, "P", UNSIGNED_INT_16, 9);
+    plc(2, "N", UNSIGNED_INT_32, 2);
+    plc(3, "M", UNSIGNED_INT_16, 9);
+    AddTag(list, 4, "Q", UNSIGNED_INT_16, TAG_IO_PLC1);  // no address bytes
+    plc(5, "M", UNSIGNED_INT_16, 9);
+    AddTag(list, 6, "E", UNSIGNED_INT_16, TAG_IO_EXPRESSION);
+    AddTag(list, 7, "I", UNSIGNED_INT_32, TAG_IO_INTERNAL);
+    struct Case { const char* column; bool ascending; const char* order; };
+    const Case cases[] = {
+        {"TagAddress", true, "EIN3M5MPQ"},
+        {"TagAddress", false, "QP3M5MNIE"},
+        {"TagDataType", true, "E3M5MPQIN"},
+        {"TagDataType", false, "NIQP3M5ME"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + (c.ascending ? " up" : " down"));
+        for (int pass = 0; pass < 2; ++pass) {  // the second pass starts from the order already made
+            std::vector<CTagList*> tags(list.begin(), list.end());
+            if (pass == 1)
+                CTagDialogUtilities::SortTagArray(c.column, c.ascending, tags, 1);
+            CTagDialogUtilities::SortTagArray(c.column, c.ascending, tags, 1);
+            std::string order;
+            for (const CTagList* tag : tags)
+                order += (tag->m_strName == "M" ? std::to_string(tag->m_nTagId) : "") + tag->m_strName;
+            EXPECT_EQ(order, c.order);
+        }
+    }
+}
+
 }  // namespace

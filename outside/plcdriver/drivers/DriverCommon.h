@@ -2,6 +2,7 @@
 // What the driver plug-ins share: the export macro, text copies into the
 // caller's buffers, and the attribute file that marks a project's driver.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,10 +15,15 @@
 
 namespace plcdrv {
 
+/// Up to the text's first 0, cut to the buffer, always ended by a 0 (a
+/// plain copy: every address a project reads passes through here).
 inline void CopyText(const std::string& text, char* buffer, uint32_t capacity)
 {
-    if (buffer != nullptr && capacity > 0)
-        std::snprintf(buffer, capacity, "%s", text.c_str());
+    if (buffer == nullptr || capacity == 0)
+        return;
+    const size_t length = std::min<size_t>(std::strlen(text.c_str()), capacity - 1);
+    std::memcpy(buffer, text.c_str(), length);
+    buffer[length] = '\0';
 }
 
 inline void CopyField(const char* text, char (&field)[PLCDRV_TEXT_SIZE])
