@@ -4,6 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
+#include "app/AppMessages.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectLifecycle.h"
 #include "app/ui/MainFrame.h"
@@ -18,6 +19,7 @@
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/pages/SubroutinePages.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "platform/ui/WxString.h"
 
@@ -126,6 +128,27 @@ void RegisterLadderComponent()
     ProjectComponents().Register(std::move(ladder));
 }
 
+// The dialog that adds (mode 0), renames (1) or deletes (2) a subroutine;
+// the entry to preselect counts from 0 and is taken only above 0.
+void RunSubroutineDialog(wxWindow* parent, int32_t mode, int32_t preselect)
+{
+    CLadSubroutineRenameDlg dialog(mode, parent);
+    if (preselect > 0)
+        dialog.m_nPreselect = preselect;
+    dialog.DoModal();
+}
+
+void AddSubroutineCommand(wxWindow* parent)
+{
+    if (LadderLogic().m_arrSubroutineNumbers.size() >= CLadderLogic::kMaxSubroutines) {
+        theApp().AppMessageBox(FormatString("Maximum Subroutines limit of %d reached.",
+                                            static_cast<int>(CLadderLogic::kMaxSubroutines)),
+                               plat::MB_OK | plat::MB_ICONSTOP);
+        return;
+    }
+    RunSubroutineDialog(parent, 0, 0);
+}
+
 }  // namespace
 
 void RegisterLadderWindowCommands(CMainFrame& frame)
@@ -133,7 +156,9 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     InstallLadderWindows();
     InstallLadderRungDialogs();
     InstallCompileErrorDialog();
-    InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator);
+    InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator, [&frame](int32_t mode, int32_t preselect) {
+        RunSubroutineDialog(&frame, mode, preselect);
+    });
     RegisterLadderComponent();
     // The services lent to the ladder editor end with the frame they refer to.
     frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
@@ -170,8 +195,16 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     router.Register(33620, [](uint32_t) { LadderLogic().VerifyAllScreens(); }, projectOpen);
     router.Register(33733, [](uint32_t) { ShowAllCompileErrors(); },
                     [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !GetCompileErrorRecords().empty()); });
-    router.Register(33483, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnRenameSubroutine(); }, projectOpen);
-    router.Register(33484, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnDeleteSubroutine(); }, projectOpen);
+    const auto onlineEdit = [] { return theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT; };
+    const auto subroutinesExist = [] { return !LadderLogic().m_arrSubroutineNumbers.empty(); };
+    router.Register(33465, [&frame](uint32_t) { AddSubroutineCommand(&frame); },
+                    [onlineEdit](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !onlineEdit()); });
+    router.Register(33483, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnRenameSubroutine(); },
+                    [subroutinesExist](CCmdUI& ui) { ui.Enable(g_bProjectOpen && subroutinesExist()); });
+    router.Register(33484, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnDeleteSubroutine(); },
+                    [onlineEdit, subroutinesExist](CCmdUI& ui) {
+                        ui.Enable(g_bProjectOpen && subroutinesExist() && !onlineEdit());
+                    });
     router.SetLadderScreens([] { return LadderLogic().m_arrSubroutineNumbers; },
                             [](int32_t number) { LadderLogic().ShowLogic(number); });
     for (const uint32_t id : LadderViewCommandIds()) {

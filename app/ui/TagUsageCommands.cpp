@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include <wx/dialog.h>
+
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
 #include "app/ui/MainFrame.h"
@@ -14,6 +16,7 @@
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
 #include "tags/TagList.h"
+#include "tags/ui/CreateTagDlg.h"
 #include "tags/ui/TagDatabaseDialog.h"
 #include "tags/usage/TagUsageIndex.h"
 
@@ -25,6 +28,16 @@ CTagUsageViewInfo ActiveViewForTagUsage(CMainFrame& frame)
 {
     CLadderView* view = ActiveLadderView(frame);
     return view != nullptr ? LadderUsageViewInfo(&view->GetDocument()) : CTagUsageViewInfo{};
+}
+
+// The parent of a dialog that a modal dialog's button opens: that dialog,
+// so that the new one stands over it; else the frame.
+wxWindow* TopModalDialogOr(wxWindow& frame)
+{
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+        if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog != nullptr && dialog->IsModal())
+            return dialog;
+    return &frame;
 }
 
 }  // namespace
@@ -40,6 +53,14 @@ void RegisterTagUsageCommands(CMainFrame& frame)
     CTagDatabaseServices database = TagDatabaseServices();
     database.takePendingTagName = [] { return CTagListPaneWnd::TakePendingTagName(); };
     database.recountTagUses = [] { GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_ALL); };
+    database.duplicateDialog = [&frame](CDuplicateTagsChoice& choice) {
+        CDlgDuplicateTags dialog(TopModalDialogOr(frame));
+        dialog.m_choice = choice;
+        if (dialog.DoModal() != plat::IDOK)
+            return false;
+        choice = dialog.m_choice;
+        return true;
+    };
     SetTagDatabaseServices(std::move(database));
     SetTagListPaneRefresh(
         [&frame](const CTagListArray& list) { frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagList(&list); });
@@ -97,6 +118,7 @@ void RegisterTagUsageCommands(CMainFrame& frame)
         SetTagPaneServices({});
         TagDatabaseServices().takePendingTagName = nullptr;
         TagDatabaseServices().recountTagUses = nullptr;
+        TagDatabaseServices().duplicateDialog = nullptr;
         // The Tag Database dialog opens on the tag a double click in the pane left, after a recount of the uses.
     CTagDatabaseServices database = TagDatabaseServices();
     database.takePendingTagName = [] { return CTagListPaneWnd::TakePendingTagName(); };

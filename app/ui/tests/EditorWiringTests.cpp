@@ -1,6 +1,7 @@
 // The editor's dialogs as its commands open them: the compile error list
 // after a syntax check, which goes to the element at fault in the ladder
-// window.
+// window; the subroutine dialog of the Add, Rename and Delete commands; the
+// Duplicate Tags dialog of the Tag Database's Duplicate button.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
@@ -25,8 +27,14 @@
 #include "ladder/elements/LadderElementsStrings.h"
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/pages/SubroutinePages.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
+#include "tags/DataTypes.h"
+#include "tags/TagDialogUtilities.h"
+#include "tags/TagList.h"
+#include "tags/ui/CreateTagDlg.h"
+#include "tags/ui/TagDatabaseDialog.h"
 
 namespace {
 
@@ -37,6 +45,18 @@ using plat::ui::testing::WhenModal;
 constexpr uint32_t kWiringMainLogic = 33616;
 constexpr uint32_t kWiringCheckAllLogic = 33620;
 constexpr uint32_t kWiringLastCheckResults = 33733;
+constexpr uint32_t kWiringAddSubroutine = 33465;
+constexpr uint32_t kWiringRenameSubroutine = 33483;
+constexpr uint32_t kWiringDeleteSubroutine = 33484;
+constexpr uint32_t kWiringTagDatabase = 32923;
+
+/// Presses a button of a dialog as a click does.
+void PressButton(wxWindow& dialog, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(dialog.FindWindow(id));
+    dialog.GetEventHandler()->ProcessEvent(event);
+}
 
 /// Lets the X server map and draw the window, then saves its picture.
 void WiringShot(wxWindow& window, const std::string& name)
@@ -127,11 +147,31 @@ protected:
         event.SetInt(line);
         dialog.List().GetEventHandler()->ProcessEvent(event);
     }
-    static void PressClose(CCompileErrDlg& dialog)
+    static void PressClose(CCompileErrDlg& dialog) { PressButton(dialog, plat::IDOK); }
+    /// The subroutine items of the project navigator.
+    [[nodiscard]] std::vector<std::string> NavigatorSubroutines() const
     {
-        wxCommandEvent event(wxEVT_BUTTON, plat::IDOK);
-        event.SetEventObject(dialog.FindWindow(plat::IDOK));
-        dialog.GetEventHandler()->ProcessEvent(event);
+        std::vector<std::string> names;
+        wxTreeCtrl& tree = m_frame->Panes().m_dlgNavigator.m_tree;
+        const wxTreeItemId parent = m_frame->Panes().m_dlgNavigator.m_arrNodeItems[CTestDialog::NAV_SUBROUTINES];
+        if (!parent.IsOk())
+            return names;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie))
+            names.push_back(plat::ui::FromWx(tree.GetItemText(c)));
+        return names;
+    }
+    /// Runs the command; the script sets the subroutine dialog and ends it.
+    void RunSubroutineCommand(uint32_t command, std::function<void(CLadSubroutineRenameDlg&)> script)
+    {
+        bool shown = false;
+        WhenModal<CLadSubroutineRenameDlg>([&](CLadSubroutineRenameDlg& dialog) {
+            shown = true;
+            script(dialog);
+        });
+        ASSERT_TRUE(m_frame->QueryCommandState(command).enabled) << command;
+        ASSERT_TRUE(m_frame->RouteCommand(command));
+        EXPECT_TRUE(shown) << command;
     }
 
     CCompileErrDlgRunner m_previousRunner;
@@ -234,6 +274,118 @@ TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
     EXPECT_EQ(placeless.GetLines(), (std::vector<std::string>{"Network setting wrong", "Main Logic - Rung 4: Error 1 : x"}));
     DoubleClickLine(placeless, 0);
     EXPECT_EQ(ActiveLadderView(*m_frame), nullptr) << "no window opened";
+}
+
+TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
+{
+    static CLadderLogicSubroutines program(LadderLogic());
+    SetLadSubroutineProgram(&program);
+    m_frame->Panes().m_dlgNavigator.RebuildNavigator(true);
+    CLadderLogic& logic = LadderLogic();
+    EXPECT_TRUE(m_frame->QueryCommandState(kWiringAddSubroutine).enabled);
+    EXPECT_FALSE(m_frame->QueryCommandState(kWiringRenameSubroutine).enabled) << "no subroutine yet";
+    EXPECT_FALSE(m_frame->QueryCommandState(kWiringDeleteSubroutine).enabled);
+
+    // Cancel adds nothing; the action button waits for a name.
+    RunSubroutineCommand(kWiringAddSubroutine, [](CLadSubroutineRenameDlg& dialog) {
+        EXPECT_EQ(plat::ui::FromWx(dialog.GetTitle()), "Add Subroutine");
+        EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+        dialog.SetDlgItemText(CLadSubroutineRenameDlg::kIdName, "FILLER");
+        PressButton(dialog, wxID_CANCEL);
+    });
+    EXPECT_TRUE(logic.m_arrSubroutineNames.empty());
+    RunSubroutineCommand(kWiringAddSubroutine, [](CLadSubroutineRenameDlg& dialog) {
+        dialog.SetDlgItemText(CLadSubroutineRenameDlg::kIdName, "FILLER");
+        EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+        WiringShot(dialog, "wiring_add_subroutine");
+        PressButton(dialog, wxID_OK);
+    });
+    ASSERT_EQ(logic.m_arrSubroutineNames, std::vector<std::string>{"FILLER"});
+    EXPECT_EQ(logic.m_arrSubroutineNumbers, std::vector<int32_t>{SCREEN_FIRST_SUBROUTINE});
+    EXPECT_EQ(NavigatorSubroutines(), std::vector<std::string>{"FILLER"});
+    EXPECT_TRUE(m_frame->QueryCommandState(kWiringRenameSubroutine).enabled);
+
+    RunSubroutineCommand(kWiringRenameSubroutine, [](CLadSubroutineRenameDlg& dialog) {
+        EXPECT_EQ(plat::ui::FromWx(dialog.GetTitle()), "Rename Subroutine");
+        EXPECT_EQ(dialog.GetDlgItemText(CLadSubroutineRenameDlg::kIdSelect), "FILLER");
+        dialog.SetDlgItemText(CLadSubroutineRenameDlg::kIdName, "CAPPER");
+        PressButton(dialog, wxID_OK);
+    });
+    EXPECT_EQ(logic.m_arrSubroutineNames, std::vector<std::string>{"CAPPER"});
+    EXPECT_EQ(NavigatorSubroutines(), std::vector<std::string>{"CAPPER"});
+
+    RunSubroutineCommand(kWiringDeleteSubroutine,
+                         [](CLadSubroutineRenameDlg& dialog) { PressButton(dialog, wxID_CANCEL); });
+    EXPECT_EQ(logic.m_arrSubroutineNames, std::vector<std::string>{"CAPPER"}) << "Cancel deletes nothing";
+    RunSubroutineCommand(kWiringDeleteSubroutine, [](CLadSubroutineRenameDlg& dialog) {
+        EXPECT_EQ(plat::ui::FromWx(dialog.GetTitle()), "Delete Subroutine");
+        PressButton(dialog, wxID_OK);
+    });
+    EXPECT_TRUE(logic.m_arrSubroutineNames.empty());
+    EXPECT_TRUE(NavigatorSubroutines().empty());
+    EXPECT_FALSE(m_frame->QueryCommandState(kWiringDeleteSubroutine).enabled);
+
+    // At the limit the command says so instead of opening the dialog.
+    logic.m_arrSubroutineNumbers.assign(CLadderLogic::kMaxSubroutines, SCREEN_FIRST_SUBROUTINE);
+    m_dialogs->Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringAddSubroutine));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Maximum Subroutines limit of 64 reached.");
+    logic.m_arrSubroutineNumbers.clear();
+    SetLadSubroutineProgram(nullptr);
+}
+
+TEST_F(EditorWiringTest, TagDatabaseDuplicateAsksHowManyCopies)
+{
+    CProjectTagList project;
+    auto tag = std::make_unique<CTagList>();
+    tag->m_nTagId = 5;
+    tag->m_strName = "PUMP";
+    tag->m_nDataType = UNSIGNED_INT_16;
+    tag->m_nIoType = TAG_IO_INTERNAL;
+    tag->m_strAddress = "R5";
+    const uint8_t address[4] = {5, 0, 4, 255};
+    tag->SetAddressBytes(4, address);
+    GetProjectTagList().Add(std::move(tag));
+
+    bool shown = false;
+    WhenModal<CTagDatabaseDialog>([&](CTagDatabaseDialog& database) {
+        shown = true;
+        database.SelectOnly(0, true);
+        ASSERT_TRUE(database.FindWindow(CTagDatabaseDialog::kIdDuplicate)->IsEnabled());
+        bool asked = false;
+        WhenModal<CDlgDuplicateTags>([&](CDlgDuplicateTags& duplicate) {
+            asked = true;
+            EXPECT_FALSE(duplicate.FindWindow(CDlgDuplicateTags::kIdChangeAddress)->IsEnabled())
+                << "an internal tag keeps its address";
+            duplicate.SetDlgItemText(CDlgDuplicateTags::kIdTotalTags, "5");
+            PressButton(duplicate, plat::IDCANCEL);
+        });
+        PressButton(database, CTagDatabaseDialog::kIdDuplicate);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(database.GridCtrl()->GetItemCount(), 1) << "Cancel makes no copies";
+        asked = false;
+        database.SelectOnly(0, true);
+        WhenModal<CDlgDuplicateTags>([&](CDlgDuplicateTags& duplicate) {
+            asked = true;
+            duplicate.SetDlgItemText(CDlgDuplicateTags::kIdTotalTags, "2");
+            WiringShot(duplicate, "wiring_duplicate_tags");
+            PressButton(duplicate, plat::IDOK);
+        });
+        PressButton(database, CTagDatabaseDialog::kIdDuplicate);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(database.GridCtrl()->GetItemCount(), 3);
+        WiringShot(database, "wiring_duplicated_tags");
+        PressButton(database, plat::IDOK);
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringTagDatabase));
+    ASSERT_TRUE(shown);
+    std::vector<std::string> names;
+    for (const auto& each : GetProjectTagList())
+        names.push_back(each->m_strName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"PUMP", "PUMP_1", "PUMP_2"}));
+    DeleteAllTags(GetProjectTagList());
 }
 
 }  // namespace
