@@ -1,5 +1,7 @@
 #include "app/ui/LadderWindowCommands.h"
 
+#include <algorithm>
+
 #include <wx/statusbr.h>
 
 #include "app/Globals.h"
@@ -21,6 +23,7 @@
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/pages/SubroutinePages.h"
 #include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ui/LadOptionsSheet.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -57,6 +60,9 @@ CMenuDef LadderFrameMenu()
     std::vector<CMenuItem> rung;
     for (const uint32_t id : LadderRungCommands())
         rung.push_back(CMenuItem::Command(id, LadderRungCommandText(id)));
+    for (CMenuItem& popup : menu->items)
+        if (popup.text == "Set&up")
+            popup.items.push_back(LadderMenuCommand(ID_LAD_PROJECT_OPTIONS, "Project Options..."));
     for (size_t i = 0; i < menu->items.size(); ++i) {
         if (menu->items[i].text != "&Edit")
             continue;
@@ -74,7 +80,8 @@ std::vector<uint32_t> LadderViewCommandIds()
                               ID_LAD_SELECT_ALL, ID_LAD_DELETE, ID_LAD_EDIT, ID_LAD_CANCEL_SELECTION,
                               ID_LAD_SELECTION, ID_LAD_LINE, ID_LAD_OVERLAP_OPTIONS, ID_LAD_GOTO_RUNG,
                               ID_LAD_GOTO_LABEL, ID_LAD_SYNTAX_CHECK, ID_LAD_ZOOM_DEFAULT, ID_LAD_ZOOM_IN,
-                              ID_LAD_ZOOM_OUT, ID_LAD_PARALLEL, ID_LAD_BRANCH, kModbusMasterEthernetCommand};
+                              ID_LAD_ZOOM_OUT, ID_LAD_PARALLEL, ID_LAD_BRANCH, ID_LAD_PROJECT_OPTIONS,
+                              kModbusMasterEthernetCommand};
     for (const uint32_t id : LadderRungCommands())
         ids.push_back(id);
     for (int32_t kind = 0; kind < kLadderKindCount; ++kind) {
@@ -128,6 +135,29 @@ void RegisterLadderComponent()
     ProjectComponents().Register(std::move(ladder));
 }
 
+// The Project Options sheet over the project's PLC system attributes. The
+// editor draws and checks with the colours and switches of its settings:
+// the sheet shows those, and OK gives them back.
+bool RunProjectOptions(wxWindow* parent)
+{
+    CLadSystemAttr& attributes = ProjectSystemAttributes();
+    CLadAttributeSettings& settings = theApp().m_ladAttributes;
+    std::copy(settings.colours.begin(), settings.colours.end(), attributes.m_applicationColors.begin());
+    attributes.m_bSingleDrop = settings.bSingleDrop ? 1 : 0;
+    attributes.m_bClearIO = settings.bClearIO ? 1 : 0;
+    attributes.m_bCompilerWarning = settings.bCompilerWarning ? 1 : 0;
+    const bool accepted = EditProjectOptions(parent, attributes, [] { LadderLogic().UpdateAllLadderViews(); });
+    if (!accepted)
+        return false;
+    attributes.m_bModified = 1;
+    std::copy(attributes.m_applicationColors.begin(), attributes.m_applicationColors.end(), settings.colours.begin());
+    settings.bSingleDrop = attributes.m_bSingleDrop != 0;
+    settings.bClearIO = attributes.m_bClearIO != 0;
+    settings.bCompilerWarning = attributes.m_bCompilerWarning != 0;
+    LadderLogic().UpdateAllLadderViews();
+    return true;
+}
+
 // The dialog that adds (mode 0), renames (1) or deletes (2) a subroutine;
 // the entry to preselect counts from 0 and is taken only above 0.
 void RunSubroutineDialog(wxWindow* parent, int32_t mode, int32_t preselect)
@@ -156,6 +186,9 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     InstallLadderWindows();
     InstallLadderRungDialogs();
     InstallCompileErrorDialog();
+    CLadderViewDialogs dialogs = LadderViewDialogs();
+    dialogs.projectOptions = [&frame] { return RunProjectOptions(&frame); };
+    SetLadderViewDialogs(std::move(dialogs));
     InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator, [&frame](int32_t mode, int32_t preselect) {
         RunSubroutineDialog(&frame, mode, preselect);
     });
@@ -171,6 +204,9 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
         CTestDialog::SetNavigatorActions({});
         SetLadderViewFrameServices({});
         SetLadderMenuBarFactory({});
+        CLadderViewDialogs dialogs = LadderViewDialogs();
+        dialogs.projectOptions = nullptr;
+        SetLadderViewDialogs(std::move(dialogs));
         CLadderModelServices services = LadderModelServices();
         services.clearNavigatorSubroutines = nullptr;
         services.addNavigatorSubroutine = nullptr;

@@ -1,7 +1,8 @@
 // The editor's dialogs as its commands open them: the compile error list
 // after a syntax check, which goes to the element at fault in the ladder
 // window; the subroutine dialog of the Add, Rename and Delete commands; the
-// Duplicate Tags dialog of the Tag Database's Duplicate button.
+// Duplicate Tags dialog of the Tag Database's Duplicate button; the Project
+// Options sheet of the ladder window's command and context menu.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,9 @@
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectLifecycle.h"
+#include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MenuDefinitions.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderTools.h"
 #include "ladder/editor/LadderViewRules.h"
@@ -28,6 +31,9 @@
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/pages/SubroutinePages.h"
+#include "plcconfig/LadSystemAttr.h"
+#include "app/sheets/ColourPicker.h"
+#include "plcconfig/ui/LadOptionsSheet.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/DataTypes.h"
@@ -386,6 +392,57 @@ TEST_F(EditorWiringTest, TagDatabaseDuplicateAsksHowManyCopies)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"PUMP", "PUMP_1", "PUMP_2"}));
     DeleteAllTags(GetProjectTagList());
+}
+
+TEST_F(EditorWiringTest, ProjectOptionsOfTheLadderWindowCommitOnOkOnly)
+{
+    constexpr uint32_t kProjectOptions = 33431;
+    EXPECT_FALSE(m_frame->QueryCommandState(kProjectOptions).enabled) << "a command of the ladder window";
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringMainLogic));
+    PumpUiEvents();
+    EXPECT_TRUE(m_frame->QueryCommandState(kProjectOptions).enabled);
+    const std::optional<CMenuDef> menu = LoadMenuResource(kLadderFrameMenu);
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_TRUE(MenuHasCommand(menu->items, kProjectOptions)) << "Setup menu of the ladder window";
+    EXPECT_TRUE(MenuHasCommand(View().BuildContextMenu({10, 10}).items, kProjectOptions)) << "&Ladder Options...";
+
+    CLadAttributeSettings& settings = theApp().m_ladAttributes;
+    const uint32_t lineColour = settings.colours[HVLineColor];
+    ProjectSystemAttributes().m_bModified = 0;
+    View().GetDocument().SetLadderModified(false);
+    // Cancel after a switch and a colour reset changes nothing.
+    const auto previous = SetLadOptionsSheetRunner([](CLadOptionsSheet& sheet) {
+        sheet.OnInitDialog();
+        sheet.GeneralPage()->CheckDlgButton(CLadMiscellaneousOptionPage::kIdCompilerWarning, 0);
+        sheet.GeneralPage()->OnSwitchClicked(CLadMiscellaneousOptionPage::kIdCompilerWarning);
+        sheet.SetActivePage(sheet.ColourPage());
+        sheet.ColourPage()->Picker(HVLineColor)->SetColour(0x0000FF);
+        sheet.PressCancel();
+        return false;
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kProjectOptions));
+    EXPECT_TRUE(settings.bCompilerWarning);
+    EXPECT_EQ(settings.colours[HVLineColor], lineColour);
+    EXPECT_EQ(ProjectSystemAttributes().m_bModified, 0);
+    EXPECT_EQ(ProjectSystemAttributes().m_bCompilerWarning, 1);
+
+    // OK: the editor takes the switch and the colour; the attributes are changed.
+    SetLadOptionsSheetRunner([](CLadOptionsSheet& sheet) {
+        sheet.OnInitDialog();
+        sheet.GeneralPage()->CheckDlgButton(CLadMiscellaneousOptionPage::kIdCompilerWarning, 0);
+        sheet.GeneralPage()->OnSwitchClicked(CLadMiscellaneousOptionPage::kIdCompilerWarning);
+        sheet.SetActivePage(sheet.ColourPage());
+        sheet.ColourPage()->Picker(HVLineColor)->SetColour(0x0000FF);
+        WiringShot(sheet, "wiring_project_options");
+        sheet.PressOK();
+        return sheet.GetResult() == std::optional<int>(plat::IDOK);
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kProjectOptions));
+    EXPECT_FALSE(settings.bCompilerWarning);
+    EXPECT_EQ(settings.colours[HVLineColor], 0x0000FFu);
+    EXPECT_EQ(ProjectSystemAttributes().m_bModified, 1);
+    SetLadOptionsSheetRunner(previous);
+    settings = CLadAttributeSettings{};
 }
 
 }  // namespace
