@@ -11,6 +11,7 @@
 #include "app/project/ProjectLifecycle.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
+#include "comm/ui/CommJobThread.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/CompileErrDlg.h"
@@ -186,6 +187,19 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     InstallLadderWindows();
     InstallLadderRungDialogs();
     InstallCompileErrorDialog();
+    {
+        // A transfer compiles on its job's worker thread: its error list is shown on this one.
+        CLadderModelServices services = LadderModelServices();
+        services.showCompileErrors = [show = services.showCompileErrors](CLadderScreen& screen,
+                                                                        const std::string& pseudoCode) {
+            CCommJobThread::RunOnUiThread([&] { show(screen, pseudoCode); });
+        };
+        services.showScreensCompileErrors = [show = services.showScreensCompileErrors](
+                                                const std::vector<CLadderScreen*>& screens) {
+            CCommJobThread::RunOnUiThread([&] { show(screens); });
+        };
+        SetLadderModelServices(std::move(services));
+    }
     CLadderViewDialogs dialogs = LadderViewDialogs();
     dialogs.projectOptions = [&frame] { return RunProjectOptions(&frame); };
     SetLadderViewDialogs(std::move(dialogs));

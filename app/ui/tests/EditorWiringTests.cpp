@@ -20,6 +20,7 @@
 #include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
+#include "comm/ui/CommJobThread.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderTools.h"
 #include "ladder/editor/LadderViewRules.h"
@@ -255,6 +256,27 @@ TEST_F(EditorWiringTest, CheckOfAllLogicAndTheLastResultsOpenTheWindowAtFault)
     ASSERT_TRUE(ladder != nullptr && ladder->release);
     ladder->release();
     EXPECT_TRUE(GetCompileErrorRecords().empty());
+}
+
+TEST_F(EditorWiringTest, ACompileOnADeviceJobsThreadListsItsErrorsOnTheUserInterfaceThread)
+{
+    ASSERT_NE(DrawFaultyMainLogic(), nullptr);
+    ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_SAVE));
+    // As the transfer's download compiles the stored program on its worker.
+    CLadderScreen stored;
+    ASSERT_TRUE(stored.Load({}, nullptr));
+    std::optional<bool> compiled;
+    CCommJobThread job(*m_frame);
+    job.Start([&stored] { return stored.Compile(true, true, true); }, [&](bool result) { compiled = result; });
+    for (int i = 0; i < 500 && !compiled.has_value(); ++i) {
+        PumpUiEvents(1);
+        wxMilliSleep(10);
+    }
+    ASSERT_TRUE(compiled.has_value()) << "the job ran to its end";
+    EXPECT_FALSE(*compiled);
+    ASSERT_EQ(m_compileErrorLists.size(), 1u) << "listed once, by the user-interface thread";
+    ASSERT_FALSE(m_compileErrorLists[0].empty());
+    EXPECT_EQ(m_compileErrorLists[0][0].rfind("Main Logic - Rung 2: Error 1 : ", 0), 0u) << m_compileErrorLists[0][0];
 }
 
 TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
