@@ -23,6 +23,7 @@
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/pages/SubroutinePages.h"
+#include "online/ProjectTransfer.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
 #include "platform/ui/WxString.h"
@@ -199,6 +200,18 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
             CCommJobThread::RunOnUiThread([&] { show(screens); });
         };
         SetLadderModelServices(std::move(services));
+        // The pre-download check lists the network settings' errors, which have no place in a screen.
+        CProjectTransferServices transfer = ProjectTransferServices();
+        transfer.showCompileErrors = [&frame](const CCompileErrorList& errors) {
+            CCommJobThread::RunOnUiThread([&] {
+                CLadderScreen holder;
+                for (const auto& item : errors)
+                    holder.m_compileErrors.push_back(std::make_unique<CCompileErrorItem>(*item));
+                CCompileErrDlg dialog(&frame, &holder, {}, true);
+                RunCompileErrDlg(dialog);
+            });
+        };
+        SetProjectTransferServices(std::move(transfer));
     }
     CLadderViewDialogs dialogs = LadderViewDialogs();
     dialogs.projectOptions = [&frame] { return RunProjectOptions(&frame); };
@@ -221,6 +234,9 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
         CLadderViewDialogs dialogs = LadderViewDialogs();
         dialogs.projectOptions = nullptr;
         SetLadderViewDialogs(std::move(dialogs));
+        CProjectTransferServices transfer = ProjectTransferServices();
+        transfer.showCompileErrors = nullptr;
+        SetProjectTransferServices(std::move(transfer));
         CLadderModelServices services = LadderModelServices();
         services.clearNavigatorSubroutines = nullptr;
         services.addNavigatorSubroutine = nullptr;

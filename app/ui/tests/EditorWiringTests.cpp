@@ -21,6 +21,7 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
 #include "comm/ui/CommJobThread.h"
+#include "online/ProjectTransfer.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderTools.h"
 #include "ladder/editor/LadderViewRules.h"
@@ -291,6 +292,14 @@ TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
     EXPECT_EQ(plat::ui::FromWx(code.GetTitle()), "Pseudo Code in Mnemonic Form");
     EXPECT_FALSE(code.List().IsShown());
     EXPECT_EQ(plat::ui::FromWx(code.Text().GetValue()), "STR T1\nOUT O1\n");
+
+    // The pre-download check's network-setting errors: the messages alone.
+    CCompileErrorList network;
+    network.push_back(std::make_unique<CCompileErrorItem>(0, 0, 0, "Connection 1 has no device", 1));
+    ASSERT_TRUE(ProjectTransferServices().showCompileErrors);
+    ProjectTransferServices().showCompileErrors(network);
+    ASSERT_EQ(m_compileErrorLists.size(), 1u);
+    EXPECT_EQ(m_compileErrorLists[0], std::vector<std::string>{"Connection 1 has no device"});
 
     // A message without a place (a network setting) stands alone, and a
     // double click on it goes nowhere.
