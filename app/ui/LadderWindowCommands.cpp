@@ -62,9 +62,14 @@ CMenuDef LadderFrameMenu()
     std::vector<CMenuItem> rung;
     for (const uint32_t id : LadderRungCommands())
         rung.push_back(CMenuItem::Command(id, LadderRungCommandText(id)));
-    for (CMenuItem& popup : menu->items)
-        if (popup.text == "Set&up")
-            popup.items.push_back(LadderMenuCommand(ID_LAD_PROJECT_OPTIONS, "Project Options..."));
+    for (CMenuItem& popup : menu->items) {
+        if (popup.text != "Set&up")
+            continue;
+        // Beside the other configuration of the PLC, before "I/O Configuration...".
+        auto at = std::find_if(popup.items.begin(), popup.items.end(),
+                               [](const CMenuItem& item) { return item.id == 33440; });
+        popup.items.insert(at, LadderMenuCommand(ID_LAD_PROJECT_OPTIONS, "Project Options..."));
+    }
     for (size_t i = 0; i < menu->items.size(); ++i) {
         if (menu->items[i].text != "&Edit")
             continue;
@@ -156,6 +161,7 @@ bool RunProjectOptions(wxWindow* parent)
     settings.bSingleDrop = attributes.m_bSingleDrop != 0;
     settings.bClearIO = attributes.m_bClearIO != 0;
     settings.bCompilerWarning = attributes.m_bCompilerWarning != 0;
+    g_bMultipleDrop = settings.bSingleDrop ? 0 : 1;
     LadderLogic().UpdateAllLadderViews();
     return true;
 }
@@ -188,6 +194,8 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     InstallLadderWindows();
     InstallLadderRungDialogs();
     InstallCompileErrorDialog();
+    // A placing tool stays selected after a drop as the settings say.
+    g_bMultipleDrop = theApp().m_ladAttributes.bSingleDrop ? 0 : 1;
     {
         // A transfer compiles on its job's worker thread: its error list is shown on this one.
         CLadderModelServices services = LadderModelServices();

@@ -472,6 +472,21 @@ TEST_F(EditorWiringTest, ProjectOptionsOfTheLadderWindowCommitOnOkOnly)
     EXPECT_FALSE(settings.bCompilerWarning);
     EXPECT_EQ(settings.colours[HVLineColor], 0x0000FFu);
     EXPECT_EQ(ProjectSystemAttributes().m_bModified, 1);
+
+    // "Multiple drop of elements in single selection": a placing tool stays selected.
+    EXPECT_EQ(g_bMultipleDrop, 0);
+    SetLadOptionsSheetRunner([](CLadOptionsSheet& sheet) {
+        sheet.OnInitDialog();
+        EXPECT_EQ(sheet.GeneralPage()->IsDlgButtonChecked(CLadMiscellaneousOptionPage::kIdCompilerWarning), 0);
+        sheet.GeneralPage()->CheckDlgButton(CLadMiscellaneousOptionPage::kIdSingleDrop, 1);
+        sheet.GeneralPage()->OnSwitchClicked(CLadMiscellaneousOptionPage::kIdSingleDrop);
+        sheet.PressOK();
+        return true;
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kProjectOptions));
+    EXPECT_FALSE(settings.bSingleDrop);
+    EXPECT_EQ(g_bMultipleDrop, 1);
+    g_bMultipleDrop = 0;
     SetLadOptionsSheetRunner(previous);
     settings = CLadAttributeSettings{};
 }
