@@ -60,6 +60,14 @@ void CLadderLogicSubroutines::RebuildMenus()
         m_logic.Hooks().rebuildSubroutineMenus();
 }
 
+void CLadderLogicSubroutines::MarkChanged(int change)
+{
+    // Of the dialog's changes, a deletion is the one that renumbers subroutines.
+    constexpr size_t kReasonOfChange[] = {1, 2, 3};
+    if (change >= 0 && change < 3)
+        g_fullDownloadReasons[kReasonOfChange[change]] = 1;
+}
+
 CLadSubroutineProgram& LadSubroutineProgram()
 {
     static CLadSubroutineProgram own;

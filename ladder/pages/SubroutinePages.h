@@ -51,6 +51,8 @@ public:
     void RenameSubroutine(int32_t number, const std::string& name) override;
     void DeleteSubroutineLogic(int32_t number) override;
     void RebuildMenus() override;
+    /// The full-download reasons of online editing: added, renamed, renumbered.
+    void MarkChanged(int change) override;
 
 private:
     CLadderLogic& m_logic;

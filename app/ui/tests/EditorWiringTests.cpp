@@ -319,6 +319,7 @@ TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
     SetLadSubroutineProgram(&program);
     m_frame->Panes().m_dlgNavigator.RebuildNavigator(true);
     CLadderLogic& logic = LadderLogic();
+    g_fullDownloadReasons.fill(0);
     EXPECT_TRUE(m_frame->QueryCommandState(kWiringAddSubroutine).enabled);
     EXPECT_FALSE(m_frame->QueryCommandState(kWiringRenameSubroutine).enabled) << "no subroutine yet";
     EXPECT_FALSE(m_frame->QueryCommandState(kWiringDeleteSubroutine).enabled);
@@ -350,6 +351,7 @@ TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
     });
     EXPECT_EQ(logic.m_arrSubroutineNames, std::vector<std::string>{"CAPPER"});
     EXPECT_EQ(NavigatorSubroutines(), std::vector<std::string>{"CAPPER"});
+    EXPECT_EQ(g_fullDownloadReasons[2], 1) << "online editing downloads the whole program";
 
     RunSubroutineCommand(kWiringDeleteSubroutine,
                          [](CLadSubroutineRenameDlg& dialog) { PressButton(dialog, wxID_CANCEL); });
@@ -360,6 +362,7 @@ TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
     });
     EXPECT_TRUE(logic.m_arrSubroutineNames.empty());
     EXPECT_TRUE(NavigatorSubroutines().empty());
+    EXPECT_EQ(g_fullDownloadReasons[3], 1);
     EXPECT_FALSE(m_frame->QueryCommandState(kWiringDeleteSubroutine).enabled);
 
     // At the limit the command says so instead of opening the dialog.
@@ -369,6 +372,7 @@ TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text, "Maximum Subroutines limit of 64 reached.");
     logic.m_arrSubroutineNumbers.clear();
+    g_fullDownloadReasons.fill(0);
     SetLadSubroutineProgram(nullptr);
 }
 
