@@ -13,6 +13,7 @@
 #include "app/TextUtil.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderLogic.h"
+#include "tags/usage/TagUsageIndex.h"
 #include "ladder/elements/Subroutine.h"
 #include "platform/ui/WxString.h"
 
@@ -66,6 +67,11 @@ void CLadderLogicSubroutines::MarkChanged(int change)
     constexpr size_t kReasonOfChange[] = {1, 2, 3};
     if (change >= 0 && change < 3)
         g_fullDownloadReasons[kReasonOfChange[change]] = 1;
+}
+
+void CLadderLogicSubroutines::UpdateCrossReference(int32_t number, const std::string* newName)
+{
+    GetTagUsageIndex().OnSubroutinesChanged(newName != nullptr ? 1 : 0, number);
 }
 
 CLadSubroutineProgram& LadSubroutineProgram()

@@ -53,6 +53,7 @@ public:
     void RebuildMenus() override;
     /// The full-download reasons of online editing: added, renamed, renumbered.
     void MarkChanged(int change) override;
+    void UpdateCrossReference(int32_t number, const std::string* newName) override;
 
 private:
     CLadderLogic& m_logic;

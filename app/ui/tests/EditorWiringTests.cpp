@@ -43,6 +43,7 @@
 #include "tags/TagList.h"
 #include "tags/ui/CreateTagDlg.h"
 #include "tags/ui/TagDatabaseDialog.h"
+#include "tags/usage/TagUsageIndex.h"
 
 namespace {
 
@@ -356,6 +357,11 @@ TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
     RunSubroutineCommand(kWiringDeleteSubroutine,
                          [](CLadSubroutineRenameDlg& dialog) { PressButton(dialog, wxID_CANCEL); });
     EXPECT_EQ(logic.m_arrSubroutineNames, std::vector<std::string>{"CAPPER"}) << "Cancel deletes nothing";
+    // A use of a tag in the subroutine, as the cross reference lists it.
+    auto use = std::make_unique<CTagUsageEntry>();
+    use->m_tagId = 7;
+    use->m_sourceId = SCREEN_FIRST_SUBROUTINE;
+    GetTagUsageIndex().m_entries.push_back(std::move(use));
     RunSubroutineCommand(kWiringDeleteSubroutine, [](CLadSubroutineRenameDlg& dialog) {
         EXPECT_EQ(plat::ui::FromWx(dialog.GetTitle()), "Delete Subroutine");
         PressButton(dialog, wxID_OK);
@@ -363,6 +369,7 @@ TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
     EXPECT_TRUE(logic.m_arrSubroutineNames.empty());
     EXPECT_TRUE(NavigatorSubroutines().empty());
     EXPECT_EQ(g_fullDownloadReasons[3], 1);
+    EXPECT_TRUE(GetTagUsageIndex().EntriesOfTag(7).empty()) << "the cross reference drops the subroutine's uses";
     EXPECT_FALSE(m_frame->QueryCommandState(kWiringDeleteSubroutine).enabled);
 
     // At the limit the command says so instead of opening the dialog.
