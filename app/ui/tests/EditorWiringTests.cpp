@@ -32,6 +32,7 @@
 #include "ladder/elements/LadderElementsStrings.h"
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/LadderServices.h"
 #include "ladder/pages/SubroutinePages.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "app/sheets/ColourPicker.h"
@@ -443,6 +444,13 @@ TEST_F(EditorWiringTest, ProjectOptionsOfTheLadderWindowCommitOnOkOnly)
     ASSERT_TRUE(m_frame->RouteCommand(kWiringMainLogic));
     PumpUiEvents();
     EXPECT_TRUE(m_frame->QueryCommandState(kProjectOptions).enabled);
+    {
+        CLadderModelServices online = LadderModelServices();
+        online.isOnline = [] { return true; };
+        const CLadderModelServices offline = SetLadderModelServices(online);
+        EXPECT_FALSE(m_frame->QueryCommandState(kProjectOptions).enabled) << "offline only";
+        SetLadderModelServices(offline);
+    }
     const std::optional<CMenuDef> menu = LoadMenuResource(kLadderFrameMenu);
     ASSERT_TRUE(menu.has_value());
     EXPECT_TRUE(MenuHasCommand(menu->items, kProjectOptions)) << "Setup menu of the ladder window";
