@@ -215,7 +215,7 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
                 CLadderScreen holder;
                 for (const auto& item : errors)
                     holder.m_compileErrors.push_back(std::make_unique<CCompileErrorItem>(*item));
-                CCompileErrDlg dialog(&frame, &holder, {}, true);
+                CCompileErrDlg dialog(plat::ui::TopModalDialogOr(&frame), &holder, {}, true);
                 RunCompileErrDlg(dialog);
             });
         };

@@ -4,8 +4,6 @@
 #include <set>
 #include <utility>
 
-#include <wx/dialog.h>
-
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
 #include "app/ui/MainFrame.h"
@@ -15,6 +13,7 @@
 #include "ladder/editor/LadderTagUsage.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
+#include "platform/ui/IdDialog.h"
 #include "tags/TagList.h"
 #include "tags/ui/CreateTagDlg.h"
 #include "tags/ui/TagDatabaseDialog.h"
@@ -28,16 +27,6 @@ CTagUsageViewInfo ActiveViewForTagUsage(CMainFrame& frame)
 {
     CLadderView* view = ActiveLadderView(frame);
     return view != nullptr ? LadderUsageViewInfo(&view->GetDocument()) : CTagUsageViewInfo{};
-}
-
-// The parent of a dialog that a modal dialog's button opens: that dialog,
-// so that the new one stands over it; else the frame.
-wxWindow* TopModalDialogOr(wxWindow& frame)
-{
-    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
-        if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog != nullptr && dialog->IsModal())
-            return dialog;
-    return &frame;
 }
 
 }  // namespace
@@ -54,7 +43,7 @@ void RegisterTagUsageCommands(CMainFrame& frame)
     database.takePendingTagName = [] { return CTagListPaneWnd::TakePendingTagName(); };
     database.recountTagUses = [] { GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_ALL); };
     database.duplicateDialog = [&frame](CDuplicateTagsChoice& choice) {
-        CDlgDuplicateTags dialog(TopModalDialogOr(frame));
+        CDlgDuplicateTags dialog(plat::ui::TopModalDialogOr(&frame));
         dialog.m_choice = choice;
         if (dialog.DoModal() != plat::IDOK)
             return false;
