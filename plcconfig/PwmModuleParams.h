@@ -19,11 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-enum PWM_OUTPUT_MODE : int32_t {
-    PWM_MODE_PTO = 0,
-    PWM_MODE_PWM = 2,
-    PWM_MODE_PLS = 3,
-};
+#include "tags/ModuleTagCreation.h"  // PWM_OUTPUT_MODE
 
 class CPWMModuleParams {
 public:

@@ -158,6 +158,7 @@ const CommandInfo kCommands[] = {
     {33424, "Read Downtime From PLC...", G::Tile, "RD", kDevice},
     {33428, "Connect to Modem...", G::Tile, "MC", kDevice},
     {33429, "Hangup Modem Connection...", G::Tile, "MH", kDevice},
+    {33431, "Project Options...", G::Tile, "PO", kSetup},
     {33430, "Initialize PLC - Modem...", G::Tile, "MI", kDevice},
     {33440, "I/O Configuration...", G::Tile, "IO", kSetup},
     {33453, "Normally Open Immediate Input", G::ContactImmediateNO, nullptr, 0},

@@ -1,13 +1,17 @@
 #include "app/ui/LadderWindowCommands.h"
 
+#include <algorithm>
+
 #include <wx/statusbr.h>
 
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
+#include "app/AppMessages.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectLifecycle.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
+#include "comm/ui/CommJobThread.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/CompileErrDlg.h"
@@ -18,7 +22,10 @@
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/pages/SubroutinePages.h"
+#include "online/ProjectTransfer.h"
 #include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ui/LadOptionsSheet.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -55,6 +62,14 @@ CMenuDef LadderFrameMenu()
     std::vector<CMenuItem> rung;
     for (const uint32_t id : LadderRungCommands())
         rung.push_back(CMenuItem::Command(id, LadderRungCommandText(id)));
+    for (CMenuItem& popup : menu->items) {
+        if (popup.text != "Set&up")
+            continue;
+        // Beside the other configuration of the PLC, before "I/O Configuration...".
+        auto at = std::find_if(popup.items.begin(), popup.items.end(),
+                               [](const CMenuItem& item) { return item.id == 33440; });
+        popup.items.insert(at, LadderMenuCommand(ID_LAD_PROJECT_OPTIONS, "Project Options..."));
+    }
     for (size_t i = 0; i < menu->items.size(); ++i) {
         if (menu->items[i].text != "&Edit")
             continue;
@@ -72,7 +87,8 @@ std::vector<uint32_t> LadderViewCommandIds()
                               ID_LAD_SELECT_ALL, ID_LAD_DELETE, ID_LAD_EDIT, ID_LAD_CANCEL_SELECTION,
                               ID_LAD_SELECTION, ID_LAD_LINE, ID_LAD_OVERLAP_OPTIONS, ID_LAD_GOTO_RUNG,
                               ID_LAD_GOTO_LABEL, ID_LAD_SYNTAX_CHECK, ID_LAD_ZOOM_DEFAULT, ID_LAD_ZOOM_IN,
-                              ID_LAD_ZOOM_OUT, ID_LAD_PARALLEL, ID_LAD_BRANCH, kModbusMasterEthernetCommand};
+                              ID_LAD_ZOOM_OUT, ID_LAD_PARALLEL, ID_LAD_BRANCH, ID_LAD_PROJECT_OPTIONS,
+                              kModbusMasterEthernetCommand};
     for (const uint32_t id : LadderRungCommands())
         ids.push_back(id);
     for (int32_t kind = 0; kind < kLadderKindCount; ++kind) {
@@ -126,6 +142,51 @@ void RegisterLadderComponent()
     ProjectComponents().Register(std::move(ladder));
 }
 
+// The Project Options sheet over the project's PLC system attributes. The
+// editor draws and checks with the colours and switches of its settings:
+// the sheet shows those, and OK gives them back.
+bool RunProjectOptions(wxWindow* parent)
+{
+    CLadSystemAttr& attributes = ProjectSystemAttributes();
+    CLadAttributeSettings& settings = theApp().m_ladAttributes;
+    std::copy(settings.colours.begin(), settings.colours.end(), attributes.m_applicationColors.begin());
+    attributes.m_bSingleDrop = settings.bSingleDrop ? 1 : 0;
+    attributes.m_bClearIO = settings.bClearIO ? 1 : 0;
+    attributes.m_bCompilerWarning = settings.bCompilerWarning ? 1 : 0;
+    const bool accepted = EditProjectOptions(parent, attributes, [] { LadderLogic().UpdateAllLadderViews(); });
+    if (!accepted)
+        return false;
+    attributes.m_bModified = 1;
+    std::copy(attributes.m_applicationColors.begin(), attributes.m_applicationColors.end(), settings.colours.begin());
+    settings.bSingleDrop = attributes.m_bSingleDrop != 0;
+    settings.bClearIO = attributes.m_bClearIO != 0;
+    settings.bCompilerWarning = attributes.m_bCompilerWarning != 0;
+    g_bMultipleDrop = settings.bSingleDrop ? 0 : 1;
+    LadderLogic().UpdateAllLadderViews();
+    return true;
+}
+
+// The dialog that adds (mode 0), renames (1) or deletes (2) a subroutine;
+// the entry to preselect counts from 0 and is taken only above 0.
+void RunSubroutineDialog(wxWindow* parent, int32_t mode, int32_t preselect)
+{
+    CLadSubroutineRenameDlg dialog(mode, parent);
+    if (preselect > 0)
+        dialog.m_nPreselect = preselect;
+    dialog.DoModal();
+}
+
+void AddSubroutineCommand(wxWindow* parent)
+{
+    if (LadderLogic().m_arrSubroutineNumbers.size() >= CLadderLogic::kMaxSubroutines) {
+        theApp().AppMessageBox(FormatString("Maximum Subroutines limit of %d reached.",
+                                            static_cast<int>(CLadderLogic::kMaxSubroutines)),
+                               plat::MB_OK | plat::MB_ICONSTOP);
+        return;
+    }
+    RunSubroutineDialog(parent, 0, 0);
+}
+
 }  // namespace
 
 void RegisterLadderWindowCommands(CMainFrame& frame)
@@ -133,7 +194,39 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     InstallLadderWindows();
     InstallLadderRungDialogs();
     InstallCompileErrorDialog();
-    InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator);
+    // A placing tool stays selected after a drop as the settings say.
+    g_bMultipleDrop = theApp().m_ladAttributes.bSingleDrop ? 0 : 1;
+    {
+        // A transfer compiles on its job's worker thread: its error list is shown on this one.
+        CLadderModelServices services = LadderModelServices();
+        services.showCompileErrors = [show = services.showCompileErrors](CLadderScreen& screen,
+                                                                        const std::string& pseudoCode) {
+            CCommJobThread::RunOnUiThread([&] { show(screen, pseudoCode); });
+        };
+        services.showScreensCompileErrors = [show = services.showScreensCompileErrors](
+                                                const std::vector<CLadderScreen*>& screens) {
+            CCommJobThread::RunOnUiThread([&] { show(screens); });
+        };
+        SetLadderModelServices(std::move(services));
+        // The pre-download check lists the network settings' errors, which have no place in a screen.
+        CProjectTransferServices transfer = ProjectTransferServices();
+        transfer.showCompileErrors = [&frame](const CCompileErrorList& errors) {
+            CCommJobThread::RunOnUiThread([&] {
+                CLadderScreen holder;
+                for (const auto& item : errors)
+                    holder.m_compileErrors.push_back(std::make_unique<CCompileErrorItem>(*item));
+                CCompileErrDlg dialog(plat::ui::TopModalDialogOr(&frame), &holder, {}, true);
+                RunCompileErrDlg(dialog);
+            });
+        };
+        SetProjectTransferServices(std::move(transfer));
+    }
+    CLadderViewDialogs dialogs = LadderViewDialogs();
+    dialogs.projectOptions = [&frame] { return RunProjectOptions(&frame); };
+    SetLadderViewDialogs(std::move(dialogs));
+    InstallLadderLogicWindows(frame, &frame.Panes().m_dlgNavigator, [&frame](int32_t mode, int32_t preselect) {
+        RunSubroutineDialog(&frame, mode, preselect);
+    });
     RegisterLadderComponent();
     // The services lent to the ladder editor end with the frame they refer to.
     frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
@@ -146,6 +239,12 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
         CTestDialog::SetNavigatorActions({});
         SetLadderViewFrameServices({});
         SetLadderMenuBarFactory({});
+        CLadderViewDialogs dialogs = LadderViewDialogs();
+        dialogs.projectOptions = nullptr;
+        SetLadderViewDialogs(std::move(dialogs));
+        CProjectTransferServices transfer = ProjectTransferServices();
+        transfer.showCompileErrors = nullptr;
+        SetProjectTransferServices(std::move(transfer));
         CLadderModelServices services = LadderModelServices();
         services.clearNavigatorSubroutines = nullptr;
         services.addNavigatorSubroutine = nullptr;
@@ -170,8 +269,16 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     router.Register(33620, [](uint32_t) { LadderLogic().VerifyAllScreens(); }, projectOpen);
     router.Register(33733, [](uint32_t) { ShowAllCompileErrors(); },
                     [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !GetCompileErrorRecords().empty()); });
-    router.Register(33483, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnRenameSubroutine(); }, projectOpen);
-    router.Register(33484, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnDeleteSubroutine(); }, projectOpen);
+    const auto onlineEdit = [] { return theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT; };
+    const auto subroutinesExist = [] { return !LadderLogic().m_arrSubroutineNumbers.empty(); };
+    router.Register(33465, [&frame](uint32_t) { AddSubroutineCommand(&frame); },
+                    [onlineEdit](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !onlineEdit()); });
+    router.Register(33483, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnRenameSubroutine(); },
+                    [subroutinesExist](CCmdUI& ui) { ui.Enable(g_bProjectOpen && subroutinesExist()); });
+    router.Register(33484, [&frame](uint32_t) { frame.Panes().m_dlgNavigator.OnDeleteSubroutine(); },
+                    [onlineEdit, subroutinesExist](CCmdUI& ui) {
+                        ui.Enable(g_bProjectOpen && subroutinesExist() && !onlineEdit());
+                    });
     router.SetLadderScreens([] { return LadderLogic().m_arrSubroutineNumbers; },
                             [](int32_t number) { LadderLogic().ShowLogic(number); });
     for (const uint32_t id : LadderViewCommandIds()) {

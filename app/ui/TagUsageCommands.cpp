@@ -13,7 +13,9 @@
 #include "ladder/editor/LadderTagUsage.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/editor/ui/LadderWindow.h"
+#include "platform/ui/IdDialog.h"
 #include "tags/TagList.h"
+#include "tags/ui/CreateTagDlg.h"
 #include "tags/ui/TagDatabaseDialog.h"
 #include "tags/usage/TagUsageIndex.h"
 
@@ -40,6 +42,14 @@ void RegisterTagUsageCommands(CMainFrame& frame)
     CTagDatabaseServices database = TagDatabaseServices();
     database.takePendingTagName = [] { return CTagListPaneWnd::TakePendingTagName(); };
     database.recountTagUses = [] { GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_ALL); };
+    database.duplicateDialog = [&frame](CDuplicateTagsChoice& choice) {
+        CDlgDuplicateTags dialog(plat::ui::TopModalDialogOr(&frame));
+        dialog.m_choice = choice;
+        if (dialog.DoModal() != plat::IDOK)
+            return false;
+        choice = dialog.m_choice;
+        return true;
+    };
     SetTagDatabaseServices(std::move(database));
     SetTagListPaneRefresh(
         [&frame](const CTagListArray& list) { frame.Panes().m_mgrTagList.m_wndTagList.RefreshTagList(&list); });
@@ -97,6 +107,7 @@ void RegisterTagUsageCommands(CMainFrame& frame)
         SetTagPaneServices({});
         TagDatabaseServices().takePendingTagName = nullptr;
         TagDatabaseServices().recountTagUses = nullptr;
+        TagDatabaseServices().duplicateDialog = nullptr;
         // The Tag Database dialog opens on the tag a double click in the pane left, after a recount of the uses.
     CTagDatabaseServices database = TagDatabaseServices();
     database.takePendingTagName = [] { return CTagListPaneWnd::TakePendingTagName(); };

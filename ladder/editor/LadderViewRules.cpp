@@ -270,6 +270,23 @@ void LadderRowTipText(const CLadderScreen& screen, int32_t y, std::string& title
         title = mark == ROW_MARK_ERROR ? "Syntax Errors" : "Syntax Warnings";
 }
 
+std::vector<CLadderRowMark> LadderRowMarks(const CLadderScreen& screen)
+{
+    std::vector<CLadderRowMark> marks;
+    if (GetCompileErrorRecords().empty())
+        return marks;
+    for (const auto& rung : screen.m_rungs) {
+        const int32_t elementTop = rung->GetElementAreaTop();
+        for (int32_t row = 1; elementTop - 40 * row >= rung->m_nBottom; ++row) {
+            const int mark = GetRowMark(screen.GetKind(), static_cast<uint32_t>(rung->m_nRungNumber),
+                                        static_cast<uint8_t>(row));
+            if (mark != ROW_MARK_NONE)
+                marks.push_back({rung->m_nRungNumber, row, elementTop - 40 * (row - 1), mark});
+        }
+    }
+    return marks;
+}
+
 // ---- the label and comment dialog ----------------------------------------------------------
 
 std::string CheckRungLabelComment(const CLadderScreen& screen, const CRung* rung, const std::string& label,

@@ -1,7 +1,8 @@
 #pragma once
 // The rules of the ladder window that need no window: zoom steps and scroll
 // sizes, the "Replace With" alternatives of a kind, the rung commands and
-// when they are offered, the ruler title and tooltip texts.
+// when they are offered, the ruler title and tooltip texts and the rows the
+// last compile marked.
 
 #include <cstdint>
 #include <string>
@@ -61,6 +62,7 @@ enum LADDER_VIEW_COMMAND : uint32_t {
     ID_LAD_ZOOM_OUT = 33154,
     ID_LAD_PARALLEL = 33726,
     ID_LAD_BRANCH = 33729,
+    ID_LAD_PROJECT_OPTIONS = 33431,
     ID_LAD_MONITOR_REGISTRATION = 3039,
     ID_LAD_REPLACE_FIRST = 412,
     ID_LAD_REPLACE_LAST = 473,
@@ -141,6 +143,16 @@ bool ApplyReplacementKind(CDrawObjLad& element, int32_t kind);
 /// The rulers' tooltip of the element row at y: the compile messages of that
 /// row ("Syntax Errors" or "Syntax Warnings" as title); empty otherwise.
 void LadderRowTipText(const CLadderScreen& screen, int32_t y, std::string& title, std::string& text);
+
+/// An element row that the last compile marked, as the rung ruler shows it.
+struct CLadderRowMark {
+    int32_t rungNumber = 0;
+    int32_t row = 0;  ///< element row within the rung, from 1
+    int32_t top = 0;  ///< page y of the row's top edge
+    int mark = 0;     ///< ROW_MARK_ERROR or ROW_MARK_WARNING
+};
+/// The marked rows of every rung of the screen, from the program-wide compile error list.
+[[nodiscard]] std::vector<CLadderRowMark> LadderRowMarks(const CLadderScreen& screen);
 
 /// The ladder option "Multiple drop of elements in single selection ": a
 /// placing tool stays chosen after a placement while it is on.

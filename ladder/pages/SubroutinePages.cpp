@@ -13,6 +13,7 @@
 #include "app/TextUtil.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderLogic.h"
+#include "tags/usage/TagUsageIndex.h"
 #include "ladder/elements/Subroutine.h"
 #include "platform/ui/WxString.h"
 
@@ -58,6 +59,19 @@ void CLadderLogicSubroutines::RebuildMenus()
 {
     if (m_logic.Hooks().rebuildSubroutineMenus)
         m_logic.Hooks().rebuildSubroutineMenus();
+}
+
+void CLadderLogicSubroutines::MarkChanged(int change)
+{
+    // Of the dialog's changes, a deletion is the one that renumbers subroutines.
+    constexpr size_t kReasonOfChange[] = {1, 2, 3};
+    if (change >= 0 && change < 3)
+        g_fullDownloadReasons[kReasonOfChange[change]] = 1;
+}
+
+void CLadderLogicSubroutines::UpdateCrossReference(int32_t number, const std::string* newName)
+{
+    GetTagUsageIndex().OnSubroutinesChanged(newName != nullptr ? 1 : 0, number);
 }
 
 CLadSubroutineProgram& LadSubroutineProgram()

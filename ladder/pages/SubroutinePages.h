@@ -51,6 +51,9 @@ public:
     void RenameSubroutine(int32_t number, const std::string& name) override;
     void DeleteSubroutineLogic(int32_t number) override;
     void RebuildMenus() override;
+    /// The full-download reasons of online editing: added, renamed, renumbered.
+    void MarkChanged(int change) override;
+    void UpdateCrossReference(int32_t number, const std::string* newName) override;
 
 private:
     CLadderLogic& m_logic;

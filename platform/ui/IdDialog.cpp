@@ -1,6 +1,7 @@
 #include "platform/ui/IdDialog.h"
 
 #include <wx/button.h>
+#include <wx/toplevel.h>
 
 namespace plat::ui {
 
@@ -67,6 +68,14 @@ void EndDialogWithResult(wxDialog& dialog, std::optional<int>& recorded, int res
         dialog.EndModal(result);
     else if (dialog.IsShown())
         dialog.Hide();
+}
+
+wxWindow* TopModalDialogOr(wxWindow* fallback)
+{
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+        if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog != nullptr && dialog->IsModal())
+            return dialog;
+    return fallback;
 }
 
 void IdDialog::EndDialog(int result)

@@ -20,6 +20,10 @@ namespace plat::ui {
 /// hides a modeless dialog, and records the result either way.
 void EndDialogWithResult(wxDialog& dialog, std::optional<int>& recorded, int result);
 
+/// The parent for a dialog opened from within a modal one: the topmost
+/// modal dialog, so that the new one stands over it; else the fallback.
+[[nodiscard]] wxWindow* TopModalDialogOr(wxWindow* fallback);
+
 class IdDialog : public IdControls<wxDialog> {
 public:
     /// Two-step creation: call Create() later.

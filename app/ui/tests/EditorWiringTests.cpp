@@ -1,6 +1,8 @@
 // The editor's dialogs as its commands open them: the compile error list
 // after a syntax check, which goes to the element at fault in the ladder
-// window.
+// window; the subroutine dialog of the Add, Rename and Delete commands; the
+// Duplicate Tags dialog of the Tag Database's Duplicate button; the Project
+// Options sheet of the ladder window's command and context menu.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +11,17 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectLifecycle.h"
+#include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MenuDefinitions.h"
+#include "comm/ui/CommJobThread.h"
+#include "online/ProjectTransfer.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/editor/LadderTools.h"
 #include "ladder/editor/LadderViewRules.h"
@@ -25,8 +32,19 @@
 #include "ladder/elements/LadderElementsStrings.h"
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/InstructionKinds.h"
+#include "ladder/model/LadderServices.h"
+#include "ladder/pages/SubroutinePages.h"
+#include "plcconfig/LadSystemAttr.h"
+#include "app/sheets/ColourPicker.h"
+#include "plcconfig/ui/LadOptionsSheet.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
+#include "tags/DataTypes.h"
+#include "tags/TagDialogUtilities.h"
+#include "tags/TagList.h"
+#include "tags/ui/CreateTagDlg.h"
+#include "tags/ui/TagDatabaseDialog.h"
+#include "tags/usage/TagUsageIndex.h"
 
 namespace {
 
@@ -37,6 +55,18 @@ using plat::ui::testing::WhenModal;
 constexpr uint32_t kWiringMainLogic = 33616;
 constexpr uint32_t kWiringCheckAllLogic = 33620;
 constexpr uint32_t kWiringLastCheckResults = 33733;
+constexpr uint32_t kWiringAddSubroutine = 33465;
+constexpr uint32_t kWiringRenameSubroutine = 33483;
+constexpr uint32_t kWiringDeleteSubroutine = 33484;
+constexpr uint32_t kWiringTagDatabase = 32923;
+
+/// Presses a button of a dialog as a click does.
+void PressButton(wxWindow& dialog, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(dialog.FindWindow(id));
+    dialog.GetEventHandler()->ProcessEvent(event);
+}
 
 /// Lets the X server map and draw the window, then saves its picture.
 void WiringShot(wxWindow& window, const std::string& name)
@@ -127,11 +157,31 @@ protected:
         event.SetInt(line);
         dialog.List().GetEventHandler()->ProcessEvent(event);
     }
-    static void PressClose(CCompileErrDlg& dialog)
+    static void PressClose(CCompileErrDlg& dialog) { PressButton(dialog, plat::IDOK); }
+    /// The subroutine items of the project navigator.
+    [[nodiscard]] std::vector<std::string> NavigatorSubroutines() const
     {
-        wxCommandEvent event(wxEVT_BUTTON, plat::IDOK);
-        event.SetEventObject(dialog.FindWindow(plat::IDOK));
-        dialog.GetEventHandler()->ProcessEvent(event);
+        std::vector<std::string> names;
+        wxTreeCtrl& tree = m_frame->Panes().m_dlgNavigator.m_tree;
+        const wxTreeItemId parent = m_frame->Panes().m_dlgNavigator.m_arrNodeItems[CTestDialog::NAV_SUBROUTINES];
+        if (!parent.IsOk())
+            return names;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId c = tree.GetFirstChild(parent, cookie); c.IsOk(); c = tree.GetNextChild(parent, cookie))
+            names.push_back(plat::ui::FromWx(tree.GetItemText(c)));
+        return names;
+    }
+    /// Runs the command; the script sets the subroutine dialog and ends it.
+    void RunSubroutineCommand(uint32_t command, std::function<void(CLadSubroutineRenameDlg&)> script)
+    {
+        bool shown = false;
+        WhenModal<CLadSubroutineRenameDlg>([&](CLadSubroutineRenameDlg& dialog) {
+            shown = true;
+            script(dialog);
+        });
+        ASSERT_TRUE(m_frame->QueryCommandState(command).enabled) << command;
+        ASSERT_TRUE(m_frame->RouteCommand(command));
+        EXPECT_TRUE(shown) << command;
     }
 
     CCompileErrDlgRunner m_previousRunner;
@@ -211,6 +261,27 @@ TEST_F(EditorWiringTest, CheckOfAllLogicAndTheLastResultsOpenTheWindowAtFault)
     EXPECT_TRUE(GetCompileErrorRecords().empty());
 }
 
+TEST_F(EditorWiringTest, ACompileOnADeviceJobsThreadListsItsErrorsOnTheUserInterfaceThread)
+{
+    ASSERT_NE(DrawFaultyMainLogic(), nullptr);
+    ASSERT_TRUE(m_frame->RouteCommand(ID_LAD_SAVE));
+    // As the transfer's download compiles the stored program on its worker.
+    CLadderScreen stored;
+    ASSERT_TRUE(stored.Load({}, nullptr));
+    std::optional<bool> compiled;
+    CCommJobThread job(*m_frame);
+    job.Start([&stored] { return stored.Compile(true, true, true); }, [&](bool result) { compiled = result; });
+    for (int i = 0; i < 500 && !compiled.has_value(); ++i) {
+        PumpUiEvents(1);
+        wxMilliSleep(10);
+    }
+    ASSERT_TRUE(compiled.has_value()) << "the job ran to its end";
+    EXPECT_FALSE(*compiled);
+    ASSERT_EQ(m_compileErrorLists.size(), 1u) << "listed once, by the user-interface thread";
+    ASSERT_FALSE(m_compileErrorLists[0].empty());
+    EXPECT_EQ(m_compileErrorLists[0][0].rfind("Main Logic - Rung 2: Error 1 : ", 0), 0u) << m_compileErrorLists[0][0];
+}
+
 TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
 {
     CCompileErrDlg empty(m_frame, nullptr, {}, false);
@@ -224,6 +295,14 @@ TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
     EXPECT_FALSE(code.List().IsShown());
     EXPECT_EQ(plat::ui::FromWx(code.Text().GetValue()), "STR T1\nOUT O1\n");
 
+    // The pre-download check's network-setting errors: the messages alone.
+    CCompileErrorList network;
+    network.push_back(std::make_unique<CCompileErrorItem>(0, 0, 0, "Connection 1 has no device", 1));
+    ASSERT_TRUE(ProjectTransferServices().showCompileErrors);
+    ProjectTransferServices().showCompileErrors(network);
+    ASSERT_EQ(m_compileErrorLists.size(), 1u);
+    EXPECT_EQ(m_compileErrorLists[0], std::vector<std::string>{"Connection 1 has no device"});
+
     // A message without a place (a network setting) stands alone, and a
     // double click on it goes nowhere.
     CLadderScreen screen;
@@ -234,6 +313,201 @@ TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
     EXPECT_EQ(placeless.GetLines(), (std::vector<std::string>{"Network setting wrong", "Main Logic - Rung 4: Error 1 : x"}));
     DoubleClickLine(placeless, 0);
     EXPECT_EQ(ActiveLadderView(*m_frame), nullptr) << "no window opened";
+}
+
+TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
+{
+    static CLadderLogicSubroutines program(LadderLogic());
+    SetLadSubroutineProgram(&program);
+    m_frame->Panes().m_dlgNavigator.RebuildNavigator(true);
+    CLadderLogic& logic = LadderLogic();
+    g_fullDownloadReasons.fill(0);
+    EXPECT_TRUE(m_frame->QueryCommandState(kWiringAddSubroutine).enabled);
+    EXPECT_FALSE(m_frame->QueryCommandState(kWiringRenameSubroutine).enabled) << "no subroutine yet";
+    EXPECT_FALSE(m_frame->QueryCommandState(kWiringDeleteSubroutine).enabled);
+
+    // Cancel adds nothing; the action button waits for a name.
+    RunSubroutineCommand(kWiringAddSubroutine, [](CLadSubroutineRenameDlg& dialog) {
+        EXPECT_EQ(plat::ui::FromWx(dialog.GetTitle()), "Add Subroutine");
+        EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+        dialog.SetDlgItemText(CLadSubroutineRenameDlg::kIdName, "FILLER");
+        PressButton(dialog, wxID_CANCEL);
+    });
+    EXPECT_TRUE(logic.m_arrSubroutineNames.empty());
+    RunSubroutineCommand(kWiringAddSubroutine, [](CLadSubroutineRenameDlg& dialog) {
+        dialog.SetDlgItemText(CLadSubroutineRenameDlg::kIdName, "FILLER");
+        EXPECT_TRUE(dialog.FindWindow(wxID_OK)->IsEnabled());
+        WiringShot(dialog, "wiring_add_subroutine");
+        PressButton(dialog, wxID_OK);
+    });
+    ASSERT_EQ(logic.m_arrSubroutineNames, std::vector<std::string>{"FILLER"});
+    EXPECT_EQ(logic.m_arrSubroutineNumbers, std::vector<int32_t>{SCREEN_FIRST_SUBROUTINE});
+    EXPECT_EQ(NavigatorSubroutines(), std::vector<std::string>{"FILLER"});
+    EXPECT_TRUE(m_frame->QueryCommandState(kWiringRenameSubroutine).enabled);
+
+    RunSubroutineCommand(kWiringRenameSubroutine, [](CLadSubroutineRenameDlg& dialog) {
+        EXPECT_EQ(plat::ui::FromWx(dialog.GetTitle()), "Rename Subroutine");
+        EXPECT_EQ(dialog.GetDlgItemText(CLadSubroutineRenameDlg::kIdSelect), "FILLER");
+        dialog.SetDlgItemText(CLadSubroutineRenameDlg::kIdName, "CAPPER");
+        PressButton(dialog, wxID_OK);
+    });
+    EXPECT_EQ(logic.m_arrSubroutineNames, std::vector<std::string>{"CAPPER"});
+    EXPECT_EQ(NavigatorSubroutines(), std::vector<std::string>{"CAPPER"});
+    EXPECT_EQ(g_fullDownloadReasons[2], 1) << "online editing downloads the whole program";
+
+    RunSubroutineCommand(kWiringDeleteSubroutine,
+                         [](CLadSubroutineRenameDlg& dialog) { PressButton(dialog, wxID_CANCEL); });
+    EXPECT_EQ(logic.m_arrSubroutineNames, std::vector<std::string>{"CAPPER"}) << "Cancel deletes nothing";
+    // A use of a tag in the subroutine, as the cross reference lists it.
+    auto use = std::make_unique<CTagUsageEntry>();
+    use->m_tagId = 7;
+    use->m_sourceId = SCREEN_FIRST_SUBROUTINE;
+    GetTagUsageIndex().m_entries.push_back(std::move(use));
+    RunSubroutineCommand(kWiringDeleteSubroutine, [](CLadSubroutineRenameDlg& dialog) {
+        EXPECT_EQ(plat::ui::FromWx(dialog.GetTitle()), "Delete Subroutine");
+        PressButton(dialog, wxID_OK);
+    });
+    EXPECT_TRUE(logic.m_arrSubroutineNames.empty());
+    EXPECT_TRUE(NavigatorSubroutines().empty());
+    EXPECT_EQ(g_fullDownloadReasons[3], 1);
+    EXPECT_TRUE(GetTagUsageIndex().EntriesOfTag(7).empty()) << "the cross reference drops the subroutine's uses";
+    EXPECT_FALSE(m_frame->QueryCommandState(kWiringDeleteSubroutine).enabled);
+
+    // At the limit the command says so instead of opening the dialog.
+    logic.m_arrSubroutineNumbers.assign(CLadderLogic::kMaxSubroutines, SCREEN_FIRST_SUBROUTINE);
+    m_dialogs->Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringAddSubroutine));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Maximum Subroutines limit of 64 reached.");
+    logic.m_arrSubroutineNumbers.clear();
+    g_fullDownloadReasons.fill(0);
+    SetLadSubroutineProgram(nullptr);
+}
+
+TEST_F(EditorWiringTest, TagDatabaseDuplicateAsksHowManyCopies)
+{
+    CProjectTagList project;
+    auto tag = std::make_unique<CTagList>();
+    tag->m_nTagId = 5;
+    tag->m_strName = "PUMP";
+    tag->m_nDataType = UNSIGNED_INT_16;
+    tag->m_nIoType = TAG_IO_INTERNAL;
+    tag->m_strAddress = "R5";
+    const uint8_t address[4] = {5, 0, 4, 255};
+    tag->SetAddressBytes(4, address);
+    GetProjectTagList().Add(std::move(tag));
+
+    bool shown = false;
+    WhenModal<CTagDatabaseDialog>([&](CTagDatabaseDialog& database) {
+        shown = true;
+        database.SelectOnly(0, true);
+        ASSERT_TRUE(database.FindWindow(CTagDatabaseDialog::kIdDuplicate)->IsEnabled());
+        bool asked = false;
+        WhenModal<CDlgDuplicateTags>([&](CDlgDuplicateTags& duplicate) {
+            asked = true;
+            EXPECT_FALSE(duplicate.FindWindow(CDlgDuplicateTags::kIdChangeAddress)->IsEnabled())
+                << "an internal tag keeps its address";
+            duplicate.SetDlgItemText(CDlgDuplicateTags::kIdTotalTags, "5");
+            PressButton(duplicate, plat::IDCANCEL);
+        });
+        PressButton(database, CTagDatabaseDialog::kIdDuplicate);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(database.GridCtrl()->GetItemCount(), 1) << "Cancel makes no copies";
+        asked = false;
+        database.SelectOnly(0, true);
+        WhenModal<CDlgDuplicateTags>([&](CDlgDuplicateTags& duplicate) {
+            asked = true;
+            duplicate.SetDlgItemText(CDlgDuplicateTags::kIdTotalTags, "2");
+            WiringShot(duplicate, "wiring_duplicate_tags");
+            PressButton(duplicate, plat::IDOK);
+        });
+        PressButton(database, CTagDatabaseDialog::kIdDuplicate);
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(database.GridCtrl()->GetItemCount(), 3);
+        WiringShot(database, "wiring_duplicated_tags");
+        PressButton(database, plat::IDOK);
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringTagDatabase));
+    ASSERT_TRUE(shown);
+    std::vector<std::string> names;
+    for (const auto& each : GetProjectTagList())
+        names.push_back(each->m_strName);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"PUMP", "PUMP_1", "PUMP_2"}));
+    DeleteAllTags(GetProjectTagList());
+}
+
+TEST_F(EditorWiringTest, ProjectOptionsOfTheLadderWindowCommitOnOkOnly)
+{
+    constexpr uint32_t kProjectOptions = 33431;
+    EXPECT_FALSE(m_frame->QueryCommandState(kProjectOptions).enabled) << "a command of the ladder window";
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringMainLogic));
+    PumpUiEvents();
+    EXPECT_TRUE(m_frame->QueryCommandState(kProjectOptions).enabled);
+    {
+        CLadderModelServices online = LadderModelServices();
+        online.isOnline = [] { return true; };
+        const CLadderModelServices offline = SetLadderModelServices(online);
+        EXPECT_FALSE(m_frame->QueryCommandState(kProjectOptions).enabled) << "offline only";
+        SetLadderModelServices(offline);
+    }
+    const std::optional<CMenuDef> menu = LoadMenuResource(kLadderFrameMenu);
+    ASSERT_TRUE(menu.has_value());
+    EXPECT_TRUE(MenuHasCommand(menu->items, kProjectOptions)) << "Setup menu of the ladder window";
+    EXPECT_TRUE(MenuHasCommand(View().BuildContextMenu({10, 10}).items, kProjectOptions)) << "&Ladder Options...";
+
+    CLadAttributeSettings& settings = theApp().m_ladAttributes;
+    const uint32_t lineColour = settings.colours[HVLineColor];
+    ProjectSystemAttributes().m_bModified = 0;
+    View().GetDocument().SetLadderModified(false);
+    // Cancel after a switch and a colour reset changes nothing.
+    const auto previous = SetLadOptionsSheetRunner([](CLadOptionsSheet& sheet) {
+        sheet.OnInitDialog();
+        sheet.GeneralPage()->CheckDlgButton(CLadMiscellaneousOptionPage::kIdCompilerWarning, 0);
+        sheet.GeneralPage()->OnSwitchClicked(CLadMiscellaneousOptionPage::kIdCompilerWarning);
+        sheet.SetActivePage(sheet.ColourPage());
+        sheet.ColourPage()->Picker(HVLineColor)->SetColour(0x0000FF);
+        sheet.PressCancel();
+        return false;
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kProjectOptions));
+    EXPECT_TRUE(settings.bCompilerWarning);
+    EXPECT_EQ(settings.colours[HVLineColor], lineColour);
+    EXPECT_EQ(ProjectSystemAttributes().m_bModified, 0);
+    EXPECT_EQ(ProjectSystemAttributes().m_bCompilerWarning, 1);
+
+    // OK: the editor takes the switch and the colour; the attributes are changed.
+    SetLadOptionsSheetRunner([](CLadOptionsSheet& sheet) {
+        sheet.OnInitDialog();
+        sheet.GeneralPage()->CheckDlgButton(CLadMiscellaneousOptionPage::kIdCompilerWarning, 0);
+        sheet.GeneralPage()->OnSwitchClicked(CLadMiscellaneousOptionPage::kIdCompilerWarning);
+        sheet.SetActivePage(sheet.ColourPage());
+        sheet.ColourPage()->Picker(HVLineColor)->SetColour(0x0000FF);
+        WiringShot(sheet, "wiring_project_options");
+        sheet.PressOK();
+        return sheet.GetResult() == std::optional<int>(plat::IDOK);
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kProjectOptions));
+    EXPECT_FALSE(settings.bCompilerWarning);
+    EXPECT_EQ(settings.colours[HVLineColor], 0x0000FFu);
+    EXPECT_EQ(ProjectSystemAttributes().m_bModified, 1);
+
+    // "Multiple drop of elements in single selection": a placing tool stays selected.
+    EXPECT_EQ(g_bMultipleDrop, 0);
+    SetLadOptionsSheetRunner([](CLadOptionsSheet& sheet) {
+        sheet.OnInitDialog();
+        EXPECT_EQ(sheet.GeneralPage()->IsDlgButtonChecked(CLadMiscellaneousOptionPage::kIdCompilerWarning), 0);
+        sheet.GeneralPage()->CheckDlgButton(CLadMiscellaneousOptionPage::kIdSingleDrop, 1);
+        sheet.GeneralPage()->OnSwitchClicked(CLadMiscellaneousOptionPage::kIdSingleDrop);
+        sheet.PressOK();
+        return true;
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kProjectOptions));
+    EXPECT_FALSE(settings.bSingleDrop);
+    EXPECT_EQ(g_bMultipleDrop, 1);
+    g_bMultipleDrop = 0;
+    SetLadOptionsSheetRunner(previous);
+    settings = CLadAttributeSettings{};
 }
 
 }  // namespace

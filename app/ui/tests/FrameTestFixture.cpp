@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <wx/app.h>
+#include <wx/thread.h>
 
 #include "app/Globals.h"
 #include "app/ui/AllStrings.h"
@@ -38,6 +39,7 @@ void FrameTest::SetUp()
     m_dialogs = std::make_unique<plat::DialogRecorder>();
     // A compile that finds errors lists them in a modal dialog; here its lines are kept instead.
     SetCompileErrDlgRunner([this](CCompileErrDlg& dialog) {
+        EXPECT_TRUE(wxIsMainThread()) << "a dialog made on a worker thread";
         dialog.OnInitDialog();
         m_compileErrorLists.push_back(dialog.GetLines());
         return plat::IDOK;

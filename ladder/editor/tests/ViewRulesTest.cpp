@@ -180,6 +180,21 @@ TEST_F(ViewRulesTest, RowTipsCarryTheRowsCompileMessages)
     LadderRowTipText(screen, Middle(1), title, text);
     EXPECT_EQ(title, "");
     EXPECT_EQ(text, "");
+
+    // The rung ruler's marks: row 2 has an error besides its warning; another
+    // screen's entry and a row past the rung mark nothing here.
+    AddCompileErrorRecord(2, 1, 1, 1, COMPILE_ERROR, "interrupt logic");
+    AddCompileErrorRecord(screen.GetKind(), 1, 3, 1, COMPILE_ERROR, "no such row");
+    const std::vector<CLadderRowMark> marks = LadderRowMarks(screen);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].rungNumber, 1);
+    EXPECT_EQ(marks[0].row, 2);
+    EXPECT_EQ(marks[0].top, rung.GetElementAreaTop() - 40);
+    EXPECT_EQ(marks[0].mark, ROW_MARK_ERROR);
+    ClearCompileErrors();
+    AddCompileErrorRecord(screen.GetKind(), 1, 1, 3, COMPILE_WARNING, "Coil missing");
+    ASSERT_EQ(LadderRowMarks(screen).size(), 1u);
+    EXPECT_EQ(LadderRowMarks(screen)[0].mark, ROW_MARK_WARNING);
     ClearCompileErrors();
 }
 

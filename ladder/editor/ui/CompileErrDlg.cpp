@@ -29,7 +29,11 @@ CCompileErrDlgRunner& CompileErrDlgRunnerSlot()
     return runner;
 }
 
-wxWindow* CompileErrDlgParent() { return wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr; }
+// Over the transfer's dialog when a transfer compiles.
+wxWindow* CompileErrDlgParent()
+{
+    return plat::ui::TopModalDialogOr(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+}
 
 }  // namespace
 

@@ -34,6 +34,8 @@ struct CLadderViewDialogs {
     std::function<bool(int32_t& action)> overlapOptions;
     /// The label and comment dialog of a rung; false on Cancel.
     std::function<bool(CRung& rung, CRungCommentEdit& edit)> labelComment;
+    /// The options sheet of the PLC system attributes ("Project Options"); true for OK.
+    std::function<bool()> projectOptions;
 };
 void SetLadderViewDialogs(CLadderViewDialogs dialogs);
 [[nodiscard]] const CLadderViewDialogs& LadderViewDialogs();

@@ -306,6 +306,14 @@ bool CLadderView::OnLadderCommand(uint32_t id)
         screen.Compile(false, false, true);
         Refresh(false);
         return true;
+    case ID_LAD_PROJECT_OPTIONS:
+        if (!online)
+            if (const auto& dialog = LadderViewDialogs().projectOptions; dialog && !dialog()) {
+                // A cancelled sheet has put back the colours it showed: the views follow.
+                doc.SetLadderModified(true);
+                doc.UpdateAllViews(0, nullptr);
+            }
+        return true;
     case ID_LAD_ZOOM_DEFAULT: ZoomDefault(); return true;
     case ID_LAD_ZOOM_IN: ZoomIn(); return true;
     case ID_LAD_ZOOM_OUT: ZoomOut(); return true;
@@ -386,7 +394,8 @@ bool CLadderView::UpdateLadderCommand(uint32_t id, bool& enabled, std::optional<
     case ID_LAD_ZOOM_IN: enabled = m_fZoom != kLadderZoomMax; return true;
     case ID_LAD_ZOOM_OUT: enabled = m_fZoom != kLadderZoomMin; return true;
     case ID_LAD_PARALLEL:
-    case ID_LAD_BRANCH: enabled = !online; return true;
+    case ID_LAD_BRANCH:
+    case ID_LAD_PROJECT_OPTIONS: enabled = !online; return true;
     default: break;
     }
     if (CommandsIsInstruction(id, kind)) {
@@ -423,6 +432,7 @@ CMenuDef CLadderView::BuildContextMenu(plat::Point client)
         CommandsItem(ID_LAD_GOTO_RUNG, "Go to Rung..."),
         CommandsItem(ID_LAD_GOTO_LABEL, "Go to Label..."),
         CMenuItem::Separator(),
+        CommandsItem(ID_LAD_PROJECT_OPTIONS, "&Ladder Options..."),
         CommandsItem(32923, "&Tag Database..."),
         CommandsItem(32783, "&Transfer to PLC...\tCtrl+T"),
     };

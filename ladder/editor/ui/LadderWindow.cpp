@@ -137,7 +137,8 @@ CLadderChildFrame* LadderFrameOf(CLadderDoc& document)
     return nullptr;
 }
 
-void InstallLadderLogicWindows(wxAuiMDIParentFrame& parent, CTestDialog* navigator)
+void InstallLadderLogicWindows(wxAuiMDIParentFrame& parent, CTestDialog* navigator,
+                               std::function<void(int32_t mode, int32_t preselect)> runSubroutineDialog)
 {
     CLadderLogicHooks hooks = LadderLogic().Hooks();
     hooks.openWindow = [&parent](std::unique_ptr<CLadderDoc> document, const std::string& title, bool) {
@@ -183,6 +184,7 @@ void InstallLadderLogicWindows(wxAuiMDIParentFrame& parent, CTestDialog* navigat
             wxCommandEvent event(wxEVT_MENU, command);
             wxPostEvent(&parent, event);
         };
+        actions.runSubroutineDialog = std::move(runSubroutineDialog);
         CTestDialog::SetNavigatorActions(std::move(actions));
     }
     LadderLogic().SetHooks(std::move(hooks));

@@ -3,6 +3,7 @@
 // splitter around the ladder view of one ladder document. Opening a window
 // for a document is one call, which the ladder logic manager makes.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -44,7 +45,9 @@ CLadderChildFrame* OpenLadderWindow(wxAuiMDIParentFrame& parent, std::unique_ptr
 /// The ladder window that shows the document; null when none does.
 [[nodiscard]] CLadderChildFrame* LadderFrameOf(CLadderDoc& document);
 /// Lets the ladder logic manager open, activate, title and close ladder
-/// windows in the MDI frame, and keep the navigator's subroutine items.
-void InstallLadderLogicWindows(wxAuiMDIParentFrame& parent, CTestDialog* navigator);
+/// windows in the MDI frame, and keep the navigator's subroutine items; the
+/// navigator's rename and delete run the subroutine dialog given.
+void InstallLadderLogicWindows(wxAuiMDIParentFrame& parent, CTestDialog* navigator,
+                               std::function<void(int32_t mode, int32_t preselect)> runSubroutineDialog = {});
 /// The ladder view of the frame's active child; null when none is a ladder window.
 [[nodiscard]] CLadderView* ActiveLadderView(wxAuiMDIParentFrame& parent);

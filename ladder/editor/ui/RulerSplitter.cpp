@@ -14,6 +14,7 @@
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
+#include "ladder/model/CompileErrors.h"
 #include "ladder/model/LadderServices.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/base/StringTable.h"
@@ -194,6 +195,38 @@ void CRulerView::DrawRuler(plat::Canvas& canvas, const plat::Size& client)
         canvas.SelectPen(old);
         plat::Rect text{0, top + 2, client.cx - 2, top + 20};
         canvas.DrawText(std::to_string(rung->m_nRungNumber), text, plat::DT_RIGHT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+    }
+    // Rows the last compile found at fault: an error mark, or the row number in red for warnings.
+    for (const CLadderRowMark& marked : LadderRowMarks(screen)) {
+        const auto top = static_cast<int32_t>((halfHeight - marked.top) * m_fZoom) - m_nScrollY;
+        const auto height = static_cast<int32_t>(40 * m_fZoom);
+        if (top + height < 0 || top > client.cy)
+            continue;
+        const int32_t middle = top + height / 2;
+        if (marked.mark == ROW_MARK_ERROR) {
+            const int32_t radius = std::max(4, std::min(7, height / 4));
+            const plat::Pen oldPen = canvas.SelectPen({plat::PenStyle::Solid, 0, plat::RGB(192, 0, 0)});
+            const plat::Brush oldBrush = canvas.SelectBrush(plat::Brush::SolidColor(plat::RGB(220, 0, 0)));
+            canvas.Ellipse(4, middle - radius, 4 + 2 * radius, middle + radius);
+            canvas.SelectBrush(oldBrush);
+            canvas.SelectPen({plat::PenStyle::Solid, 2, plat::RGB(255, 255, 255)});
+            const int32_t arm = radius / 2;
+            canvas.MoveTo(4 + radius - arm, middle - arm);
+            canvas.LineTo(4 + radius + arm, middle + arm);
+            canvas.MoveTo(4 + radius + arm, middle - arm);
+            canvas.LineTo(4 + radius - arm, middle + arm);
+            canvas.SelectPen(oldPen);
+        } else {
+            plat::Font font = RulerFont(8);
+            font.weight = 500;
+            font.underline = true;
+            const plat::Font oldFont = canvas.SelectFont(font);
+            const plat::Color oldColour = canvas.SetTextColor(plat::RGB(255, 0, 0));
+            plat::Rect text{2, middle - 8, client.cx - 2, middle + 8};
+            canvas.DrawText(std::to_string(marked.row), text, plat::DT_LEFT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+            canvas.SetTextColor(oldColour);
+            canvas.SelectFont(oldFont);
+        }
     }
 }
 

@@ -685,7 +685,10 @@ TEST_F(LadderProjectTest, ScreenWithoutRungsCompilesWithoutMessageAndIsNotSaved)
     AddCompileErrorRecord(3, 1, 1, 1, 1, "old");
     AddCompileErrorRecord(1, 1, 1, 1, 1, "other screen");
     auto screen = MakeScreen(3, "Empty", 0);
+    // The list of an earlier compile, from when the screen still had rungs.
+    screen->m_compileErrors.push_back(std::make_unique<CCompileErrorItem>(1, 1, 1, "old", 1));
     EXPECT_TRUE(screen->Compile(false, false, true));
+    EXPECT_TRUE(screen->m_compileErrors.empty()) << "the screen's own list follows the program-wide one";
     EXPECT_FALSE(std::filesystem::exists(m_lad));
     EXPECT_TRUE(m_dialogs->Messages().empty());
     EXPECT_EQ(g_pScreenBeingCompiled, screen.get());

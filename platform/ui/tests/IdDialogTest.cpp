@@ -7,7 +7,10 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
+
+#include "platform/ui/tests/UiTestShots.h"
 
 namespace plat::ui {
 namespace {
@@ -246,6 +249,20 @@ TEST(IdControls, PageSharesTheHelpers)
     EXPECT_EQ(page->GetDlgItemInt(9999, &ok), 0);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(page->SetDlgItemText(9999, "x"));
+}
+
+TEST(IdDialog, ADialogOpenedFromAModalOneStandsOverIt)
+{
+    wxFrame frame(nullptr, wxID_ANY, "frame");
+    EXPECT_EQ(TopModalDialogOr(&frame), &frame) << "no modal dialog open";
+    IdDialog outer(&frame, wxID_ANY, "outer");
+    wxWindow* parent = nullptr;
+    testing::WhenModal<IdDialog>([&](IdDialog& dialog) {
+        parent = TopModalDialogOr(&frame);
+        dialog.EndDialog(IDOK);
+    });
+    outer.DoModal();
+    EXPECT_EQ(parent, &outer);
 }
 
 }  // namespace
