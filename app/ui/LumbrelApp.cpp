@@ -18,7 +18,9 @@
 #include "app/ui/SplashWnd.h"
 #include "app/ui/StartupCommandLine.h"
 #include "comm/AppCommServices.h"
+#include "comm/ui/CommJobThread.h"
 #include "ladder/editor/LadCopyObjList.h"
+#include "ladder/model/LadderServices.h"
 #include "ladder/pages/LadInstructionPage.h"
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
@@ -224,6 +226,17 @@ void InstallEditorServices()
     RegisterSheetPages();
     RegisterLadderPages();
     InstallLadderEditorServices();
+    // A transfer compiles on its job's worker thread; the open windows are
+    // the user-interface thread's to walk and repaint.
+    CLadderModelServices ladder = LadderModelServices();
+    ladder.findRungInOtherWindow = [find = ladder.findRungInOtherWindow](uint8_t screen, const CLadderDocBase* exclude,
+                                                                         int32_t rung) {
+        CRung* found = nullptr;
+        CCommJobThread::RunOnUiThread([&] { found = find(screen, exclude, rung); });
+        return found;
+    };
+    ladder.updateAllLadderViews = [update = ladder.updateAllLadderViews] { CCommJobThread::RunOnUiThread(update); };
+    SetLadderModelServices(std::move(ladder));
     InstallTagDialogs();
     InstallTagEntryDialog();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
