@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/HelpViewer.h"
 #include "comm/ui/CommDialogCommands.h"
 
 #include <ctime>
@@ -212,6 +213,7 @@ bool CMainFrame::OnCreateFrame()
         return false;
     RegisterLadderWindowCommands(*this);
     RegisterTagUsageCommands(*this);
+    RegisterHelpViewer(*this);
 
     m_defaultMenu = *LoadMenuResource(IDR_MAINFRAME);
     m_screenMenu = *LoadMenuResource(IDR_SCREEN_MENU);

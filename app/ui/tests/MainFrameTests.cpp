@@ -14,6 +14,7 @@
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
 #include "app/ui/Commands.h"
+#include "app/ui/HelpViewer.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/QvToolbar.h"
@@ -21,6 +22,7 @@
 #include "app/ui/ToolbarDefs.h"
 #include "app/ui/panes/QvChildFrames.h"
 #include "platform/ui/WxString.h"
+#include "plclib/Strivel.h"
 
 namespace {
 
@@ -342,6 +344,21 @@ TEST_F(FrameTest, SplitFrameSplitsIntoAtMostTwoRowsAndTwoColumns)
     EXPECT_EQ(split->GetPane(2, 0), nullptr);
     CSplitFrame::SetViewFactory({});
     split->Destroy();
+}
+
+// Help Topics and a dialog's Help button with no help book beside the
+// program: one clear message each, not silence.
+TEST_F(FrameTest, HelpWithoutItsBookSaysSoOnce)
+{
+    EXPECT_EQ(HelpBookPath("/opt/prog/Lumbrel.chm"), "/opt/prog/Lumbrel.htb");
+    ASSERT_NE(CreateFrame(), nullptr);
+    const std::string book = HelpBookPath(CStrivel().GetHelpFileName());
+    ASSERT_FALSE(std::filesystem::exists(book));
+    ASSERT_TRUE(m_frame->RouteCommand(ID_HELP_FINDER));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "The help file \"" + book + "\" was not found.");
+    EXPECT_TRUE(CStrivel().DisplayContextSensitiveHelp(nullptr, 10001));
+    EXPECT_EQ(m_dialogs->Messages().size(), 2u) << "no second message for the context id";
 }
 
 TEST_F(FrameTest, MissingSymbolLibraryProgramIsReported)
