@@ -882,8 +882,26 @@ CCmdUI CMainFrame::QueryCommandState(uint32_t command)
 
 void CMainFrame::OnCommandEvent(wxCommandEvent& event)
 {
-    if (!RouteCommand(WindowIdToCommand(event.GetId())))
-        event.Skip();
+    const uint32_t command = WindowIdToCommand(event.GetId());
+    // As the class library does: a command that is disabled now (a project
+    // navigator item posts its command unasked) is not run.
+    CCmdUI ui;
+    ui.id = command;
+    if (m_router.OnUpdate(ui)) {
+        if (ui.enabled)
+            RouteCommand(command);
+        return;
+    }
+    if (RouteCommand(command))
+        return;
+    // One of the program's own commands that nothing carries in this build:
+    // said, not swallowed.
+    if (FindCommand(command) != nullptr) {
+        theApp().AppMessageBox("\"" + CommandToolTip(command) + "\" is not available in this version of the program.",
+                               plat::MB_ICONINFORMATION);
+        return;
+    }
+    event.Skip();
 }
 
 void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)

@@ -346,6 +346,35 @@ TEST_F(FrameTest, SplitFrameSplitsIntoAtMostTwoRowsAndTwoColumns)
     split->Destroy();
 }
 
+// A command event (a navigator item posts one unasked) runs only what is
+// enabled, and one nothing carries says so.
+TEST_F(FrameTest, CommandEventsRunOnlyEnabledCommandsAndSayWhatIsMissing)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    const auto send = [this](uint32_t command) {
+        wxCommandEvent event(wxEVT_MENU, CommandToWindowId(command));
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    };
+    constexpr uint32_t kMqttSetup = 33716;
+    ASSERT_FALSE(m_frame->Router().IsHandled(kMqttSetup));
+    send(kMqttSetup);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "\"MQTT Setup\" is not available in this version of the program.");
+
+    int runs = 0;
+    bool enabled = false;
+    m_frame->Router().Register(
+        kMqttSetup, [&runs](uint32_t) { ++runs; }, [&enabled](CCmdUI& ui) { ui.Enable(enabled); });
+    send(kMqttSetup);
+    EXPECT_EQ(runs, 0) << "disabled";
+    enabled = true;
+    send(kMqttSetup);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(m_dialogs->Messages().size(), 1u);
+    m_frame->Router().Unregister(kMqttSetup);
+}
+
 // Help Topics and a dialog's Help button with no help book beside the
 // program: one clear message each, not silence.
 TEST_F(FrameTest, HelpWithoutItsBookSaysSoOnce)
