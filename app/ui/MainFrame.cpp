@@ -1,4 +1,5 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/AboutDlg.h"
 #include "app/ui/HelpViewer.h"
 #include "comm/ui/CommDialogCommands.h"
 
@@ -852,6 +853,32 @@ void CMainFrame::RegisterFrameCommands()
         ID_SHOW_ABBREVIATED_TAGS, [](uint32_t) { g_bLongTagNames = !g_bLongTagNames; },
         [](CCmdUI& ui) { ui.SetText(g_bLongTagNames ? "Show  Abbreviated Tag Names" : "Show full Tag Names"); });
     r.Register(ID_DEFAULT_TAG_DATATYPE, [this](uint32_t) { CTagDefaultDatatypeDlg(this).DoModal(); });
+    r.Register(ID_APP_ABOUT, [this](uint32_t) { CAboutDlg(this).DoModal(); });
+    // Window menu: the document windows close as their close boxes do, each
+    // offering its unsaved changes; Close All stops at the first that stays.
+    const auto documentWindows = [this] {
+        std::vector<wxWindow*> windows;
+        if (wxAuiNotebook* notebook = GetNotebook())
+            for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+                if (auto* child = dynamic_cast<CQvMDIChildWndEx*>(notebook->GetPage(i)))
+                    windows.push_back(child);
+        return windows;
+    };
+    r.Register(
+        ID_WINDOW_CLOSE,
+        [this](uint32_t) {
+            if (wxWindow* child = dynamic_cast<CQvMDIChildWndEx*>(GetActiveChild()))
+                child->Close();
+        },
+        [this](CCmdUI& ui) { ui.Enable(dynamic_cast<CQvMDIChildWndEx*>(GetActiveChild()) != nullptr); });
+    r.Register(
+        ID_WINDOW_CLOSE_ALL,
+        [documentWindows](uint32_t) {
+            for (wxWindow* child : documentWindows())
+                if (!child->Close())
+                    return;
+        },
+        [documentWindows](CCmdUI& ui) { ui.Enable(!documentWindows().empty()); });
     // Tag Database (its dialog works on a copy of the project tag list).
     r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
