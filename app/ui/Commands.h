@@ -43,6 +43,8 @@ enum FrameCommandId : uint32_t {
     ID_MONITOR_RUNG = 33321,
     ID_UPGRADE_ANALOG_FIRMWARE = 33384,
     ID_IO_CONFIGURATION = 33440,
+    ID_WINDOW_CLOSE = 33036,
+    ID_WINDOW_CLOSE_ALL = 33037,
     /// Dynamic ladder-screen commands: 4124 + the subroutine's screen number.
     ID_LADDER_SCREEN_FIRST = 4124,
     ID_LADDER_SCREEN_LAST = 5124,

@@ -1,4 +1,6 @@
 #include "app/ui/MainFrame.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/HelpViewer.h"
 #include "comm/ui/CommDialogCommands.h"
 
 #include <ctime>
@@ -213,6 +215,7 @@ bool CMainFrame::OnCreateFrame()
         return false;
     RegisterLadderWindowCommands(*this);
     RegisterTagUsageCommands(*this);
+    RegisterHelpViewer(*this);
 
     m_defaultMenu = *LoadMenuResource(IDR_MAINFRAME);
     m_screenMenu = *LoadMenuResource(IDR_SCREEN_MENU);
@@ -852,6 +855,32 @@ void CMainFrame::RegisterFrameCommands()
         ID_SHOW_ABBREVIATED_TAGS, [](uint32_t) { g_bLongTagNames = !g_bLongTagNames; },
         [](CCmdUI& ui) { ui.SetText(g_bLongTagNames ? "Show  Abbreviated Tag Names" : "Show full Tag Names"); });
     r.Register(ID_DEFAULT_TAG_DATATYPE, [this](uint32_t) { CTagDefaultDatatypeDlg(this).DoModal(); });
+    r.Register(ID_APP_ABOUT, [this](uint32_t) { CAboutDlg(this).DoModal(); });
+    // Window menu: the document windows close as their close boxes do, each
+    // offering its unsaved changes; Close All stops at the first that stays.
+    const auto documentWindows = [this] {
+        std::vector<wxWindow*> windows;
+        if (wxAuiNotebook* notebook = GetNotebook())
+            for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+                if (auto* child = dynamic_cast<CQvMDIChildWndEx*>(notebook->GetPage(i)))
+                    windows.push_back(child);
+        return windows;
+    };
+    r.Register(
+        ID_WINDOW_CLOSE,
+        [this](uint32_t) {
+            if (wxWindow* child = dynamic_cast<CQvMDIChildWndEx*>(GetActiveChild()))
+                child->Close();
+        },
+        [this](CCmdUI& ui) { ui.Enable(dynamic_cast<CQvMDIChildWndEx*>(GetActiveChild()) != nullptr); });
+    r.Register(
+        ID_WINDOW_CLOSE_ALL,
+        [documentWindows](uint32_t) {
+            for (wxWindow* child : documentWindows())
+                if (!child->Close())
+                    return;
+        },
+        [documentWindows](CCmdUI& ui) { ui.Enable(!documentWindows().empty()); });
     // Tag Database (its dialog works on a copy of the project tag list).
     r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
@@ -882,8 +911,26 @@ CCmdUI CMainFrame::QueryCommandState(uint32_t command)
 
 void CMainFrame::OnCommandEvent(wxCommandEvent& event)
 {
-    if (!RouteCommand(WindowIdToCommand(event.GetId())))
-        event.Skip();
+    const uint32_t command = WindowIdToCommand(event.GetId());
+    // As the class library does: a command that is disabled now (a project
+    // navigator item posts its command unasked) is not run.
+    CCmdUI ui;
+    ui.id = command;
+    if (m_router.OnUpdate(ui)) {
+        if (ui.enabled)
+            RouteCommand(command);
+        return;
+    }
+    if (RouteCommand(command))
+        return;
+    // One of the program's own commands that nothing carries in this build:
+    // said, not swallowed.
+    if (FindCommand(command) != nullptr) {
+        theApp().AppMessageBox("\"" + CommandToolTip(command) + "\" is not available in this version of the program.",
+                               plat::MB_ICONINFORMATION);
+        return;
+    }
+    event.Skip();
 }
 
 void CMainFrame::OnUpdateUI(wxUpdateUIEvent& event)

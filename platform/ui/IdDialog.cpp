@@ -1,7 +1,13 @@
 #include "platform/ui/IdDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/toplevel.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 namespace plat::ui {
 
@@ -87,6 +93,28 @@ int IdDialog::DoModal()
 {
     m_result.reset();
     return ShowModal();
+}
+
+bool IdDialog::Show(bool show)
+{
+#ifdef __WXGTK__
+    // The toolkit hands input only to the modal dialog's windows while it
+    // runs; a window of another group is outside that grab. A dialog being
+    // shown modally is already marked modal here.
+    if (show && !IsShown()) {
+        auto* window = GTK_WINDOW(GetHandle());
+        const bool modalOpen = std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [this](wxWindow* w) {
+            const auto* dialog = dynamic_cast<const wxDialog*>(w);
+            return w != this && dialog != nullptr && dialog->IsModal();
+        });
+        if (window != nullptr && !gtk_window_get_modal(window) && modalOpen) {
+            GtkWindowGroup* group = gtk_window_group_new();
+            gtk_window_group_add_window(group, window);
+            g_object_unref(group);
+        }
+    }
+#endif
+    return IdControls<wxDialog>::Show(show);
 }
 
 void IdDialog::OnInitEvent(wxInitDialogEvent&)

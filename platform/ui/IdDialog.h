@@ -49,6 +49,9 @@ public:
     void EndDialog(int result);
     /// Shows the dialog modally; the result given to EndDialog (IDOK, IDCANCEL, ...).
     int DoModal();
+    /// A modeless dialog opened while a modal one runs (the details window
+    /// of a modal list, a page's entry window) takes input beside it.
+    bool Show(bool show = true) override;
 
     /// The result of the last EndDialog, or nothing while the dialog is open.
     [[nodiscard]] std::optional<int> GetResult() const { return m_result; }

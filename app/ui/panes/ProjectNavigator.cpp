@@ -40,6 +40,8 @@ constexpr NavigatorCommandRow kNavigatorCommandRows[] = {
 static_assert(std::size(kNavigatorCommandRows) == 29, "the navigator's command table has 29 rows");
 
 constexpr int kNavigatorSubroutineImage = 10;
+// "I/O Configuration..." of the Setup menu.
+constexpr int32_t kNavigatorIoConfigurationCommand = 33440;
 
 CTestDialog::NavigatorActions& NavigatorActionSlot()
 {
@@ -226,11 +228,16 @@ void CTestDialog::OnTreeDoubleClick(const wxTreeItemId& item)
     } else if (item == m_arrNodeItems[NAV_INTERRUPT_LOGIC]) {
         show(2);
     } else if (item == m_arrNodeItems[NAV_IO_GRAPHICAL]) {
+        // Without their windows the items go the commands' way, which says so.
         if (actions.showIoGraphicalLayout)
             actions.showIoGraphicalLayout();
+        else if (actions.postCommand)
+            actions.postCommand(kIoGraphicalId);
     } else if (item == m_arrNodeItems[NAV_IO_TABLE]) {
         if (actions.runIoConfiguration)
             actions.runIoConfiguration();
+        else if (actions.postCommand)
+            actions.postCommand(kNavigatorIoConfigurationCommand);
     } else if (m_arrNodeItems[NAV_SUBROUTINES].IsOk() && m_tree.GetItemParent(item) == m_arrNodeItems[NAV_SUBROUTINES]) {
         show(ItemData(item));
     } else if (const int32_t data = ItemData(item); data != 0 && data < 92000) {

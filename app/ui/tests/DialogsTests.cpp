@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "FrameTestFixture.h"
+#include "app/ui/AboutDlg.h"
+#include "app/ui/Commands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/SelectPLanguage.h"
 #include "app/ui/ToolbarSelectionDlg.h"
+#include "outside/loader/ProgramLoader.h"
+#include "plcconfig/ModuleInformation.h"
+#include "platform/ui/tests/UiTestShots.h"
 
 namespace {
 
@@ -100,6 +105,34 @@ TEST_F(FrameTest, LanguageDialogOffersEnglishAndSpanish)
     CSelectPLanguage again(frame);
     again.OnInitDialog();
     EXPECT_EQ(again.GetDlgItemSel(CSelectPLanguage::kIdCombo), 0) << "English the next time";
+}
+
+// Help/About: the program's name in the caption, its version and maker, the
+// IO module data's version line; the menu item runs it.
+TEST_F(FrameTest, AboutBoxShowsTheProgramAndTheIoModuleDataVersions)
+{
+    ASSERT_TRUE(IOModuleCatalog().LoadText("## Version: 2.5\n## Date: 2026-01-02\n"));
+    CAboutDlg dialog(nullptr);
+    dialog.OnInitDialog();
+    const CProgramLoader& loader = GetProgramLoader();
+    EXPECT_EQ(dialog.GetTitle().utf8_string(), "About " + loader.GetAppName() + "...");
+    EXPECT_EQ(dialog.GetDlgItemText(CAboutDlg::kIdVersion), "Version" + loader.GetAppVersionDisplayStr());
+    EXPECT_EQ(dialog.GetDlgItemText(CAboutDlg::kIdCompany), loader.GetCompanyName());
+    EXPECT_EQ(dialog.GetDlgItemText(CAboutDlg::kIdIoConfig), "I/O Config version 2.5 [ 2026-01-02 ]");
+    plat::ui::testing::SaveWindowShot(dialog, "about-box");
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    IOModuleCatalog().Clear();
+
+    ASSERT_NE(CreateFrame(), nullptr);
+    EXPECT_TRUE(m_frame->QueryCommandState(ID_APP_ABOUT).enabled);
+    bool shown = false;
+    plat::ui::testing::WhenModal<CAboutDlg>([&shown](CAboutDlg& about) {
+        shown = about.GetDlgItemText(CAboutDlg::kIdIoConfig).empty();
+        about.OnOK();
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(ID_APP_ABOUT));
+    EXPECT_TRUE(shown) << "no version line without the module data";
 }
 
 }  // namespace

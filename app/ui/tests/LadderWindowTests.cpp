@@ -8,6 +8,7 @@
 
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
+#include "app/ui/Commands.h"
 #include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
@@ -60,6 +61,31 @@ TEST_F(LadderWindowTest, FrameCommandsReachTheActiveLadderView)
     ASSERT_TRUE(menu.has_value());
     EXPECT_TRUE(MenuHasCommand(menu->items, 33386)) << "the &Rung popup";
     EXPECT_TRUE(MenuHasCommand(menu->items, 57643));
+}
+
+// Window menu: Close closes the active logic window, Close All every one;
+// both are greyed with none open.
+TEST_F(LadderWindowTest, WindowMenuClosesTheLogicWindows)
+{
+    EXPECT_FALSE(m_frame->QueryCommandState(ID_WINDOW_CLOSE).enabled);
+    EXPECT_FALSE(m_frame->QueryCommandState(ID_WINDOW_CLOSE_ALL).enabled);
+    ASSERT_TRUE(m_frame->RouteCommand(33616));  // Main Logic...
+    ASSERT_TRUE(m_frame->RouteCommand(33617));  // Interrupt Logic...
+    plat::ui::testing::PumpUiEvents();
+    ASSERT_TRUE(LadderLogic().IsLogicOpen(SCREEN_MAIN_LOGIC));
+    ASSERT_TRUE(LadderLogic().IsLogicOpen(SCREEN_INTERRUPT_LOGIC));
+    EXPECT_TRUE(m_frame->QueryCommandState(ID_WINDOW_CLOSE).enabled);
+    ASSERT_TRUE(m_frame->RouteCommand(ID_WINDOW_CLOSE));
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_FALSE(LadderLogic().IsLogicOpen(SCREEN_INTERRUPT_LOGIC)) << "the active one";
+    EXPECT_TRUE(LadderLogic().IsLogicOpen(SCREEN_MAIN_LOGIC));
+    ASSERT_TRUE(m_frame->RouteCommand(33617));
+    plat::ui::testing::PumpUiEvents();
+    ASSERT_TRUE(m_frame->RouteCommand(ID_WINDOW_CLOSE_ALL));
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_FALSE(LadderLogic().IsLogicOpen(SCREEN_MAIN_LOGIC));
+    EXPECT_FALSE(LadderLogic().IsLogicOpen(SCREEN_INTERRUPT_LOGIC));
+    EXPECT_FALSE(m_frame->QueryCommandState(ID_WINDOW_CLOSE_ALL).enabled);
 }
 
 }  // namespace

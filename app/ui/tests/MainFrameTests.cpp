@@ -14,6 +14,7 @@
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
 #include "app/ui/Commands.h"
+#include "app/ui/HelpViewer.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/QvToolbar.h"
@@ -21,6 +22,7 @@
 #include "app/ui/ToolbarDefs.h"
 #include "app/ui/panes/QvChildFrames.h"
 #include "platform/ui/WxString.h"
+#include "plclib/Strivel.h"
 
 namespace {
 
@@ -342,6 +344,50 @@ TEST_F(FrameTest, SplitFrameSplitsIntoAtMostTwoRowsAndTwoColumns)
     EXPECT_EQ(split->GetPane(2, 0), nullptr);
     CSplitFrame::SetViewFactory({});
     split->Destroy();
+}
+
+// A command event (a navigator item posts one unasked) runs only what is
+// enabled, and one nothing carries says so.
+TEST_F(FrameTest, CommandEventsRunOnlyEnabledCommandsAndSayWhatIsMissing)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    const auto send = [this](uint32_t command) {
+        wxCommandEvent event(wxEVT_MENU, CommandToWindowId(command));
+        event.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(event);
+    };
+    constexpr uint32_t kMqttSetup = 33716;
+    ASSERT_FALSE(m_frame->Router().IsHandled(kMqttSetup));
+    send(kMqttSetup);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "\"MQTT Setup\" is not available in this version of the program.");
+
+    int runs = 0;
+    bool enabled = false;
+    m_frame->Router().Register(
+        kMqttSetup, [&runs](uint32_t) { ++runs; }, [&enabled](CCmdUI& ui) { ui.Enable(enabled); });
+    send(kMqttSetup);
+    EXPECT_EQ(runs, 0) << "disabled";
+    enabled = true;
+    send(kMqttSetup);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(m_dialogs->Messages().size(), 1u);
+    m_frame->Router().Unregister(kMqttSetup);
+}
+
+// Help Topics and a dialog's Help button with no help book beside the
+// program: one clear message each, not silence.
+TEST_F(FrameTest, HelpWithoutItsBookSaysSoOnce)
+{
+    EXPECT_EQ(HelpBookPath("/opt/prog/Lumbrel.chm"), "/opt/prog/Lumbrel.htb");
+    ASSERT_NE(CreateFrame(), nullptr);
+    const std::string book = HelpBookPath(CStrivel().GetHelpFileName());
+    ASSERT_FALSE(std::filesystem::exists(book));
+    ASSERT_TRUE(m_frame->RouteCommand(ID_HELP_FINDER));
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "The help file \"" + book + "\" was not found.");
+    EXPECT_TRUE(CStrivel().DisplayContextSensitiveHelp(nullptr, 10001));
+    EXPECT_EQ(m_dialogs->Messages().size(), 2u) << "no second message for the context id";
 }
 
 TEST_F(FrameTest, MissingSymbolLibraryProgramIsReported)

@@ -386,14 +386,16 @@ bool CLadderView::UpdateLadderCommand(uint32_t id, bool& enabled, std::optional<
         enabled = !online;
         checked = g_nCurrentLadderTool == kLadderLineToolId;
         return true;
-    case ID_LAD_OVERLAP_OPTIONS:
+    // Without its dialog the command would do nothing.
+    case ID_LAD_OVERLAP_OPTIONS: enabled = static_cast<bool>(LadderViewDialogs().overlapOptions); return true;
     case ID_LAD_GOTO_RUNG:
     case ID_LAD_GOTO_LABEL:
     case ID_LAD_SYNTAX_CHECK: enabled = true; return true;
     case ID_LAD_ZOOM_DEFAULT: enabled = m_fZoom != 1.0f; return true;
     case ID_LAD_ZOOM_IN: enabled = m_fZoom != kLadderZoomMax; return true;
     case ID_LAD_ZOOM_OUT: enabled = m_fZoom != kLadderZoomMin; return true;
-    case ID_LAD_PARALLEL:
+    // As the context menu offers it: only where a parallel can be drawn.
+    case ID_LAD_PARALLEL: enabled = !online && DrawParallelConnection(false); return true;
     case ID_LAD_BRANCH:
     case ID_LAD_PROJECT_OPTIONS: enabled = !online; return true;
     default: break;

@@ -611,3 +611,22 @@ TEST_F(PaneWindows, FloatingPanesStillFollowAndGoWithTheFrame)
     EXPECT_FALSE(panes.m_mgrTagList.m_wndTagList.IsPaneVisible());
     EXPECT_TRUE(panes.m_wndNavigator.IsPaneVisible());
 }
+
+// Hardware items whose windows are not there go the commands' way (which
+// says so) instead of doing nothing.
+TEST_F(PaneWindows, NavigatorHardwareItemsWithoutTheirWindowsPostTheirCommands)
+{
+    CTestDialog navigator;
+    ASSERT_TRUE(navigator.Create(m_frame.get()));
+    g_strLastProjectName = "proj.prj";
+    navigator.RebuildNavigator(true);
+    std::vector<int32_t> posted;
+    CTestDialog::NavigatorActions actions;
+    actions.postCommand = [&posted](int32_t command) { posted.push_back(command); };
+    CTestDialog::SetNavigatorActions(actions);
+    navigator.OnTreeDoubleClick(navigator.m_arrNodeItems[CTestDialog::NAV_IO_TABLE]);
+    navigator.OnTreeDoubleClick(navigator.m_arrNodeItems[CTestDialog::NAV_IO_GRAPHICAL]);
+    EXPECT_EQ(posted, (std::vector<int32_t>{33440, CTestDialog::kIoGraphicalId}));
+    CTestDialog::SetNavigatorActions({});
+    g_strLastProjectName.clear();
+}

@@ -824,3 +824,34 @@ TEST_F(LadderViewTest, OnlineContextMenuForcesAndReleasesTheContactsPoint)
     SetOnlineQuery({});
     SetLadderModelServices(previous);
 }
+
+namespace {
+
+// The Edit menu greys what would do nothing: a parallel where none can be
+// drawn, the overlap options without their dialog.
+TEST_F(LadderViewTest, EditMenuGreysCommandsThatCannotRun)
+{
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_RUNG_INSERT_ABOVE));
+    const int32_t row = FirstElementRow(1);
+    EXPECT_FALSE(Enabled(ID_LAD_PARALLEL)) << "nothing selected";
+    ASSERT_TRUE(m_ladder->OnLadderCommand(33176));  // Normally Open Contact
+    Click(row, 1);
+    ASSERT_TRUE(m_ladder->OnLadderCommand(33179));  // Normally Open Coil
+    Click(row, 21);
+    Click(row, 1);
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    EXPECT_FALSE(Enabled(ID_LAD_PARALLEL)) << "a block in the first column";
+    const size_t lines = CountOf(LAD_KIND_LINE);
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_LAD_PARALLEL));
+    EXPECT_EQ(CountOf(LAD_KIND_LINE), lines);
+
+    SetLadderViewDialogs({});
+    EXPECT_FALSE(Enabled(ID_LAD_OVERLAP_OPTIONS));
+    CLadderViewDialogs dialogs;
+    dialogs.overlapOptions = [](int32_t&) { return false; };
+    SetLadderViewDialogs(dialogs);
+    EXPECT_TRUE(Enabled(ID_LAD_OVERLAP_OPTIONS));
+    SetLadderViewDialogs({});
+}
+
+}  // namespace
