@@ -854,4 +854,28 @@ TEST_F(LadderViewTest, EditMenuGreysCommandsThatCannotRun)
     SetLadderViewDialogs({});
 }
 
+// A selected element shows its selection mark in the window (a blue outline
+// on its rectangle), and loses it with the selection.
+TEST_F(LadderViewTest, WindowMarksTheSelectedElement)
+{
+    DrawFirstRung();
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    m_ladder->OnActivateView(true);
+    const CDrawObjLad& contact = *m_ladder->Selection().front();
+    const plat::Rect outline = m_ladder->DocToClient(LadderNormalized(contact.m_rect));
+    const wxSize size = m_ladder->GetClientSize();
+    const auto blueOnOutline = [&] {
+        plat::ImageCanvas painted(size.x, size.y);
+        m_ladder->Draw(painted, {0, 0, size.x, size.y});
+        int blue = 0;
+        for (int x = std::min(outline.left, outline.right); x <= std::max(outline.left, outline.right); ++x)
+            for (int y : {outline.top, outline.bottom})
+                blue += painted.GetDevicePixel(x, y) == plat::RGB(0, 0, 255) ? 1 : 0;
+        return blue;
+    };
+    EXPECT_GT(blueOnOutline(), 10);
+    m_ladder->ClearSelection();
+    EXPECT_EQ(blueOnOutline(), 0);
+}
+
 }  // namespace
