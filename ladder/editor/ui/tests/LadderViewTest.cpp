@@ -878,4 +878,19 @@ TEST_F(LadderViewTest, WindowMarksTheSelectedElement)
     EXPECT_EQ(blueOnOutline(), 0);
 }
 
+// Clicking an element selects it and leaves the ladder unmodified: closing
+// the window then asks nothing.
+TEST_F(LadderViewTest, ClickThatMovesNothingLeavesTheLadderUnmodified)
+{
+    DrawFirstRung();
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_LAD_SAVE));
+    ASSERT_FALSE(Doc().IsLadderModified());
+    m_ladder->ClearSelection();
+    Click(FirstElementRow(1), 3);
+    EXPECT_FALSE(Doc().IsLadderModified()) << "select click";
+    Click(FirstElementRow(1), 3);
+    EXPECT_FALSE(Doc().IsLadderModified()) << "second click";
+    EXPECT_EQ(m_ladder->Selection().size(), 1u);
+}
+
 }  // namespace
