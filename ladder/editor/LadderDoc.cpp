@@ -522,11 +522,11 @@ bool CLadderDoc::RunCommentDialog(CRung& rung, CRungCommentEdit& edit)
     return m_pView != nullptr && m_pView->RunCommentDialog(rung, edit);
 }
 
-void CLadderDoc::DrawOverlay(plat::Canvas& dc, const CLadderViewBase* view, int32_t topY, int32_t bottomY)
+void CLadderDoc::DrawOverlay(plat::Canvas& dc, CLadderViewBase* view, int32_t topY, int32_t bottomY)
 {
     const bool printing = view != nullptr && view->IsPrinting();
     const plat::Rect clip(-PageWidth() / 2, std::max(topY, bottomY), PageWidth() / 2, std::min(topY, bottomY));
-    m_screen.Draw(dc, clip, printing, topY, bottomY);
+    m_screen.Draw(dc, clip, printing, topY, bottomY, view);
     for (const auto& shadow : m_dragShadows) {
         shadow->Draw(dc);
         if (view != nullptr && view->SelectionMarksShown() && !printing)

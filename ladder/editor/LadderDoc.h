@@ -105,7 +105,7 @@ public:
     /// The screen's rungs and elements between the two y positions, the drag
     /// shadows (with their trackers when the view shows selections), then
     /// the screen's last layer.
-    void DrawOverlay(plat::Canvas& dc, const CLadderViewBase* view, int32_t topY, int32_t bottomY);
+    void DrawOverlay(plat::Canvas& dc, CLadderViewBase* view, int32_t topY, int32_t bottomY);
 
     /// The rung of the screen whose number equals; null when none.
     [[nodiscard]] CRung* FindRung(int32_t number) const { return m_screen.GetRung(number); }

@@ -399,12 +399,15 @@ void CLadderSelectTool::OnLButtonUp(CLadderViewCore& view, uint32_t flags, plat:
                 view.DeleteRowsWithUndo(rung.m_nBottom - rows * kToolCell - kToolCell / 2, -rows);
             g_pResizingRung = nullptr;
             view.UpdateView(0, nullptr);
-        } else {
+        } else if (c_bMoved) {
             if (view.Selection().size() == 1 && IsLadderLine(*view.Selection().front()) && c_nDragHandle != 0) {
                 // A stretched line is filed under the row it now crosses.
                 doc.Refile(view.Selection().front());
             }
             view.FinishMove();
+            doc.m_dragShadows.clear();
+        } else {
+            // A click that moved nothing selects and changes nothing.
             doc.m_dragShadows.clear();
         }
     }

@@ -181,7 +181,9 @@ public:
     void UpdateExtraHeight();
 
     // ---- drawing and monitoring -----------------------------------------------------------
-    void Draw(plat::Canvas& dc, const plat::Rect& clip, bool printing, int32_t y1, int32_t y2);
+    /// With a view, its selected elements carry their selection marks.
+    void Draw(plat::Canvas& dc, const plat::Rect& clip, bool printing, int32_t y1, int32_t y2,
+              CLadderViewBase* view = nullptr);
     void DrawGrid(plat::Canvas& dc, int32_t y1, int32_t y2);
     void DrawRungExtras(plat::Canvas& dc, int32_t y1, int32_t y2);
     void RegisterMonitoredElements(CLadderViewBase& view);

@@ -742,7 +742,8 @@ void CLadderScreen::UpdateExtraHeight()
 
 // ---- drawing and monitoring --------------------------------------------------------------
 
-void CLadderScreen::Draw(plat::Canvas& dc, const plat::Rect& clip, bool printing, int32_t y1, int32_t y2)
+void CLadderScreen::Draw(plat::Canvas& dc, const plat::Rect& clip, bool printing, int32_t y1, int32_t y2,
+                         CLadderViewBase* view)
 {
     const int32_t high = std::max(y1, y2);
     const int32_t low = std::min(y1, y2);
@@ -754,7 +755,7 @@ void CLadderScreen::Draw(plat::Canvas& dc, const plat::Rect& clip, bool printing
         LadderModelServices().refreshInstructionList(*this);
     for (const auto& rung : m_rungs)
         if (rung->OverlapsY(high, low))
-            rung->Draw(dc, nullptr, false);
+            rung->Draw(dc, view, false);
     if (IsMarkerSet(m_markerRect)) {
         const plat::Pen oldPen = dc.SelectPen({plat::PenStyle::Solid, 1, plat::RGB(255, 0, 0)});
         const plat::Brush oldBrush = dc.SelectBrush(plat::Brush::Hollow());

@@ -113,7 +113,13 @@ CTagCrossReferenceDlg::CTagCrossReferenceDlg(wxWindow* parent)
     sizer->Add(m_pList, 1, wxEXPAND | wxLEFT | wxRIGHT, 6);
     sizer->Add(group, 0, wxEXPAND | wxALL, 6);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    top->AddGrowableCol(1);
+    top->AddGrowableCol(2);
     SetSizer(sizer);
+    // The replace row sets the width: its button must not lie past the edge.
+    const wxSize best = GetBestSize();
+    SetMinSize(best);
+    SetSize(wxSize(std::max(640, best.x), std::max(480, best.y)));
 
     BindTagComboAutoComplete(*m_pcmbTag, m_bAutoComplete);
     m_pcmbTag->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelectTag(); });

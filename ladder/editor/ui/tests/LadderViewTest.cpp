@@ -854,4 +854,43 @@ TEST_F(LadderViewTest, EditMenuGreysCommandsThatCannotRun)
     SetLadderViewDialogs({});
 }
 
+// A selected element shows its selection mark in the window (a blue outline
+// on its rectangle), and loses it with the selection.
+TEST_F(LadderViewTest, WindowMarksTheSelectedElement)
+{
+    DrawFirstRung();
+    ASSERT_EQ(m_ladder->Selection().size(), 1u);
+    m_ladder->OnActivateView(true);
+    const CDrawObjLad& contact = *m_ladder->Selection().front();
+    const plat::Rect outline = m_ladder->DocToClient(LadderNormalized(contact.m_rect));
+    const wxSize size = m_ladder->GetClientSize();
+    const auto blueOnOutline = [&] {
+        plat::ImageCanvas painted(size.x, size.y);
+        m_ladder->Draw(painted, {0, 0, size.x, size.y});
+        int blue = 0;
+        for (int x = std::min(outline.left, outline.right); x <= std::max(outline.left, outline.right); ++x)
+            for (int y : {outline.top, outline.bottom})
+                blue += painted.GetDevicePixel(x, y) == plat::RGB(0, 0, 255) ? 1 : 0;
+        return blue;
+    };
+    EXPECT_GT(blueOnOutline(), 10);
+    m_ladder->ClearSelection();
+    EXPECT_EQ(blueOnOutline(), 0);
+}
+
+// Clicking an element selects it and leaves the ladder unmodified: closing
+// the window then asks nothing.
+TEST_F(LadderViewTest, ClickThatMovesNothingLeavesTheLadderUnmodified)
+{
+    DrawFirstRung();
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_LAD_SAVE));
+    ASSERT_FALSE(Doc().IsLadderModified());
+    m_ladder->ClearSelection();
+    Click(FirstElementRow(1), 3);
+    EXPECT_FALSE(Doc().IsLadderModified()) << "select click";
+    Click(FirstElementRow(1), 3);
+    EXPECT_FALSE(Doc().IsLadderModified()) << "second click";
+    EXPECT_EQ(m_ladder->Selection().size(), 1u);
+}
+
 }  // namespace
