@@ -505,6 +505,11 @@ void CMainFrame::SetStatusIcon(int icon)
 
 void CMainFrame::UpdateStatusBar()
 {
+    // The online manager's refresh after a mode change or an online command ends here too.
+    if (m_panes.m_wndNavigator.GetHandle() && m_panes.m_dlgNavigator.GetHandle()) {
+        m_panes.m_dlgNavigator.UpdateOnlineItemTexts(true);
+        m_panes.m_dlgNavigator.RefreshStatusArea();
+    }
     if (m_pStatusBar == nullptr)
         return;
     const FrameOnlineState online = OnlineState();
