@@ -19,8 +19,10 @@
 #include "app/ui/QvToolbar.h"
 #include "app/ui/SplitFrame.h"
 #include "app/ui/ToolbarDefs.h"
+#include "app/ui/panes/MainFramePanes.h"
 #include "app/ui/panes/QvChildFrames.h"
 #include "platform/ui/WxString.h"
+#include "platform/ui/tests/UiTestShots.h"
 
 namespace {
 
@@ -395,6 +397,24 @@ TEST_F(FrameTest, SpanishMenusComeFromTheLanguageFileLoadedOnce)
     frame->ApplyProgramLanguage();
     EXPECT_TRUE(m_dialogs->Messages().empty());
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(0), "&Archivo");
+}
+
+TEST_F(FrameTest, StatusBarRefreshShowsTheNavigatorsOnlineStatus)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    CTestDialog& navigator = frame->Panes().m_dlgNavigator;
+    ASSERT_TRUE(navigator.GetHandle());
+    m_app->m_nProjectMode = PROJECT_MODE_ONLINE_EDIT;
+    frame->UpdateStatusBar();
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(navigator.m_listStatus.CellText(1, 1), "ON-LINE");
+    EXPECT_TRUE(navigator.m_listStatus.IsShown());
+    plat::ui::testing::SaveWindowShot(*frame, "frame-navigator-online-edit");
+    m_app->m_nProjectMode = PROJECT_MODE_ON_DISK;
+    frame->UpdateStatusBar();
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_FALSE(navigator.m_listStatus.IsShown());
 }
 
 }  // namespace
