@@ -94,6 +94,9 @@ public:
         std::function<std::string(uint32_t command)> commandText;
         /// The configured IP address of the Ethernet connection.
         std::function<std::array<uint8_t, 4>()> ipAddress;
+        /// The picture a toolbar button of the command shows now (its online
+        /// state); unset or empty: the command's icon.
+        std::function<wxBitmap(int32_t command)> toolbarIcon;
     };
     static void SetOnlineQueries(NavigatorOnlineQueries queries);
 

@@ -494,7 +494,12 @@ void CTestDialog::OnTreeCustomDraw()
             if (!stateIcon || !newIcons || m_pImageList == nullptr)
                 continue;
             // The item shows its toolbar button's current image; the fixed images stay as they are.
-            const wxBitmap icon = NavigatorImage(data);
+            const auto& toolbarIcon = NavigatorOnlineSlot().toolbarIcon;
+            wxBitmap icon = toolbarIcon ? toolbarIcon(data) : wxBitmap();
+            if (icon.IsOk() && (icon.GetWidth() != 18 || icon.GetHeight() != 18))
+                icon = wxBitmap(icon.ConvertToImage().Rescale(18, 18));
+            if (!icon.IsOk())
+                icon = NavigatorImage(data);
             if (!icon.IsOk())
                 continue;
             const int index = m_tree.GetItemImage(item);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -405,11 +406,23 @@ TEST_F(FrameTest, StatusBarRefreshShowsTheNavigatorsOnlineStatus)
     ASSERT_NE(frame, nullptr);
     CTestDialog& navigator = frame->Panes().m_dlgNavigator;
     ASSERT_TRUE(navigator.GetHandle());
+    navigator.RebuildNavigator(true);
     m_app->m_nProjectMode = PROJECT_MODE_ONLINE_EDIT;
     frame->UpdateStatusBar();
     plat::ui::testing::PumpUiEvents();
     EXPECT_EQ(navigator.m_listStatus.CellText(1, 1), "ON-LINE");
     EXPECT_TRUE(navigator.m_listStatus.IsShown());
+    // Go Online shows the picture its toolbar button shows in the online-edit state.
+    wxAuiToolBarItem* button = nullptr;
+    for (int index = 0; index < kToolbarCount && button == nullptr; ++index)
+        if (CQvToolbar* toolbar = frame->GetToolbar(index))
+            button = toolbar->FindTool(CommandToWindowId(33688));
+    ASSERT_NE(button, nullptr);
+    const wxImage expected = button->GetBitmapBundle().GetBitmap(wxDefaultSize).ConvertToImage().Rescale(18, 18);
+    const wxTreeItemId goOnline = navigator.FindItemByData(33688);
+    const wxImage shown = navigator.m_pImageList->GetBitmap(navigator.m_tree.GetItemImage(goOnline)).ConvertToImage();
+    ASSERT_EQ(shown.GetSize(), expected.GetSize());
+    EXPECT_TRUE(std::equal(shown.GetData(), shown.GetData() + 18 * 18 * 3, expected.GetData()));
     plat::ui::testing::SaveWindowShot(*frame, "frame-navigator-online-edit");
     m_app->m_nProjectMode = PROJECT_MODE_ON_DISK;
     frame->UpdateStatusBar();

@@ -38,6 +38,14 @@ protected:
             return std::string();
         };
         queries.ipAddress = [] { return std::array<uint8_t, 4>{10, 0, 0, 7}; };
+        // The toolbar's Monitor Mode button: green while monitoring, else no state picture.
+        queries.toolbarIcon = [this](int32_t command) {
+            if (command != ID_MONITOR_MODE || m_mode != 1)
+                return wxBitmap();
+            wxImage image(16, 16);
+            image.SetRGB(wxRect(0, 0, 16, 16), 0, 255, 0);
+            return wxBitmap(image);
+        };
         CTestDialog::SetOnlineQueries(std::move(queries));
         m_frame = new wxFrame(nullptr, wxID_ANY, "navigator", wxDefaultPosition, wxSize(320, 640));
         m_navigator = new CTestDialog;  // the frame's child: wx deletes it
@@ -230,11 +238,10 @@ TEST_F(NavigatorStatus, AnUnavailableCommandIsGreyUnlessItIsActive)
 
 TEST_F(NavigatorStatus, OnlineItemsTakeTheCurrentToolbarImage)
 {
-    // The toolbar's Monitor Mode button: red offline, green while monitoring.
-    COpTaskPane::SetIconProvider([this](int command) {
+    // The command's own icon: red.
+    COpTaskPane::SetIconProvider([](int) {
         wxImage image(16, 16);
-        if (command == ID_MONITOR_MODE)
-            image.SetRGB(wxRect(0, 0, 16, 16), m_mode == 1 ? 0 : 255, m_mode == 1 ? 255 : 0, 0);
+        image.SetRGB(wxRect(0, 0, 16, 16), 255, 0, 0);
         return wxBitmap(image);
     });
     m_navigator->RebuildNavigator(true);
@@ -245,7 +252,7 @@ TEST_F(NavigatorStatus, OnlineItemsTakeTheCurrentToolbarImage)
     const int images = m_navigator->m_pImageList->GetImageCount();
     EXPECT_EQ(centreGreen(), 0);
     GoOnlineEdit(1, true);
-    EXPECT_EQ(centreGreen(), 255) << "the monitoring image";
+    EXPECT_EQ(centreGreen(), 255) << "the toolbar button's monitoring picture";
     m_navigator->RefreshStatusArea();
     EXPECT_EQ(m_navigator->m_pImageList->GetImageCount(), images) << "images are replaced, never piled up";
     COpTaskPane::SetIconProvider(nullptr);
