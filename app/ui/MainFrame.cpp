@@ -115,6 +115,7 @@ CMainFrame::~CMainFrame()
     CQvMDIChildWndEx::SetChildDestroyedHandler({});
     CIconComboBox::SetIconProvider({});
     COpTaskPane::SetIconProvider({});
+    CTestDialog::SetOnlineQueries({});
     CFuncTree::SetIconProvider({});
     CFuncTree::SetCommandPoster({});
     plat::ui::CListCtrlHelper::SetCommandIconService({});
@@ -189,6 +190,15 @@ bool CMainFrame::OnCreateFrame()
             return wxNullBitmap;
         return m_imlCommandIcon.GetBitmap(0);
     });
+    // The navigator's online items show their toolbar buttons' current pictures.
+    CTestDialog::SetOnlineQueries({.toolbarIcon = [this](int32_t command) {
+        for (CQvToolbar* toolbar : m_pToolbars)
+            if (toolbar != nullptr)
+                if (wxAuiToolBarItem* item = toolbar->FindTool(CommandToWindowId(static_cast<uint32_t>(command)));
+                    item != nullptr && item->GetBitmapBundle().IsOk())
+                    return item->GetBitmapBundle().GetBitmap(wxDefaultSize);
+        return wxBitmap();
+    }});
     CFuncTree::SetIconProvider([this](int command) {
         if (!LoadCommandIcon(static_cast<uint32_t>(command), true, 0))
             return wxNullBitmap;
@@ -508,8 +518,18 @@ void CMainFrame::SetStatusIcon(int icon)
 
 void CMainFrame::UpdateStatusBar()
 {
-    if (m_pStatusBar == nullptr)
+    // The online manager's refresh after a mode change or an online command ends
+    // here too; the navigator follows once the toolbars show the new state.
+    const auto refreshNavigator = [this] {
+        if (m_panes.m_wndNavigator.GetHandle() && m_panes.m_dlgNavigator.GetHandle()) {
+            m_panes.m_dlgNavigator.UpdateOnlineItemTexts(true);
+            m_panes.m_dlgNavigator.RefreshStatusArea();
+        }
+    };
+    if (m_pStatusBar == nullptr) {
+        refreshNavigator();
         return;
+    }
     const FrameOnlineState online = OnlineState();
     if (online.onlineMode != 0)
         m_pStatusBar->SetStatusText(online.plcRunning ? "PLC STARTED" : "PLC STOPPED", 2);
@@ -544,6 +564,7 @@ void CMainFrame::UpdateStatusBar()
     for (CQvToolbar* toolbar : m_pToolbars)
         if (toolbar != nullptr)
             toolbar->UpdateStateImages(state);
+    refreshNavigator();
 }
 
 void CMainFrame::OnActiveChildChanged()

@@ -43,39 +43,7 @@ CTestDialog::~CTestDialog()
     delete std::exchange(m_pImageList, nullptr);
 }
 
-bool CTestDialog::Create(wxWindow* parent)
-{
-    if (!parent || GetHandle())
-        return false;
-    if (!IdPage::Create(parent, kTemplateId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL))
-        return false;
-    m_editStatus.Create(this, kIdStatusText, wxEmptyString, wxDefaultPosition, wxSize(-1, 48),
-                        wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_NO_VSCROLL);
-    m_listStatus.Create(this, kIdStatusList, wxDefaultPosition, wxSize(-1, 48), wxLC_REPORT | wxLC_NO_HEADER);
-    m_tree.Create(this, kIdTree, wxDefaultPosition, wxDefaultSize,
-                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(&m_editStatus, 0, wxEXPAND);
-    sizer->Add(&m_listStatus, 0, wxEXPAND);
-    sizer->Add(&m_tree, 1, wxEXPAND);
-    SetSizer(sizer);
-    m_tree.Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent& event) {
-        OnTreeDoubleClick(event.GetItem());
-        event.Skip();
-    });
-    m_tree.Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, [this](wxTreeEvent& event) {
-        const CMenuDef menu = ContextMenuFor(event.GetItem());
-        if (menu.items.empty())
-            return;
-        wxMenu popup;
-        for (const CMenuItem& item : menu.items)
-            popup.Append(static_cast<int>(item.id), plat::ui::ToWx(item.text));
-        PopupMenu(&popup);
-    });
-    m_bInitialised = 1;
-    RefreshStatusArea();
-    return true;
-}
+// Create and the rest of the navigator: ProjectNavigator.cpp.
 
 // ---- online panes ---------------------------------------------------------------------
 

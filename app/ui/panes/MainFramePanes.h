@@ -33,6 +33,7 @@
 #include "ladder/editor/LadderPalette.h"
 #include "outside/loader/MenuModel.h"
 #include "platform/ui/IdDialog.h"
+#include "platform/ui/QvListCtrls.h"
 
 class wxImageList;
 class CTagList;
@@ -58,8 +59,46 @@ public:
     static constexpr int kIdStatusText = 1002;
     static constexpr int kIdStatusList = 1003;
 
-    /// The status list of the navigator.
-    class CStatusListCtrl : public wxListCtrl {};
+    /// The status list of the navigator: two columns, four rows whose cells it holds.
+    class CStatusListCtrl : public plat::ui::CListCtrlHelper {
+    public:
+        static constexpr long kRows = 4;
+        /// The PLC status value (row 2, column 1): blue while the PLC runs,
+        /// otherwise white and red in turn, call by call, so that it blinks.
+        [[nodiscard]] wxColour OnGetCellTextColor(long row, int column) const;
+        void SetCellText(long row, int column, const std::string& text);
+        [[nodiscard]] std::string CellText(long row, int column) const;
+
+        mutable bool m_bBlinkPhase = false;
+
+    protected:
+        std::string GetCellText(uint32_t itemData, long row, int column, int purpose) const override;
+        /// The list draws one attribute per row: the PLC status row takes the
+        /// value's colour, asked once per repaint so that the phase turns.
+        wxItemAttr* OnGetItemAttr(long item) const override;
+        void OnListCreated() override;
+
+    private:
+        std::array<std::array<std::string, 2>, kRows> m_cells{};
+        mutable wxItemAttr m_rowAttr;
+        mutable bool m_bRepainting = true;
+    };
+
+    /// What the navigator asks of the online side; an unset query asks the
+    /// online manager (the online mode is CQvDockablePane::GetOnlineMode).
+    struct NavigatorOnlineQueries {
+        /// The project is edited online (the application's project mode).
+        std::function<bool()> onlineEdit;
+        std::function<bool()> plcRunning;
+        std::function<bool(uint32_t command)> isCommandEnabled;
+        std::function<std::string(uint32_t command)> commandText;
+        /// The configured IP address of the Ethernet connection.
+        std::function<std::array<uint8_t, 4>()> ipAddress;
+        /// The picture a toolbar button of the command shows now (its online
+        /// state); unset or empty: the command's icon.
+        std::function<wxBitmap(int32_t command)> toolbarIcon;
+    };
+    static void SetOnlineQueries(NavigatorOnlineQueries queries);
 
     /// Builds the object; the window comes with Create. The frame passes no parent.
     explicit CTestDialog(wxWindow* parent = nullptr);
@@ -122,8 +161,23 @@ public:
     void OnDeleteSubroutine();
     /// The root takes "Project Screens" in the current language.
     void RetitleRoot();
-    /// Outside the online-edit state the status area is hidden and the tree fills the pane.
+    /// The connection, online mode and PLC status under the tree in the
+    /// online-edit state; outside it the status area is hidden and the tree
+    /// fills the pane. Rebuilt only when the composed status text changes.
     void RefreshStatusArea();
+    /// Re-captions "Enable Outputs" (false) or Go Online, Monitor Mode and
+    /// Start Debug (true) as the online manager names their commands.
+    void UpdateOnlineItemTexts(bool onlineItems);
+    /// The online items' colours (grey unavailable, green active in the
+    /// online-edit state) and their current toolbar icons.
+    void OnTreeCustomDraw();
+    /// Lays out the tree and, in the online-edit state, the status area in the bottom 73 pixels.
+    void OnSize();
+    /// Escape is swallowed so that it never closes the pane; true when handled.
+    bool PreTranslateMessage(const wxKeyEvent& event);
+    /// The status text as the rich-edit control receives it (RTF).
+    [[nodiscard]] static std::string ComposeStatusText(const std::string& connectedTo, const std::string& mode,
+                                                       const std::string& plcStatus, bool withPlcStatus);
     /// Deletes the first child with the data, or every child.
     void RemoveChildItem(const wxTreeItemId& parent, int32_t data, bool all);
     /// The subroutine item last right-clicked (position among its siblings); 0 when none.
@@ -138,8 +192,13 @@ public:
     wxTreeCtrl m_tree;
     /// Tree items of the navigator's nodes, empty until it is filled.
     std::array<wxTreeItemId, 10> m_arrNodeItems{};
-    /// Set when the dialog initialises.
+    /// Set when the dialog initialises; layout waits for it.
     int32_t m_bInitialised = 0;
+
+private:
+    bool InitStatusArea();
+    /// The online state the online items' icons were last taken for.
+    std::string m_strIconState;
 };
 
 // ---- 2. the online panes -----------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -20,8 +21,10 @@
 #include "app/ui/QvToolbar.h"
 #include "app/ui/SplitFrame.h"
 #include "app/ui/ToolbarDefs.h"
+#include "app/ui/panes/MainFramePanes.h"
 #include "app/ui/panes/QvChildFrames.h"
 #include "platform/ui/WxString.h"
+#include "platform/ui/tests/UiTestShots.h"
 #include "plclib/Strivel.h"
 
 namespace {
@@ -441,6 +444,36 @@ TEST_F(FrameTest, SpanishMenusComeFromTheLanguageFileLoadedOnce)
     frame->ApplyProgramLanguage();
     EXPECT_TRUE(m_dialogs->Messages().empty());
     EXPECT_EQ(frame->GetMenuBar()->GetMenuLabel(0), "&Archivo");
+}
+
+TEST_F(FrameTest, StatusBarRefreshShowsTheNavigatorsOnlineStatus)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    CTestDialog& navigator = frame->Panes().m_dlgNavigator;
+    ASSERT_TRUE(navigator.GetHandle());
+    navigator.RebuildNavigator(true);
+    m_app->m_nProjectMode = PROJECT_MODE_ONLINE_EDIT;
+    frame->UpdateStatusBar();
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(navigator.m_listStatus.CellText(1, 1), "ON-LINE");
+    EXPECT_TRUE(navigator.m_listStatus.IsShown());
+    // Go Online shows the picture its toolbar button shows in the online-edit state.
+    wxAuiToolBarItem* button = nullptr;
+    for (int index = 0; index < kToolbarCount && button == nullptr; ++index)
+        if (CQvToolbar* toolbar = frame->GetToolbar(index))
+            button = toolbar->FindTool(CommandToWindowId(33688));
+    ASSERT_NE(button, nullptr);
+    const wxImage expected = button->GetBitmapBundle().GetBitmap(wxDefaultSize).ConvertToImage().Rescale(18, 18);
+    const wxTreeItemId goOnline = navigator.FindItemByData(33688);
+    const wxImage shown = navigator.m_pImageList->GetBitmap(navigator.m_tree.GetItemImage(goOnline)).ConvertToImage();
+    ASSERT_EQ(shown.GetSize(), expected.GetSize());
+    EXPECT_TRUE(std::equal(shown.GetData(), shown.GetData() + 18 * 18 * 3, expected.GetData()));
+    plat::ui::testing::SaveWindowShot(*frame, "frame-navigator-online-edit");
+    m_app->m_nProjectMode = PROJECT_MODE_ON_DISK;
+    frame->UpdateStatusBar();
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_FALSE(navigator.m_listStatus.IsShown());
 }
 
 }  // namespace

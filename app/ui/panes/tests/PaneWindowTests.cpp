@@ -52,6 +52,8 @@ protected:
     {
         g_onlineMode = 0;
         CQvDockablePane::SetOnlineModeQuery([] { return g_onlineMode; });
+        // No application object here: the navigator is never edited online.
+        CTestDialog::SetOnlineQueries({.onlineEdit = [] { return false; }});
         CQvMDIChildWndEx::SetCommandIconProvider([](int command) {
             wxBitmap bitmap(18, 18);
             return command == 99999 ? wxBitmap() : bitmap;
@@ -64,6 +66,7 @@ protected:
     {
         m_frame.reset();
         CQvDockablePane::SetOnlineModeQuery(nullptr);
+        CTestDialog::SetOnlineQueries({});
         CQvMDIChildWndEx::SetCommandIconProvider(nullptr);
         EXPECT_TRUE(CQvTabbedPane::AllTabbedPanes().empty()) << "tabbed panes go with their frame";
     }
