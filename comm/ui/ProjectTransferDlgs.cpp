@@ -224,6 +224,8 @@ bool CUploadProgressDlg::PrepareDownload()
     EnableDlgItem(kIdStart, false);
     m_pProgress->SetRange(1, 100);
     m_pProgress->SetStep(10);
+    m_pProgress->SetPos(1);
+    m_bStatusRead = false;
     CLadSystemAttr& attributes = TransferSystemAttributes();
     attributes.m_bAccessPasswordRequired = require && !m_strPassword.empty() ? 1 : 0;
     attributes.m_strAccessPassword = m_strPassword;
@@ -256,8 +258,12 @@ CUploadProgressDlg::Stage CUploadProgressDlg::RunDownload()
 
 bool CUploadProgressDlg::FinishDownload(Stage stage)
 {
-    if (stage == Stage::DownloadFailed)
+    if (stage == Stage::DownloadFailed) {
+        // Nothing was written: the user may change the connection and start again.
+        if (m_bInteractive)
+            EnableDlgItem(kIdStart, true);
         return false;
+    }
     if (!m_bInteractive)
         return stage == Stage::Done;
     if (stage == Stage::Done) {
