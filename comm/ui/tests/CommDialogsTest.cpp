@@ -186,8 +186,13 @@ TEST_F(CommDialogsTest, AfterAFailedWriteASecondStartOverTheSimulatorWrites)
     CSerialComm::m_arrCOMPortNames.clear();
     g_nComMode = COM_MODE_SERIAL;
     g_strComPort = "/dev/ttyLUMBREL_NONE";
+    const std::string projectFile = m_folder.string() + "/Plant.lmp";
+    theApp().m_strSingleFilePath = projectFile;
     CUploadProgressDlg write(wxTheApp->GetTopWindow());
     write.OnInitDialog();
+    theApp().m_strSingleFilePath.clear();
+    EXPECT_EQ(write.GetDlgItemText(CUploadProgressDlg::kIdProjectTitle), projectFile)
+        << "the project's own file, not its working copy";
     write.Show();
     write.OnStart();
     ASSERT_TRUE(PumpUntil([&] { return write.DownloadOutcome().has_value(); }));
@@ -195,6 +200,9 @@ TEST_F(CommDialogsTest, AfterAFailedWriteASecondStartOverTheSimulatorWrites)
     EXPECT_EQ(write.GetDlgItemText(CUploadProgressDlg::kIdStatus), "Error uploading ladder.");
     EXPECT_TRUE(write.GetDlgItem(CUploadProgressDlg::kIdStart)->IsEnabled()) << "the user may try again";
     LetItDraw();
+    const wxRect bar = write.FindWindow(CUploadProgressDlg::kIdProgress)->GetRect();
+    EXPECT_GE(write.FindWindow(CUploadProgressDlg::kIdStatus)->GetRect().GetTop(), bar.GetBottom())
+        << "the status text stands below the bar";
     SaveWindowShot(write, "write_project_failed");
     ASSERT_FALSE(m_dialogs->Messages().empty()) << "the command layer says why";
     m_dialogs->Clear();
