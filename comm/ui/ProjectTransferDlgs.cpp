@@ -236,6 +236,8 @@ bool CUploadProgressDlg::PrepareDownload()
         m_strPassword.clear();
     SetDlgItemText(kIdCancel, "Abort");
     EnableDlgItem(kIdStart, false);
+    // The write keeps the connection it started with.
+    m_pSelection->Enable(false);
     m_pProgress->SetRange(1, 100);
     m_pProgress->SetStep(10);
     m_pProgress->SetPos(1);
@@ -274,8 +276,10 @@ bool CUploadProgressDlg::FinishDownload(Stage stage)
 {
     if (stage == Stage::DownloadFailed) {
         // Nothing was written: the user may change the connection and start again.
-        if (m_bInteractive)
+        if (m_bInteractive) {
+            m_pSelection->Enable(true);
             EnableDlgItem(kIdStart, true);
+        }
         return false;
     }
     if (!m_bInteractive)

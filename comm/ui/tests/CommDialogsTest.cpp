@@ -194,11 +194,15 @@ TEST_F(CommDialogsTest, AfterAFailedWriteASecondStartOverTheSimulatorWrites)
     EXPECT_EQ(write.GetDlgItemText(CUploadProgressDlg::kIdProjectTitle), projectFile)
         << "the project's own file, not its working copy";
     write.Show();
+    auto* panel = dynamic_cast<CCommSelectionDlg*>(write.FindWindow(CCommSelectionDlg::kTemplateId));
+    ASSERT_NE(panel, nullptr);
     write.OnStart();
+    EXPECT_FALSE(panel->IsEnabled()) << "the connection stays as it is while the worker writes";
     ASSERT_TRUE(PumpUntil([&] { return write.DownloadOutcome().has_value(); }));
     EXPECT_FALSE(*write.DownloadOutcome());
     EXPECT_EQ(write.GetDlgItemText(CUploadProgressDlg::kIdStatus), "Error uploading ladder.");
     EXPECT_TRUE(write.GetDlgItem(CUploadProgressDlg::kIdStart)->IsEnabled()) << "the user may try again";
+    EXPECT_TRUE(panel->IsEnabled());
     LetItDraw();
     const wxRect bar = write.FindWindow(CUploadProgressDlg::kIdProgress)->GetRect();
     EXPECT_GE(write.FindWindow(CUploadProgressDlg::kIdStatus)->GetRect().GetTop(), bar.GetBottom())
@@ -207,8 +211,6 @@ TEST_F(CommDialogsTest, AfterAFailedWriteASecondStartOverTheSimulatorWrites)
     ASSERT_FALSE(m_dialogs->Messages().empty()) << "the command layer says why";
     m_dialogs->Clear();
 
-    auto* panel = dynamic_cast<CCommSelectionDlg*>(write.FindWindow(CCommSelectionDlg::kTemplateId));
-    ASSERT_NE(panel, nullptr);
     panel->SelectKind(CCommSelectionDlg::kIdSimulator);
     write.OnStart();
     ASSERT_TRUE(PumpUntil([&] { return write.DownloadOutcome().has_value(); }));
