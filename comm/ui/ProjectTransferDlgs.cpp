@@ -173,7 +173,11 @@ CUploadProgressDlg::~CUploadProgressDlg()
 bool CUploadProgressDlg::OnInitDialog()
 {
     const bool result = IdDialog::OnInitDialog();
-    SetDlgItemText(kIdProjectTitle, TransferDlgProjectTitle());
+    const std::string title = TransferDlgProjectTitle();
+    SetDlgItemText(kIdProjectTitle, title);
+    // A long path is shortened in the middle; the whole of it on hover.
+    if (wxWindow* shown = FindWindow(kIdProjectTitle))
+        shown->SetToolTip(plat::ui::ToWx(title));
     if (HasPlcDetailsList()) {
         const CPlcDetailsList& drivers = GetPlcDetailsList();
         if (drivers.GetCount() >= 1)
