@@ -1,14 +1,26 @@
 #include "simulator/SimulatorHost.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <future>
 
 namespace sim {
 
 namespace {
 constexpr auto kPassWait = std::chrono::milliseconds(1);
+
+/// Said once on the simulator's log (standard error), with the system's reason; errno is the failure's.
+void HostReportListenFailure(const char* server, const std::string& address, uint16_t port)
+{
+    const int reason = errno;
+    std::fprintf(stderr, "RavletLib: the %s cannot listen on %s port %u (%s); running without it.%s\n", server,
+                 address.c_str(), unsigned{port}, std::strerror(reason),
+                 reason == EACCES && port != 0 && port < 1024 ? " Ports below 1024 need administrator rights."
+                                                              : "");
 }
+}  // namespace
 
 SimulatorHost::SimulatorHost(SimulatorOptions options, FlashArea flash)
     : m_options(std::move(options)), m_server(m_handoff)
@@ -46,11 +58,12 @@ void SimulatorHost::StartEditorServer()
     if (m_server.Open(m_options.address, m_options.editorPort)) {
         m_editorPort = m_server.Port();
         m_server.Start();
+    } else {
+        HostReportListenFailure("device-protocol server", m_options.address, m_options.editorPort);
     }
-    // Said once; the simulator runs on without Modbus TCP.
+    // Modbus TCP is apart from the editor's road: without it the simulator serves the editor as before.
     if (!m_modbus.StartModbusTcpServer(m_options.modbusAddress, m_options.modbusPort))
-        std::fprintf(stderr, "RavletLib: the Modbus TCP server cannot listen on %s port %u; running without it.\n",
-                     m_options.modbusAddress.c_str(), unsigned{m_options.modbusPort});
+        HostReportListenFailure("Modbus TCP server", m_options.modbusAddress, m_options.modbusPort);
 }
 
 void SimulatorHost::PlcMainLoop()

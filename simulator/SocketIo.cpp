@@ -17,8 +17,10 @@ int OpenTcpListener(const std::string& address, uint16_t port, int backlog, uint
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
-    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1)
+    if (::inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1) {
+        errno = EINVAL;
         return -1;
+    }
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
@@ -27,7 +29,10 @@ int OpenTcpListener(const std::string& address, uint16_t port, int backlog, uint
     socklen_t length = sizeof addr;
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0) {
+        // The caller reports why.
+        const int reason = errno;
         ::close(fd);
+        errno = reason;
         return -1;
     }
     bound = ntohs(addr.sin_port);
@@ -44,7 +49,9 @@ bool OpenServerSockets(const std::string& address, uint16_t port, int backlog, i
         return false;
     const int event = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (event < 0) {
+        const int reason = errno;
         ::close(fd);
+        errno = reason;
         return false;
     }
     listener = fd;

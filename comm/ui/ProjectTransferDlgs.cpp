@@ -35,7 +35,8 @@ wxBoxSizer* TransferDlgRow(wxWindow* parent, const char* label, int id)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(parent, wxID_ANY, label, wxDefaultPosition, wxSize(130, -1)));
-    row->Add(new wxStaticText(parent, id, wxString(), wxDefaultPosition, wxSize(260, -1), wxST_NO_AUTORESIZE));
+    row->Add(new wxStaticText(parent, id, wxString(), wxDefaultPosition, wxSize(260, -1),
+                             wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE));
     return row;
 }
 
@@ -82,6 +83,18 @@ std::string TransferDlgChooseProjectFile(const std::string& title, const std::st
     request.overwritePrompt = true;
     const plat::FileDialogResult chosen = plat::ShowFileDialog(request);
     return chosen.ok && !chosen.paths.empty() ? chosen.paths.front() : std::string();
+}
+
+/// The project's own folder and file name; the open working file only
+/// when the project has none yet.
+std::string TransferDlgProjectTitle()
+{
+    const CTarvoApp& app = theApp();
+    if (app.m_bSingleFileFormat && !app.m_strSingleFilePath.empty())
+        return app.m_strSingleFilePath;
+    if (!g_strLastProjectName.empty())
+        return g_strProjectFolder + g_strLastProjectName;
+    return g_strProjectPath;
 }
 
 }  // namespace
@@ -131,7 +144,8 @@ CUploadProgressDlg::CUploadProgressDlg(wxWindow* parent) : IdDialog(parent, kTem
     sizer->Add(passwordRow, 0, wxALL, 10);
     m_pProgress = new plat::ui::CTextProgressCtrl();
     m_pProgress->Create(this, kIdProgress, wxDefaultPosition, wxSize(400, 20));
-    sizer->Add(m_pProgress, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    // The bar is hidden until a write starts; its place stays, so that the status text keeps its own.
+    sizer->Add(m_pProgress, 0, wxEXPAND | wxLEFT | wxRIGHT | wxRESERVE_SPACE_EVEN_IF_HIDDEN, 10);
     m_pStatus = new wxStaticText(this, kIdStatus, "Press START to write program to PLC", wxDefaultPosition,
                                  wxSize(400, -1), wxST_NO_AUTORESIZE);
     sizer->Add(m_pStatus, 0, wxEXPAND | wxALL, 10);
@@ -159,7 +173,11 @@ CUploadProgressDlg::~CUploadProgressDlg()
 bool CUploadProgressDlg::OnInitDialog()
 {
     const bool result = IdDialog::OnInitDialog();
-    SetDlgItemText(kIdProjectTitle, g_strProjectPath);
+    const std::string title = TransferDlgProjectTitle();
+    SetDlgItemText(kIdProjectTitle, title);
+    // A long path is shortened in the middle; the whole of it on hover.
+    if (wxWindow* shown = FindWindow(kIdProjectTitle))
+        shown->SetToolTip(plat::ui::ToWx(title));
     if (HasPlcDetailsList()) {
         const CPlcDetailsList& drivers = GetPlcDetailsList();
         if (drivers.GetCount() >= 1)
@@ -222,8 +240,12 @@ bool CUploadProgressDlg::PrepareDownload()
         m_strPassword.clear();
     SetDlgItemText(kIdCancel, "Abort");
     EnableDlgItem(kIdStart, false);
+    // The write keeps the connection it started with.
+    m_pSelection->Enable(false);
     m_pProgress->SetRange(1, 100);
     m_pProgress->SetStep(10);
+    m_pProgress->SetPos(1);
+    m_bStatusRead = false;
     CLadSystemAttr& attributes = TransferSystemAttributes();
     attributes.m_bAccessPasswordRequired = require && !m_strPassword.empty() ? 1 : 0;
     attributes.m_strAccessPassword = m_strPassword;
@@ -256,8 +278,14 @@ CUploadProgressDlg::Stage CUploadProgressDlg::RunDownload()
 
 bool CUploadProgressDlg::FinishDownload(Stage stage)
 {
-    if (stage == Stage::DownloadFailed)
+    if (stage == Stage::DownloadFailed) {
+        // Nothing was written: the user may change the connection and start again.
+        if (m_bInteractive) {
+            m_pSelection->Enable(true);
+            EnableDlgItem(kIdStart, true);
+        }
         return false;
+    }
     if (!m_bInteractive)
         return stage == Stage::Done;
     if (stage == Stage::Done) {

@@ -177,6 +177,37 @@ TEST_F(SimulatorLibraryTest, AnswersStatusRegistersLockAndDebugOverTcp)
     EXPECT_EQ(client.Exchange(63, {3}), Status(63, 21));
 }
 
+TEST_F(SimulatorLibraryTest, AModbusPortThatCannotBeBoundLeavesTheEditorsServerServingAndIsSaid)
+{
+    m_stop();
+    // The Modbus port is taken by this test, as by another program or a privileged port.
+    const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    m_setModbus("127.0.0.1", port);
+    testing::internal::CaptureStderr();
+    m_start();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m_modbusPort(), 0);
+    EXPECT_NE(log.find("Modbus TCP server cannot listen on 127.0.0.1 port " + std::to_string(port) +
+                       " (Address already in use)"),
+              std::string::npos)
+        << log;
+    ASSERT_GT(m_port(), 0) << "the device-protocol server runs";
+    Client client(m_port());
+    ASSERT_TRUE(client.Connected());
+    const auto status = client.Exchange(18, {});
+    ASSERT_EQ(status.size(), 47u) << "and answers the editor";
+    EXPECT_EQ(status[4], 18);
+    ::close(taken);
+}
+
 TEST_F(SimulatorLibraryTest, MalformedFramesGetTheirAnswerAndTheServerKeepsServing)
 {
     Client client(m_port());

@@ -180,6 +180,47 @@ TEST_F(CommDialogsTest, AWriteWhereNothingListensFailsAndChangesNothing)
     EXPECT_EQ(write.GetResult(), plat::IDCANCEL);
 }
 
+TEST_F(CommDialogsTest, AfterAFailedWriteASecondStartOverTheSimulatorWrites)
+{
+    ASSERT_TRUE(Connect()->ClearPlcProgram());
+    CSerialComm::m_arrCOMPortNames.clear();
+    g_nComMode = COM_MODE_SERIAL;
+    g_strComPort = "/dev/ttyLUMBREL_NONE";
+    const std::string projectFile = m_folder.string() + "/Plant.lmp";
+    theApp().m_strSingleFilePath = projectFile;
+    CUploadProgressDlg write(wxTheApp->GetTopWindow());
+    write.OnInitDialog();
+    theApp().m_strSingleFilePath.clear();
+    EXPECT_EQ(write.GetDlgItemText(CUploadProgressDlg::kIdProjectTitle), projectFile)
+        << "the project's own file, not its working copy";
+    write.Show();
+    auto* panel = dynamic_cast<CCommSelectionDlg*>(write.FindWindow(CCommSelectionDlg::kTemplateId));
+    ASSERT_NE(panel, nullptr);
+    write.OnStart();
+    EXPECT_FALSE(panel->IsEnabled()) << "the connection stays as it is while the worker writes";
+    ASSERT_TRUE(PumpUntil([&] { return write.DownloadOutcome().has_value(); }));
+    EXPECT_FALSE(*write.DownloadOutcome());
+    EXPECT_EQ(write.GetDlgItemText(CUploadProgressDlg::kIdStatus), "Error uploading ladder.");
+    EXPECT_TRUE(write.GetDlgItem(CUploadProgressDlg::kIdStart)->IsEnabled()) << "the user may try again";
+    EXPECT_TRUE(panel->IsEnabled());
+    LetItDraw();
+    const wxRect bar = write.FindWindow(CUploadProgressDlg::kIdProgress)->GetRect();
+    EXPECT_GE(write.FindWindow(CUploadProgressDlg::kIdStatus)->GetRect().GetTop(), bar.GetBottom())
+        << "the status text stands below the bar";
+    SaveWindowShot(write, "write_project_failed");
+    ASSERT_FALSE(m_dialogs->Messages().empty()) << "the command layer says why";
+    m_dialogs->Clear();
+
+    panel->SelectKind(CCommSelectionDlg::kIdSimulator);
+    write.OnStart();
+    ASSERT_TRUE(PumpUntil([&] { return write.DownloadOutcome().has_value(); }));
+    EXPECT_TRUE(*write.DownloadOutcome());
+    EXPECT_EQ(write.GetDlgItemText(CUploadProgressDlg::kIdStatus), "Operation complete - project written to the PLC.");
+    EXPECT_EQ(write.GetDlgItemText(CUploadProgressDlg::kIdCancel), "OK");
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_EQ(NetworkCount(), 2);
+}
+
 TEST_F(CommDialogsTest, AbortStopsTheWriteAtItsNextStep)
 {
     ASSERT_TRUE(Connect()->ClearPlcProgram());
