@@ -37,6 +37,7 @@
 #include "plcconfig/LadSystemAttr.h"
 #include "app/sheets/ColourPicker.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
+#include "platform/ui/IdControls.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/DataTypes.h"
@@ -313,6 +314,25 @@ TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
     EXPECT_EQ(placeless.GetLines(), (std::vector<std::string>{"Network setting wrong", "Main Logic - Rung 4: Error 1 : x"}));
     DoubleClickLine(placeless, 0);
     EXPECT_EQ(ActiveLadderView(*m_frame), nullptr) << "no window opened";
+}
+
+TEST_F(EditorWiringTest, ErrorListScrollsSidewaysToTheEndOfItsLongestLine)
+{
+    CLadderScreen screen;
+    const std::string message = "Rung 2: Error 1 : Tag \"Preset\" is not defined in element \"Timer\" present at row: 1 "
+                                "and column: \"C\"! Rung 2: Error 1 : Tag \"Preset\" is not defined in element \"Timer\"";
+    screen.m_compileErrors.push_back(std::make_unique<CCompileErrorItem>(2, 1, 3, message, 1));
+    CCompileErrDlg dialog(m_frame, &screen, {}, true);
+    dialog.OnInitDialog();
+    dialog.Show();
+    PumpUiEvents();
+    const int visible = dialog.List().GetClientSize().GetWidth();
+    ASSERT_GT(dialog.GetHorizontalExtent(), visible) << "the line is wider than the list";
+    EXPECT_GE(plat::ui::GetListBoxScrollWidth(dialog.List()), dialog.GetHorizontalExtent())
+        << "the whole line can be scrolled into view";
+    EXPECT_TRUE(plat::ui::ListBoxShowsHorizontalScrollBar(dialog.List())) << "the user sees that the line goes on";
+    WiringShot(dialog, "wiring_compile_errors_long_line");
+    dialog.Hide();
 }
 
 TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
