@@ -10,6 +10,7 @@
 
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -17,6 +18,7 @@
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectLifecycle.h"
+#include "app/ui/Commands.h"
 #include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
@@ -333,6 +335,28 @@ TEST_F(EditorWiringTest, ErrorListScrollsSidewaysToTheEndOfItsLongestLine)
     EXPECT_TRUE(plat::ui::ListBoxShowsHorizontalScrollBar(dialog.List())) << "the user sees that the line goes on";
     WiringShot(dialog, "wiring_compile_errors_long_line");
     dialog.Hide();
+}
+
+TEST_F(EditorWiringTest, MenuItemsTakeTheTextOfTheirStateBeforeTheirMenuOpens)
+{
+    // GTK keeps a menu as wide as its texts were when it began to open.
+    const auto label = [this](uint32_t command) {
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        wxMenuItem* item = bar != nullptr ? bar->FindItem(CommandToWindowId(command)) : nullptr;
+        return item != nullptr ? plat::ui::FromWx(item->GetItemLabelText()) : std::string("(no item)");
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringMainLogic));
+    PumpUiEvents();
+    EXPECT_EQ(label(33277), "Switch to Monitor Mode");
+    EXPECT_EQ(label(33688), "Go Online");
+    const bool longNames = g_bLongTagNames;
+    ASSERT_TRUE(m_frame->RouteCommand(ID_SHOW_ABBREVIATED_TAGS));
+    PumpUiEvents();
+    EXPECT_EQ(label(ID_SHOW_ABBREVIATED_TAGS), longNames ? "Show full Tag Names" : "Show  Abbreviated Tag Names")
+        << "the text follows the state without the menu opening";
+    ASSERT_TRUE(m_frame->RouteCommand(ID_SHOW_ABBREVIATED_TAGS));
+    PumpUiEvents();
+    EXPECT_EQ(g_bLongTagNames, longNames);
 }
 
 TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)
