@@ -4,6 +4,7 @@
 #include "comm/ui/CommDialogCommands.h"
 
 #include <ctime>
+#include <functional>
 
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -293,6 +294,7 @@ void CMainFrame::SetIndicators()
 void CMainFrame::OnIdleIndicators(wxIdleEvent& event)
 {
     event.Skip();
+    RefreshMenuBarTexts();
     const std::array<bool, 3> state{wxGetKeyState(WXK_CAPITAL), wxGetKeyState(WXK_NUMLOCK),
                                     wxGetKeyState(WXK_SCROLL)};
     if (state != m_arrLockState) {
@@ -666,6 +668,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(const CMenuDef& menu) const
 
 void CMainFrame::ShowMenuBar(const CMenuDef& menu)
 {
+    m_pTextsMenuBar = nullptr;
     wxMenuBar* old = GetMenuBar();
     SetMenuBar(BuildMenuBar(menu));
     delete old;
@@ -703,6 +706,7 @@ void CMainFrame::HandleMenus(bool builtInPlc)
 
 void CMainFrame::GiveScreenFramesTheScreenMenu()
 {
+    m_pTextsMenuBar = nullptr;
     if (wxAuiNotebook* notebook = GetNotebook())
         for (size_t i = 0; i < notebook->GetPageCount(); ++i)
             if (auto* child = dynamic_cast<CChildFrame*>(notebook->GetPage(i)))
@@ -798,6 +802,36 @@ void CMainFrame::UpdateMenuCommandUI(wxEvtHandler* target, wxMenu* menu)
             if (event.GetSetText())
                 item->SetItemLabel(event.GetText());
         }
+    }
+}
+
+void CMainFrame::RefreshMenuBarTexts()
+{
+    // A text changed only as its menu opens is cut to the width the toolkit
+    // gave the menu with the old text.
+    wxMenuBar* bar = GetMenuBar();
+    if (bar == nullptr)
+        return;
+    if (bar != m_pTextsMenuBar) {
+        m_pTextsMenuBar = bar;
+        m_arrTextItemIds.clear();
+        std::function<void(wxMenu*)> collect = [&](wxMenu* menu) {
+            for (wxMenuItem* item : menu->GetMenuItems()) {
+                if (item->IsSubMenu())
+                    collect(item->GetSubMenu());
+                else if (item->GetId() != 0 && !item->IsSeparator()
+                         && QueryCommandState(WindowIdToCommand(item->GetId())).text)
+                    m_arrTextItemIds.push_back(item->GetId());
+            }
+        };
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            collect(bar->GetMenu(i));
+    }
+    for (const int id : m_arrTextItemIds) {
+        const CCmdUI ui = QueryCommandState(WindowIdToCommand(id));
+        wxMenuItem* item = bar->FindItem(id);
+        if (item != nullptr && ui.text && item->GetItemLabelText() != wxMenuItem::GetLabelText(ToWx(*ui.text)))
+            item->SetItemLabel(ToWx(*ui.text));
     }
 }
 

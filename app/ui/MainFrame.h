@@ -97,6 +97,9 @@ public:
     static bool MergeMenu(std::vector<CMenuItem>* dest, const std::vector<CMenuItem>* src, bool topLevel);
     /// Runs the update pass for every item of a menu and its submenus against one target.
     void UpdateMenuCommandUI(wxEvtHandler* target, wxMenu* menu);
+    /// Gives the menu bar's items the texts their commands' state asks for
+    /// ("Switch to Monitor Mode"), ahead of a menu's opening.
+    void RefreshMenuBarTexts();
     /// Puts a command's icon into m_imlCommandIcon (image 0).
     bool LoadCommandIcon(uint32_t command, bool fallBackToAppIcon, int state);
     bool SetWindowCommandIcon(wxTopLevelWindow* window, uint32_t command);
@@ -162,6 +165,9 @@ private:
     int m_nStatusIcon = 0;
     wxStaticBitmap* m_pStatusIcon = nullptr;
     std::array<bool, 3> m_arrLockState{};
+    /// The menu bar whose commands with a text of their state are listed.
+    wxMenuBar* m_pTextsMenuBar = nullptr;
+    std::vector<int> m_arrTextItemIds;
 };
 
 /// Ends the symbol-library program this run started (at exit).

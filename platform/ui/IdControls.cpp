@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include <gtk/gtk.h>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/listbox.h>
 #include <wx/ctrlsub.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
@@ -234,6 +237,39 @@ int GetItemCount(const wxWindow& parent, int id)
 {
     auto* items = dynamic_cast<wxItemContainerImmutable*>(FindItem(parent, id));
     return items == nullptr ? 0 : static_cast<int>(items->GetCount());
+}
+
+void ShowListBoxHorizontalScrollBar(wxListBox& list)
+{
+    auto* widget = static_cast<GtkWidget*>(list.GetHandle());
+    if (widget == nullptr || !GTK_IS_SCROLLED_WINDOW(widget))
+        return;
+    GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(widget);
+    // Overlay bars appear only under a moving pointer: nothing would tell
+    // the user that a cut line goes on.
+    gtk_scrolled_window_set_overlay_scrolling(scrolled, FALSE);
+    GtkPolicyType vertical = GTK_POLICY_AUTOMATIC;
+    gtk_scrolled_window_get_policy(scrolled, nullptr, &vertical);
+    gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_AUTOMATIC, vertical);
+}
+
+bool ListBoxShowsHorizontalScrollBar(const wxListBox& list)
+{
+    auto* widget = static_cast<GtkWidget*>(list.GetHandle());
+    if (widget == nullptr || !GTK_IS_SCROLLED_WINDOW(widget))
+        return false;
+    GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(widget);
+    GtkWidget* bar = gtk_scrolled_window_get_hscrollbar(scrolled);
+    return bar != nullptr && gtk_widget_get_mapped(bar) && gtk_widget_get_allocated_height(bar) > 1 &&
+           !gtk_scrolled_window_get_overlay_scrolling(scrolled);
+}
+
+int GetListBoxScrollWidth(const wxListBox& list)
+{
+    if (list.m_treeview == nullptr)
+        return 0;
+    GtkAdjustment* adjustment = gtk_scrollable_get_hadjustment(GTK_SCROLLABLE(list.m_treeview));
+    return adjustment != nullptr ? static_cast<int>(gtk_adjustment_get_upper(adjustment)) : 0;
 }
 
 }  // namespace plat::ui

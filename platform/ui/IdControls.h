@@ -9,6 +9,8 @@
 
 #include <wx/window.h>
 
+class wxListBox;
+
 namespace plat::ui {
 
 /// Check states of CheckItem / IsItemChecked (three-state check boxes use 2).
@@ -57,6 +59,15 @@ bool SetItemSel(const wxWindow& parent, int id, int index);
 int SelectItemString(const wxWindow& parent, int id, std::string_view text);
 /// Number of entries of such a control, 0 when there is none.
 [[nodiscard]] int GetItemCount(const wxWindow& parent, int id);
+
+/// The list box shows a horizontal scroll bar whenever a line is wider than
+/// the box, not only while the pointer moves over it.
+void ShowListBoxHorizontalScrollBar(wxListBox& list);
+/// The bar is there for the user to see and take.
+[[nodiscard]] bool ListBoxShowsHorizontalScrollBar(const wxListBox& list);
+/// The width the list box's lines can be scrolled over (the box's own width
+/// when nothing is wider).
+[[nodiscard]] int GetListBoxScrollWidth(const wxListBox& list);
 
 /// The id helpers as members of a window class.
 template <class Base>

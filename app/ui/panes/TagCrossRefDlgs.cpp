@@ -5,6 +5,8 @@
 #include <set>
 
 #include <wx/button.h>
+#include <wx/dc.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/utils.h>
@@ -13,6 +15,7 @@
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
 #include "app/ui/QvCheckComboBox.h"
+#include "app/ui/panes/MainFramePanes.h"
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/model/LadderScreen.h"
 #include "platform/ui/WxString.h"
@@ -368,11 +371,52 @@ std::string CTagCrossListCtrl1::GetCellText(uint32_t itemData, long /*row*/, int
     }
 }
 
+int CTagCrossListBox::AddString(const std::string& text, int32_t command)
+{
+    m_arrCommands.push_back(command);
+    return CQvListBoxHelper::AddString(text);
+}
+
+int32_t CTagCrossListBox::GetItemData(int index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < m_arrCommands.size() ? m_arrCommands[static_cast<size_t>(index)]
+                                                                           : 0;
+}
+
+std::vector<int> CTagCrossListBox::GetSelections() const
+{
+    std::vector<int> lines;
+    unsigned long cookie = 0;
+    for (int line = GetFirstSelected(cookie); line != wxNOT_FOUND; line = GetNextSelected(cookie))
+        lines.push_back(line);
+    return lines;
+}
+
+wxCoord CTagCrossListBox::OnMeasureItem(size_t) const
+{
+    return std::max(kImageItemHeight, GetCharHeight() + 2);
+}
+
+void CTagCrossListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t item) const
+{
+    const wxBitmap icon = COpTaskPane::CommandIcon(GetItemData(static_cast<int>(item)));
+    if (GetString(static_cast<int>(item)).empty() || !icon.IsOk()) {
+        CQvListBoxHelper::OnDrawItem(dc, rect, item);
+        return;
+    }
+    dc.DrawBitmap(icon, rect.GetLeft() + 1, rect.GetTop() + (rect.GetHeight() - icon.GetHeight()) / 2, true);
+    dc.SetTextForeground(wxSystemSettings::GetColour(IsSelected(item) ? wxSYS_COLOUR_HIGHLIGHTTEXT
+                                                                      : wxSYS_COLOUR_WINDOWTEXT));
+    dc.DrawText(ToWx(GetString(static_cast<int>(item))), rect.GetLeft() + icon.GetWidth() + 4,
+                rect.GetTop() + (rect.GetHeight() - GetCharHeight()) / 2);
+}
+
 CTagCrossReferenceByScreenNameDlg::CTagCrossReferenceByScreenNameDlg(wxWindow* parent)
     : IdDialog(parent, kDialogId, "Tag Cross Reference By Ladder Logic", wxDefaultPosition, wxSize(760, 480),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    m_pLogics = new wxListBox(this, kIdLogicList, wxDefaultPosition, wxSize(200, -1), 0, nullptr, wxLB_EXTENDED);
+    m_pLogics = new CTagCrossListBox();
+    m_pLogics->Create(this, kIdLogicList, wxDefaultPosition, wxSize(200, -1), wxLB_MULTIPLE | wxBORDER_THEME);
     m_pcmbFilter = new CTagFilterComboBox();
     m_pcmbFilter->Create(this, kIdFilterCombo);
     m_pCommonCheck = new wxCheckBox(this, kIdCommonCheck, "Show only common tags in selected Ladder Logic");
@@ -421,10 +465,7 @@ bool CTagCrossReferenceByScreenNameDlg::OnInitDialog()
         GetTagUsageIndex().CollectAll(m_entries);
     }
     TagCrossRefNumber(m_entries);
-    const auto add = [this](const std::string& text, int32_t data) {
-        m_pLogics->Append(ToWx(text));
-        m_arrLogicData.push_back(data);
-    };
+    const auto add = [this](const std::string& text, int32_t command) { m_pLogics->AddString(text, command); };
     std::string title;
     CLadderScreen screen;
     add(screen.GetTitle(title), 33616);
@@ -440,7 +481,8 @@ bool CTagCrossReferenceByScreenNameDlg::OnInitDialog()
     add("EtherNet/IP Adapter", TAG_USAGE_SOURCE_ETHERNET_IP_ADAPTER);
     add("EtherNet/IP Scanner", TAG_USAGE_SOURCE_ETHERNET_IP_SCANNER);
     add("Sparkplug", TAG_USAGE_SOURCE_SPARKPLUG);
-    m_pLogics->SetSelection(0);
+    m_pLogics->UpdateHorizontalExtent();
+    m_pLogics->Select(0);
     BuildList();
     return true;
 }
@@ -448,12 +490,11 @@ bool CTagCrossReferenceByScreenNameDlg::OnInitDialog()
 void CTagCrossReferenceByScreenNameDlg::BuildList()
 {
     wxBusyCursor wait;
-    wxArrayInt selections;
-    m_pLogics->GetSelections(selections);
+    const std::vector<int> selections = m_pLogics->GetSelections();
     std::vector<CTagUsageEntry*> matched;
     std::map<uint32_t, std::set<int>> linesOfTag;
     for (const int line : selections) {
-        const std::string text = FromWx(m_pLogics->GetString(static_cast<unsigned>(line)));
+        const std::string& text = m_pLogics->GetString(line);
         if (text.empty())
             continue;
         for (const auto& entry : m_entries) {
@@ -463,13 +504,13 @@ void CTagCrossReferenceByScreenNameDlg::BuildList()
             if (!match)
                 continue;
             if (entry->m_kind == TAG_USAGE_KIND_OTHER && entry->m_imageKey == -1)
-                entry->m_imageKey = m_arrLogicData[static_cast<size_t>(line)];
+                entry->m_imageKey = m_pLogics->GetItemData(line);
             matched.push_back(entry.get());
             linesOfTag[entry->m_tagId].insert(line);
         }
     }
     const size_t lines = std::count_if(selections.begin(), selections.end(), [this](int line) {
-        return !m_pLogics->GetString(static_cast<unsigned>(line)).empty();
+        return !m_pLogics->GetString(line).empty();
     });
     std::vector<CTagUsageEntry*> shown;
     for (CTagUsageEntry* entry : matched) {

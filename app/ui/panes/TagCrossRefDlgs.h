@@ -18,6 +18,7 @@
 
 #include "app/ui/panes/TagPanes.h"
 #include "platform/ui/IdDialog.h"
+#include "platform/ui/QvOwnerDrawLists.h"
 
 class CTagFilterComboBox;
 
@@ -73,6 +74,23 @@ private:
     [[nodiscard]] CTagList* ComboTag(const wxComboBox& combo) const;
 };
 
+/// The by-logic dialog's list of logics and setups: each line with the icon
+/// of the command kept as its item data; an empty line is a separator.
+class CTagCrossListBox : public plat::ui::CQvListBoxHelper {
+public:
+    int AddString(const std::string& text, int32_t command);
+    [[nodiscard]] int32_t GetItemData(int index) const;
+    /// The selected lines in order.
+    [[nodiscard]] std::vector<int> GetSelections() const;
+
+protected:
+    wxCoord OnMeasureItem(size_t item) const override;
+    void OnDrawItem(wxDC& dc, const wxRect& rect, size_t item) const override;
+
+private:
+    std::vector<int32_t> m_arrCommands;
+};
+
 class CTagCrossReferenceByScreenNameDlg : public plat::ui::IdDialog {
 public:
     static constexpr int kDialogId = 824;
@@ -87,8 +105,7 @@ public:
     void BuildList();
 
     CTagUsageList m_entries;
-    wxListBox* m_pLogics = nullptr;
-    std::vector<int32_t> m_arrLogicData;  ///< command id of each list-box line
+    CTagCrossListBox* m_pLogics = nullptr;
     wxCheckBox* m_pCommonCheck = nullptr;
     CTagFilterComboBox* m_pcmbFilter = nullptr;
     class CTagCrossListCtrl1* m_pList = nullptr;

@@ -10,6 +10,7 @@
 
 #include <wx/button.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
@@ -17,6 +18,7 @@
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectLifecycle.h"
+#include "app/ui/Commands.h"
 #include "app/ui/LadderWindowCommands.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
@@ -37,6 +39,7 @@
 #include "plcconfig/LadSystemAttr.h"
 #include "app/sheets/ColourPicker.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
+#include "platform/ui/IdControls.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/DataTypes.h"
@@ -313,6 +316,47 @@ TEST_F(EditorWiringTest, ErrorDialogWithoutErrorsShowsThePseudoCodeOrNothing)
     EXPECT_EQ(placeless.GetLines(), (std::vector<std::string>{"Network setting wrong", "Main Logic - Rung 4: Error 1 : x"}));
     DoubleClickLine(placeless, 0);
     EXPECT_EQ(ActiveLadderView(*m_frame), nullptr) << "no window opened";
+}
+
+TEST_F(EditorWiringTest, ErrorListScrollsSidewaysToTheEndOfItsLongestLine)
+{
+    CLadderScreen screen;
+    const std::string message = "Rung 2: Error 1 : Tag \"Preset\" is not defined in element \"Timer\" present at row: 1 "
+                                "and column: \"C\"! Rung 2: Error 1 : Tag \"Preset\" is not defined in element \"Timer\"";
+    screen.m_compileErrors.push_back(std::make_unique<CCompileErrorItem>(2, 1, 3, message, 1));
+    CCompileErrDlg dialog(m_frame, &screen, {}, true);
+    dialog.OnInitDialog();
+    dialog.Show();
+    PumpUiEvents();
+    const int visible = dialog.List().GetClientSize().GetWidth();
+    ASSERT_GT(dialog.GetHorizontalExtent(), visible) << "the line is wider than the list";
+    EXPECT_GE(plat::ui::GetListBoxScrollWidth(dialog.List()), dialog.GetHorizontalExtent())
+        << "the whole line can be scrolled into view";
+    EXPECT_TRUE(plat::ui::ListBoxShowsHorizontalScrollBar(dialog.List())) << "the user sees that the line goes on";
+    WiringShot(dialog, "wiring_compile_errors_long_line");
+    dialog.Hide();
+}
+
+TEST_F(EditorWiringTest, MenuItemsTakeTheTextOfTheirStateBeforeTheirMenuOpens)
+{
+    // GTK keeps a menu as wide as its texts were when it began to open.
+    const auto label = [this](uint32_t command) {
+        wxMenuBar* bar = m_frame->GetMenuBar();
+        wxMenuItem* item = bar != nullptr ? bar->FindItem(CommandToWindowId(command)) : nullptr;
+        return item != nullptr ? plat::ui::FromWx(item->GetItemLabelText()) : std::string("(no item)");
+    };
+    ASSERT_TRUE(m_frame->RouteCommand(kWiringMainLogic));
+    PumpUiEvents();
+    EXPECT_EQ(label(33277), "Switch to Monitor Mode");
+    EXPECT_EQ(label(33688), "Go Online");
+    const bool longNames = g_bLongTagNames;
+    ASSERT_TRUE(m_frame->RouteCommand(ID_SHOW_ABBREVIATED_TAGS));
+    PumpUiEvents();
+    EXPECT_EQ(label(ID_SHOW_ABBREVIATED_TAGS), longNames ? "Show full Tag Names" : "Show  Abbreviated Tag Names")
+        << "the text follows the state without the menu opening";
+    ASSERT_TRUE(m_frame->RouteCommand(ID_SHOW_ABBREVIATED_TAGS));
+    PumpUiEvents();
+    EXPECT_EQ(g_bLongTagNames, longNames);
 }
 
 TEST_F(EditorWiringTest, SubroutineCommandsAddRenameAndDeleteThroughTheirDialog)

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
 #include "app/project/ProjectComponents.h"
@@ -292,18 +298,58 @@ TEST_F(TagPanesTest, ByLadderLogicListsTheTagsOfTheChosenLogics)
     OpenProject();
     CTagCrossReferenceByScreenNameDlg dialog(m_frame);
     dialog.OnInitDialog();
-    EXPECT_EQ(plat::ui::FromWx(dialog.m_pLogics->GetString(0)), "Main Logic");
+    EXPECT_EQ(dialog.m_pLogics->GetString(0), "Main Logic");
     ASSERT_EQ(dialog.m_pList->GetItemCount(), 3);
     EXPECT_EQ(plat::ui::FromWx(dialog.m_pList->GetItemText(1, 3)), "TAG10");
     EXPECT_EQ(plat::ui::FromWx(dialog.m_pList->GetItemText(1, 6)), "Main Logic");
     // With the interrupt logic too, no tag is common to both.
-    dialog.m_pLogics->SetSelection(1);
+    dialog.m_pLogics->Select(1);
     dialog.m_pCommonCheck->SetValue(true);
     dialog.BuildList();
     EXPECT_EQ(dialog.m_pList->GetItemCount(), 0);
     dialog.m_pCommonCheck->SetValue(false);
     dialog.BuildList();
     EXPECT_EQ(dialog.m_pList->GetItemCount(), 3);
+}
+
+TEST_F(TagPanesTest, ByLadderLogicSeparatesTheLogicsFromTheSetupsByADrawnLine)
+{
+    OpenProject();
+    CTagCrossReferenceByScreenNameDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    CTagCrossListBox& logics = *dialog.m_pLogics;
+    int separator = -1;
+    for (int line = 0; line < logics.GetCount(); ++line)
+        if (logics.GetString(line).empty())
+            separator = line;
+    ASSERT_GT(separator, 1) << "after the main and interrupt logic";
+    EXPECT_EQ(logics.GetString(separator + 1), "Message Database");
+    EXPECT_EQ(logics.GetItemData(0), 33616);
+    dialog.Show();
+    for (int i = 0; i < 10; ++i) {
+        plat::ui::testing::PumpUiEvents(2);
+        wxMilliSleep(10);
+    }
+    plat::ui::testing::SaveWindowShot(dialog, "tag_crossref_by_logic");
+    // What the user sees on the separator's line: not a blank row.
+    const wxRect row = logics.GetItemRect(static_cast<size_t>(separator));
+    ASSERT_FALSE(row.IsEmpty());
+    wxBitmap picture(row.GetSize());
+    {
+        wxMemoryDC memory(picture);
+        wxClientDC screen(&logics);
+        memory.Blit(0, 0, row.GetWidth(), row.GetHeight(), &screen, row.GetLeft(), row.GetTop());
+    }
+    const wxImage image = picture.ConvertToImage();
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    int drawn = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (std::abs(image.GetRed(x, y) - background.Red()) + std::abs(image.GetGreen(x, y) - background.Green()) +
+                    std::abs(image.GetBlue(x, y) - background.Blue()) > 90)
+                ++drawn;
+    EXPECT_GT(drawn, row.GetWidth() / 2) << "the separator line is drawn";
+    dialog.Hide();
 }
 
 }  // namespace

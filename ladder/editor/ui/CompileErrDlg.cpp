@@ -13,6 +13,7 @@
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/LadderScreen.h"
 #include "ladder/model/LadderServices.h"
+#include "platform/ui/IdControls.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -44,6 +45,8 @@ CCompileErrDlg::CCompileErrDlg(wxWindow* parent, CLadderScreen* screen, std::str
     const wxPoint at(kCompileErrMargin, kCompileErrMargin);
     const wxSize size(kCompileErrListWidth, kCompileErrListHeight);
     m_pList = new wxListBox(this, kIdList, at, size, 0, nullptr, wxLB_SINGLE | wxLB_HSCROLL);
+    // The toolkit widens the list's column to its longest line by itself.
+    plat::ui::ShowListBoxHorizontalScrollBar(*m_pList);
     m_pEdit = new wxTextCtrl(this, kIdText, wxEmptyString, at, size,
                              wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxTE_DONTWRAP);
     m_pEdit->SetFont(wxSystemSettings::GetFont(wxSYS_ANSI_FIXED_FONT));
