@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "platform/ui/WindowIds.h"
+
 /// Command ids the frame itself handles or refers to by name.
 enum FrameCommandId : uint32_t {
     ID_OPEN_PROJECT = 32884,
@@ -84,8 +86,3 @@ struct CommandInfo {
 /// The short label a Tile icon shows.
 [[nodiscard]] std::string CommandIconLabel(const CommandInfo& command);
 
-/// wx takes ids below 32767 only and reserves 4999 to 5999 for its stock
-/// items; command ids outside that room are moved for the window system and
-/// back again.
-[[nodiscard]] int CommandToWindowId(uint32_t commandId);
-[[nodiscard]] uint32_t WindowIdToCommand(int windowId);

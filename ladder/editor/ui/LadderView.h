@@ -123,6 +123,8 @@ public:
     bool AddReplaceWithItems(const CDrawObjLad* element, std::vector<CMenuItem>& popup) const;
     /// The context menu at a client point, as it would be shown.
     [[nodiscard]] CMenuDef BuildContextMenu(plat::Point client);
+    /// Those items as the popup shows them, under window ids; the caller owns it.
+    [[nodiscard]] wxMenu* BuildWxMenu(const std::vector<CMenuItem>& items);
 
     // The mouse and the keyboard, by client point and key flags.
     void OnLButtonDownAt(uint32_t flags, plat::Point client);
@@ -157,7 +159,6 @@ private:
     void InvalidateLogical(const plat::Rect& rect);
     [[nodiscard]] bool IsOnlineNow() const;
     [[nodiscard]] plat::Size PlacementSize() const;
-    [[nodiscard]] wxMenu* BuildWxMenu(const std::vector<CMenuItem>& items);
     bool RungCommand(uint32_t id);
 
     plat::Point m_lastTipPoint{0, 0};

@@ -15,6 +15,7 @@
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/model/LadderServices.h"
+#include "platform/ui/WindowIds.h"
 #include "platform/ui/WxString.h"
 #include "tags/OnlineTagValues.h"
 #include "tags/TagDialogUtilities.h"
@@ -494,8 +495,9 @@ wxMenu* CLadderView::BuildWxMenu(const std::vector<CMenuItem>& items)
             bool enabled = true;
             std::optional<bool> checked;
             UpdateLadderCommand(item.id, enabled, checked);
-            wxMenuItem* added = checked ? menu->AppendCheckItem(static_cast<int>(item.id), plat::ui::ToWx(item.text))
-                                        : menu->Append(static_cast<int>(item.id), plat::ui::ToWx(item.text));
+            const int id = CommandToWindowId(item.id);
+            wxMenuItem* added = checked ? menu->AppendCheckItem(id, plat::ui::ToWx(item.text))
+                                        : menu->Append(id, plat::ui::ToWx(item.text));
             added->Enable(enabled);
             if (checked)
                 added->Check(*checked);
@@ -517,6 +519,6 @@ void CLadderView::OnContextMenu(wxContextMenuEvent& event)
 
 void CLadderView::OnMenuCommand(wxCommandEvent& event)
 {
-    if (!OnLadderCommand(static_cast<uint32_t>(event.GetId())))
+    if (!OnLadderCommand(WindowIdToCommand(event.GetId())))
         event.Skip();
 }

@@ -20,6 +20,7 @@
 #include "platform/base/StringTable.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/CanvasPanel.h"
+#include "platform/ui/WindowIds.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -407,9 +408,9 @@ void CRulerView::OnContextMenu(wxContextMenuEvent& event)
         if (item.IsSeparator()) {
             popup.AppendSeparator();
         } else if (item.IsCommand()) {
-            wxMenuItem* added = item.id == ID_RUNG_SHOW_LABELS
-                                    ? popup.AppendCheckItem(static_cast<int>(item.id), plat::ui::ToWx(item.text))
-                                    : popup.Append(static_cast<int>(item.id), plat::ui::ToWx(item.text));
+            const int id = CommandToWindowId(item.id);
+            wxMenuItem* added = item.id == ID_RUNG_SHOW_LABELS ? popup.AppendCheckItem(id, plat::ui::ToWx(item.text))
+                                                               : popup.Append(id, plat::ui::ToWx(item.text));
             if (item.id == ID_RUNG_SHOW_LABELS)
                 added->Check(m_document.m_screen.m_bLabelsShown != 0);
         }
@@ -424,7 +425,7 @@ void CRulerView::OnContextMenu(wxContextMenuEvent& event)
 
 void CRulerView::OnMenuCommand(wxCommandEvent& event)
 {
-    const auto id = static_cast<uint32_t>(event.GetId());
+    const uint32_t id = WindowIdToCommand(event.GetId());
     if (IsLadderRungCommand(id))
         OnRungCommand(id);
     else

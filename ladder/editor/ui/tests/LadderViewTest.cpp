@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <wx/aui/framemanager.h>
+#include <wx/menu.h>
 #include <wx/aui/tabmdi.h>
 
 #include "../../tests/EditorTestFixture.h"
@@ -21,6 +23,7 @@
 #include <wx/combobox.h>
 #include "ladder/model/InstructionKinds.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/ui/WindowIds.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "ladder/elements/DiscElements.h"
 #include "tags/DataTypes.h"
@@ -814,7 +817,18 @@ TEST_F(LadderViewTest, OnlineContextMenuForcesAndReleasesTheContactsPoint)
     const CMenuDef menu = m_ladder->BuildContextMenu(at);
     for (uint32_t id : {ID_TAG_SET_ON, ID_TAG_SET_OFF, ID_TAG_FORCE_ON, ID_TAG_FORCE_OFF})
         EXPECT_TRUE(MenuHasCommand(menu.items, id)) << id;
-    EXPECT_TRUE(m_ladder->OnLadderCommand(ID_TAG_FORCE_ON));
+    // The popup carries ids the window system takes, and its pick reaches the command.
+    const std::unique_ptr<wxMenu> popup(m_ladder->BuildWxMenu(menu.items));
+    for (const wxMenuItem* item : popup->GetMenuItems()) {
+        if (!item->IsSeparator() && !item->IsSubMenu()) {
+            EXPECT_TRUE(item->GetId() >= 0 && item->GetId() < 0x7fff) << item->GetItemLabelText();
+        }
+    }
+    const int forceOn = CommandToWindowId(ID_TAG_FORCE_ON);
+    ASSERT_NE(popup->FindItem(forceOn), nullptr);
+    wxCommandEvent pick(wxEVT_MENU, forceOn);
+    pick.SetEventObject(m_ladder);
+    m_ladder->GetEventHandler()->ProcessEvent(pick);
     (void)m_ladder->BuildContextMenu(at);
     EXPECT_TRUE(m_ladder->OnLadderCommand(ID_TAG_FORCE_RELEASE));
     const std::vector<std::pair<std::string, int>> expected = {{"1", TAG_FORCE}, {"1", TAG_RELEASE_FORCE}};
