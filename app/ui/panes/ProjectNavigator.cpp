@@ -14,6 +14,7 @@
 #include "app/AppSettings.h"
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
+#include "platform/ui/WindowIds.h"
 #include "app/ui/panes/MainFramePanes.h"
 #include "comm/CommEnvironment.h"
 #include "comm/StatusIdRecord.h"
@@ -141,7 +142,7 @@ bool CTestDialog::Create(wxWindow* parent)
             return;
         wxMenu popup;
         for (const CMenuItem& item : menu.items)
-            popup.Append(static_cast<int>(item.id), plat::ui::ToWx(item.text));
+            popup.Append(CommandToWindowId(item.id), plat::ui::ToWx(item.text));
         PopupMenu(&popup);
     });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
