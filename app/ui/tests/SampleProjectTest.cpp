@@ -652,28 +652,28 @@ void DrawSampleRungs(SampleBuilder& b, const std::vector<SampleRung>& rungs, int
     constexpr int32_t kCoil = 21;
     for (size_t i = 0; i < rungs.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "rung " << firstRung + static_cast<int32_t>(i));
-        const SampleRung& spec = rungs[i];
-        if (spec.label[0] != '\0')
-            b.Label(firstRung + static_cast<int32_t>(i), spec.label);
+        const SampleRung& wanted = rungs[i];
+        if (wanted.label[0] != '\0')
+            b.Label(firstRung + static_cast<int32_t>(i), wanted.label);
         const int32_t row = b.RowOf(firstRung + static_cast<int32_t>(i));
         int32_t column = 3;
-        if (spec.contactKind != LAD_KIND_NONE) {
-            b.Disc(spec.contactKind, row, column, spec.contactTag);
+        if (wanted.contactKind != LAD_KIND_NONE) {
+            b.Disc(wanted.contactKind, row, column, wanted.contactTag);
             column = 5;
         }
-        if (spec.kind != LAD_KIND_NONE) {
+        if (wanted.kind != LAD_KIND_NONE) {
             // Outputs stand at the rung's end; Next stands alone in the first column.
-            const bool output = spec.kind == LAD_KIND_CALL_SUBROUTINE || spec.kind == LAD_KIND_RETURN;
+            const bool output = wanted.kind == LAD_KIND_CALL_SUBROUTINE || wanted.kind == LAD_KIND_RETURN;
             CDrawObjLad* element =
-                b.Place(spec.kind, row, spec.kind == LAD_KIND_NEXT ? 1 : output ? kCoil : column);
+                b.Place(wanted.kind, row, wanted.kind == LAD_KIND_NEXT ? 1 : output ? kCoil : column);
             ASSERT_NE(element, nullptr);
-            if (spec.set)
-                spec.set(*element);
-            if (spec.kind == LAD_KIND_CALL_SUBROUTINE && callSetter)
+            if (wanted.set)
+                wanted.set(*element);
+            if (wanted.kind == LAD_KIND_CALL_SUBROUTINE && callSetter)
                 callSetter(*element);
         }
-        if (spec.coilTag[0] != '\0')
-            b.Disc(spec.coilKind, row, kCoil, spec.coilTag);
+        if (wanted.coilTag[0] != '\0')
+            b.Disc(wanted.coilKind, row, kCoil, wanted.coilTag);
     }
 }
 
