@@ -145,11 +145,11 @@ std::vector<uint8_t> RoadFileBytes(const std::string& path)
     return bytes;
 }
 
-class EditorRoadTest : public ProjectFrameTest {
+class EditorRoadTest : public ScriptedStartupFrameTest {
 protected:
     void SetUp() override
     {
-        ProjectFrameTest::SetUp();
+        ScriptedStartupFrameTest::SetUp();
         // As the program's globals and its start-up install them.
         InstallTagIdCopyRemap();
         InstallLadderElementFactory();
@@ -183,20 +183,9 @@ protected:
         StopSimulatorLibrary();
         SetSimulatorLibraryPath({});
         g_nComMode = COM_MODE_SERIAL;
-        ProjectFrameTest::TearDown();
+        ScriptedStartupFrameTest::TearDown();
         if (m_simulator != nullptr)
             ::dlclose(m_simulator);
-    }
-    /// The start-up dialog as the user drives it, without a modal loop.
-    void RunStartup(CStartupChoice& choice) override
-    {
-        CInitialDlg dialog(m_frame);
-        dialog.OnInitDialog();
-        if (m_startupScript)
-            m_startupScript(dialog);
-        choice = static_cast<const CStartupChoice&>(dialog);
-        dialog.Hide();
-        dialog.Destroy();
     }
 
     CLadderView& View() const
@@ -405,7 +394,6 @@ protected:
         return rows;
     }
     void* m_simulator = nullptr;
-    std::function<void(CInitialDlg&)> m_startupScript;
     std::function<void(CCircleSheet&)> m_sheetScript;
     CLadderSheetDriver m_previousDriver;
     CCompileErrDlgRunner m_previousErrorRunner;

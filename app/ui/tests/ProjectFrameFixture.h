@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <wx/treectrl.h>
 
 #include "FrameTestFixture.h"
@@ -41,4 +43,22 @@ protected:
     }
 
     LifecycleTestWorld m_world;
+};
+
+/// The start-up dialog as the user drives it, without a modal loop: the
+/// script sets its controls.
+class ScriptedStartupFrameTest : public ProjectFrameTest {
+protected:
+    void RunStartup(CStartupChoice& choice) override
+    {
+        CInitialDlg dialog(m_frame);
+        dialog.OnInitDialog();
+        if (m_startupScript)
+            m_startupScript(dialog);
+        choice = static_cast<const CStartupChoice&>(dialog);
+        dialog.Hide();
+        dialog.Destroy();
+    }
+
+    std::function<void(CInitialDlg&)> m_startupScript;
 };

@@ -94,11 +94,11 @@ uint32_t TagId(const std::string& name)
     return tag != nullptr ? tag->m_nTagId : 0;
 }
 
-class SampleProjectTest : public ProjectFrameTest {
+class SampleProjectTest : public ScriptedStartupFrameTest {
 protected:
     void SetUp() override
     {
-        ProjectFrameTest::SetUp();
+        ScriptedStartupFrameTest::SetUp();
         // As the program's start-up installs them.
         InstallLadderElementFactory();
         InstallEditorServices();
@@ -109,18 +109,7 @@ protected:
     {
         SetLadderSheetDriver(std::move(m_previousDriver));
         g_nComMode = COM_MODE_SERIAL;
-        ProjectFrameTest::TearDown();
-    }
-    /// The start-up dialog, driven by the script without a modal loop.
-    void RunStartup(CStartupChoice& choice) override
-    {
-        CInitialDlg dialog(m_frame);
-        dialog.OnInitDialog();
-        if (m_startupScript)
-            m_startupScript(dialog);
-        choice = static_cast<const CStartupChoice&>(dialog);
-        dialog.Hide();
-        dialog.Destroy();
+        ScriptedStartupFrameTest::TearDown();
     }
     /// The project of that name in the project folder, new or existing.
     void StartProject(const std::string& name)
@@ -136,7 +125,6 @@ protected:
         ASSERT_TRUE(g_bProjectOpen);
     }
 
-    std::function<void(CInitialDlg&)> m_startupScript;
     CLadderSheetDriver m_previousDriver;
 };
 
