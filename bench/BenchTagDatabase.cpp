@@ -43,7 +43,7 @@ double BenchTagDbOpenOnce(const CTagListArray& project)
         BenchTagDbPump();
         const auto shown = std::chrono::steady_clock::now();
         if (dialog.GridCtrl()->GetItemCount() != static_cast<long>(project.size()))
-            std::fprintf(stderr, "the grid lists %ld rows\n", dialog.GridCtrl()->GetItemCount());
+            std::fprintf(stderr, "the grid lists %d rows\n", static_cast<int>(dialog.GridCtrl()->GetItemCount()));
         dialog.Hide();
         return std::chrono::duration<double, std::milli>(shown - start).count();
     }

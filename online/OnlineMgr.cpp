@@ -760,7 +760,9 @@ void COnlineMgr::ExecuteBreakpointCommand(uint32_t commandId, const BreakPointRe
         return;
     }
     LockComm();
-    const auto row = pending.network > 0 && pending.column > 0 ? BreakpointIndex(pending) : std::nullopt;
+    std::optional<size_t> row;
+    if (pending.network > 0 && pending.column > 0)
+        row = BreakpointIndex(pending);
     // Deleting from the back keeps the indexes of the rows still to go.
     std::vector<size_t> rows = selected;
     std::sort(rows.rbegin(), rows.rend());

@@ -96,7 +96,7 @@ CCommSelectionDlg* CreateCommSelectionInFrame(wxWindow& host, int frameId)
     return panel;
 }
 
-CCommSelectionDlg::CCommSelectionDlg(wxWindow* host, int32_t hostMode) : m_nHostMode(hostMode), m_portWatch(this)
+CCommSelectionDlg::CCommSelectionDlg(wxWindow* host, int32_t hostMode) : m_portWatch(this), m_nHostMode(hostMode)
 {
     Create(host, kTemplateId);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

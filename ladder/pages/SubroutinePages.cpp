@@ -93,7 +93,7 @@ CLadSubroutinePage::CLadSubroutinePage(wxWindow* book) : CLadInstructionPage(boo
 int32_t CLadSubroutinePage::OwnScreenNumber() const
 {
     auto* document = m_pElement != nullptr ? dynamic_cast<CLadderDoc*>(m_pElement->m_pDocument) : nullptr;
-    return document != nullptr ? document->m_screen.m_nScreenNumber : SCREEN_MAIN_LOGIC;
+    return document != nullptr ? int32_t{document->m_screen.m_nScreenNumber} : int32_t{SCREEN_MAIN_LOGIC};
 }
 
 void CLadSubroutinePage::InitPage()

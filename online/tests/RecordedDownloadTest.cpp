@@ -59,10 +59,12 @@ TEST_F(RecordedDownloadTest, EveryStepOfTheDownloadIsRecordedInOrder)
     for (const auto& frame : frames) {
         if (frame.code == 39 && (frame.data[1] & 1))
             imageTypes.push_back(frame.data[2]);
-        if (frame.code == 25)
+        if (frame.code == 25) {
             EXPECT_EQ(frame.data, (CmdBytes{1, 5, 0, 10, 0x12, 0x34})) << "DELAY's initial value";
-        if (frame.code == 54)
+        }
+        if (frame.code == 54) {
             EXPECT_EQ(frame.data, (CmdBytes{0, 3, 6, 0, 0, 0, 6, 0, 0})) << "no module, no PID loop";
+        }
     }
     EXPECT_EQ(imageTypes, (std::vector<uint8_t>{1, 4})) << "the O image, then OR";
 }

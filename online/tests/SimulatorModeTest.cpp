@@ -50,7 +50,6 @@ TEST_F(SimulatorModeTest, RunningSimulatorIsStoppedWithoutAQuestion)
     // A whole online-edit download asks nothing and restarts the PLC itself.
     const auto opened = OpenMainLogic();
     ASSERT_NE(opened, nullptr);
-    CLadderDoc& document = *opened;
     OnlineEditMarks().tagDatabaseModified = true;
     EXPECT_EQ(comm->DownloadOnlineEdits(nullptr), 9);
     EXPECT_TRUE(m_dialogs->Messages().empty());

@@ -498,8 +498,9 @@ TEST_F(MoveElementsTest, BoxesDrawAtTheirEdges)
         // The rung line stops at the box and starts again past its right edge.
         EXPECT_NE(canvas.GetPixel(r.left + right - 4, r.top - 20), outline);
     }
-    if (const char* shots = std::getenv("LUM_UI_SHOTS"))
+    if (const char* shots = std::getenv("LUM_UI_SHOTS")) {
         EXPECT_TRUE(canvas.SavePng(std::filesystem::path(shots) / "move-boxes.png"));
+    }
 }
 
 // ---- through the rung compiler --------------------------------------------------------

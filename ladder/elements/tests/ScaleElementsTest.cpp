@@ -446,8 +446,9 @@ TEST_F(ScaleElementsTest, BoxesDrawAtTheirEdges)
         EXPECT_NE(canvas.GetPixel(r.left + 56, r.bottom + 2), outline);
         EXPECT_NE(canvas.GetPixel(r.left + 116, r.top - 20), outline);
     }
-    if (const char* shots = std::getenv("LUM_UI_SHOTS"))
+    if (const char* shots = std::getenv("LUM_UI_SHOTS")) {
         EXPECT_TRUE(canvas.SavePng(std::filesystem::path(shots) / "scale-ramp-pack.png"));
+    }
 }
 
 // ---- through the rung compiler --------------------------------------------------------

@@ -297,8 +297,9 @@ TEST_F(TimerCounterTest, MissingOperandTagsAreCreated)
         EXPECT_EQ(accumulator->m_nUseCount, 1u);
         EXPECT_EQ(accumulator->m_nDataType, UNSIGNED_INT_16);
         EXPECT_EQ(FindProjectTag(base + 3) != nullptr, kind == 32);
-        if (const CTagList* reset = FindProjectTag(base + 3))
+        if (const CTagList* reset = FindProjectTag(base + 3)) {
             EXPECT_EQ(reset->m_nDataType, DISCRETE);
+        }
     }
 }
 

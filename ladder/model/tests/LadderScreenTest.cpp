@@ -730,8 +730,9 @@ TEST_F(LadderProjectTest, CleanCompileHandsTheCodeOnRecordsChangedRungsAndSaves)
         EXPECT_FALSE(m_otherWindowRung->IsChanged());
         EXPECT_EQ(screen->m_changedRungNumbers, c.recorded);
         EXPECT_EQ(m_dialogs->Messages().size(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(m_dialogs->Messages()[0].text, "No errors found");
+        }
         EXPECT_EQ(FileBytes(m_lad), Record(*screen));
     }
 }

@@ -4,7 +4,10 @@
 // and the PLC count it: "R1" is word 0.
 #include "outside/plcdriver/drivers/DriverCommon.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -46,12 +49,24 @@ bool ParseNumber(const std::string& text, size_t& pos, unsigned long& value)
     return pos > start;
 }
 
-std::string AddressText(const MemoryType& type, unsigned long word, unsigned bit)
+// Written straight into the caller's buffer: a project's every PLC tag gets
+// its text here when the tag database is read.
+void WriteAddressText(const MemoryType& type, unsigned long word, unsigned bit, char* text, uint32_t capacity)
 {
-    std::string text = type.name + std::to_string(word + 1);
-    if (bit != 255)
-        text += "/" + std::to_string(bit);
-    return text;
+    if (text == nullptr || capacity == 0)
+        return;
+    char built[48];
+    char* end = built;
+    for (const char* name = type.name; *name != '\0' && end < built + 8; ++name)
+        *end++ = *name;
+    end = std::to_chars(end, built + 32, word + 1).ptr;
+    if (bit != 255) {
+        *end++ = '/';
+        end = std::to_chars(end, built + sizeof built, bit).ptr;
+    }
+    const size_t length = std::min<size_t>(static_cast<size_t>(end - built), capacity - 1);
+    std::memcpy(text, built, length);
+    text[length] = '\0';
 }
 
 uint32_t WordsOf(uint8_t dataType, bool& fits)
@@ -98,7 +113,7 @@ int32_t Validate(PlcAddressResult* result, char* text, uint32_t capacity, uint8_
         result->address[2] = static_cast<uint8_t>(word & 0xFF);
         result->address[3] = static_cast<uint8_t>(bit);
         result->access = type.readOnly ? 1 : 0;
-        plcdrv::CopyText(AddressText(type, word, static_cast<unsigned>(bit)), text, capacity);
+        WriteAddressText(type, word, static_cast<unsigned>(bit), text, capacity);
         return 1;
     }
     return 0;
@@ -120,7 +135,7 @@ PLCDRV_EXPORT int32_t ReBuildAddress(const PlcAddressDescriptor* descriptor, cha
     const unsigned bit = descriptor->address[3];
     if (type == nullptr || word >= type->size || (bit != 255 && (bit > 15 || type->discrete)))
         return 0;
-    plcdrv::CopyText(AddressText(*type, word, bit), text, capacity);
+    WriteAddressText(*type, word, bit, text, capacity);
     return 1;
 }
 
