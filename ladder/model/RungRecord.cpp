@@ -123,12 +123,14 @@ bool CRung::ReadRecord(plat::ByteStream& file, CLadderDocBase* document)
     // A broken length must not make us allocate more than the file holds.
     if (codeLength > file.Length() - file.Tell())
         return false;
-    std::vector<uint8_t> code(codeLength);
-    if (!file.Read(code.data(), code.size()))
+    // Read in place behind any code the rung holds; a short read takes it back.
+    const size_t held = m_code.size();
+    m_code.resize(held + codeLength);
+    if (!file.Read(m_code.data() + held, codeLength)) {
+        m_code.resize(held);
         return false;
-    if (IsStoredCodeSound(code)) {
-        m_code.insert(m_code.end(), code.begin(), code.end());
-    } else {
+    }
+    if (!IsStoredCodeSound(std::span<const uint8_t>(m_code).subspan(held))) {
         // Code that would send the PLC broken records is compiled afresh instead.
         m_code.clear();
         m_bChanged = true;
