@@ -199,8 +199,12 @@ void CTestDialog::RebuildNavigator(bool full)
     ClearNavigator();
     delete std::exchange(m_pImageList, new wxImageList(18, 18, true, 16));
     // Images 0-7 as the tree's fixed images: blanks where no toolbar has them.
+    // A bitmap made only by size holds whatever memory held (black under GTK).
+    wxImage blank(18, 18);
+    blank.InitAlpha();
+    std::fill_n(blank.GetAlpha(), 18 * 18, wxIMAGE_ALPHA_TRANSPARENT);
     for (int i = 0; i < (full ? 8 : 4); ++i)
-        m_pImageList->Add(wxBitmap(18, 18));
+        m_pImageList->Add(wxBitmap(blank));
     const auto image = [this](int id) {
         const wxBitmap bitmap = NavigatorImage(id);
         return bitmap.IsOk() ? m_pImageList->Add(bitmap) : -1;

@@ -258,6 +258,17 @@ TEST_F(NavigatorStatus, OnlineItemsTakeTheCurrentToolbarImage)
     COpTaskPane::SetIconProvider(nullptr);
 }
 
+TEST_F(NavigatorStatus, TheFixedImagesWithoutAPictureAreClear)
+{
+    // The project's root item takes fixed image 7, which no toolbar draws.
+    const int index = m_navigator->m_tree.GetItemImage(m_navigator->m_tree.GetRootItem());
+    ASSERT_EQ(index, 7);
+    const wxImage image = m_navigator->m_pImageList->GetBitmap(index).ConvertToImage();
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.GetAlpha(9, 9), wxIMAGE_ALPHA_TRANSPARENT);
+    EXPECT_EQ(image.GetAlpha(0, 17), wxIMAGE_ALPHA_TRANSPARENT);
+}
+
 TEST_F(NavigatorStatus, EscapeIsSwallowed)
 {
     wxKeyEvent escape(wxEVT_CHAR_HOOK);
