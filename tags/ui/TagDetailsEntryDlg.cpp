@@ -301,6 +301,10 @@ void CTagDetailsEntryDlg::ApplyTagDetails()
     WriteControls();
     RefreshEnabling();
     m_owner.UpdateButtons();
+    // A blank tag follows an added one: its name is typed next.
+    if (result == CTagDetailsEntry::APPLY_ADDED && m_entry.m_bAdding)
+        if (wxWindow* name = GetDlgItem(kIdName))
+            name->SetFocus();
 }
 
 void CTagDetailsEntryDlg::OnCancel()

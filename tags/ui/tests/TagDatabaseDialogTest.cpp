@@ -149,6 +149,7 @@ TEST_F(TagDatabaseDialogTest, AddEditAndDeleteThroughTheDetailsWindow)
     EXPECT_EQ(dialog.Access().LocalTags()[3]->m_nTagId, 4u);
     EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdName), "") << "a blank new tag follows";
     PumpUiEvents(20);
+    EXPECT_EQ(wxWindow::FindFocus(), details->GetDlgItem(CTagDetailsEntryDlg::kIdName)) << "its name is typed next";
     SaveWindowShot(*details, "tag_details_add");
 
     // The same name again is refused.
