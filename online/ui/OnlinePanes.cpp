@@ -10,6 +10,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/wrapsizer.h>
 
 #include "app/AppMessages.h"
 #include "app/CheckComboItems.h"
@@ -331,14 +332,15 @@ COnlineTabDlg::COnlineTabDlg(wxWindow* parent, int paneKind) : wxPanel(parent, 8
             m_pBreakpoints->AppendColumn(column);
         sizer->Add(m_pBreakpoints, 1, wxEXPAND | wxLEFT | wxRIGHT, 1);
     } else {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        // The pane is often narrower than the row: the button then goes under the format.
+        auto* row = new wxWrapSizer(wxHORIZONTAL);
         row->Add(new wxStaticText(this, kIdFormatLabel, "Display Format"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         m_pFormat = new wxChoice(this, kIdFormatCombo);
         for (const char* name : {"Decimal", "Hex", "Octal"})
             m_pFormat->Append(name);
         row->Add(m_pFormat, 0, wxRIGHT, 8);
         row->Add(new wxButton(this, kIdClearForces, "Clear All Applied Forces"));
-        sizer->Add(row, 0, wxALL, 2);
+        sizer->Add(row, 0, wxEXPAND | wxALL, 2);
         m_pTagList = new COnlineTagListCtrl(this, paneKind - 2);
         m_pTagList->CreateList(this, paneKind + 1);
         sizer->Add(m_pTagList, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 1);

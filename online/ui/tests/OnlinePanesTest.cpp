@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 
 #include "app/ui/panes/MainFramePanes.h"
@@ -152,6 +153,20 @@ TEST_F(OnlinePanesTest, MonitoredTagsShowLiveValuesAndMoveWriteAndClear)
     EXPECT_EQ(manager.GetMode(), 0);
     EXPECT_EQ(content.localTags->m_pTagList->GetItemCount(), 0);
     EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(OnlinePanesTest, ANarrowTagPaneKeepsTheClearForcesButtonWhole)
+{
+    COnlineTabDlg* pane = OnlinePaneContent().monitoredTags;
+    ASSERT_NE(pane, nullptr);
+    m_frame->Show();
+    pane->SetSize(260, 300);
+    pane->Layout();
+    plat::ui::testing::PumpUiEvents();
+    auto* button = dynamic_cast<wxButton*>(wxWindow::FindWindowByLabel("Clear All Applied Forces", pane));
+    ASSERT_NE(button, nullptr);
+    EXPECT_GE(button->GetSize().GetWidth(), button->GetBestSize().GetWidth()) << "the caption is not cut";
+    EXPECT_LE(button->GetRect().GetRight(), pane->GetClientSize().GetWidth());
 }
 
 }  // namespace
