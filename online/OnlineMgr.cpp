@@ -397,6 +397,8 @@ bool COnlineMgr::SetMonitoredView(const void* view, const plat::Rect& area)
             m_monitoredRect = {};
         }
         UnlockComm();
+        if (m_services.monitoredViewChanged)
+            m_services.monitoredViewChanged();
         return false;
     }
     if (view == m_pMonitoredView && area.left == m_monitoredRect.left && area.top == m_monitoredRect.top &&
@@ -408,6 +410,13 @@ bool COnlineMgr::SetMonitoredView(const void* view, const plat::Rect& area)
     std::lock_guard data(m_dataMutex);
     m_monitoredView->LocalTags().DeleteAll();
     return true;
+}
+
+void COnlineMgr::EndMonitoredViewChange()
+{
+    UnlockComm();
+    if (m_services.monitoredViewChanged)
+        m_services.monitoredViewChanged();
 }
 
 void COnlineMgr::AddMonitoredTag(uint32_t tagId)

@@ -100,6 +100,8 @@ struct COnlineMgrServices {
     std::function<void()> refreshOnlineState;
     /// The online pane and the panes of the mode.
     std::function<void(int mode)> showOnlinePanes;
+    /// The monitored-view table was filled anew or emptied: the Local Tags pane shows it.
+    std::function<void()> monitoredViewChanged;
     /// Modal Go Online Options dialog on the given defaults; false for Remain Offline or Close.
     std::function<bool(COnlineOptionsChoice&)> runOptionsDialog;
     /// Packs the component files of a base path into one project file;
@@ -205,7 +207,7 @@ public:
     /// False at once in mode 0 or for an unchanged view; true with the lock
     /// held, which EndMonitoredViewChange releases after AddMonitoredTag calls.
     bool SetMonitoredView(const void* view, const plat::Rect& area);
-    void EndMonitoredViewChange() { UnlockComm(); }
+    void EndMonitoredViewChange();
     void AddMonitoredTag(uint32_t tagId);
     void SetMonitoredListTag(CTagList& tag, bool add);
     [[nodiscard]] std::vector<CTagList*> MonitoredViewTags() const;

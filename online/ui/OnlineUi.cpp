@@ -48,6 +48,15 @@ void AddOnlineManagerUiHooks(const COnlineUiHost& host)
     };
     services.refreshOnlineState = host.refreshOnlineState;
     services.runOptionsDialog = [frame](COnlineOptionsChoice& choice) { return RunOnlineOptionsDialog(frame, choice); };
+    services.monitoredViewChanged = [frame] {
+        frame->CallAfter([] {
+            COnlineTabDlg* local = OnlinePaneContent().localTags;
+            const COnlineMgr& online = OnlineManager();
+            if (local != nullptr)
+                local->m_pTagList->SetTags(online.GetMode() != 0 ? online.MonitoredViewTags()
+                                                                 : std::vector<CTagList*>{});
+        });
+    };
     services.showOnlinePanes = [host](int mode) {
         FillOnlinePanes(OnlineManager());
         if (host.showOnlinePanes)

@@ -155,6 +155,38 @@ TEST_F(OnlinePanesTest, MonitoredTagsShowLiveValuesAndMoveWriteAndClear)
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
+TEST_F(OnlinePanesTest, TheLocalTagsPaneFollowsTheTagsAViewRegisters)
+{
+    COnlineMgr& manager = OnlineManager();
+    manager.SetViewMode(2);
+    manager.OnCommand(ID_MONITOR_MODE);
+    ASSERT_EQ(manager.GetMode(), 1);
+    COnlineTagListCtrl& local = *OnlinePaneContent().localTags->m_pTagList;
+    CTagDialogUtilities access;
+    const uint32_t delay = access.GetTagByName("DELAY", false)->m_nTagId;
+    const uint32_t setpoint = access.GetTagByName("SETPOINT", false)->m_nTagId;
+
+    // As a ladder view does after it painted: the tags of the elements it shows.
+    const int view = 0;
+    ASSERT_TRUE(manager.SetMonitoredView(&view, plat::Rect(0, 100, 200, 0)));
+    manager.AddMonitoredTag(delay);
+    manager.AddMonitoredTag(setpoint);
+    manager.EndMonitoredViewChange();
+    EXPECT_TRUE(UiEventually([&] { return local.GetItemCount() == 2; })) << "the registered tags are listed";
+    EXPECT_GE(RowOf(local, "DELAY"), 0);
+    EXPECT_GE(RowOf(local, "SETPOINT"), 0);
+
+    // Scrolled on: only what is in view now.
+    ASSERT_TRUE(manager.SetMonitoredView(&view, plat::Rect(0, 50, 200, -50)));
+    manager.AddMonitoredTag(setpoint);
+    manager.EndMonitoredViewChange();
+    EXPECT_TRUE(UiEventually([&] { return local.GetItemCount() == 1 && RowOf(local, "SETPOINT") == 0; }));
+
+    EXPECT_FALSE(manager.SetMonitoredView(nullptr, {}));
+    EXPECT_TRUE(UiEventually([&] { return local.GetItemCount() == 0; })) << "no view, no local tags";
+    manager.OnCommand(ID_MONITOR_MODE);
+}
+
 TEST_F(OnlinePanesTest, ANarrowTagPaneKeepsTheClearForcesButtonWhole)
 {
     COnlineTabDlg* pane = OnlinePaneContent().monitoredTags;
