@@ -75,6 +75,7 @@ void RemoveOnlineManagerUiHooks()
     services.postMessage = nullptr;
     services.refreshOnlineState = nullptr;
     services.showOnlinePanes = nullptr;
+    services.monitoredViewChanged = nullptr;
     services.runOptionsDialog = nullptr;
     manager.SetServices(std::move(services));
     if (manager.GetMode() != 0)

@@ -187,6 +187,19 @@ TEST_F(OnlinePanesTest, TheLocalTagsPaneFollowsTheTagsAViewRegisters)
     manager.OnCommand(ID_MONITOR_MODE);
 }
 
+TEST_F(OnlinePanesTest, RemovingTheHooksLeavesNoServiceThatReachesTheFrame)
+{
+    ASSERT_TRUE(OnlineManager().Services().monitoredViewChanged);
+    RemoveOnlineManagerUiHooks();
+    const COnlineMgrServices& services = OnlineManager().Services();
+    EXPECT_FALSE(services.postCommand);
+    EXPECT_FALSE(services.postMessage);
+    EXPECT_FALSE(services.refreshOnlineState);
+    EXPECT_FALSE(services.showOnlinePanes);
+    EXPECT_FALSE(services.monitoredViewChanged);
+    EXPECT_FALSE(services.runOptionsDialog);
+}
+
 TEST_F(OnlinePanesTest, ANarrowTagPaneKeepsTheClearForcesButtonWhole)
 {
     COnlineTabDlg* pane = OnlinePaneContent().monitoredTags;
