@@ -532,7 +532,7 @@ void CLadderDoc::DrawOverlay(plat::Canvas& dc, CLadderViewBase* view, int32_t to
         if (view != nullptr && view->SelectionMarksShown() && !printing)
             shadow->DrawTracker(dc, 1);
     }
-    m_screen.DrawRungExtras(dc, topY, bottomY);
+    m_screen.DrawRungExtras(dc, topY, bottomY, view);
 }
 
 bool CLadderDoc::MeetsLabelBand(const plat::Rect& rect) const

@@ -185,7 +185,8 @@ public:
     void Draw(plat::Canvas& dc, const plat::Rect& clip, bool printing, int32_t y1, int32_t y2,
               CLadderViewBase* view = nullptr);
     void DrawGrid(plat::Canvas& dc, int32_t y1, int32_t y2);
-    void DrawRungExtras(plat::Canvas& dc, int32_t y1, int32_t y2);
+    /// The grey band of a selected rung lies under its header and elements, which are drawn again on it.
+    void DrawRungExtras(plat::Canvas& dc, int32_t y1, int32_t y2, CLadderViewBase* view = nullptr);
     void RegisterMonitoredElements(CLadderViewBase& view);
     [[nodiscard]] CRungMenuState GetRungMenuState(int32_t y) const;
 

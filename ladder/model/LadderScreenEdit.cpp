@@ -795,11 +795,17 @@ void CLadderScreen::DrawGrid(plat::Canvas& dc, int32_t y1, int32_t y2)
     dc.SelectPen(oldPen);
 }
 
-void CLadderScreen::DrawRungExtras(plat::Canvas& dc, int32_t y1, int32_t y2)
+void CLadderScreen::DrawRungExtras(plat::Canvas& dc, int32_t y1, int32_t y2, CLadderViewBase* view)
 {
-    for (const auto& rung : m_rungs)
-        if (rung->OverlapsY(std::max(y1, y2), std::min(y1, y2)))
-            rung->DrawGrid(dc);
+    for (const auto& rung : m_rungs) {
+        if (!rung->m_bSelected || !rung->OverlapsY(std::max(y1, y2), std::min(y1, y2)))
+            continue;
+        rung->DrawGrid(dc);
+        // The band is opaque: without this the user could not see what the selected rung holds.
+        if (m_bLabelsShown)
+            rung->DrawHeader(dc);
+        rung->Draw(dc, view, false);
+    }
 }
 
 void CLadderScreen::RegisterMonitoredElements(CLadderViewBase& view)

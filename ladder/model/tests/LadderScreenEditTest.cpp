@@ -821,8 +821,10 @@ TEST_F(LadderScreenEditTest, DrawingPaintsTheRungsInRangeTheGridAndTheMarker)
     SelectRung(2);
     m_screen.DrawRungExtras(*canvas, 1000, 970);
     EXPECT_NE(canvas->GetPixel(-395, 945), plat::RGB(192, 192, 192)) << "rung 2 is out of the range";
+    EXPECT_EQ(drawn, 3) << "nothing of rung 2 drawn again out of the range";
     m_screen.DrawRungExtras(*canvas, 950, 930);
     EXPECT_EQ(canvas->GetPixel(-395, 945), plat::RGB(192, 192, 192));
+    EXPECT_EQ(drawn, 4) << "the selected rung's element is drawn again on its band";
     SetLadderModelServices(previous);
 }
 
