@@ -56,7 +56,9 @@ void CRung::DrawFittedText(int32_t mode, plat::Rect rect, const std::string& tex
         return;
     rect.Normalize();
     const int w = panelFont.width, h = panelFont.height;
-    if (rect.right - rect.left < w || rect.bottom - rect.top < h)
+    // The height counts both edge rows: the bands the elements give (an operand's value on the last line of
+    // a two-row box, a contact's address above its bottom) are one unit short of the font otherwise.
+    if (rect.right - rect.left < w || rect.bottom - rect.top + 1 < h)
         return;
     if ((rect.right - rect.left + 1) / w <= 0)
         return;

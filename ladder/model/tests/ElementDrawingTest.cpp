@@ -137,6 +137,17 @@ TEST_F(ElementDrawingTest, FittedTextDrawsNothingWhereItCannot)
     EXPECT_NE(canvas->ToImage(), blank);
 }
 
+TEST_F(ElementDrawingTest, LastTextLineOfATwoRowBoxIsDrawn)
+{
+    // Line 9 of an 80-unit element is where a box shows its second operand's value.
+    BoxElement box;
+    box.SetPosition(1, 1);  // (-420, 1000, -260, 920)
+    auto canvas = PageCanvas();
+    const plat::Image blank = canvas->ToImage();
+    box.DrawElementText(*canvas, 40, 120, LAD_TEXT_VALUE, "800", 0, 2, 9);
+    EXPECT_NE(canvas->ToImage(), blank);
+}
+
 // The device box of every pixel that is not white.
 plat::Rect InkBox(const plat::Image& image)
 {
