@@ -597,7 +597,12 @@ void CLadderView::TrackTarget(plat::Point client)
         UpdateTooltip(logical);
         return;
     }
-    m_strTipText.clear();
+    // A placing tool shows no tip: the last element's would hang over the target cell.
+    if (!m_strTipTitle.empty() || !m_strTipText.empty()) {
+        m_strTipTitle.clear();
+        m_strTipText.clear();
+        SetToolTip(wxString());
+    }
     if (g_nCurrentLadderTool == kLadderLineToolId)
         return;
     const CLadderDoc& doc = GetDocument();

@@ -8,6 +8,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/menu.h>
+#include <wx/tooltip.h>
 #include <wx/aui/tabmdi.h>
 
 #include "../../tests/EditorTestFixture.h"
@@ -651,6 +652,28 @@ TEST_F(LadderViewTest, KeyboardMovesBetweenElementsAndRungs)
     RungCommandAt(ID_RUNG_INSERT_BELOW, row);
     m_ladder->OnKeyDownAt(WXK_PAGEDOWN, 0);
     EXPECT_EQ(m_ladder->ScrollPosition().y, Doc().PageHeight() / 2 - Doc().FindRung(2)->m_nTop);
+}
+
+TEST_F(LadderViewTest, TooltipShowsOnlyWithTheSelectionTool)
+{
+    DrawFirstRung();
+    AddTag(40, "PUSH", "I1", TAG_IO_PLC1, DISCRETE);
+    for (CDrawObjLad* e : Doc().Elements())
+        if (e->m_nKind == LAD_KIND_NO_CONTACT)
+            dynamic_cast<CLadDrawDiscElements&>(*e).m_nTagId = 40;
+    const auto tipText = [this] {
+        const wxToolTip* tip = m_ladder->GetToolTip();
+        return tip != nullptr ? tip->GetTip().ToStdString() : std::string();
+    };
+    const plat::Point onContact = ClientOf(FirstElementRow(1), 3);
+    SendMouse(wxEVT_MOTION, {onContact.x + 2, onContact.y}, false);  // not where the tip was last asked for
+    EXPECT_NE(tipText().find("Normally Open Contact"), std::string::npos);
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_LAD_COPY));
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_LAD_PASTE));
+    ASSERT_EQ(g_nCurrentLadderTool, kLadderPasteToolId);
+    SendMouse(wxEVT_MOTION, ClientOf(FirstElementRow(1) + 1, 8), false);
+    EXPECT_EQ(tipText(), "") << "the contact's tip is gone while its copy waits to be dropped";
+    m_ladder->CancelTool();
 }
 
 TEST_F(LadderViewTest, DoubleClickOnAnEmptyCellStartsALine)
