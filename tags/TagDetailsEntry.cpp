@@ -213,6 +213,18 @@ void CTagDetailsEntry::SuggestAddress()
     }
 }
 
+void CTagDetailsEntry::RefreshSuggestedAddress()
+{
+    if (!m_bAdding || IsBitTagMode())
+        return;
+    const std::string typed = app_text::Trim(m_controls.strAddress);
+    if (!typed.empty() && strcasecmp(typed.c_str(), m_strSuggestedAddress.c_str()) != 0)
+        return;  // the user's own address stays
+    m_controls.strAddress.clear();
+    m_strSuggestedAddress.clear();
+    SuggestAddress();
+}
+
 void CTagDetailsEntry::OnBitNumberChosen(uint32_t bit)
 {
     if (!IsBitTagMode())

@@ -98,6 +98,9 @@ public:
     [[nodiscard]] bool IsBitTagMode() const;
     /// The owner switched rows: name and row of the new one.
     void SetRow(const std::string& rowName, long row) { m_strRowName = rowName; m_nRow = row; }
+    /// The data type or character count changed: a new tag whose address is
+    /// still the suggested one (or empty) gets the free address for the new size.
+    void RefreshSuggestedAddress();
     /// A bit number chosen in the address window: the name's part after its first ".".
     void OnBitNumberChosen(uint32_t bit);
 

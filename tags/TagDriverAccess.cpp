@@ -14,6 +14,7 @@
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "outside/plcdriver/PlcDriverStrings.h"
 #include "platform/base/StringTable.h"
+#include "plclib/Strivel.h"
 #include "tags/DataTypes.h"
 #include "tags/TagsStrings.h"
 
@@ -139,8 +140,12 @@ int CTagDialogUtilities::ValidatePlcAddress(std::string& address, uint8_t dataTy
 
     PlcAddressResult syntax{};
     std::string syntaxText = trimmed;
-    if (!module.Validate(withMessages, syntax, syntaxText, 0, dataType, 0, 0, extra))
+    if (!module.Validate(withMessages, syntax, syntaxText, 0, dataType, 0, 0, extra)) {
+        // Our drivers refuse in silence, so the caller's user would not learn why nothing happened.
+        if (withMessages)
+            theApp().AppMessageBox(CStrivel::GetDLLErrorString(3), plat::MB_ICONEXCLAMATION);
         return PLC_ADDRESS_INVALID;
+    }
     int status = PLC_ADDRESS_WRONG_DATA_TYPE;
     m_strValidationText = syntaxText + " " + Text(IDS_CORRECT_FORMAT_FOR) + " " + driver->Details().strPlcName + "\n";
 

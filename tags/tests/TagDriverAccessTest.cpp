@@ -75,11 +75,19 @@ TEST_F(TagDriverAccessTest, AddressValidation)
     access = 0;
     EXPECT_EQ(m_access.ValidatePlcAddress(address, UNSIGNED_INT_16, parsed, access, 2, 0, 1, true),
               PLC_ADDRESS_WRONG_ACCESS);
-    ASSERT_EQ(m_dialogs->Messages().size(), 2u);
+    // An address the driver refuses outright (out of range, unknown memory) says so too.
+    for (const char* refused : {"R99999", "Q5"}) {
+        address = refused;
+        EXPECT_EQ(m_access.ValidatePlcAddress(address, UNSIGNED_INT_16, parsed, access, 1, 0, 1, true),
+                  PLC_ADDRESS_INVALID);
+    }
+    ASSERT_EQ(m_dialogs->Messages().size(), 4u);
     EXPECT_EQ(MessageText(0), "R12 is  correct format for Kestrin PLC\n Not correct Data type");
     EXPECT_EQ(MessageText(1),
               "Error T02_9:  This object requires a Read/Write Address.  \nEntered Address : IR5  is READONLY "
               "location.  \nPlease enter a READWRITE location for this object;");
+    EXPECT_EQ(MessageText(2), "Error T02_3:  Invalid Address.");
+    EXPECT_EQ(MessageText(3), "Error T02_3:  Invalid Address.");
 }
 
 TEST_F(TagDriverAccessTest, EthernetFamilyAddressesComeFromTheConfiguration)

@@ -112,6 +112,8 @@ CTagDetailsEntryDlg::CTagDetailsEntryDlg(CTagDatabaseDialog& owner)
     buttons->Add(help, 0, wxLEFT, 4);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(sizer);
+    if (wxWindow* count = GetDlgItem(kIdCharCount))
+        count->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnCharCountChange(); });
 
     m_pAddressUI = std::make_unique<CPlcAddressUI>(this, address, frame);
 }
@@ -154,6 +156,7 @@ bool CTagDetailsEntryDlg::SwitchTo(const std::string& rowName, long row)
 void CTagDetailsEntryDlg::WriteControls()
 {
     const CTagDetailsControls& c = m_entry.m_controls;
+    m_bWritingControls = true;
     SetTitle(plat::ui::ToWx(m_entry.m_strTitle));
     SetDlgItemText(kIdApply, m_entry.m_strApplyText);
     SetDlgItemText(kIdName, c.strName);
@@ -169,6 +172,7 @@ void CTagDetailsEntryDlg::WriteControls()
     static constexpr int radios[] = {kIdPlc1, kIdPlc2, kIdInternal, kIdExpression};
     for (int i = 0; i < 4; ++i)
         CheckDlgButton(radios[i], i == m_entry.m_nRadio ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
+    m_bWritingControls = false;
 }
 
 void CTagDetailsEntryDlg::ReadControls()
@@ -237,6 +241,26 @@ void CTagDetailsEntryDlg::OnDataTypeChange()
     ReadControls();
     if (m_pAddressUI->m_fnDataType != nullptr)
         m_pAddressUI->m_fnDataType(m_entry.m_controls.nDataType);
+    ShowSuggestedAddress();
+}
+
+void CTagDetailsEntryDlg::OnCharCountChange()
+{
+    if (m_bWritingControls)
+        return;
+    ReadControls();
+    ShowSuggestedAddress();
+}
+
+void CTagDetailsEntryDlg::ShowSuggestedAddress()
+{
+    const std::string before = m_entry.m_controls.strAddress;
+    m_entry.RefreshSuggestedAddress();
+    if (m_entry.m_controls.strAddress != before) {
+        SetDlgItemText(kIdAddress, m_entry.m_controls.strAddress);
+        m_pAddressUI->SetPlcAddressUI(m_entry.m_workingTag.m_nIoType, m_entry.m_controls.strAddress,
+                                      m_entry.m_controls.nDataType, 1, m_entry.m_workingTag.m_nAccess, 2);
+    }
     RefreshEnabling();
 }
 

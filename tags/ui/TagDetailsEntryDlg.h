@@ -42,6 +42,8 @@ public:
     /// Apply Changes.
     void ApplyTagDetails();
     void OnDataTypeChange();
+    /// # of Characters changed (typed or stepped).
+    void OnCharCountChange();
     void OnInitialValueCheck();
     void OnAddressSuggestion();
     /// The owner switched rows: true when the window shows another tag now.
@@ -54,8 +56,10 @@ private:
     void WriteControls();
     void RefreshEnabling();
     void FocusAfterRefusal();
+    void ShowSuggestedAddress();
 
     CTagDatabaseDialog& m_owner;
     CTagDetailsEntry m_entry;
     std::unique_ptr<CPlcAddressUI> m_pAddressUI;
+    bool m_bWritingControls = false;
 };

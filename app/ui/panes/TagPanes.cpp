@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/imaglist.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -135,6 +137,31 @@ int32_t CTagCrossListCtrl::GetCellImage(uint32_t itemData, long /*row*/) const
     int32_t command = 0;
     int32_t kind = entry.m_imageKey;
     return MapInstructionKindToCommand(command, kind) ? command : -1;
+}
+
+void CTagCrossListCtrl::AutoSizeColumns()
+{
+    // wxWidgets keeps the first width it measured for an owner-data list, so
+    // a list first sized while empty stayed narrow for good: measure the rows.
+    if (GetHandle() == nullptr)
+        return;
+    wxClientDC dc(this);
+    dc.SetFont(GetFont());
+    constexpr int kMargin = 16;
+    const int imageColumn = GetImageColumnMode() == -1 ? -1 : GetImageColumnMode() + 1;
+    int imageWidth = 0;
+    if (const wxImageList* icons = GetImageList(wxIMAGE_LIST_SMALL); icons != nullptr && icons->GetImageCount() > 0)
+        imageWidth = icons->GetSize().x + 5;
+    for (int column = GetImageColumnMode() == -1 ? 0 : 1; column < GetColumnCount(); ++column) {
+        wxListItem heading;
+        heading.SetMask(wxLIST_MASK_TEXT);
+        GetColumn(column, heading);
+        int width = dc.GetTextExtent(heading.GetText()).x;
+        for (long row = 0; row < GetItemCount(); ++row)
+            width = std::max(width, dc.GetTextExtent(GetItemText(row, column)).x +
+                                        (column == imageColumn ? imageWidth : 0));
+        SetColumnWidth(column, width + kMargin);
+    }
 }
 
 void BindTagComboAutoComplete(wxComboBox& combo, bool& enabled)

@@ -51,6 +51,8 @@ public:
     [[nodiscard]] CTagUsageEntry* EntryAt(long row) const;
     [[nodiscard]] std::string GetCellText(uint32_t itemData, long row, int column, int purpose) const override;
     [[nodiscard]] int32_t GetCellImage(uint32_t itemData, long row) const override;
+    /// Every column but the image column as wide as its widest cell or heading.
+    void AutoSizeColumns();
 
     std::vector<CTagUsageEntry*> m_arrEntries;
 };

@@ -179,6 +179,32 @@ TEST_F(TagPanesTest, CrossReferencePaneListsUsesAndDoubleClickSelectsTheElement)
     EXPECT_EQ(CrossRefRows().size(), 1u);
 }
 
+TEST_F(TagPanesTest, CrossReferenceColumnsFitTheUsesAfterAnEmptyList)
+{
+    OpenProject();
+    // A list sized first while empty, as the pane is in a new project, then given the uses of PUMP.
+    auto* made = new CTagCrossListCtrl();
+    ASSERT_TRUE(made->Create(m_frame, wxID_ANY));
+    CTagCrossListCtrl& list = *made;
+    list.InitListStyle(true, 0);
+    list.InsertColumn(1, "#", wxLIST_FORMAT_LEFT, 50);
+    list.InsertColumn(2, "Instruction", wxLIST_FORMAT_LEFT, 100);
+    list.InsertColumn(3, "Program Location", wxLIST_FORMAT_LEFT, 100);
+    list.SetEntries({});
+    list.AutoSizeColumns();
+    list.SetEntries(GetTagUsageIndex().EntriesOfTag(5));
+    list.AutoSizeColumns();
+    ASSERT_EQ(list.GetItemCount(), 2);
+    wxClientDC dc(&list);
+    dc.SetFont(list.GetFont());
+    for (const int column : {2, 3}) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(list.GetColumnWidth(column), dc.GetTextExtent(list.GetItemText(0, column)).x)
+            << plat::ui::FromWx(list.GetItemText(0, column));
+    }
+    list.Destroy();
+}
+
 TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
 {
     OpenProject();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 
 #include "../../tests/TagTestFixture.h"
@@ -183,6 +184,47 @@ TEST_F(TagDatabaseDialogTest, AddEditAndDeleteThroughTheDetailsWindow)
     EXPECT_EQ(Cell(dialog, 0, 1), "TAG3");
     EXPECT_EQ(dialog.GetDlgItemText(CTagDatabaseDialog::kIdTotal), "1");
     EXPECT_TRUE(dialog.IsModified());
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    dialog.OnCancel();
+}
+
+TEST_F(TagDatabaseDialogTest, NewTagAddressFollowsTheChosenDataTypeUntilTyped)
+{
+    CTagDatabaseDialog dialog;
+    FillProject(dialog.Access().LocalTags(), 1);  // R1 taken
+    dialog.OnInitDialog();
+    dialog.Show();
+    dialog.OnAddTag();
+    CTagDetailsEntryDlg* details = dialog.DetailsDialog();
+    ASSERT_NE(details, nullptr);
+    auto* combo = dynamic_cast<wxChoice*>(details->GetDlgItem(CTagDetailsEntryDlg::kIdDataType));
+    ASSERT_NE(combo, nullptr);
+    const auto choose = [&](const char* type) {
+        ASSERT_TRUE(combo->SetStringSelection(type)) << type;
+        details->OnDataTypeChange();
+    };
+    combo->SetStringSelection("UNSIGNED_INT_16");
+    details->OnDataTypeChange();
+    EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdAddress), "R2");
+    choose("DISCRETE");
+    EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdAddress), "S1") << "a bit, not a register";
+    choose("ASCII_STRING");
+    EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdAddress), "R2");
+
+    // The suggestion is taken as shown: the tag is added without a refusal.
+    choose("DISCRETE");
+    details->SetDlgItemText(CTagDetailsEntryDlg::kIdName, "START");
+    details->ApplyTagDetails();
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << m_dialogs->Messages().front().text;
+    ASSERT_EQ(dialog.GridCtrl()->GetItemCount(), 2);
+    EXPECT_EQ(Cell(dialog, 1, 3), "S1");
+
+    // An address the user typed stays when the type changes.
+    details->SetDlgItemText(CTagDetailsEntryDlg::kIdAddress, "R40");
+    choose("SIGNED_INT_32");
+    EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdAddress), "R40");
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    details->OnCancel();
     m_dialogs->QueueMessageAnswer(plat::IDYES);
     dialog.OnCancel();
 }
