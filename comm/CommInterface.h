@@ -307,6 +307,12 @@ public:
     // PLC configuration code they drive; a caller links the online library.
     /// The whole-project download; memoryCleared is set once the PLC lost its program.
     bool DownloadProject(CCommStatusWindow* statusWindow, bool& memoryCleared, bool onlineEdit);
+    /// How far the download step of Write Program To PLC went.
+    enum class ProjectWriteResult { DownloadFailed, RebootFailed, StartFailed, Done };
+    /// The download step of Write Program To PLC, also run without that dialog
+    /// when going online: the whole-project download (which leaves the PLC
+    /// stopped), the reboot, and the start, asked for unless in simulator mode.
+    ProjectWriteResult WriteProjectAndRestart(CCommStatusWindow* statusWindow);
     /// Subroutine limit, compile of every screen, EtherNet/IP check.
     bool CheckProgramLimits();
     bool SendAllNetworks(CCommStatusWindow* statusWindow);

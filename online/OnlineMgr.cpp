@@ -927,8 +927,8 @@ bool COnlineMgr::GoOnline()
     if (options.choice == 0) {
         if (m_services.saveProject)
             (void)m_services.saveProject();
-        bool cleared = false;
-        if (!m_comm.DownloadProject(nullptr, cleared, false)) {
+        // The download leaves the PLC stopped: going online writes and restarts it.
+        if (m_comm.WriteProjectAndRestart(nullptr) != CCommInterface::ProjectWriteResult::Done) {
             Report(simulator ? "Unable to start simulator." : "Unable to go online.");
             return false;
         }

@@ -225,6 +225,21 @@ bool CCommInterface::DownloadProject(CCommStatusWindow* statusWindow, bool& memo
     return true;
 }
 
+CCommInterface::ProjectWriteResult CCommInterface::WriteProjectAndRestart(CCommStatusWindow* statusWindow)
+{
+    bool cleared = false;
+    if (!DownloadProject(statusWindow, cleared, false))
+        return ProjectWriteResult::DownloadFailed;
+    if (!RebootPlc())
+        return ProjectWriteResult::RebootFailed;
+    const bool simulator = CommMode() == static_cast<int32_t>(CommModeSetting::Simulator);
+    if ((simulator ||
+         CommMessageBox("Do you want to restart the PLC?", plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES) &&
+        !StartPlc())
+        return ProjectWriteResult::StartFailed;
+    return ProjectWriteResult::Done;
+}
+
 bool CCommInterface::SendAllNetworks(CCommStatusWindow* statusWindow)
 {
     auto screens = LoadProgramScreens();

@@ -45,6 +45,9 @@ void PlcRuntime::InitializePlc(const std::function<void()>& startServers)
     s.errors.SetCode(0);
 
     (void)s.memory.UpdateImages(s.ProgramFaultWord);
+    // The first pass logs "PLC STARTED" before its own clock update: the
+    // entry carries the time only when the registers already hold it.
+    s.memory.UpdateClockRegisters();
     m_lastMs = s.clock.Milliseconds();
     for (int unit = 1; unit < 4; ++unit)
         m_lastTicks[static_cast<size_t>(unit)] = s.clock.GetTickValue(unit);

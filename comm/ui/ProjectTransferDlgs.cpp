@@ -254,22 +254,11 @@ bool CUploadProgressDlg::PrepareDownload()
 
 CUploadProgressDlg::Stage CUploadProgressDlg::RunDownload()
 {
-    bool cleared = false;
-    if (!m_comm.DownloadProject(m_pStatusTarget, cleared, false)) {
+    const Stage stage = m_comm.WriteProjectAndRestart(m_pStatusTarget);
+    if (stage == Stage::DownloadFailed) {
         if (m_pStatusTarget != nullptr)
             m_pStatusTarget->SetWindowText("Error uploading ladder.");
-        return Stage::DownloadFailed;
-    }
-    Stage stage = Stage::Done;
-    if (!m_comm.RebootPlc()) {
-        stage = Stage::RebootFailed;
-    } else {
-        const bool simulator = g_nComMode == COM_MODE_SIMULATOR;
-        if (simulator ||
-            CommMessageBox("Do you want to restart the PLC?", plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES) {
-            if (!m_comm.StartPlc())
-                stage = Stage::StartFailed;
-        }
+        return stage;
     }
     if (m_bInteractive)
         m_bStatusRead = m_comm.ReadPlcStatusId();

@@ -66,7 +66,7 @@ public:
     std::string m_strPassword;
 
 private:
-    enum class Stage { DownloadFailed, RebootFailed, StartFailed, Done };
+    using Stage = CCommInterface::ProjectWriteResult;
     /// Steps 1 to 3: the connection kind, the password; false stops.
     bool PrepareDownload();
     /// The device work: download, reboot, start, status; on any thread.

@@ -78,6 +78,8 @@ TEST_F(SimulatorModeTest, SimulateTransfersTheOpenProjectEveryTime)
     EXPECT_EQ(dialogs, 0) << "no signature check, no options";
     EXPECT_GE(saves, 1);
     EXPECT_EQ(NetworkCount(), 2) << "the open project was transferred";
+    ASSERT_TRUE(Connect()->ReadPlcStatusId());
+    EXPECT_EQ(ProgramStatusIdRecord().bytes[27] & 1, 1) << "the simulator runs the transferred program";
     EXPECT_TRUE(m_dialogs->Messages().empty());
     mgr.OnCommand(ID_GO_ONLINE);
     EXPECT_EQ(mgr.ViewMode(), 0);

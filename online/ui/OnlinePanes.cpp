@@ -328,8 +328,8 @@ COnlineTabDlg::COnlineTabDlg(wxWindow* parent, int paneKind) : wxPanel(parent, 8
             Bind(type, [this](wxCommandEvent& event) { OnBreakpointCommand(static_cast<uint32_t>(event.GetId())); },
                  ID_BP_TOGGLE, ID_BP_GO_TO_SELECTED);
         m_pBreakpoints = new wxListCtrl(this, kIdBreakpoints, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_HRULES);
-        for (const char* column : {"#", "Network", "Rung", "Row", "Column", "State", "Hit Count"})
-            m_pBreakpoints->AppendColumn(column);
+        for (const char* column : {"#", "Network", "Rung", "Row", "Column", "Enabled", "Hit Counter"})
+            m_pBreakpoints->AppendColumn(column, wxLIST_FORMAT_LEFT, 50);
         sizer->Add(m_pBreakpoints, 1, wxEXPAND | wxLEFT | wxRIGHT, 1);
     } else {
         // The pane is often narrower than the row: the button then goes under the format.
@@ -384,7 +384,10 @@ void COnlineTabDlg::RefreshBreakpoints()
     if (m_pBreakpoints == nullptr)
         return;
     const std::vector<BreakPointRecord> breakpoints = OnlineManager().Breakpoints();
+    const BreakPointRecord halt = OnlineManager().HaltPosition();
+    bool filled = false;
     if (m_pBreakpoints->GetItemCount() != static_cast<int>(breakpoints.size())) {
+        filled = m_pBreakpoints->GetItemCount() == 0 && !breakpoints.empty();
         m_pBreakpoints->DeleteAllItems();
         for (size_t i = 0; i < breakpoints.size(); ++i)
             m_pBreakpoints->InsertItem(static_cast<long>(i), std::to_string(i + 1));
@@ -393,12 +396,19 @@ void COnlineTabDlg::RefreshBreakpoints()
         const BreakPointRecord& b = breakpoints[i];
         const long row = static_cast<long>(i);
         const std::array<std::string, 6> texts = {std::to_string(b.network), std::to_string(b.rung), std::to_string(b.row),
-                                                  std::to_string(b.column), b.enabled ? "Enabled" : "Disabled",
+                                                  std::to_string(b.column), b.enabled ? "Yes" : "No",
                                                   std::to_string(b.hitCounter)};
         for (size_t c = 0; c < texts.size(); ++c)
             if (m_pBreakpoints->GetItemText(row, static_cast<int>(c + 1)) != plat::ui::ToWx(texts[c]))
                 m_pBreakpoints->SetItem(row, static_cast<int>(c + 1), plat::ui::ToWx(texts[c]));
+        // The row where the PLC stands is red.
+        const wxColour colour = halt.IsValid() && halt.SameLocation(b) ? *wxRED : m_pBreakpoints->GetForegroundColour();
+        if (m_pBreakpoints->GetItemTextColour(row) != colour)
+            m_pBreakpoints->SetItemTextColour(row, colour);
     }
+    if (filled)
+        for (int column = 0; column < m_pBreakpoints->GetColumnCount(); ++column)
+            m_pBreakpoints->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
 }
 
 // ---- the unmonitored tags -----------------------------------------------------------

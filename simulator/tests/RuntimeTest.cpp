@@ -46,6 +46,18 @@ TEST_F(MainLoopTest, StartsInRunWithItsIdentityAndTheFirstScanBit)
     EXPECT_EQ(Sr()[sys::SR_ScanCount], 1);
 }
 
+TEST_F(MainLoopTest, TheFirstLogEntryCarriesTheClockTime)
+{
+    Pass();
+    // Entry: hour, minute, second, month, day, year - 2000, then the text.
+    const auto bytes = State().errors.Log().Bytes();
+    ASSERT_GE(bytes.size(), 7u);
+    EXPECT_GE(bytes[3], 1) << "month";
+    EXPECT_LE(bytes[3], 12) << "month";
+    EXPECT_GE(bytes[4], 1) << "day";
+    EXPECT_EQ(bytes[5], Sr()[15] & 0xFF) << "year";
+}
+
 TEST_F(MainLoopTest, StartPlcGivesOneFirstScanPass)
 {
     Pass();

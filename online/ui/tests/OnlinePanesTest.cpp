@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 
 #include "app/ui/panes/MainFramePanes.h"
 #include "app/ui/panes/QvDlgToolBar.h"
@@ -153,6 +154,53 @@ TEST_F(OnlinePanesTest, MonitoredTagsShowLiveValuesAndMoveWriteAndClear)
     EXPECT_EQ(manager.GetMode(), 0);
     EXPECT_EQ(content.localTags->m_pTagList->GetItemCount(), 0);
     EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(OnlinePanesTest, TheBreakpointListShowsEnabledAndHitCounterAndTheHaltRowInRed)
+{
+    COnlinePaneContent& content = OnlinePaneContent();
+    ASSERT_NE(content.breakpoints, nullptr);
+    ASSERT_NE(content.breakpoints->m_pBreakpoints, nullptr);
+    wxListCtrl& list = *content.breakpoints->m_pBreakpoints;
+    const std::vector<std::string> headers = {"#", "Network", "Rung", "Row", "Column", "Enabled", "Hit Counter"};
+    ASSERT_EQ(list.GetColumnCount(), static_cast<int>(headers.size()));
+    for (size_t c = 0; c < headers.size(); ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        ASSERT_TRUE(list.GetColumn(static_cast<int>(c), column));
+        EXPECT_EQ(column.GetText().ToStdString(), headers[c]);
+    }
+
+    COnlineMgr& manager = OnlineManager();
+    manager.SetViewMode(2);
+    manager.OnCommand(ID_START_DEBUG);
+    ASSERT_EQ(manager.GetMode(), 2);
+    BreakPointRecord location;
+    location.network = 1;
+    location.rung = 2;
+    location.row = 1;
+    location.column = 1;
+    manager.DebugCommand(ID_BP_TOGGLE, location);
+    ASSERT_EQ(manager.Breakpoints().size(), 1u);
+    content.breakpoints->RefreshBreakpoints();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 5).ToStdString(), "Yes");
+    EXPECT_NE(list.GetItemTextColour(0), *wxRED) << "not halted yet";
+    manager.DebugCommand(ID_BP_DISABLE, location);
+    content.breakpoints->RefreshBreakpoints();
+    EXPECT_EQ(list.GetItemText(0, 5).ToStdString(), "No");
+    manager.DebugCommand(ID_BP_ENABLE, location);
+
+    const uint8_t start[] = {PLC_MEMORY_S, 0, 1, 0, 1};
+    ASSERT_TRUE(Connect()->WriteTagValues(start));
+    manager.OnCommand(ID_DEBUG_RUN);
+    ASSERT_TRUE(UiEventually([&] { return manager.HaltPosition().SameLocation(location); }));
+    content.breakpoints->RefreshBreakpoints();
+    EXPECT_EQ(list.GetItemTextColour(0), *wxRED) << "the PLC stands at this breakpoint";
+    plat::ui::testing::SaveWindowShot(*content.breakpoints, "online_breakpoints");
+
+    manager.OnCommand(ID_START_DEBUG);
+    EXPECT_EQ(manager.GetMode(), 0);
 }
 
 TEST_F(OnlinePanesTest, TheLocalTagsPaneFollowsTheTagsAViewRegisters)
