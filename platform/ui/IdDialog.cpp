@@ -84,6 +84,21 @@ wxWindow* TopModalDialogOr(wxWindow* fallback)
     return fallback;
 }
 
+void SetPopupInputGrab(wxWindow& popup, bool grab)
+{
+#ifdef __WXGTK__
+    if (GtkWidget* widget = popup.GetHandle(); widget != nullptr) {
+        if (grab && !gtk_widget_has_grab(widget))
+            gtk_grab_add(widget);
+        else if (!grab && gtk_widget_has_grab(widget))
+            gtk_grab_remove(widget);
+    }
+#else
+    (void)popup;
+    (void)grab;
+#endif
+}
+
 void IdDialog::EndDialog(int result)
 {
     EndDialogWithResult(*this, m_result, result);
