@@ -49,6 +49,15 @@ bool IdDialog::OnInitDialog()
         SetEscapeId(IDCANCEL);
     if (FindWindow(wxID_OK) == nullptr && FindCtrl<wxButton>(IDOK) != nullptr)
         SetAffirmativeId(IDOK);
+    // Enter in an edit presses the default button, OK unless the dialog
+    // names another one.
+    if (GetDefaultItem() == nullptr) {
+        auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK));
+        if (ok == nullptr)
+            ok = FindCtrl<wxButton>(IDOK);
+        if (ok != nullptr)
+            ok->SetDefault();
+    }
     TransferDataToWindow();
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
     return true;
