@@ -10,6 +10,7 @@
 #include <wx/settings.h>
 
 #include "imagelib/QvMetaUtility.h"
+#include "platform/ui/IdDialog.h"
 
 wxDEFINE_EVENT(UM_COLOUR_SELCHANGE, wxCommandEvent);
 wxDEFINE_EVENT(UM_COLOUR_DROPDOWN, wxCommandEvent);
@@ -244,8 +245,18 @@ void CColourPopup::OnCaptureLost(wxMouseCaptureLostEvent&)
     EndSelection(true);
 }
 
+bool CColourPopup::Show(bool show)
+{
+    const bool changed = wxPopupWindow::Show(show);
+    // Over a modal sheet the popup would see no click, however the mouse is
+    // captured, and would hold the whole program.
+    plat::ui::SetPopupInputGrab(*this, show);
+    return changed;
+}
+
 CColourPopup::~CColourPopup()
 {
+    plat::ui::SetPopupInputGrab(*this, false);
     if (wxTheApp != nullptr)
         wxTheApp->Unbind(wxEVT_ACTIVATE_APP, &CColourPopup::OnActivateApp, this);
 }

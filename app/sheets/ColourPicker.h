@@ -58,6 +58,8 @@ public:
     /// Opens at the point (screen coordinates) for the owner's start colour.
     CColourPopup(CColourPicker* owner, const wxPoint& topLeft, COLORREF startColour);
     ~CColourPopup() override;
+    /// Shown, the popup takes the input from the modal dialog it opens over.
+    bool Show(bool show = true) override;
 
     /// The table index of the colour, -1 when it is not a panel colour.
     [[nodiscard]] static int FindCell(COLORREF colour);

@@ -336,11 +336,16 @@ void CEditPasswords::OnCancel()
 
 // ---- the project password ---------------------------------------------------------------
 
+namespace {
+constexpr int kPasswordNoteWidth = 420;
+}
+
 CLadProtectionPasswordEntryDlg::CLadProtectionPasswordEntryDlg(wxWindow* parent)
     : IdDialog(parent, kDialogId, "Protection Password")
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, kIdMessage, wxString(), wxDefaultPosition, wxSize(420, 48)), 0, wxALL, 8);
+    sizer->Add(new wxStaticText(this, kIdMessage, wxString(), wxDefaultPosition, wxSize(kPasswordNoteWidth, 48)), 0,
+               wxALL, 8);
     auto* grid = new wxFlexGridSizer(2, 8, 8);
     grid->Add(new wxStaticText(this, wxID_ANY, "Password"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdPassword, wxString(), wxDefaultPosition, wxSize(200, -1), wxTE_PASSWORD));
@@ -366,6 +371,13 @@ bool CLadProtectionPasswordEntryDlg::OnInitDialog()
     }
     ShowDlgItem(kIdConfirm, !m_bVerifyMode);
     ShowDlgItem(kIdConfirmLabel, !m_bVerifyMode);
+    // The note takes the lines it needs, and the dialog its rows.
+    if (auto* message = dynamic_cast<wxStaticText*>(GetDlgItem(kIdMessage))) {
+        message->SetMinSize(wxSize(kPasswordNoteWidth, -1));
+        message->Wrap(kPasswordNoteWidth);
+        message->SetMinSize(message->GetBestSize());
+    }
+    GetSizer()->SetSizeHints(this);
     Layout();
     return true;
 }

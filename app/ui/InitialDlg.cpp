@@ -29,6 +29,7 @@
 #include "app/ui/ProjectDialogs.h"
 #include "comm/CommInterface.h"
 #include "comm/ui/CommDialogCommands.h"
+#include "comm/ui/CommSelectionDlg.h"
 #include "outside/ethernet/NubrixLibrary.h"
 #include "outside/loader/ProgramLoader.h"
 #include "outside/plcdriver/PlcDetailsList.h"
@@ -143,7 +144,9 @@ void CInitialDlg::BuildControls()
     left->Add(new wxStaticText(this, kIdVersionText, wxEmptyString), 0, wxALL, 4);
     left->Add(new wxStaticText(this, kIdWebAddress, wxEmptyString), 0, wxALL, 4);
     left->Add(new wxStaticText(this, kIdPhone, wxEmptyString), 0, wxALL, 4);
-    left->Add(new wxStaticBox(this, 4063, wxEmptyString, wxDefaultPosition, wxSize(190, 150)), 1, wxEXPAND | wxALL, 4);
+    // Read From PLC goes over the connection chosen in this panel.
+    CCommSelectionDlg* comm = CreateCommSelectionInFrame(*this, kIdCommFrame);
+    left->Add(comm->GetParent(), 1, wxEXPAND | wxALL, 4);
     top->Add(left, 0, wxEXPAND | wxALL, 4);
 
     auto* right = new wxBoxSizer(wxVERTICAL);

@@ -35,6 +35,8 @@ public:
     static constexpr int kIdActionLabel = 1591;
     static constexpr int kIdLocationLabel = 1894;
     static constexpr int kIdNameLabel = 1895;
+    /// The frame that holds the communication panel.
+    static constexpr int kIdCommFrame = 4063;
     // Hidden controls whose state Start and the start-up loop use.
     static constexpr int kIdKindPlc = 4025;
     static constexpr int kIdKindJr = 4026;

@@ -49,6 +49,15 @@ bool IdDialog::OnInitDialog()
         SetEscapeId(IDCANCEL);
     if (FindWindow(wxID_OK) == nullptr && FindCtrl<wxButton>(IDOK) != nullptr)
         SetAffirmativeId(IDOK);
+    // Enter in an edit presses the default button, OK unless the dialog
+    // names another one.
+    if (GetDefaultItem() == nullptr) {
+        auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK));
+        if (ok == nullptr)
+            ok = FindCtrl<wxButton>(IDOK);
+        if (ok != nullptr)
+            ok->SetDefault();
+    }
     TransferDataToWindow();
     UpdateWindowUI(wxUPDATE_UI_RECURSE);
     return true;
@@ -82,6 +91,21 @@ wxWindow* TopModalDialogOr(wxWindow* fallback)
         if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog != nullptr && dialog->IsModal())
             return dialog;
     return fallback;
+}
+
+void SetPopupInputGrab(wxWindow& popup, bool grab)
+{
+#ifdef __WXGTK__
+    if (GtkWidget* widget = popup.GetHandle(); widget != nullptr) {
+        if (grab && !gtk_widget_has_grab(widget))
+            gtk_grab_add(widget);
+        else if (!grab && gtk_widget_has_grab(widget))
+            gtk_grab_remove(widget);
+    }
+#else
+    (void)popup;
+    (void)grab;
+#endif
 }
 
 void IdDialog::EndDialog(int result)

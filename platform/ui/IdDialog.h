@@ -24,6 +24,10 @@ void EndDialogWithResult(wxDialog& dialog, std::optional<int>& recorded, int res
 /// modal dialog, so that the new one stands over it; else the fallback.
 [[nodiscard]] wxWindow* TopModalDialogOr(wxWindow* fallback);
 
+/// A popup shown over a modal dialog gets no input while the dialog holds
+/// the toolkit's grab; the popup takes a grab of its own while it is shown.
+void SetPopupInputGrab(wxWindow& popup, bool grab);
+
 class IdDialog : public IdControls<wxDialog> {
 public:
     /// Two-step creation: call Create() later.

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "app/sheets/ColourPicker.h"
+#include "platform/ui/tests/UiTestShots.h"
 
 namespace {
 
@@ -104,6 +107,45 @@ TEST(ColourPicker, BoundPickerFollowsTheMouseAndCancelRestores)
     EXPECT_EQ(exchanged, 0x9090F0u);
     EXPECT_FALSE(parentEvents.empty());
     frame->Destroy();
+}
+
+// The pickers live in modal sheets (Project Options): the popup must get
+// the mouse there, or it stays open and holds the whole program.
+TEST(ColourPicker, PopupOverAModalDialogTakesTheClick)
+{
+    wxDialog dialog(nullptr, wxID_ANY, "modal picker", wxDefaultPosition, wxSize(200, 120));
+    auto* picker = new CColourPicker(&dialog, 1100, wxPoint(10, 10), wxSize(60, 22));
+    picker->SetColour(0x000000);
+    COLORREF chosen = 0;
+    bool ended = false;
+    dialog.Bind(UM_COLOUR_SELENDOK, [&](wxCommandEvent& event) {
+        chosen = static_cast<COLORREF>(event.GetInt());
+        ended = true;
+    });
+    plat::ui::testing::WhenModal<wxDialog>([&](wxDialog& shown) {
+        picker->OnClicked();
+        plat::ui::testing::PumpUiEvents(20);
+        CColourPopup* popup = picker->GetPopup();
+        ASSERT_NE(popup, nullptr);
+        // The middle of cell 16: first column, second row.
+        const int cell = popup->GetCellSize();
+        const wxPoint target = popup->ClientToScreen(wxPoint(2 + cell / 2, 2 + cell + cell / 2));
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(target);
+        plat::ui::testing::PumpUiEvents(20);
+        mouse.MouseClick();
+        for (int i = 0; i < 50 && !ended; ++i) {
+            wxMilliSleep(10);
+            plat::ui::testing::PumpUiEvents();
+        }
+        if (picker->GetPopup() != nullptr)
+            picker->GetPopup()->HandleKey(WXK_ESCAPE);
+        shown.EndModal(wxID_OK);
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(ended) << "the click on the grid never reached the popup";
+    EXPECT_EQ(chosen, 0x0000F0u);
+    EXPECT_EQ(picker->GetColour(), 0x0000F0u);
 }
 
 }  // namespace

@@ -279,6 +279,9 @@ TEST_F(AttributesSheetTest, ProjectPasswordDialog)
         dialog.OnInitDialog();
         EXPECT_TRUE(dialog.GetDlgItem(CLadProtectionPasswordEntryDlg::kIdPassword)->HasFlag(wxTE_PASSWORD));
         EXPECT_EQ(dialog.GetDlgItem(CLadProtectionPasswordEntryDlg::kIdConfirm)->IsShown(), !c.verify);
+        EXPECT_TRUE(plat::ui::testing::LabelFitsItsControl(
+            *dialog.GetDlgItem(CLadProtectionPasswordEntryDlg::kIdMessage)))
+            << "the note is cut";
         dialog.SetDlgItemText(CLadProtectionPasswordEntryDlg::kIdPassword, c.typed);
         dialog.SetDlgItemText(CLadProtectionPasswordEntryDlg::kIdConfirm, c.confirm);
         dialog.OnOK();

@@ -19,6 +19,7 @@
 #include "app/ui/InitialDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectUi.h"
+#include "comm/ui/CommSelectionDlg.h"
 #include "comm/ui/ProjectTransferDlgs.h"
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/model/Rung.h"
@@ -217,6 +218,32 @@ TEST_F(InitialDlgTest, BadNamesAreRefusedWithTheirMessages)
         EXPECT_EQ(m_dialogs->Messages()[0].text, message);
     }
     dialog.Destroy();
+}
+
+// Read From PLC goes over the connection chosen here: the panel sits in its
+// frame beside the steps.
+TEST_F(InitialDlgTest, TheConnectionIsChosenInTheDialog)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    const int32_t oldMode = g_nComMode;
+    g_nComMode = COM_MODE_SERIAL;
+    {
+        CInitialDlg dialog(m_frame);
+        dialog.OnInitDialog();
+        auto* panel = dynamic_cast<CCommSelectionDlg*>(dialog.FindWindow(CCommSelectionDlg::kTemplateId));
+        ASSERT_NE(panel, nullptr) << "no communication panel in the dialog";
+        ASSERT_NE(panel->GetParent(), nullptr);
+        EXPECT_EQ(panel->GetParent()->GetId(), CInitialDlg::kIdCommFrame);
+        EXPECT_EQ(panel->IsDlgButtonChecked(CCommSelectionDlg::kIdSerial), plat::ui::BST_CHECKED);
+        panel->SelectKind(CCommSelectionDlg::kIdSimulator);
+        EXPECT_EQ(g_nComMode, COM_MODE_SIMULATOR);
+        dialog.Show();
+        plat::ui::testing::PumpUiEvents();
+        plat::ui::testing::SaveWindowShot(dialog, "initial-dialog-connection");
+        dialog.Hide();
+        dialog.Destroy();
+    }
+    g_nComMode = oldMode;
 }
 
 TEST_F(InitialDlgTest, ExitLeavesWithNothingChosenAndNoFatalError)

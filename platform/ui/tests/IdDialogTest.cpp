@@ -10,6 +10,7 @@
 #include <wx/spinctrl.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "platform/ui/tests/UiTestShots.h"
 
@@ -308,6 +309,27 @@ TEST(IdDialog, ADialogOpenedFromAModalOneStandsOverIt)
     });
     outer.DoModal();
     EXPECT_EQ(parent, &outer);
+}
+
+// As in the system's dialogs, Enter in an edit is OK.
+TEST(IdDialog, EnterInAnEditRunsOk)
+{
+    TagDialog dialog;
+    testing::WhenModal<TagDialog>([&](TagDialog& shown) {
+        wxWindow* name = shown.FindWindow(IDC_NAME);
+        ASSERT_NE(name, nullptr);
+        name->SetFocus();
+        testing::PumpUiEvents(20);
+        wxUIActionSimulator keys;
+        keys.Char(WXK_RETURN);
+        for (int i = 0; i < 50 && shown.IsModal(); ++i) {
+            wxMilliSleep(10);
+            testing::PumpUiEvents();
+        }
+        if (shown.IsModal())
+            shown.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/tokenzr.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -48,6 +50,35 @@ void WhenModal(std::function<void(T&)> script, int tries = 1000)
         wxMilliSleep(10);
         WhenModal<T>(std::move(script), tries - 1);
     });
+}
+
+/// Whether a control's label, wrapped at the control's width as the toolkit
+/// wraps it, fits its height: a static text sized for fewer lines cuts it.
+inline bool LabelFitsItsControl(wxWindow& control)
+{
+    wxClientDC dc(&control);
+    dc.SetFont(control.GetFont());
+    const wxSize room = control.GetClientSize();
+    int lines = 0;
+    wxStringTokenizer paragraphs(control.GetLabel(), "\n", wxTOKEN_RET_EMPTY_ALL);
+    while (paragraphs.HasMoreTokens()) {
+        wxString line;
+        ++lines;
+        wxStringTokenizer words(paragraphs.GetNextToken(), " ");
+        while (words.HasMoreTokens()) {
+            const wxString word = words.GetNextToken();
+            if (dc.GetTextExtent(word).x > room.x)
+                return false;
+            const wxString longer = line.empty() ? word : line + " " + word;
+            if (dc.GetTextExtent(longer).x > room.x) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+    }
+    return lines * dc.GetCharHeight() <= room.y;
 }
 
 }  // namespace plat::ui::testing
