@@ -7,6 +7,7 @@
 #include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/ComparePages.h"
 #include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/DataLogPages.h"
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
@@ -51,6 +52,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
+    RegisterCirclePage<CLadDataLogPage>("CLadDataLogPage");
 
     static CLadderLogicSubroutines subroutines(LadderLogic());
     SetLadSubroutineProgram(&subroutines);
