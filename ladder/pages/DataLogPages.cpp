@@ -1,7 +1,6 @@
 #include "ladder/pages/DataLogPages.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,6 +12,7 @@
 #include <wx/valtext.h>
 
 #include "app/AppMessages.h"
+#include "app/TextUtil.h"
 #include "app/TarvoApp.h"
 #include "ladder/elements/LadderElementsStrings.h"
 #include "platform/ui/WxString.h"
@@ -23,20 +23,6 @@ namespace {
 
 constexpr int kDataLogEntryKind = 102;
 constexpr uint32_t kDataLogMaxRecords = 65535;
-
-std::string DataLogTrim(std::string text)
-{
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
-    text.erase(text.find_last_not_of(" \t\r\n") + 1);
-    return text;
-}
-
-bool DataLogSameText(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 }  // namespace
 
@@ -94,7 +80,7 @@ void CLadDataLogEntryDlg::LoadEntry(int index)
     SetDlgItemText(kIdFieldName, m_entry.m_strFieldName);
     const CTagList* tag = m_pTags != nullptr && m_entry.m_nTagId != 0 ? m_pTags->GetTagById(m_entry.m_nTagId, true)
                                                                        : nullptr;
-    const bool differs = tag != nullptr && !DataLogSameText(tag->m_strName, m_entry.m_strFieldName);
+    const bool differs = tag != nullptr && !app_text::EqualNoCase(tag->m_strName, m_entry.m_strFieldName);
     CheckDlgButton(kIdUseTagName, differs ? plat::ui::BST_UNCHECKED : plat::ui::BST_CHECKED);
     ApplyFieldNameRule();
     if (wxWindow* combo = GetDlgItem(kIdTag))
@@ -119,7 +105,7 @@ void CLadDataLogEntryDlg::OnOK()
     if (m_tagControl.OnKillActive() == 0 || !m_tagControl.ValidateTag(0, true))
         return;
     ApplyFieldNameRule();
-    const std::string name = DataLogTrim(GetDlgItemText(kIdFieldName));
+    const std::string name = app_text::Trim(GetDlgItemText(kIdFieldName));
     if (name.empty() && IsDlgButtonChecked(kIdUseTagName) != plat::ui::BST_CHECKED) {
         theApp().AppMessageBox("Enter a Field Name", plat::MB_OK | plat::MB_ICONSTOP);
         ActivateControlPage(GetDlgItem(kIdFieldName));

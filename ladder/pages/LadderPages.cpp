@@ -8,6 +8,7 @@
 #include "ladder/pages/ComparePages.h"
 #include "ladder/pages/CreateObjectPage.h"
 #include "ladder/pages/DataLogPages.h"
+#include "ladder/pages/DataLogToFilePage.h"
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
@@ -53,6 +54,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
     RegisterCirclePage<CLadDataLogPage>("CLadDataLogPage");
+    RegisterCirclePage<CLadDataLogToFilePage>("CLadDataLogToFilePage");
 
     static CLadderLogicSubroutines subroutines(LadderLogic());
     SetLadSubroutineProgram(&subroutines);

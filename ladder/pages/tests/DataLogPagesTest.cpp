@@ -244,7 +244,7 @@ TEST_F(DataLogPagesTest, DoubleClickInTheLadderViewOpensTheLoggingAndPublishPage
         int sheetKind;
         const char* page;
     };
-    const Case cases[] = {{69, 82, "CLadDataLogPage"}};
+    const Case cases[] = {{69, 82, "CLadDataLogPage"}, {70, 83, "CLadDataLogToFilePage"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         CLadderDoc doc;
