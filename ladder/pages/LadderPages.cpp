@@ -13,6 +13,7 @@
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/MovePages.h"
+#include "ladder/pages/MqttPublishPage.h"
 #include "ladder/pages/ScalePages.h"
 #include "ladder/pages/SmallPages.h"
 #include "ladder/pages/StringPackPages.h"
@@ -55,6 +56,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
     RegisterCirclePage<CLadDataLogPage>("CLadDataLogPage");
     RegisterCirclePage<CLadDataLogToFilePage>("CLadDataLogToFilePage");
+    RegisterCirclePage<CLadMqttPublishPage>("CLadMqttPublishPage");
 
     static CLadderLogicSubroutines subroutines(LadderLogic());
     SetLadSubroutineProgram(&subroutines);

@@ -244,7 +244,8 @@ TEST_F(DataLogPagesTest, DoubleClickInTheLadderViewOpensTheLoggingAndPublishPage
         int sheetKind;
         const char* page;
     };
-    const Case cases[] = {{69, 82, "CLadDataLogPage"}, {70, 83, "CLadDataLogToFilePage"}};
+    const Case cases[] = {
+        {69, 82, "CLadDataLogPage"}, {70, 83, "CLadDataLogToFilePage"}, {83, 96, "CLadMqttPublishPage"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         CLadderDoc doc;
