@@ -1,6 +1,7 @@
 #include "ladder/pages/DataLogPages.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -54,10 +55,6 @@ bool CLadDataLogEntryDlg::OnInitDialog()
         if (result == 2)
             ApplyFieldNameRule();
     };
-    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) {
-        event.Skip();
-        CallAfter([this] { ApplyFieldNameRule(); });
-    }, kIdTag);
     Load(m_nIndex);
     return true;
 }
@@ -193,12 +190,29 @@ CLadDataLogPage::CLadDataLogPage(wxWindow* book) : CLadInstructionPage(book, kDi
         if (event.GetKeyCode() != WXK_DELETE || !IsOnline())
             event.Skip();
     });
+    // A double click below the rows adds a row (one on a row edits it).
+    ListRows()->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+        int flags = 0;
+        if (m_pTable->List()->HitTest(event.GetPosition(), flags) < 0)
+            OpenEntry(-1);
+        else
+            event.Skip();
+    });
 }
 
 CLadDataLogPage::~CLadDataLogPage()
 {
     if (CLadDataLogEntryDlg* entry = std::exchange(m_pEntry, nullptr))
         entry->Destroy();
+}
+
+wxWindow* CLadDataLogPage::ListRows() const
+{
+    // The rows lie in a child window of the list, beside its header.
+    for (wxWindow* child : m_pTable->List()->GetChildren())
+        if (std::string(typeid(*child).name()).find("wxListMainWindow") != std::string::npos)
+            return child;
+    return m_pTable->List();
 }
 
 CLadDrawDataLog* CLadDataLogPage::Element() const { return dynamic_cast<CLadDrawDataLog*>(m_pElement); }

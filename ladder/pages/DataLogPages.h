@@ -64,6 +64,8 @@ public:
     void RefreshRows();
     [[nodiscard]] CLadEntryTable& Table() { return *m_pTable; }
     [[nodiscard]] CLadDataLogEntryDlg* Entry() const { return m_pEntry; }
+    /// The window of the list's rows, which gets their mouse clicks.
+    [[nodiscard]] wxWindow* ListRows() const;
 
     /// The logged tags being edited; OK puts them into the element.
     CLadDataLogInfo m_workingCopy;

@@ -17,6 +17,7 @@
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/DataTypes.h"
+#include "tags/TagList.h"
 
 namespace {
 
@@ -226,6 +227,49 @@ TEST_F(DataLogPagesTest, EntryDialogRefusesMissingAndLongFieldNamesAndASeventhRo
         EXPECT_EQ(dialog->GetDlgItemText(LogDlg::kIdFieldName), "L0");
         sheet.PressCancel();
     });
+}
+
+TEST_F(DataLogPagesTest, TheListAddsOnADoubleClickBelowItsRowsAndKeepsItsRowsWhileOnline)
+{
+    bool online = false;
+    SetOnlineQuery([&online] { return online; });
+    CLadDrawDataLog log;
+    log.m_definition.m_tags.push_back(std::make_unique<CLadDataLogTag>(12, "FLOW"));
+    Open(log, [&](CCircleSheet& sheet) {
+        auto* page = sheet.FindPage<LogPage>();
+        wxListCtrl* list = page->Table().List();
+        const auto doubleClickBelowRows = [&] {
+            wxMouseEvent click(wxEVT_LEFT_DCLICK);
+            click.SetPosition(wxPoint(20, 150));
+            ASSERT_NE(page->ListRows(), list);
+            click.SetEventObject(page->ListRows());
+            page->ListRows()->GetEventHandler()->ProcessEvent(click);
+        };
+        const auto pressDelete = [&] {
+            wxListEvent key(wxEVT_LIST_KEY_DOWN, list->GetId());
+            key.m_code = WXK_DELETE;
+            key.SetEventObject(list);
+            list->GetEventHandler()->ProcessEvent(key);
+        };
+        page->Table().SelectRow(0);
+        online = true;
+        doubleClickBelowRows();
+        EXPECT_EQ(page->Entry(), nullptr) << "no new row while online";
+        pressDelete();
+        EXPECT_EQ(page->m_workingCopy.m_tags.size(), 1u);
+        EXPECT_TRUE(MessageTexts().empty());
+        online = false;
+        m_dialogs->QueueMessageAnswer(plat::IDYES);
+        pressDelete();
+        EXPECT_EQ(MessageTexts().back(), "Do you want to delete selected operation(s)?");
+        EXPECT_TRUE(page->m_workingCopy.m_tags.empty());
+        doubleClickBelowRows();
+        ASSERT_NE(page->Entry(), nullptr);
+        EXPECT_EQ(page->Entry()->m_nIndex, -1);
+        sheet.PressCancel();
+    });
+    SetOnlineQuery({});
+    EXPECT_EQ(log.m_definition.m_tags.size(), 1u);
 }
 
 // ---- opened from the ladder view ----------------------------------------------------------------
