@@ -11,6 +11,7 @@
 
 #include "app/AppMessages.h"
 #include "app/TarvoApp.h"
+#include "ladder/pages/EntryTable.h"
 #include "networks/MqttConfiguration.h"
 #include "platform/ui/WxString.h"
 
@@ -166,6 +167,7 @@ bool CLadMqttPublishPage::OnApply()
     }
     element->m_nPublishType = static_cast<uint8_t>(std::clamp(GetDlgItemSel(kIdPublishType), 0, 3));
     element->m_nInterval = 0;
+    ReleaseEntryTagUse(GetTagUtil(), element->m_nIntervalTagId);
     element->m_nIntervalTagId = 0;
     if (element->m_nPublishType >= 3 && !ReadInterval(kIdInterval, element->m_nInterval))
         return false;

@@ -108,7 +108,9 @@ TEST_F(MqttPublishPageTest, OkStoresTopicPublishSettingsAndTagsAsTheReaderReadsT
 TEST_F(MqttPublishPageTest, OpeningShowsTheStoredTopicAndTheLastFloatDecimals)
 {
     AddRegisterTag(15, "FLOW2", FLOATING_PT_32, 90);
+    AddRegisterTag(16, "IVAL", UNSIGNED_INT_16, 92)->m_nUseCount = 1;
     CLadDrawMqttPublish element;
+    element.m_nIntervalTagId = 16;
     element.m_nTopicId = 9;
     element.m_nPublishType = 2;
     element.m_nInterval = 40;
@@ -122,13 +124,15 @@ TEST_F(MqttPublishPageTest, OpeningShowsTheStoredTopicAndTheLastFloatDecimals)
         EXPECT_EQ(page->GetDlgItemText(MqttPage::kIdDecimals), "4");
         EXPECT_EQ(page->GetDlgItemText(MqttPage::kIdInterval), "40");
         EXPECT_EQ(page->Selected()->GetItemCount(), 3);
-        EXPECT_EQ(page->Available()->GetItemCount(), 3) << "EVENT, STAT and TEXT";
+        EXPECT_EQ(page->Available()->GetItemCount(), 4) << "EVENT, STAT, TEXT and IVAL";
         PickTags(*page);
         SetText(*page, MqttPage::kIdInterval, "99999");
         sheet.PressOK();
     }));
     const auto read = ReadBack(element);
     EXPECT_EQ(read->m_nInterval, 0u) << "both edges take no interval";
+    EXPECT_EQ(read->m_nIntervalTagId, 0u);
+    EXPECT_EQ(UseCount(16), 0) << "the interval tag given up";
     EXPECT_EQ(read->m_fields[0], (CLadLoggedTag{12, 4})) << "the decimals shown go to every float";
     EXPECT_EQ(read->m_fields[2], (CLadLoggedTag{15, 4}));
 
