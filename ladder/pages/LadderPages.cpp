@@ -7,10 +7,13 @@
 #include "ladder/pages/AlarmPages.h"
 #include "ladder/pages/ComparePages.h"
 #include "ladder/pages/CreateObjectPage.h"
+#include "ladder/pages/DataLogPages.h"
+#include "ladder/pages/DataLogToFilePage.h"
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/MovePages.h"
+#include "ladder/pages/MqttPublishPage.h"
 #include "ladder/pages/ScalePages.h"
 #include "ladder/pages/SmallPages.h"
 #include "ladder/pages/StringPackPages.h"
@@ -51,6 +54,9 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
+    RegisterCirclePage<CLadDataLogPage>("CLadDataLogPage");
+    RegisterCirclePage<CLadDataLogToFilePage>("CLadDataLogToFilePage");
+    RegisterCirclePage<CLadMqttPublishPage>("CLadMqttPublishPage");
 
     static CLadderLogicSubroutines subroutines(LadderLogic());
     SetLadSubroutineProgram(&subroutines);
