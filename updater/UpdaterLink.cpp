@@ -335,7 +335,9 @@ int CSerialComm::ExchangeTcp(int timeoutMs)
         }
         m_socket.Write(m_transmit.data(), static_cast<int>(m_transmit.size()), 1);
     } catch (const CBlockingSocketException& failure) {
-        UpdaterMessage(failure.GetErrorMessage(), plat::MB_OK | plat::MB_ICONERROR, "Error");
+        const int code = failure.ErrorCode();
+        UpdaterMessage(code != 0 ? std::strerror(code) : failure.GetErrorMessage(), plat::MB_OK | plat::MB_ICONERROR,
+                       "Error");
         m_socket.Close();
         return devframe::result::kTransmit;
     }
