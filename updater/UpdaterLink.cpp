@@ -41,6 +41,7 @@ LinkState& Link()
 }
 
 constexpr int kLinkSliceMs = 10;
+constexpr size_t kMaxComPorts = 32;
 
 int RemainingMs(LinkClock::time_point deadline)
 {
@@ -194,6 +195,8 @@ void CSerialComm::EnumerateComPorts()
         comPortList.push_back(port.name);
     std::sort(comPortList.begin(), comPortList.end(),
               [](const std::string& a, const std::string& b) { return CompareNaturalText(a, b) < 0; });
+    if (comPortList.size() > kMaxComPorts)
+        comPortList.resize(kMaxComPorts);
 }
 
 int CSerialComm::OpenPort()

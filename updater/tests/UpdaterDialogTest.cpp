@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <wx/combobox.h>
 
 #include "comm/tests/TestDevice.h"
@@ -271,6 +273,26 @@ TEST_F(UpdaterDialogTest, ThePackageChoiceListsTheFolderAndBrowsesElsewhere)
     EXPECT_EQ(dialog.GetDlgItemText(framsey::CInitialDlg::kIdPackages), "C.pkg");
     dialog.OnOK();
     EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UpdaterDialogTest, SelectPanelMakesAFreshNubrixConfiguration)
+{
+    framsey::SetNubrixLibraryPath(UPDATER_NUBRIX_LIBRARY);
+    auto& dialog = Open(PanelPackage());
+    dialog.m_configFilePath = m_folder.Path("Temp.cfg");
+    Choose("Ethernet (Nubrix)");
+    ASSERT_TRUE(Shown(CQvupdateDlg::kIdSelectPanel));
+    dialog.OnSelectPanel();
+    EXPECT_TRUE(Texts().empty()) << (Texts().empty() ? "" : Texts()[0]);
+    std::ifstream in(dialog.m_configFilePath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 34u) << "the file made empty, then the archive written into it";
+    EXPECT_EQ(bytes.substr(34), "DEVICE 127.0.0.1 10001\n");
+    framsey::SetNubrixLibraryPath({});
 }
 
 }  // namespace
