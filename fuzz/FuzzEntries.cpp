@@ -38,6 +38,7 @@
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 #include "tags/TagsStrings.h"
+#include "updater/QvupdateCore.h"
 
 namespace lumfuzz {
 
@@ -293,6 +294,32 @@ void FuzzLanguageFile(std::span<const uint8_t> data)
         (void)resources.String(1);
 }
 
+// The updater's start checks and its walk of the packet sections, with no
+// device behind it. The input is sealed with its own length and checksum
+// first, so that the reading goes on past the start checks.
+void FuzzUpdaterPackage(std::span<const uint8_t> data)
+{
+    std::vector<uint8_t> bytes(data.begin(), data.end());
+    if (bytes.size() >= 6) {
+        const auto total = static_cast<uint32_t>(bytes.size());
+        for (size_t i = 0; i < 4; ++i)
+            bytes[i] = static_cast<uint8_t>(total >> (8 * i));
+        const uint16_t crc = devframe::CalculateChecksum(1, std::span(bytes).first(bytes.size() - 2), 0);
+        bytes[bytes.size() - 2] = static_cast<uint8_t>(crc & 0xFF);
+        bytes[bytes.size() - 1] = static_cast<uint8_t>(crc >> 8);
+    }
+    const plat::DialogRecorder quiet;
+    framsey::CQvupdateCore core;
+    core.SetPackagePath(FuzzInputFile(bytes, "update.pkg").string());
+    (void)core.CheckPackage();
+    if (!core.ReadOemInformation() || !core.ReadPackageDeviceType())
+        return;
+    core.m_comm.m_reportErrors = false;
+    if (core.PackageHasFirmware())
+        (void)core.SendFirmware(false);
+    (void)core.SendProject();  // no port to open: the first packet sent ends it
+}
+
 constexpr FuzzTarget kFuzzTargets[] = {
     {"ptd", FuzzTagDatabase},
     {"lad_screens", FuzzLadderScreens},
@@ -308,6 +335,7 @@ constexpr FuzzTarget kFuzzTargets[] = {
     {"mem", FuzzMemoryImage},
     {"modbus", FuzzModbusRequest},
     {"sim_scan", FuzzSimulatorScan},
+    {"package", FuzzUpdaterPackage},
 };
 
 }  // namespace

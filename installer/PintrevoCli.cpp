@@ -1,6 +1,8 @@
+// The plug-in's command-line front: asks it for a program as the installer does.
 #include "installer/Pintrevo.h"
 
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -8,8 +10,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: pintrevo-cli PROGRAM\n");
         return 2;
     }
-    char path[4096];
-    GetLastInstalledPath(argv[1], path, sizeof path);
-    std::puts(path);
+    constexpr int kStringSize = 1024;
+    std::vector<char> variables(static_cast<size_t>(kStringSize) * pintrevo::kVariableCount, '\0');
+    PluginStackEntry* stack = nullptr;
+    pintrevo::PushString(&stack, argv[1], kStringSize);
+    GetLastInstalledPath(nullptr, kStringSize, variables.data(), &stack);
+    std::string left;
+    while (pintrevo::PopString(&stack, left)) {
+    }
+    std::puts(variables.data());
     return 0;
 }

@@ -1,7 +1,13 @@
-#include <cstdio>
+// Framsey, the standalone updater: sends a packaged project and firmware to a
+// panel or PLC.
 
-int main()
+#include <memory>
+
+#include "updater/ui/QvupdateApp.h"
+
+int main(int argc, char** argv)
 {
-    std::puts("Framsey - 2.0.1");
-    return 0;
+    plat::ui::RunApp(std::make_unique<framsey::CQvupdateApp>(), argc, argv);
+    // The dialogs end the program with exit code 0; a display that does not open is a failure.
+    return framsey::CQvupdateApp::Started() ? 0 : 1;
 }
