@@ -11,6 +11,7 @@
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
 #include "ladder/pages/MovePages.h"
+#include "ladder/pages/PortPages.h"
 #include "ladder/pages/ScalePages.h"
 #include "ladder/pages/SmallPages.h"
 #include "ladder/pages/StringPackPages.h"
@@ -51,6 +52,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadDrumGeneralPage>("CLadDrumGeneralPage");
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
+    RegisterCirclePage<CLadSendRecvPortPage>("CLadSendRecvPortPage");
 
     static CLadderLogicSubroutines subroutines(LadderLogic());
     SetLadSubroutineProgram(&subroutines);
