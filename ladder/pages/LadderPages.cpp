@@ -10,6 +10,7 @@
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
+#include "ladder/pages/ModbusMasterPage.h"
 #include "ladder/pages/MovePages.h"
 #include "ladder/pages/PortPages.h"
 #include "ladder/pages/ScalePages.h"
@@ -53,6 +54,8 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
     RegisterCirclePage<CLadSendRecvPortPage>("CLadSendRecvPortPage");
+    RegisterCirclePage<CLadModbusMasterPage>("CLadModbusMasterPage");
+    RegisterModbusMasterPageStrings();
 
     static CLadderLogicSubroutines subroutines(LadderLogic());
     SetLadSubroutineProgram(&subroutines);
