@@ -54,6 +54,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadDrumOutputsPage>("CLadDrumOutputsPage");
     RegisterCirclePage<CLadChangeValuePage>("CLadChangeValuePage");
     RegisterCirclePage<CLadSendRecvPortPage>("CLadSendRecvPortPage");
+    RegisterCirclePage<CLadOpenPortPage>("CLadOpenPortPage");
     RegisterCirclePage<CLadModbusMasterPage>("CLadModbusMasterPage");
     RegisterModbusMasterPageStrings();
 
