@@ -498,5 +498,10 @@ bool CLadModbusMasterPage::OnApply()
     element->m_nByteOrder = IsDlgButtonChecked(kIdHighLow) == plat::ui::BST_CHECKED ? 0 : 1;
     g_nModbusLastByteOrder = element->m_nByteOrder;
     element->m_nPort = GetLadderPortChoice(GetDlgItem(kIdPort));
+    // A tag picked in a combo the command no longer shows was counted as a
+    // use the element does not make.
+    for (size_t other = 0; other < m_localTags.size(); ++other)
+        if (other != slot && m_localTags[other] != 0)
+            tags->ReleaseTag(m_localTags[other], true);
     return CLadInstructionPage::OnApply();
 }

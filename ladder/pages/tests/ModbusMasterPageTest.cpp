@@ -313,6 +313,20 @@ TEST_F(ModbusMasterPageTest, AGaldoroJrDeviceTalksModbusOverEthernetOnly)
     });
 }
 
+TEST_F(ModbusMasterPageTest, OnlyTheShownPlcTagKeepsItsUse)
+{
+    CLadDrawModbusMasterElements modbus;
+    EXPECT_EQ(Refusal<Page>(modbus, [&](Page& page) {
+                  FillValid(page);
+                  Command(page, kRowReadCoils);
+                  PickTag(page, Page::kIdBitDestination, "COIL");
+              }),
+              "accepted");
+    EXPECT_EQ(modbus.m_nPlcTagId, 20u);
+    EXPECT_EQ(UseCount(20), 1);
+    EXPECT_EQ(UseCount(16), 0);
+}
+
 TEST_F(ModbusMasterPageTest, CancelLeavesTheRecordUnchanged)
 {
     CLadDrawModbusMasterElements modbus;
