@@ -12,8 +12,10 @@
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
+#include "ladder/pages/ModbusMasterPage.h"
 #include "ladder/pages/MovePages.h"
 #include "ladder/pages/MqttPublishPage.h"
+#include "ladder/pages/PortPages.h"
 #include "ladder/pages/ScalePages.h"
 #include "ladder/pages/SmallPages.h"
 #include "ladder/pages/StringPackPages.h"
@@ -57,6 +59,10 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadDataLogPage>("CLadDataLogPage");
     RegisterCirclePage<CLadDataLogToFilePage>("CLadDataLogToFilePage");
     RegisterCirclePage<CLadMqttPublishPage>("CLadMqttPublishPage");
+    RegisterCirclePage<CLadSendRecvPortPage>("CLadSendRecvPortPage");
+    RegisterCirclePage<CLadOpenPortPage>("CLadOpenPortPage");
+    RegisterCirclePage<CLadModbusMasterPage>("CLadModbusMasterPage");
+    RegisterModbusMasterPageStrings();
 
     static CLadderLogicSubroutines subroutines(LadderLogic());
     SetLadSubroutineProgram(&subroutines);

@@ -34,19 +34,6 @@ protected:
             text->m_nCharCount = chars;
         }
     }
-    template <class Page>
-    std::string Refusal(CDrawObjLad& element, const std::function<void(Page&)>& edit)
-    {
-        m_dialogs->Clear();
-        std::string message = "accepted";
-        Open(element, [&](CCircleSheet& sheet) {
-            edit(*sheet.FindPage<Page>());
-            sheet.PressOK();
-            if (!sheet.GetResult().has_value())
-                message = m_dialogs->Messages().empty() ? std::string() : m_dialogs->Messages().back().text;
-        });
-        return message;
-    }
     static std::string Lines(int count, const std::string& line)
     {
         std::string text;

@@ -26,6 +26,21 @@ protected:
     /// sheet and ends it (PressOK / PressCancel). A sheet the script leaves
     /// open ends with Cancel. Returns the open operation's result.
     bool Open(CDrawObjLad& element, const std::function<void(CCircleSheet&)>& script);
+    /// Opens the element, lets edit set the page's controls and presses OK:
+    /// the message of a refused OK, else "accepted".
+    template <class Page>
+    std::string Refusal(CDrawObjLad& element, const std::function<void(Page&)>& edit)
+    {
+        m_dialogs->Clear();
+        std::string message = "accepted";
+        Open(element, [&](CCircleSheet& sheet) {
+            edit(*sheet.FindPage<Page>());
+            sheet.PressOK();
+            if (!sheet.GetResult().has_value())
+                message = m_dialogs->Messages().empty() ? std::string() : m_dialogs->Messages().back().text;
+        });
+        return message;
+    }
     /// Picks the tag in the tag combo of the page as the user's selection does.
     static void PickTag(wxWindow& page, int comboId, const std::string& tagName);
     /// Types a text into a control and leaves it.

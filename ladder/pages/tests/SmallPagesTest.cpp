@@ -30,19 +30,6 @@ protected:
         AddProjectTag(20, "RESET", DISCRETE);
         AddProjectTag(21, "LAMP", DISCRETE);
     }
-    template <class Page>
-    std::string Refusal(CDrawObjLad& element, const std::function<void(Page&)>& edit)
-    {
-        m_dialogs->Clear();
-        std::string message = "accepted";
-        Open(element, [&](CCircleSheet& sheet) {
-            edit(*sheet.FindPage<Page>());
-            sheet.PressOK();
-            if (!sheet.GetResult().has_value())
-                message = m_dialogs->Messages().empty() ? std::string() : m_dialogs->Messages().back().text;
-        });
-        return message;
-    }
     template <class Element>
     static std::unique_ptr<Element> ReadBack(Element& element)
     {
