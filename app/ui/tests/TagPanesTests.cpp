@@ -205,6 +205,29 @@ TEST_F(TagPanesTest, CrossReferenceColumnsFitTheUsesAfterAnEmptyList)
     list.Destroy();
 }
 
+TEST_F(TagPanesTest, CrossReferenceDialogOpensOverTheFrameAndThenWhereItWasLeft)
+{
+    OpenProject();
+    TagCrossRefRunSettings() = {};
+    const wxRect frame = m_frame->GetScreenRect();
+    wxRect left;
+    {
+        CTagCrossReferenceDlg dialog(m_frame);
+        dialog.OnInitDialog();
+        const wxPoint centre = dialog.GetScreenRect().GetPosition() + dialog.GetSize() / 2;
+        const wxPoint frameCentre = frame.GetPosition() + frame.GetSize() / 2;
+        EXPECT_LE(std::abs(centre.x - frameCentre.x), 2);
+        EXPECT_LE(std::abs(centre.y - frameCentre.y), 2);
+        dialog.Move(frame.GetPosition() + wxPoint(40, 30));
+        left = dialog.GetRect();
+        dialog.OnCancel();
+    }
+    CTagCrossReferenceDlg again(m_frame);
+    again.OnInitDialog();
+    EXPECT_EQ(again.GetRect(), left);
+    again.OnCancel();
+}
+
 TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
 {
     OpenProject();
