@@ -228,6 +228,38 @@ TEST_F(TagPanesTest, CrossReferenceDialogOpensOverTheFrameAndThenWhereItWasLeft)
     again.OnCancel();
 }
 
+TEST_F(TagPanesTest, TagListPaneKeepsItsSortAndNumbersFitAfterTheTagsChange)
+{
+    OpenProject();
+    CTagListPaneWnd& pane = TagPane();
+    pane.m_listTags.Sort(1, true, false);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"FAN", "MESSAGE", "PUMP", "TAG2", "TAG10"}));
+
+    // The Tag Database dialog hands back the list with tags added: the pane follows, still sorted.
+    CTagListArray changed;
+    CopyTagList(GetProjectTagList(), changed);
+    for (uint32_t id = 20; id < 120; ++id) {
+        auto tag = std::make_unique<CTagList>();
+        tag->m_nTagId = id;
+        tag->m_strName = "AUX" + std::to_string(id);
+        tag->m_nIoType = TAG_IO_INTERNAL;
+        const uint8_t address[4] = {1, 0, static_cast<uint8_t>(id), 255};
+        tag->SetAddressBytes(4, address);
+        changed.Add(std::move(tag));
+    }
+    CopyTagList(changed, GetProjectTagList());
+    const std::vector<std::string> names = ShownNames();
+    ASSERT_EQ(names.size(), 105u);
+    EXPECT_EQ(names.front(), "AUX20");
+    EXPECT_EQ(names[100], "FAN");
+    EXPECT_EQ(names.back(), "TAG10");
+
+    // Three-digit row numbers are shown whole.
+    wxClientDC dc(&pane.m_listTags);
+    dc.SetFont(pane.m_listTags.GetFont());
+    EXPECT_GE(pane.m_listTags.GetColumnWidth(0), dc.GetTextExtent(pane.m_listTags.GetItemText(104, 0)).x + 8);
+}
+
 TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
 {
     OpenProject();
