@@ -50,6 +50,17 @@ wxStaticBoxSizer* TagDialogsGroupBox(wxWindow* parent, int orient, const wxStrin
     return box;
 }
 
+void TagDialogsRefit(plat::ui::IdDialog& dialog, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        if (wxWindow* control = dialog.GetDlgItem(id))
+            control->InvalidateBestSize();
+    if (wxSizer* sizer = dialog.GetSizer()) {
+        sizer->SetSizeHints(&dialog);
+        dialog.Layout();
+    }
+}
+
 std::optional<std::string> ChooseTagLogFile()
 {
     plat::FileDialogRequest request;
@@ -137,6 +148,8 @@ bool CAddNewTagDlg::OnInitDialog()
     IdDialog::OnInitDialog();
     SetDlgItemText(kIdPlc1, "PLC 1 : " + TagDialogsPlcName(1));
     SetDlgItemText(kIdPlc2, "PLC 2 : " + TagDialogsPlcName(2));
+    // The PLC names are longer than the captions the layout was made for.
+    TagDialogsRefit(*this, {kIdPlc1, kIdPlc2});
     EnableDlgItem(kIdPlc2, HasPlcDetailsList() && GetPlcDetailsList().GetCount() >= 2);
     EnableDlgItem(kIdCharCount, false);
     EnableDlgItem(kIdSpin, false);

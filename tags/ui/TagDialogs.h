@@ -25,6 +25,9 @@ class wxStaticBoxSizer;
 /// A group box at least as wide as its caption: GTK sizes a box by its
 /// contents alone and cut long captions at both ends.
 [[nodiscard]] wxStaticBoxSizer* TagDialogsGroupBox(wxWindow* parent, int orient, const wxString& caption);
+/// Lays the dialog out again after the captions of these controls changed
+/// at initialisation (an already laid out window keeps their old widths).
+void TagDialogsRefit(plat::ui::IdDialog& dialog, std::initializer_list<int> ids);
 /// The save dialog of a log text file ("Specify Log File Name", "*.txt"); the path chosen, or nothing.
 [[nodiscard]] std::optional<std::string> ChooseTagLogFile();
 
