@@ -144,6 +144,9 @@ void CTagDetailsEntry::LoadBlankTag()
         probe.m_nDataType = DISCRETE;
         m_owner.Access().ResolveNewTagAddress(probe, true);
         m_controls.strAddress = probe.m_strAddress;
+        // Filled in for the user: closing without a change asks nothing.
+        m_strSuggestedName = m_controls.strName;
+        m_strSuggestedAddress = m_controls.strAddress;
     }
 }
 
@@ -154,6 +157,7 @@ void CTagDetailsEntry::LoadTagDetails()
     m_pEditedTag = nullptr;
     m_workingTag.Reset();
     m_strSuggestedAddress.clear();
+    m_strSuggestedName.clear();
     m_nFocus = TAG_DETAILS_FOCUS_NONE;
     if (IsBitTagMode())
         m_nRow = -1;
@@ -248,6 +252,7 @@ bool CTagDetailsEntry::HasUnappliedChanges() const
     blank.CopyFrom(m_workingTag);
     blank.m_nCharCount = m_workingTag.m_nDataType == ASCII_STRING ? m_workingTag.m_nCharCount : 2;
     blank.m_strAddress = m_strSuggestedAddress;
+    blank.m_strName = m_strSuggestedName;
     return !entered.IsEqual(blank);
 }
 

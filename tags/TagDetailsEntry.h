@@ -119,6 +119,7 @@ public:
 private:
     void LoadBlankTag();
     std::string m_strSuggestedAddress;
+    std::string m_strSuggestedName;
     void SuggestAddress();
     CTagList* ApplyToRecord(CTagList* record, const std::string& name, const std::string& address,
                             const std::array<uint8_t, kAddressByteCount>& parsed, uint8_t access);

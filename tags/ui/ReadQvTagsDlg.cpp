@@ -158,7 +158,7 @@ CReadQvTagsDlg::CReadQvTagsDlg(wxWindow* parent, const std::string& driverFolder
     for (const auto& [title, ids] :
          {std::pair{"Action if a duplicate tag with IDENTICAL data type and read/write access is found", kIdIdentical},
           std::pair{"Action if a duplicate tag with DIFFERENTdata type and read/write access is found", kIdDifferent}}) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
+        auto* box = TagDialogsGroupBox(this, wxVERTICAL, title);
         for (int i = 0; i < 4; ++i)
             box->Add(new wxRadioButton(box->GetStaticBox(), ids[i], kReadTagsActionTexts[i], wxDefaultPosition,
                                        wxDefaultSize, i == 0 ? wxRB_GROUP : 0),

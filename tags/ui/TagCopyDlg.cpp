@@ -17,6 +17,7 @@
 #include "plclib/Strivel.h"
 #include "tags/DataTypes.h"
 #include "tags/TagList.h"
+#include "tags/ui/TagDialogs.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ CTagCopyDlg::CTagCopyDlg(const CTagCopyContext& context, int portOfPlc1Tags, int
     sizer->Add(list, 0, wxEXPAND | wxALL, 10);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    auto* source = new wxStaticBoxSizer(wxVERTICAL, this, "Source Tag");
+    auto* source = TagDialogsGroupBox(this, wxVERTICAL, "Source Tag");
     auto* sourceGrid = new wxFlexGridSizer(2, 4, 8);
     for (const auto& [label, id] : {std::pair{"Tag Name", kIdSrcName}, std::pair{"Address", kIdSrcAddress},
                                     std::pair{"Data Type", kIdSrcType}, std::pair{"Access", kIdSrcAccess},
@@ -65,14 +66,14 @@ CTagCopyDlg::CTagCopyDlg(const CTagCopyContext& context, int portOfPlc1Tags, int
     source->Add(sourceGrid, 0, wxALL, 4);
     right->Add(source, 0, wxEXPAND | wxBOTTOM, 6);
 
-    auto* expected = new wxStaticBoxSizer(wxVERTICAL, this, "Expected Attributes");
+    auto* expected = TagDialogsGroupBox(this, wxVERTICAL, "Expected Attributes");
     auto* expectedGrid = new wxFlexGridSizer(2, 4, 8);
     TagCopyLabelled(expected->GetStaticBox(), expectedGrid, "Data Type", kIdExpectedType);
     TagCopyLabelled(expected->GetStaticBox(), expectedGrid, "Access", kIdExpectedAccess);
     expected->Add(expectedGrid, 0, wxALL, 4);
     right->Add(expected, 0, wxEXPAND | wxBOTTOM, 6);
 
-    auto* destination = new wxStaticBoxSizer(wxVERTICAL, this, "Destination Tag");
+    auto* destination = TagDialogsGroupBox(this, wxVERTICAL, "Destination Tag");
     wxWindow* box = destination->GetStaticBox();
     auto* destGrid = new wxFlexGridSizer(2, 4, 8);
     destGrid->Add(new wxStaticText(box, wxID_ANY, "Tag Name"), 0, wxALIGN_CENTER_VERTICAL);
@@ -102,7 +103,7 @@ CTagCopyDlg::CTagCopyDlg(const CTagCopyContext& context, int portOfPlc1Tags, int
     destination->Add(new wxButton(box, kIdDefineExpression, "Define Expression ..."), 0, wxALL, 4);
     right->Add(destination, 0, wxEXPAND | wxBOTTOM, 6);
 
-    auto* plcs = new wxStaticBoxSizer(wxVERTICAL, this, "Selected PLCs");
+    auto* plcs = TagDialogsGroupBox(this, wxVERTICAL, "Selected PLCs");
     auto* plcGrid = new wxFlexGridSizer(2, 4, 12);
     for (int id : {kIdSrcPlc1, kIdDestPlc1, kIdSrcPlc2, kIdDestPlc2})
         plcGrid->Add(new wxStaticText(plcs->GetStaticBox(), id, "", wxDefaultPosition, wxSize(170, -1)));

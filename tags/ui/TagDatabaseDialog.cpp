@@ -105,7 +105,7 @@ void CTagDatabaseDialog::BuildControls()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
 
-    auto* filters = new wxStaticBoxSizer(wxHORIZONTAL, this, "Filters");
+    auto* filters = TagDialogsGroupBox(this, wxHORIZONTAL, "Filters");
     wxWindow* filterBox = filters->GetStaticBox();
     auto* filterGrid = new wxGridSizer(2, 5, 2, 8);
     const char* filterTexts[] = {"Discrete Inputs (I)",   "Discrete Outputs (O)", "Discretes (S)",

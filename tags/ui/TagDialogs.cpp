@@ -41,6 +41,26 @@ wxBoxSizer* TagDialogsButtonRow(wxWindow* parent, std::initializer_list<std::pai
     return row;
 }
 
+wxStaticBoxSizer* TagDialogsGroupBox(wxWindow* parent, int orient, const wxString& caption)
+{
+    auto* box = new wxStaticBoxSizer(orient, parent, caption);
+    // The frame's corner and the caption's inset on both sides.
+    constexpr int kCaptionInset = 24;
+    box->SetMinSize(wxSize(box->GetStaticBox()->GetTextExtent(caption).x + kCaptionInset, -1));
+    return box;
+}
+
+void TagDialogsRefit(plat::ui::IdDialog& dialog, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        if (wxWindow* control = dialog.GetDlgItem(id))
+            control->InvalidateBestSize();
+    if (wxSizer* sizer = dialog.GetSizer()) {
+        sizer->SetSizeHints(&dialog);
+        dialog.Layout();
+    }
+}
+
 std::optional<std::string> ChooseTagLogFile()
 {
     plat::FileDialogRequest request;
@@ -96,7 +116,7 @@ CAddNewTagDlg::CAddNewTagDlg(wxWindow* parent) : IdDialog(parent, kDialogId, "Ad
                        kIdAddressLabel);
     sizer->Add(grid, 0, wxALL, 10);
 
-    auto* types = new wxStaticBoxSizer(wxVERTICAL, this, "Select Tag Type");
+    auto* types = TagDialogsGroupBox(this, wxVERTICAL, "Select Tag Type");
     for (const auto& [id, text, type] : {std::tuple{kIdPlc1, "PLC 1 Tag", 0}, std::tuple{kIdPlc2, "PLC 2 Tag", 1},
                                          std::tuple{kIdInternal, "Internal Tag", 2}}) {
         auto* radio = new wxRadioButton(types->GetStaticBox(), id, text, wxDefaultPosition, wxDefaultSize,
@@ -128,6 +148,8 @@ bool CAddNewTagDlg::OnInitDialog()
     IdDialog::OnInitDialog();
     SetDlgItemText(kIdPlc1, "PLC 1 : " + TagDialogsPlcName(1));
     SetDlgItemText(kIdPlc2, "PLC 2 : " + TagDialogsPlcName(2));
+    // The PLC names are longer than the captions the layout was made for.
+    TagDialogsRefit(*this, {kIdPlc1, kIdPlc2});
     EnableDlgItem(kIdPlc2, HasPlcDetailsList() && GetPlcDetailsList().GetCount() >= 2);
     EnableDlgItem(kIdCharCount, false);
     EnableDlgItem(kIdSpin, false);
@@ -310,7 +332,7 @@ CAddrSuggestionDlg::CAddrSuggestionDlg(wxWindow* parent)
     for (const auto& [title, fromOne, from, edit] :
          {std::tuple{"Address Suggestion Preference For S Memory Type", kIdSFromOne, kIdSFrom, kIdSStart},
           std::tuple{"Address Suggestion Preference For R Memory Type", kIdRFromOne, kIdRFrom, kIdRStart}}) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, title);
+        auto* box = TagDialogsGroupBox(this, wxVERTICAL, title);
         wxWindow* parentBox = box->GetStaticBox();
         auto* first = new wxRadioButton(parentBox, fromOne, "Next available starting at address     1",
                                         wxDefaultPosition, wxDefaultSize, wxRB_GROUP);

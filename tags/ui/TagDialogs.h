@@ -17,10 +17,17 @@
 
 class CTagDialogUtilities;
 class wxBoxSizer;
+class wxStaticBoxSizer;
 
 /// A right-aligned row of buttons (id, caption) for the tag dialogs.
 [[nodiscard]] wxBoxSizer* TagDialogsButtonRow(wxWindow* parent,
                                               std::initializer_list<std::pair<int, const char*>> buttons);
+/// A group box at least as wide as its caption: GTK sizes a box by its
+/// contents alone and cut long captions at both ends.
+[[nodiscard]] wxStaticBoxSizer* TagDialogsGroupBox(wxWindow* parent, int orient, const wxString& caption);
+/// Lays the dialog out again after the captions of these controls changed
+/// at initialisation (an already laid out window keeps their old widths).
+void TagDialogsRefit(plat::ui::IdDialog& dialog, std::initializer_list<int> ids);
 /// The save dialog of a log text file ("Specify Log File Name", "*.txt"); the path chosen, or nothing.
 [[nodiscard]] std::optional<std::string> ChooseTagLogFile();
 

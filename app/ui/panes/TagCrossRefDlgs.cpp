@@ -152,6 +152,8 @@ bool CTagCrossReferenceDlg::OnInitDialog()
     const CTagCrossRefRunSettings& settings = TagCrossRefRunSettings();
     if (!settings.rect.IsEmpty())
         SetSize(settings.rect);
+    else
+        CentreOnParent();  // sized by hand above, the window manager would leave it at the corner
     m_pReplaceSelected->SetValue(true);
     m_pReplaceCheck->SetValue(false);
     OnReplaceCheck();

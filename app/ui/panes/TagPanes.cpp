@@ -446,7 +446,21 @@ void CTagListPaneWnd::ShowTags()
     for (size_t i = 0; i < m_arrShownTags.size(); ++i)
         m_listTags.m_arrItemData.push_back(static_cast<uint32_t>(i));
     m_listTags.UpdateItemCount();
+    FitRowNumberColumn();
     m_listTags.Refresh(false);
+}
+
+void CTagListPaneWnd::FitRowNumberColumn()
+{
+    // Its 20 pixels hold one digit here: "10" showed as "1.".
+    if (m_listTags.GetHandle() == nullptr)
+        return;
+    wxClientDC dc(&m_listTags);
+    dc.SetFont(m_listTags.GetFont());
+    constexpr int kMargin = 12;
+    const int needed = dc.GetTextExtent(wxString::Format("%zu", m_arrShownTags.size())).x + kMargin;
+    if (m_listTags.GetColumnWidth(0) < needed)
+        m_listTags.SetColumnWidth(0, needed);
 }
 
 void CTagListPaneWnd::OnRowDoubleClick(long row)

@@ -133,6 +133,8 @@ public:
     /// reference pane about the view.
     void RefreshTagPane(const CTagUsageViewInfo* view);
     void ShowTags();
+    /// Widens the row number column to the widest number shown.
+    void FitRowNumberColumn();
     void OnRowDoubleClick(long row);
     /// The tag name a double click left for the Tag Database dialog, taken once.
     [[nodiscard]] static std::string TakePendingTagName();

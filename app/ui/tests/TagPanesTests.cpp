@@ -205,6 +205,61 @@ TEST_F(TagPanesTest, CrossReferenceColumnsFitTheUsesAfterAnEmptyList)
     list.Destroy();
 }
 
+TEST_F(TagPanesTest, CrossReferenceDialogOpensOverTheFrameAndThenWhereItWasLeft)
+{
+    OpenProject();
+    TagCrossRefRunSettings() = {};
+    const wxRect frame = m_frame->GetScreenRect();
+    wxRect left;
+    {
+        CTagCrossReferenceDlg dialog(m_frame);
+        dialog.OnInitDialog();
+        const wxPoint centre = dialog.GetScreenRect().GetPosition() + dialog.GetSize() / 2;
+        const wxPoint frameCentre = frame.GetPosition() + frame.GetSize() / 2;
+        EXPECT_LE(std::abs(centre.x - frameCentre.x), 2);
+        EXPECT_LE(std::abs(centre.y - frameCentre.y), 2);
+        dialog.Move(frame.GetPosition() + wxPoint(40, 30));
+        left = dialog.GetRect();
+        dialog.OnCancel();
+    }
+    CTagCrossReferenceDlg again(m_frame);
+    again.OnInitDialog();
+    EXPECT_EQ(again.GetRect(), left);
+    again.OnCancel();
+}
+
+TEST_F(TagPanesTest, TagListPaneKeepsItsSortAndNumbersFitAfterTheTagsChange)
+{
+    OpenProject();
+    CTagListPaneWnd& pane = TagPane();
+    pane.m_listTags.Sort(1, true, false);
+    EXPECT_EQ(ShownNames(), (std::vector<std::string>{"FAN", "MESSAGE", "PUMP", "TAG2", "TAG10"}));
+
+    // The Tag Database dialog hands back the list with tags added: the pane follows, still sorted.
+    CTagListArray changed;
+    CopyTagList(GetProjectTagList(), changed);
+    for (uint32_t id = 20; id < 120; ++id) {
+        auto tag = std::make_unique<CTagList>();
+        tag->m_nTagId = id;
+        tag->m_strName = "AUX" + std::to_string(id);
+        tag->m_nIoType = TAG_IO_INTERNAL;
+        const uint8_t address[4] = {1, 0, static_cast<uint8_t>(id), 255};
+        tag->SetAddressBytes(4, address);
+        changed.Add(std::move(tag));
+    }
+    CopyTagList(changed, GetProjectTagList());
+    const std::vector<std::string> names = ShownNames();
+    ASSERT_EQ(names.size(), 105u);
+    EXPECT_EQ(names.front(), "AUX20");
+    EXPECT_EQ(names[100], "FAN");
+    EXPECT_EQ(names.back(), "TAG10");
+
+    // Three-digit row numbers are shown whole.
+    wxClientDC dc(&pane.m_listTags);
+    dc.SetFont(pane.m_listTags.GetFont());
+    EXPECT_GE(pane.m_listTags.GetColumnWidth(0), dc.GetTextExtent(pane.m_listTags.GetItemText(104, 0)).x + 8);
+}
+
 TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
 {
     OpenProject();

@@ -229,6 +229,38 @@ TEST_F(TagDatabaseDialogTest, NewTagAddressFollowsTheChosenDataTypeUntilTyped)
     dialog.OnCancel();
 }
 
+TEST_F(TagDatabaseDialogTest, BitTagWindowClosesWithoutAskingWhenNothingWasChanged)
+{
+    CTagDatabaseDialog dialog;
+    FillProject(dialog.Access().LocalTags(), 2);
+    dialog.OnInitDialog();
+    dialog.Show();
+    dialog.SelectOnly(0, false);
+    dialog.OnAddBitTag();
+    CTagDetailsEntryDlg* details = dialog.DetailsDialog();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdName), "TAG1.0");
+    details->OnCancel();
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << "the name and address were filled in, not typed";
+    PumpUiEvents();
+    EXPECT_EQ(dialog.DetailsDialog(), nullptr);
+
+    // A typed change is still guarded.
+    dialog.SelectOnly(0, false);
+    dialog.OnAddBitTag();
+    details = dialog.DetailsDialog();
+    ASSERT_NE(details, nullptr);
+    details->SetDlgItemText(CTagDetailsEntryDlg::kIdName, "TAG1.3");
+    m_dialogs->QueueMessageAnswer(plat::IDNO);
+    details->OnCancel();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].stringId, IDS_DISCARD_TAG_CHANGES);
+    EXPECT_EQ(dialog.DetailsDialog(), details);
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    details->OnCancel();
+    dialog.OnCancel();
+}
+
 TEST_F(TagDatabaseDialogTest, FiltersListOnlyTheirMemoryTypes)
 {
     CTagDatabaseDialog dialog;

@@ -17,6 +17,7 @@
 #include "tags/ui/TagControls.h"
 #include "tags/ui/TagDialogs.h"
 #include "tags/ui/TagUiStrings.h"
+#include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 
 namespace {
@@ -273,6 +274,24 @@ TEST_F(TagSelectorDriverTest, AKindOfOneTypeTakesAValidProposalWithoutAsking)
     ASSERT_EQ(m_access.LocalTags().size(), 1u);
     EXPECT_EQ(m_access.LocalTags()[0]->m_strAddress, "S1");
     EXPECT_EQ(m_access.LocalTags()[0]->m_nDataType, DISCRETE);
+}
+
+TEST_F(TagSelectorDriverTest, AddNewTagShowsTheWholePlcName)
+{
+    auto* dialog = new CAddNewTagDlg(m_frame);
+    dialog->m_pTagUtil = &m_access;
+    // As the modal run does it: the window is laid out before it initialises.
+    dialog->Show();
+    plat::ui::testing::PumpUiEvents();
+    dialog->OnInitDialog();
+    plat::ui::testing::PumpUiEvents();
+    wxWindow* radio = dialog->GetDlgItem(CAddNewTagDlg::kIdPlc1);
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(plat::ui::FromWx(radio->GetLabel()), "PLC 1 : Kestrin PLC");
+    EXPECT_GT(radio->GetSize().x, radio->GetTextExtent(radio->GetLabel()).x);
+    plat::ui::testing::SaveWindowShot(*dialog, "add_new_tag_plc_names");
+    dialog->Destroy();
+    plat::ui::testing::PumpUiEvents();
 }
 
 TEST_F(TagDialogsTest, AddressSuggestionStartsInTheirRanges)

@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 
 #include "../../tests/TagTestFixture.h"
 #include "app/Globals.h"
@@ -27,6 +28,7 @@
 #include "tags/ui/CreateTagDlg.h"
 #include "tags/ui/ReadQvTagsDlg.h"
 #include "tags/ui/TagCopyDlg.h"
+#include "tags/ui/TagDialogs.h"
 #include "tags/ui/TagUiStrings.h"
 
 namespace fs = std::filesystem;
@@ -83,6 +85,25 @@ protected:
 
     std::vector<std::string> m_logs;
 };
+
+TEST_F(TagImportDialogsTest, GroupBoxesShowTheirWholeCaptions)
+{
+    CReadQvTagsDlg read(nullptr, TAGS_TEST_DRIVER_FOLDER);
+    CAddrSuggestionDlg suggestion;
+    for (wxWindow* dialog : std::initializer_list<wxWindow*>{&read, &suggestion}) {
+        dialog->Show();
+        plat::ui::testing::PumpUiEvents();
+        int boxes = 0;
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
+                ++boxes;
+                SCOPED_TRACE(plat::ui::FromWx(box->GetLabel()));
+                EXPECT_GT(box->GetSize().x, box->GetTextExtent(box->GetLabel()).x + 16);
+            }
+        EXPECT_EQ(boxes, 2);
+        dialog->Hide();
+    }
+}
 
 TEST_F(TagImportDialogsTest, ReadTagsFromAProjectFileThenNextMerges)
 {
