@@ -42,6 +42,17 @@ BreakPointRecord OnlineLocationAt(const std::vector<uint8_t>& bytes, size_t at)
     return record;
 }
 
+/// An element's place in the ladder editor as a breakpoint location.
+BreakPointRecord OnlineLadderLocation(uint8_t screen, int32_t rung, int32_t row, int32_t column)
+{
+    BreakPointRecord record;
+    record.network = screen;
+    record.rung = rung > 0 ? static_cast<uint32_t>(rung) : 0;
+    record.row = static_cast<uint8_t>(std::clamp(row, 0, 255));
+    record.column = static_cast<uint8_t>(std::clamp(column, 0, 255));
+    return record;
+}
+
 std::vector<CTagList*> OnlineListOf(const CTagDialogUtilities& table)
 {
     const CTagListArray& list = const_cast<CTagDialogUtilities&>(table).LocalTags();
@@ -170,6 +181,16 @@ void AddOnlineManagerLadderHooks(CLadderModelServices& services)
         return OnlineManager().SetMonitoredView(&view, area);
     };
     services.endMonitorRegistration = [] { OnlineManager().EndMonitoredViewChange(); };
+    services.onlineMenuItems = [](uint8_t screen, int32_t rung, int32_t row, int32_t column, size_t itemsAlready) {
+        std::vector<std::pair<uint32_t, std::string>> items;
+        for (const COnlineMenuItem& item :
+             OnlineManager().AppendLadderMenuItems(OnlineLadderLocation(screen, rung, row, column), itemsAlready))
+            items.emplace_back(item.commandId, item.text);
+        return items;
+    };
+    services.onlineMenuCommand = [](uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column) {
+        OnlineManager().DebugCommand(command, OnlineLadderLocation(screen, rung, row, column));
+    };
 }
 
 void AddOnlineManagerAttributeHooks(CLadSystemAttrServices& services)
