@@ -924,8 +924,13 @@ bool COnlineMgr::GoOnline()
         CommMessageBox("Not a valid PLC device!", plat::MB_OK | plat::MB_ICONERROR, 61782);
         return false;
     }
-    const std::string projectPath = TransferProjectPath();
-    const std::string folder = std::filesystem::path(projectPath).parent_path().string() + "/";
+    // The offline copy goes beside the project's own file: its working copy
+    // lies in a temporary folder that goes when the editor ends.
+    std::string folder = g_strProjectFolder;
+    if (folder.empty())
+        folder = std::filesystem::path(TransferProjectPath()).parent_path().string();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
     COnlineOptionsChoice options;
     options.offlineFile = DefaultOfflineFileName(folder, LocalTime("%Y%m%d_%H%M%S"));
     const bool simulator = IsSimulatorMode();

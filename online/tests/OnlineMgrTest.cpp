@@ -288,6 +288,10 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     };
     services.closeProject = [&] { ++closed; };
     m_mgr->SetServices(services);
+    // The project's own folder, apart from the folder of its working copy.
+    const std::string ownFolder = g_strProjectFolder;
+    g_strProjectFolder = (m_folder / "own").string() + "/";
+    std::filesystem::create_directories(g_strProjectFolder);
 
     m_mgr->OnCommand(ID_GO_ONLINE);
     EXPECT_EQ(m_mgr->ViewMode(), 2) << "equal signatures: online without a transfer";
@@ -301,6 +305,8 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     answer.choice = 2;
     EXPECT_FALSE(m_mgr->GoOnline());
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(offered.rfind(g_strProjectFolder + "Readback_", 0), 0u) << offered << ": beside the project's own file";
+    g_strProjectFolder = ownFolder;
     EXPECT_TRUE(m_dialogs->Messages().empty()) << "Remain Offline says nothing";
 
     answer.choice = 1;
