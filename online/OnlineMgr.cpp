@@ -9,7 +9,9 @@
 #include "online/DebugRequest.h"
 #include "online/ProjectTransfer.h"
 #include "outside/comm/SerialComm.h"
+#include "outside/loader/ProgramLoader.h"
 #include "outside/project/Harrowin.h"
+#include "platform/base/File.h"
 #include "platform/base/UserDialogs.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "tags/OnlineTagValues.h"
@@ -900,6 +902,14 @@ bool COnlineMgr::ReadProgramToFile(const std::string& targetFile)
     bool result = m_comm.ReadProjectFromPlc(base, nullptr);
     SetViewMode(viewMode);
     if (result) {
+        // A PLC keeps no project attributes record: the empty main file stands
+        // for the defaults, so that the packed project opens as a project.
+        std::filesystem::path main(base);
+        main.replace_extension(GetProgramLoader().ExtWithDot(false));
+        if (!std::filesystem::exists(main, error))
+            result = plat::AtomicReplace(main.string(), std::span<const uint8_t>());
+    }
+    if (result) {
         result = m_services.packProject ? m_services.packProject(base, targetFile)
                                         : CHarrowin::CreateSingleFormatFile(base, targetFile);
     }
@@ -966,8 +976,9 @@ bool COnlineMgr::GoOnline()
     const std::filesystem::path offline(options.offlineFile);
     const std::string temp = g_strTempFolder.empty() ? std::filesystem::temp_directory_path().string() + "/"
                                                      : g_strTempFolder;
+    // A project path names the component set, whatever the single file's extension.
     const std::string newPath =
-        temp + offline.stem().string() + LocalTime("%I%M%SP") + offline.extension().string();
+        temp + offline.stem().string() + LocalTime("%I%M%SP") + GetProgramLoader().ExtWithDot(false);
     // Unpacked before the open project closes, so that a failure keeps it open.
     const bool unpacked = m_services.unpackProject
                               ? m_services.unpackProject(options.offlineFile, newPath)

@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "online/OnlineMgr.h"
+#include "outside/loader/ProgramLoader.h"
 #include "outside/project/Harrowin.h"
 #include "online/ProjectTransfer.h"
 #include "platform/base/File.h"
@@ -333,6 +334,9 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     EXPECT_TRUE(m_mgr->GoOnline());
     EXPECT_EQ(closed, 1);
     ASSERT_FALSE(opened.empty());
+    // The application opens a component set: its main file, which stands for the default attributes.
+    EXPECT_EQ(std::filesystem::path(opened).extension().string(), GetProgramLoader().ExtWithDot(false));
+    EXPECT_TRUE(std::filesystem::exists(opened)) << opened;
     EXPECT_EQ(FileBytes(opened, PFK_TAG_DATABASE), FileBytes(g_strProjectPath, PFK_TAG_DATABASE));
     EXPECT_EQ(openedAs, offered) << "the PLC's project is saved as the offline file";
     EXPECT_TRUE(m_dialogs->Messages().empty());
