@@ -9,7 +9,9 @@
 #include "online/DebugRequest.h"
 #include "online/ProjectTransfer.h"
 #include "outside/comm/SerialComm.h"
+#include "outside/loader/ProgramLoader.h"
 #include "outside/project/Harrowin.h"
+#include "platform/base/File.h"
 #include "platform/base/UserDialogs.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "tags/OnlineTagValues.h"
@@ -39,6 +41,17 @@ BreakPointRecord OnlineLocationAt(const std::vector<uint8_t>& bytes, size_t at)
     record.rung = OnlineGet32(bytes, at + 1);
     record.row = bytes[at + 5];
     record.column = bytes[at + 6];
+    return record;
+}
+
+/// An element's place in the ladder editor as a breakpoint location.
+BreakPointRecord OnlineLadderLocation(uint8_t screen, int32_t rung, int32_t row, int32_t column)
+{
+    BreakPointRecord record;
+    record.network = screen;
+    record.rung = rung > 0 ? static_cast<uint32_t>(rung) : 0;
+    record.row = static_cast<uint8_t>(std::clamp(row, 0, 255));
+    record.column = static_cast<uint8_t>(std::clamp(column, 0, 255));
     return record;
 }
 
@@ -170,6 +183,16 @@ void AddOnlineManagerLadderHooks(CLadderModelServices& services)
         return OnlineManager().SetMonitoredView(&view, area);
     };
     services.endMonitorRegistration = [] { OnlineManager().EndMonitoredViewChange(); };
+    services.onlineMenuItems = [](uint8_t screen, int32_t rung, int32_t row, int32_t column, size_t itemsAlready) {
+        std::vector<std::pair<uint32_t, std::string>> items;
+        for (const COnlineMenuItem& item :
+             OnlineManager().AppendLadderMenuItems(OnlineLadderLocation(screen, rung, row, column), itemsAlready))
+            items.emplace_back(item.commandId, item.text);
+        return items;
+    };
+    services.onlineMenuCommand = [](uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column) {
+        OnlineManager().DebugCommand(command, OnlineLadderLocation(screen, rung, row, column));
+    };
 }
 
 void AddOnlineManagerAttributeHooks(CLadSystemAttrServices& services)
@@ -879,6 +902,14 @@ bool COnlineMgr::ReadProgramToFile(const std::string& targetFile)
     bool result = m_comm.ReadProjectFromPlc(base, nullptr);
     SetViewMode(viewMode);
     if (result) {
+        // A PLC keeps no project attributes record: the empty main file stands
+        // for the defaults, so that the packed project opens as a project.
+        std::filesystem::path main(base);
+        main.replace_extension(GetProgramLoader().ExtWithDot(false));
+        if (!std::filesystem::exists(main, error))
+            result = plat::AtomicReplace(main.string(), std::span<const uint8_t>());
+    }
+    if (result) {
         result = m_services.packProject ? m_services.packProject(base, targetFile)
                                         : CHarrowin::CreateSingleFormatFile(base, targetFile);
     }
@@ -903,8 +934,13 @@ bool COnlineMgr::GoOnline()
         CommMessageBox("Not a valid PLC device!", plat::MB_OK | plat::MB_ICONERROR, 61782);
         return false;
     }
-    const std::string projectPath = TransferProjectPath();
-    const std::string folder = std::filesystem::path(projectPath).parent_path().string() + "/";
+    // The offline copy goes beside the project's own file: its working copy
+    // lies in a temporary folder that goes when the editor ends.
+    std::string folder = g_strProjectFolder;
+    if (folder.empty())
+        folder = std::filesystem::path(TransferProjectPath()).parent_path().string();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
     COnlineOptionsChoice options;
     options.offlineFile = DefaultOfflineFileName(folder, LocalTime("%Y%m%d_%H%M%S"));
     const bool simulator = IsSimulatorMode();
@@ -940,8 +976,9 @@ bool COnlineMgr::GoOnline()
     const std::filesystem::path offline(options.offlineFile);
     const std::string temp = g_strTempFolder.empty() ? std::filesystem::temp_directory_path().string() + "/"
                                                      : g_strTempFolder;
+    // A project path names the component set, whatever the single file's extension.
     const std::string newPath =
-        temp + offline.stem().string() + LocalTime("%I%M%SP") + offline.extension().string();
+        temp + offline.stem().string() + LocalTime("%I%M%SP") + GetProgramLoader().ExtWithDot(false);
     // Unpacked before the open project closes, so that a failure keeps it open.
     const bool unpacked = m_services.unpackProject
                               ? m_services.unpackProject(options.offlineFile, newPath)

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/aui/auibook.h>
+#include <wx/thread.h>
 
 #include "app/Globals.h"
 #include "app/TarvoApp.h"
@@ -197,18 +198,24 @@ void InstallTagFileProgressDialog(bool install)
         dialog.reset();
         return;
     }
+    // A device job's worker reads tag files too (a project read from a PLC);
+    // the window belongs to the user-interface thread, so it shows only there.
     CTagFileProgress progress;
     progress.begin = [] {
+        if (!wxIsMainThread())
+            return;
         dialog = std::make_unique<plat::ui::CQvProgressDlg>(GetMainFrame(), std::string());
         dialog->SetRange(0, 100);
     };
     progress.step = [](int percent) {
-        if (!dialog)
+        if (!dialog || !wxIsMainThread())
             return;
         dialog->SetText2(FormatString("%d%%", percent));
         dialog->SetPos(percent);
     };
     progress.end = [] {
+        if (!wxIsMainThread())
+            return;
         if (dialog)
             dialog->Close();
         dialog.reset();

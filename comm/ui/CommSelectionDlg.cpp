@@ -115,7 +115,11 @@ CCommSelectionDlg::CCommSelectionDlg(wxWindow* host, int32_t hostMode) : m_portW
     m_pPorts = new wxChoice(this, kIdPortCombo, wxDefaultPosition, wxSize(220, -1));
     m_pPorts->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnPortChosen(); });
     row->Add(m_pPorts, 0, wxRIGHT, 6);
-    m_pSettings = new wxButton(this, kIdSettings, wxString(), wxDefaultPosition, wxSize(220, -1));
+    // Tall enough from the start for the address line the Ethernet and WiFi captions get.
+    m_pSettings = new wxButton(this, kIdSettings, "Specify IP/Port...\n[255.255.255.255/65535]", wxDefaultPosition,
+                               wxSize(220, -1));
+    m_pSettings->SetMinSize(wxSize(220, m_pSettings->GetBestSize().GetHeight()));
+    m_pSettings->SetLabel(wxString());
     m_pSettings->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSettings(); });
     row->Add(m_pSettings);
     sizer->Add(row, 0, wxALL, 6);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Color.h"
@@ -66,6 +67,15 @@ struct CLadderModelServices {
     std::function<bool(CLadderViewBase& view, const plat::Rect& area)> beginMonitorRegistration;
     /// Releases the online manager's lock after a registration.
     std::function<void()> endMonitorRegistration;
+    /// The breakpoint items of a view's context menu for an element (screen
+    /// number, rung, row, column), with the menu's item count so far; a
+    /// command 0 is a separator.
+    std::function<std::vector<std::pair<uint32_t, std::string>>(uint8_t screen, int32_t rung, int32_t row,
+                                                                  int32_t column, size_t itemsAlready)>
+        onlineMenuItems;
+    /// Runs one of those items' commands at the element's place.
+    std::function<void(uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column)>
+        onlineMenuCommand;
 };
 
 /// Replaces the registered services; returns the previous ones.

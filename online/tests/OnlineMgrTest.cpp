@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "online/OnlineMgr.h"
+#include "outside/loader/ProgramLoader.h"
 #include "outside/project/Harrowin.h"
 #include "online/ProjectTransfer.h"
 #include "platform/base/File.h"
@@ -288,6 +289,10 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     };
     services.closeProject = [&] { ++closed; };
     m_mgr->SetServices(services);
+    // The project's own folder, apart from the folder of its working copy.
+    const std::string ownFolder = g_strProjectFolder;
+    g_strProjectFolder = (m_folder / "own").string() + "/";
+    std::filesystem::create_directories(g_strProjectFolder);
 
     m_mgr->OnCommand(ID_GO_ONLINE);
     EXPECT_EQ(m_mgr->ViewMode(), 2) << "equal signatures: online without a transfer";
@@ -301,6 +306,8 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     answer.choice = 2;
     EXPECT_FALSE(m_mgr->GoOnline());
     EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(offered.rfind(g_strProjectFolder + "Readback_", 0), 0u) << offered << ": beside the project's own file";
+    g_strProjectFolder = ownFolder;
     EXPECT_TRUE(m_dialogs->Messages().empty()) << "Remain Offline says nothing";
 
     answer.choice = 1;
@@ -327,6 +334,9 @@ TEST_F(OnlineMgrTest, GoingOnlineComparesSignaturesAndKeepsTheProjectWhenUnpacki
     EXPECT_TRUE(m_mgr->GoOnline());
     EXPECT_EQ(closed, 1);
     ASSERT_FALSE(opened.empty());
+    // The application opens a component set: its main file, which stands for the default attributes.
+    EXPECT_EQ(std::filesystem::path(opened).extension().string(), GetProgramLoader().ExtWithDot(false));
+    EXPECT_TRUE(std::filesystem::exists(opened)) << opened;
     EXPECT_EQ(FileBytes(opened, PFK_TAG_DATABASE), FileBytes(g_strProjectPath, PFK_TAG_DATABASE));
     EXPECT_EQ(openedAs, offered) << "the PLC's project is saved as the offline file";
     EXPECT_TRUE(m_dialogs->Messages().empty());

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
+#include <thread>
 
 #include <wx/treectrl.h>
 
@@ -24,7 +26,9 @@
 #include "platform/ui/tests/UiTestShots.h"
 #include "plcconfig/ModuleInformation.h"
 #include "tags/PlcMemoryType.h"
+#include "tags/TagDatabaseFile.h"
 #include "tags/TagDialogUtilities.h"
+#include "tags/TagList.h"
 
 namespace fs = std::filesystem;
 
@@ -88,6 +92,42 @@ TEST_F(ProjectUiTest, CreateSaveCloseAndReopenFromTheFileMenu)
     EXPECT_EQ(recent.back(), g_strProjectFolder + "Boiler.lmp");
     plat::ui::testing::SaveWindowShot(*m_frame, "project_reopened");
     EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(ProjectUiTest, ATagFileReadOnAWorkerThreadLeavesTheProgressWindowAlone)
+{
+    // The project read from a PLC reads its tag file on the job's worker thread.
+    const fs::path path = fs::temp_directory_path() / "lumbrel_worker_tags.ptd";
+    CTagListArray tags;
+    for (uint32_t id = 1; id <= 20000; ++id) {
+        auto tag = std::make_unique<CTagList>();
+        tag->m_nTagId = id;
+        tag->m_strName = "TAG" + std::to_string(id);
+        tag->m_nIoType = TAG_IO_INTERNAL;
+        tags.Add(std::move(tag));
+    }
+    ASSERT_TRUE(WriteTagDatabaseFile(path.string(), tags));
+    InstallTagFileProgressDialog(true);
+    const size_t windows = wxTopLevelWindows.GetCount();
+    size_t mostWindows = windows;
+    std::atomic<bool> read{false}, done{false};
+    CTagListArray back;
+    std::thread worker([&] {
+        read = ReadTagDatabaseFile(path.string(), back);
+        done = true;
+    });
+    // The user-interface thread looks on (without touching the windows).
+    while (!done) {
+        mostWindows = std::max<size_t>(mostWindows, wxTopLevelWindows.GetCount());
+        std::this_thread::yield();
+    }
+    worker.join();
+    plat::ui::testing::PumpUiEvents();
+    InstallTagFileProgressDialog(false);
+    fs::remove(path);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(back.size(), tags.size());
+    EXPECT_EQ(mostWindows, windows) << "no window is made off the user-interface thread";
 }
 
 TEST_F(ProjectUiTest, BackupProposalSkipsNamesThatExist)

@@ -384,6 +384,9 @@ TEST_F(CommDialogsTest, SerialKindAndIpPortDialog)
     EXPECT_EQ(g_nComMode, COM_MODE_ETHERNET);
     EXPECT_EQ(panel.GetDlgItemText(CCommSelectionDlg::kIdSettings),
               "Specify IP/Port...\n[127.0.0.1/" + std::to_string(m_host->EditorPort()) + "]");
+    wxWindow& settings = *panel.GetDlgItem(CCommSelectionDlg::kIdSettings);
+    EXPECT_GE(settings.GetSize().GetHeight(), settings.GetBestSize().GetHeight()) << "both lines of the caption show";
+    plat::ui::testing::SaveWindowShot(dialog, "comm_select_ethernet");
     dialog.OnCancel();
     EXPECT_EQ(g_nComMode, COM_MODE_SERIAL) << "Cancel puts the old choice back";
 

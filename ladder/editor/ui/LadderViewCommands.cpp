@@ -36,6 +36,10 @@ bool CommandsIsInstruction(uint32_t id, int32_t& kind)
 
 CMenuItem CommandsItem(uint32_t id, const char* text) { return CMenuItem::Command(id, text); }
 
+/// "Add Break Point" to "Remove Break Point" of the online manager's items.
+constexpr uint32_t kLadderViewBreakpointFirst = 3024;
+constexpr uint32_t kLadderViewBreakpointLast = 3028;
+
 }  // namespace
 
 // ---- tools -----------------------------------------------------------------------------------
@@ -183,6 +187,14 @@ bool CLadderView::OnLadderCommand(uint32_t id)
     }
     if (id >= ID_TAG_SET_ON && id <= ID_TAG_SET_ON + 6) {
         OnTagOnlineMenuCommand(id, std::string());
+        return true;
+    }
+    // The breakpoint items the online manager added to the context menu.
+    if (id >= kLadderViewBreakpointFirst && id <= kLadderViewBreakpointLast) {
+        const CDrawObjLad* element = doc.HitTestElement(m_ptContext);
+        if (element != nullptr && LadderModelServices().onlineMenuCommand)
+            LadderModelServices().onlineMenuCommand(id, screen.m_nScreenNumber, element->GetRungNumber(),
+                                                    element->m_nRow, element->m_nColumn);
         return true;
     }
     switch (id) {
@@ -449,6 +461,11 @@ CMenuDef CLadderView::BuildContextMenu(plat::Point client)
                 for (const CTagOnlineMenuItem& item : tag->AppendOnlineMenuItems(false))
                     items.push_back(item.commandId == 0 ? CMenuItem::Separator()
                                                         : CMenuItem::Command(item.commandId, item.label));
+        if (LadderModelServices().onlineMenuItems)
+            for (const auto& [command, text] :
+                 LadderModelServices().onlineMenuItems(screen.m_nScreenNumber, element->GetRungNumber(),
+                                                       element->m_nRow, element->m_nColumn, items.size()))
+                items.push_back(command == 0 ? CMenuItem::Separator() : CMenuItem::Command(command, text));
     }
     if (element != nullptr) {
         std::vector<CMenuItem> replace;

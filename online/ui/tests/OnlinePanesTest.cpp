@@ -14,6 +14,7 @@
 
 #include "app/ui/panes/MainFramePanes.h"
 #include "app/ui/panes/QvDlgToolBar.h"
+#include "ladder/model/LadderServices.h"
 #include "online/OnlineMgr.h"
 #include "online/tests/OnlineTestFixture.h"
 #include "online/ui/OnlinePanes.h"
@@ -180,8 +181,19 @@ TEST_F(OnlinePanesTest, TheBreakpointListShowsEnabledAndHitCounterAndTheHaltRowI
     location.rung = 2;
     location.row = 1;
     location.column = 1;
-    manager.DebugCommand(ID_BP_TOGGLE, location);
+    // "Add Break Point" from an element's context menu in the ladder view.
+    CLadderModelServices ladder;
+    AddOnlineManagerLadderHooks(ladder);
+    ASSERT_TRUE(ladder.onlineMenuItems && ladder.onlineMenuCommand);
+    using Items = std::vector<std::pair<uint32_t, std::string>>;
+    EXPECT_EQ(ladder.onlineMenuItems(1, 2, 1, 1, 3), (Items{{0, ""}, {ID_BP_TOGGLE, "Add Break Point"}}));
+    EXPECT_EQ(ladder.onlineMenuItems(1, 2, 1, 0, 0), Items{}) << "no element at column 0";
+    ladder.onlineMenuCommand(ID_BP_TOGGLE, 1, 2, 1, 1);
     ASSERT_EQ(manager.Breakpoints().size(), 1u);
+    EXPECT_TRUE(manager.Breakpoints()[0].SameLocation(location));
+    EXPECT_EQ(ladder.onlineMenuItems(1, 2, 1, 1, 0), (Items{{ID_BP_DISABLE, "Disable Break Point"},
+                                                           {ID_BP_RESET_COUNTER, "Reset Break Point Counter"},
+                                                           {ID_BP_REMOVE, "Remove Break Point"}}));
     content.breakpoints->RefreshBreakpoints();
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetItemText(0, 5).ToStdString(), "Yes");

@@ -862,6 +862,46 @@ TEST_F(LadderViewTest, OnlineContextMenuForcesAndReleasesTheContactsPoint)
     SetLadderModelServices(previous);
 }
 
+TEST_F(LadderViewTest, OnlineContextMenuCarriesTheBreakpointItemsOfTheElementsPlace)
+{
+    DrawFirstRung();
+    CDrawObjLad* contact = nullptr;
+    for (CDrawObjLad* e : Doc().Elements())
+        if (e->m_nKind == LAD_KIND_NO_CONTACT)
+            contact = e;
+    ASSERT_NE(contact, nullptr);
+    const plat::Point at = m_ladder->LogicalToDevice(contact->m_rect.CenterPoint());
+    constexpr uint32_t kAddBreakPoint = 3024;
+
+    CLadderModelServices services = LadderModelServices();
+    services.isOnline = [] { return true; };
+    std::vector<int32_t> asked, picked;
+    services.onlineMenuItems = [&](uint8_t screen, int32_t rung, int32_t row, int32_t column, size_t itemsAlready) {
+        asked = {screen, rung, row, column};
+        EXPECT_GT(itemsAlready, 0u);
+        return std::vector<std::pair<uint32_t, std::string>>{{0, ""}, {kAddBreakPoint, "Add Break Point"}};
+    };
+    services.onlineMenuCommand = [&](uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column) {
+        EXPECT_EQ(command, kAddBreakPoint);
+        picked = {screen, rung, row, column};
+    };
+    const CLadderModelServices previous = SetLadderModelServices(services);
+    SetOnlineQuery([] { return true; });
+
+    const CMenuDef menu = m_ladder->BuildContextMenu(at);
+    EXPECT_TRUE(MenuHasCommand(menu.items, kAddBreakPoint));
+    const std::vector<int32_t> place = {Doc().m_screen.m_nScreenNumber, contact->GetRungNumber(), contact->m_nRow,
+                                        contact->m_nColumn};
+    EXPECT_EQ(asked, place);
+    wxCommandEvent pick(wxEVT_MENU, CommandToWindowId(kAddBreakPoint));
+    pick.SetEventObject(m_ladder);
+    m_ladder->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(picked, place) << "the pick reaches the online manager with the element's place";
+
+    SetOnlineQuery({});
+    SetLadderModelServices(previous);
+}
+
 namespace {
 
 // The Edit menu greys what would do nothing: a parallel where none can be
