@@ -82,6 +82,7 @@ CLadderView::CLadderView(wxWindow* parent, CLadderDoc& document, CRulerSplitterW
     Bind(wxEVT_SET_FOCUS, &CLadderView::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CLadderView::OnFocus, this);
     Bind(wxEVT_MENU, &CLadderView::OnMenuCommand, this);
+    Bind(wxEVT_UPDATE_UI, &CLadderView::OnUpdateCommandUI, this);
     for (const auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})

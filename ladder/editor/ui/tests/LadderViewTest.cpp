@@ -676,6 +676,31 @@ TEST_F(LadderViewTest, TooltipShowsOnlyWithTheSelectionTool)
     m_ladder->CancelTool();
 }
 
+TEST_F(LadderViewTest, ContextMenuItemsStayEnabledWhileThePopupIsShown)
+{
+    DrawFirstRung();
+    const CDrawObjLad* contact = nullptr;
+    for (const CDrawObjLad* e : Doc().Elements())
+        if (e->m_nKind == LAD_KIND_NO_CONTACT)
+            contact = e;
+    ASSERT_NE(contact, nullptr);
+    const CMenuDef menu = m_ladder->BuildContextMenu(m_ladder->LogicalToDevice(contact->m_rect.CenterPoint()));
+    // The rung under the click has its label rows, no rung is selected: the label items still apply there.
+    const uint32_t labelItem = MenuHasCommand(menu.items, 33168) ? 33168u : 33167u;
+    ASSERT_TRUE(MenuHasCommand(menu.items, labelItem));
+    const std::unique_ptr<wxMenu> popup(m_ladder->BuildWxMenu(menu.items));
+    for (const uint32_t id : {labelItem, ReplaceWithCommand(LAD_KIND_NC_CONTACT)}) {
+        const wxMenuItem* item = popup->FindItem(CommandToWindowId(id));
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_TRUE(item->IsEnabled()) << id;
+        // The popup asks again while it opens; the view answers, not the frame with the menu bar's rules.
+        wxUpdateUIEvent update(CommandToWindowId(id));
+        update.SetEventObject(popup.get());
+        EXPECT_TRUE(m_ladder->GetEventHandler()->ProcessEvent(update)) << id;
+        EXPECT_TRUE(update.GetEnabled()) << id;
+    }
+}
+
 TEST_F(LadderViewTest, DoubleClickOnAnEmptyCellStartsALine)
 {
     DrawFirstRung();
