@@ -139,6 +139,15 @@ protected:
         EXPECT_TRUE(m_ladder->UpdateLadderCommand(id, enabled, checked)) << id;
         return enabled;
     }
+    /// The last element of the kind in document order, or null.
+    CDrawObjLad* LastOfKind(int32_t kind) const
+    {
+        CDrawObjLad* found = nullptr;
+        for (CDrawObjLad* e : Doc().Elements())
+            if (e->m_nKind == kind)
+                found = e;
+        return found;
+    }
     size_t CountOf(int32_t kind) const
     {
         return static_cast<size_t>(std::count_if(Doc().Elements().begin(), Doc().Elements().end(),
@@ -357,10 +366,7 @@ TEST_F(LadderViewTest, RulersOfferRowCommandsForOneSelectedRung)
     EXPECT_TRUE(MenuHasCommand(ruler.items, ID_RUNG_SHOW_LABELS));
 
     // The view's context menu never carries the row commands.
-    const CDrawObjLad* contact = nullptr;
-    for (const CDrawObjLad* e : Doc().Elements())
-        if (e->m_nKind == LAD_KIND_NO_CONTACT)
-            contact = e;
+    const CDrawObjLad* contact = LastOfKind(LAD_KIND_NO_CONTACT);
     ASSERT_NE(contact, nullptr);
     const CMenuDef view = m_ladder->BuildContextMenu(m_ladder->LogicalToDevice(contact->m_rect.CenterPoint()));
     EXPECT_FALSE(MenuHasCommand(view.items, 33160));
@@ -679,10 +685,7 @@ TEST_F(LadderViewTest, TooltipShowsOnlyWithTheSelectionTool)
 TEST_F(LadderViewTest, ContextMenuItemsStayEnabledWhileThePopupIsShown)
 {
     DrawFirstRung();
-    const CDrawObjLad* contact = nullptr;
-    for (const CDrawObjLad* e : Doc().Elements())
-        if (e->m_nKind == LAD_KIND_NO_CONTACT)
-            contact = e;
+    const CDrawObjLad* contact = LastOfKind(LAD_KIND_NO_CONTACT);
     ASSERT_NE(contact, nullptr);
     const CMenuDef menu = m_ladder->BuildContextMenu(m_ladder->LogicalToDevice(contact->m_rect.CenterPoint()));
     // The rung under the click has its label rows, no rung is selected: the label items still apply there.
