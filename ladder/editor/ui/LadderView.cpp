@@ -240,7 +240,12 @@ void CLadderView::OnInitialUpdate()
 void CLadderView::OnUpdate(int32_t hint, void* hintObject)
 {
     switch (hint) {
-    case 0: Refresh(false); break;
+    case 0:
+        Refresh(false);
+        // The rung ruler is a view of the same document: its numbers, selection and syntax marks follow.
+        if (m_pFrame != nullptr && m_pFrame->GetRungRuler() != nullptr)
+            m_pFrame->GetRungRuler()->Refresh(false);
+        break;
     case 1: InvalidateElement(static_cast<CDrawObjLad*>(hintObject)); break;
     case 2: {
         const auto* list = hintObject != nullptr ? static_cast<const std::vector<CDrawObjLad*>*>(hintObject)

@@ -704,6 +704,29 @@ TEST_F(LadderViewTest, ContextMenuItemsStayEnabledWhileThePopupIsShown)
     }
 }
 
+TEST_F(LadderViewTest, UpdatingAllViewsRepaintsTheRungRuler)
+{
+    DrawFirstRung();
+    int paints = 0;
+    RungRuler().Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    RungRuler().Update();
+    PumpUiEvents();
+    paints = 0;
+    m_ladder->Refresh(false);
+    m_ladder->Update();
+    PumpUiEvents();
+    ASSERT_EQ(paints, 0) << "the ladder window's own repaint leaves the ruler alone";
+    // A syntax check ends with this update; the ruler draws the rows' error marks from the check's list,
+    // and a stale picture would keep marks of errors already mended.
+    Doc().UpdateAllViews(0, nullptr);
+    RungRuler().Update();
+    PumpUiEvents();
+    EXPECT_GT(paints, 0);
+}
+
 TEST_F(LadderViewTest, DoubleClickOnAnEmptyCellStartsALine)
 {
     DrawFirstRung();
