@@ -48,10 +48,14 @@ bool CLadderViewCore::IsOnline() const
 
 void CLadderViewCore::Select(CDrawObjLad* element, bool add)
 {
-    if (element == nullptr)
-        return;
     if (!add)
         ClearSelection();
+    // Elements and rungs are never selected together: the rung commands (Delete, Cut, Copy) would act on
+    // rungs the user no longer looks at.
+    if (m_document.m_screen.ClearRungSelection())
+        m_document.UpdateAllViews(0, nullptr);
+    if (element == nullptr)
+        return;
     if (!IsSelected(element)) {
         m_selection.push_back(element);
         element->m_bSelected = true;
@@ -64,6 +68,8 @@ void CLadderViewCore::Deselect(CDrawObjLad* element)
         element->m_bSelected = false;
         std::erase(m_selection, element);
     }
+    if (m_document.m_screen.ClearRungSelection())
+        m_document.UpdateAllViews(0, nullptr);
 }
 
 void CLadderViewCore::ClearSelection()

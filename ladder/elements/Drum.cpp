@@ -80,7 +80,7 @@ void CLadDrawDrumElement::Draw(plat::Canvas& dc)
 
 bool CLadDrawDrumElement::OnOpen(CLadderViewBase* view)
 {
-    return OpenElementSheet(*this, kSheetDrum, GetName() + " Instruction", view, true);
+    return OpenElementSheet(*this, kSheetDrum, "DRUM Instruction", view, true);
 }
 
 std::unique_ptr<CDrawObjLad> CLadDrawDrumElement::CopyTo() const

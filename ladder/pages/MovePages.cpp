@@ -326,6 +326,10 @@ bool CLadMoveConstantDataPage::OnApply()
 
 // ---- string block ------------------------------------------------------------------------------
 
+namespace {
+constexpr int kStringBlockDescriptionWidth = 520;
+}  // namespace
+
 CLadStringBlockPage::CLadStringBlockPage(wxWindow* book) : CLadInstructionPage(book, kDialogId, "Instruction Details")
 {
     AddText(PageSizer(), kIdDescription, {});
@@ -361,6 +365,9 @@ void CLadStringBlockPage::InitPage()
                                              "address starting at String."
                                            : "";
     SetDlgItemText(kIdDescription, description);
+    // The descriptions are long single sentences: unwrapped they stretch the sheet across the screen.
+    if (auto* label = dynamic_cast<wxStaticText*>(GetDlgItem(kIdDescription)))
+        label->Wrap(kStringBlockDescriptionWidth);
     ShowDlgItem(kIdDescription, *description != '\0');
     SetDlgItemText(kIdFirstGroup, kind == 37 ? "Source 1 (Src1)" : kind == 38 ? "String (Str)" : "Source (Src)");
     SetDlgItemText(kIdSecondGroup, kind == 37   ? "Source 2 (Src2)"

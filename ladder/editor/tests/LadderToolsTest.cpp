@@ -229,6 +229,25 @@ TEST_F(LadderToolsTest, SelectToolSelectsAndMovesByCells)
     EXPECT_EQ(RectText(a->m_rect), RectText(Cell(2, 4)));
 }
 
+TEST_F(LadderToolsTest, SelectingAnElementEndsTheRungSelection)
+{
+    ResetDocument({2, 2});
+    CDrawObjLad* contact = AddElementOfKind(LAD_KIND_NO_CONTACT, 1, 2);
+    CLadderScreen& screen = m_doc->m_screen;
+    ASSERT_TRUE(screen.SelectRungAt(m_doc->FindRung(2)->m_nTop - 1, false, false, true));
+    ASSERT_EQ(screen.m_selectedRungs.size(), 1u);
+    CLadderDrawTool& select = *FindLadderTool(kLadderSelectToolId);
+    select.OnLButtonDown(*m_view, kLadderMouseLeftButton, CellCentre(1, 2));
+    select.OnLButtonUp(*m_view, 0, CellCentre(1, 2));
+    EXPECT_EQ(m_view->Selection(), std::vector<CDrawObjLad*>{contact});
+    EXPECT_TRUE(screen.m_selectedRungs.empty()) << "Delete would take the rung the user no longer looks at";
+    EXPECT_FALSE(m_doc->FindRung(2)->m_bSelected);
+
+    ASSERT_TRUE(screen.SelectRungAt(m_doc->FindRung(2)->m_nTop - 1, false, false, true));
+    m_view->Deselect(contact);
+    EXPECT_TRUE(screen.m_selectedRungs.empty());
+}
+
 TEST_F(LadderToolsTest, MoveOntoAnElementFollowsTheOverlapChoice)
 {
     for (const int32_t action : {kOverlapNeverOverwrite, kOverlapAlwaysOverwrite}) {

@@ -82,6 +82,7 @@ CLadderView::CLadderView(wxWindow* parent, CLadderDoc& document, CRulerSplitterW
     Bind(wxEVT_SET_FOCUS, &CLadderView::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, &CLadderView::OnFocus, this);
     Bind(wxEVT_MENU, &CLadderView::OnMenuCommand, this);
+    Bind(wxEVT_UPDATE_UI, &CLadderView::OnUpdateCommandUI, this);
     for (const auto type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
@@ -239,7 +240,12 @@ void CLadderView::OnInitialUpdate()
 void CLadderView::OnUpdate(int32_t hint, void* hintObject)
 {
     switch (hint) {
-    case 0: Refresh(false); break;
+    case 0:
+        Refresh(false);
+        // The rung ruler is a view of the same document: its numbers, selection and syntax marks follow.
+        if (m_pFrame != nullptr && m_pFrame->GetRungRuler() != nullptr)
+            m_pFrame->GetRungRuler()->Refresh(false);
+        break;
     case 1: InvalidateElement(static_cast<CDrawObjLad*>(hintObject)); break;
     case 2: {
         const auto* list = hintObject != nullptr ? static_cast<const std::vector<CDrawObjLad*>*>(hintObject)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -110,8 +111,9 @@ public:
     // ---- editing --------------------------------------------------------------------------
     /// Runs a command; false when the view does not handle it.
     bool OnLadderCommand(uint32_t id);
-    /// The enable and check state of a command; false when not the view's.
-    bool UpdateLadderCommand(uint32_t id, bool& enabled, std::optional<bool>& checked);
+    /// The enable and check state of a command; false when not the view's. In the context menu the rung
+    /// commands follow the rung under the click rather than the rung selection.
+    bool UpdateLadderCommand(uint32_t id, bool& enabled, std::optional<bool>& checked, bool contextMenu = false);
     void SelectInstructionTool(int32_t kind, int32_t command);
     void CancelTool();
     void SimulateClickAt(const plat::Rect& rect, uint32_t flags);
@@ -123,7 +125,8 @@ public:
     bool AddReplaceWithItems(const CDrawObjLad* element, std::vector<CMenuItem>& popup) const;
     /// The context menu at a client point, as it would be shown.
     [[nodiscard]] CMenuDef BuildContextMenu(plat::Point client);
-    /// Those items as the popup shows them, under window ids; the caller owns it.
+    /// Those items as the popup shows them, under window ids; the caller owns it. The view answers the
+    /// popup's update requests with these states until the next context menu.
     [[nodiscard]] wxMenu* BuildWxMenu(const std::vector<CMenuItem>& items);
 
     // The mouse and the keyboard, by client point and key flags.
@@ -153,6 +156,7 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnFocus(wxFocusEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
+    void OnUpdateCommandUI(wxUpdateUIEvent& event);
     void ApplyZoom(float zoom);
     void TrackTarget(plat::Point client);
     void UpdateTooltip(plat::Point logical);
@@ -162,6 +166,12 @@ private:
     bool RungCommand(uint32_t id);
 
     plat::Point m_lastTipPoint{0, 0};
+    struct ContextMenuState {
+        bool enabled = true;
+        std::optional<bool> checked;
+    };
+    /// The states of the context menu's items by window id, as the menu was built.
+    std::map<int, ContextMenuState> m_contextMenuStates;
     int32_t m_nScrollLine = 40;
 };
 

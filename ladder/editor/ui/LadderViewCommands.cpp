@@ -366,7 +366,7 @@ bool CLadderView::OnLadderCommand(uint32_t id)
     return false;
 }
 
-bool CLadderView::UpdateLadderCommand(uint32_t id, bool& enabled, std::optional<bool>& checked)
+bool CLadderView::UpdateLadderCommand(uint32_t id, bool& enabled, std::optional<bool>& checked, bool contextMenu)
 {
     const CLadderDoc& doc = GetDocument();
     const CLadderScreen& screen = doc.m_screen;
@@ -375,7 +375,7 @@ bool CLadderView::UpdateLadderCommand(uint32_t id, bool& enabled, std::optional<
     int32_t kind = -1;
     if (IsLadderRungCommand(id)) {
         const CRulerView* ruler = m_pFrame != nullptr ? m_pFrame->GetRungRuler() : nullptr;
-        enabled = ruler != nullptr && ruler->IsRungCommandEnabled(id, false);
+        enabled = ruler != nullptr && ruler->IsRungCommandEnabled(id, contextMenu);
         if (id == ID_RUNG_SHOW_LABELS)
             checked = screen.m_bLabelsShown != 0;
         return true;
@@ -511,8 +511,9 @@ wxMenu* CLadderView::BuildWxMenu(const std::vector<CMenuItem>& items)
         } else {
             bool enabled = true;
             std::optional<bool> checked;
-            UpdateLadderCommand(item.id, enabled, checked);
+            UpdateLadderCommand(item.id, enabled, checked, true);
             const int id = CommandToWindowId(item.id);
+            m_contextMenuStates[id] = {enabled, checked};
             wxMenuItem* added = checked ? menu->AppendCheckItem(id, plat::ui::ToWx(item.text))
                                         : menu->Append(id, plat::ui::ToWx(item.text));
             added->Enable(enabled);
@@ -530,8 +531,24 @@ void CLadderView::OnContextMenu(wxContextMenuEvent& event)
     wxPoint at = event.GetPosition();
     at = at == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(at);
     const CMenuDef menu = BuildContextMenu({at.x, at.y});
+    m_contextMenuStates.clear();
     std::unique_ptr<wxMenu> popup(BuildWxMenu(menu.items));
     PopupMenu(popup.get(), at);
+    m_contextMenuStates.clear();
+}
+
+void CLadderView::OnUpdateCommandUI(wxUpdateUIEvent& event)
+{
+    // The frame would judge the popup's items by the menu bar's rules: the rung commands by the rung
+    // selection, the element's own items (Replace With, its tags) not at all.
+    const auto state = m_contextMenuStates.find(event.GetId());
+    if (state == m_contextMenuStates.end()) {
+        event.Skip();
+        return;
+    }
+    event.Enable(state->second.enabled);
+    if (state->second.checked)
+        event.Check(*state->second.checked);
 }
 
 void CLadderView::OnMenuCommand(wxCommandEvent& event)

@@ -290,4 +290,18 @@ TEST_F(DrumTest, MenuTooltipAndTags)
     EXPECT_EQ(usages.size(), 3u);
 }
 
+TEST_F(DrumTest, SheetCaption)
+{
+    std::string caption;
+    SetLadderElementServices(With([&](CLadderElementServices& s) {
+        s.runPropertySheet = [&](CLadderSheetRequest& request) {
+            caption = request.caption;
+            return false;
+        };
+    }));
+    auto drum = Place(1, 1);
+    EXPECT_FALSE(drum->OnOpen(nullptr));
+    EXPECT_EQ(caption, "DRUM Instruction");
+}
+
 }  // namespace

@@ -160,4 +160,17 @@ TEST_F(MovePagesTest, StringBlockCountsAndTypes)
               "Error T01_1:  Define a valid tag for  Source");
 }
 
+TEST_F(MovePagesTest, StringBlockDescriptionWrapsInsteadOfWideningTheSheet)
+{
+    CLadDrawStringBlock stringMove(36);
+    int width = 0;
+    Open(stringMove, [&](CCircleSheet& sheet) {
+        Shot(sheet, "string-move");
+        width = sheet.FindPage<CLadStringBlockPage>()->GetBestSize().GetWidth();
+        sheet.PressCancel();
+    });
+    EXPECT_GT(width, 0);
+    EXPECT_LT(width, 720);
+}
+
 }  // namespace

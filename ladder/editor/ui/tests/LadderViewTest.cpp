@@ -139,6 +139,15 @@ protected:
         EXPECT_TRUE(m_ladder->UpdateLadderCommand(id, enabled, checked)) << id;
         return enabled;
     }
+    /// The last element of the kind in document order, or null.
+    CDrawObjLad* LastOfKind(int32_t kind) const
+    {
+        CDrawObjLad* found = nullptr;
+        for (CDrawObjLad* e : Doc().Elements())
+            if (e->m_nKind == kind)
+                found = e;
+        return found;
+    }
     size_t CountOf(int32_t kind) const
     {
         return static_cast<size_t>(std::count_if(Doc().Elements().begin(), Doc().Elements().end(),
@@ -357,10 +366,7 @@ TEST_F(LadderViewTest, RulersOfferRowCommandsForOneSelectedRung)
     EXPECT_TRUE(MenuHasCommand(ruler.items, ID_RUNG_SHOW_LABELS));
 
     // The view's context menu never carries the row commands.
-    const CDrawObjLad* contact = nullptr;
-    for (const CDrawObjLad* e : Doc().Elements())
-        if (e->m_nKind == LAD_KIND_NO_CONTACT)
-            contact = e;
+    const CDrawObjLad* contact = LastOfKind(LAD_KIND_NO_CONTACT);
     ASSERT_NE(contact, nullptr);
     const CMenuDef view = m_ladder->BuildContextMenu(m_ladder->LogicalToDevice(contact->m_rect.CenterPoint()));
     EXPECT_FALSE(MenuHasCommand(view.items, 33160));
@@ -674,6 +680,51 @@ TEST_F(LadderViewTest, TooltipShowsOnlyWithTheSelectionTool)
     SendMouse(wxEVT_MOTION, ClientOf(FirstElementRow(1) + 1, 8), false);
     EXPECT_EQ(tipText(), "") << "the contact's tip is gone while its copy waits to be dropped";
     m_ladder->CancelTool();
+}
+
+TEST_F(LadderViewTest, ContextMenuItemsStayEnabledWhileThePopupIsShown)
+{
+    DrawFirstRung();
+    const CDrawObjLad* contact = LastOfKind(LAD_KIND_NO_CONTACT);
+    ASSERT_NE(contact, nullptr);
+    const CMenuDef menu = m_ladder->BuildContextMenu(m_ladder->LogicalToDevice(contact->m_rect.CenterPoint()));
+    // The rung under the click has its label rows, no rung is selected: the label items still apply there.
+    const uint32_t labelItem = MenuHasCommand(menu.items, 33168) ? 33168u : 33167u;
+    ASSERT_TRUE(MenuHasCommand(menu.items, labelItem));
+    const std::unique_ptr<wxMenu> popup(m_ladder->BuildWxMenu(menu.items));
+    for (const uint32_t id : {labelItem, ReplaceWithCommand(LAD_KIND_NC_CONTACT)}) {
+        const wxMenuItem* item = popup->FindItem(CommandToWindowId(id));
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_TRUE(item->IsEnabled()) << id;
+        // The popup asks again while it opens; the view answers, not the frame with the menu bar's rules.
+        wxUpdateUIEvent update(CommandToWindowId(id));
+        update.SetEventObject(popup.get());
+        EXPECT_TRUE(m_ladder->GetEventHandler()->ProcessEvent(update)) << id;
+        EXPECT_TRUE(update.GetEnabled()) << id;
+    }
+}
+
+TEST_F(LadderViewTest, UpdatingAllViewsRepaintsTheRungRuler)
+{
+    DrawFirstRung();
+    int paints = 0;
+    RungRuler().Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    RungRuler().Update();
+    PumpUiEvents();
+    paints = 0;
+    m_ladder->Refresh(false);
+    m_ladder->Update();
+    PumpUiEvents();
+    ASSERT_EQ(paints, 0) << "the ladder window's own repaint leaves the ruler alone";
+    // A syntax check ends with this update; the ruler draws the rows' error marks from the check's list,
+    // and a stale picture would keep marks of errors already mended.
+    Doc().UpdateAllViews(0, nullptr);
+    RungRuler().Update();
+    PumpUiEvents();
+    EXPECT_GT(paints, 0);
 }
 
 TEST_F(LadderViewTest, DoubleClickOnAnEmptyCellStartsALine)
