@@ -399,6 +399,16 @@ void CMainFrame::DockToolbars()
     }
 }
 
+void CMainFrame::ShowInFront()
+{
+    Show();
+    Raise();
+    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (const wxAuiPaneInfo& info = panes.Item(i); info.IsFloating() && info.IsShown() && info.frame != nullptr)
+            info.frame->Raise();
+}
+
 void CMainFrame::SaveDockingLayout()
 {
     plat::AppProfile& profile = theApp().Profile();
