@@ -404,9 +404,14 @@ void CMainFrame::ShowInFront()
     Show();
     Raise();
     wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
+    // Shown again rather than only raised: a window manager keeps a window
+    // mapped before its parent under it and may refuse a raise.
     for (size_t i = 0; i < panes.GetCount(); ++i)
-        if (const wxAuiPaneInfo& info = panes.Item(i); info.IsFloating() && info.IsShown() && info.frame != nullptr)
+        if (const wxAuiPaneInfo& info = panes.Item(i); info.IsFloating() && info.IsShown() && info.frame != nullptr) {
+            info.frame->Hide();
+            info.frame->Show();
             info.frame->Raise();
+        }
 }
 
 void CMainFrame::SaveDockingLayout()
