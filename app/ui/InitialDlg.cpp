@@ -26,6 +26,7 @@
 #include "app/project/ProjectStrings.h"
 #include "app/ui/MainFrame.h"
 #include "app/sheets/ProtectionPage.h"
+#include "app/ui/Commands.h"
 #include "app/ui/ProjectDialogs.h"
 #include "comm/CommInterface.h"
 #include "comm/ui/CommDialogCommands.h"
@@ -1032,6 +1033,8 @@ void CInitialDlg::OnConfigureIo()
     wxChoice* ioBase = ChoiceOf(*this, kIdIoBase);
     const int selection = ioBase != nullptr && ioBase->GetSelection() >= 0 ? ioBase->GetSelection() : 0;
     g_nIoBase = selection;
+    // The IO configuration view is not built yet: said, as the navigator says it.
+    theApp().AppMessageBox(CommandNotAvailableText(ID_IO_CONFIGURATION), plat::MB_ICONINFORMATION);
     ShowPlcKind();
 }
 

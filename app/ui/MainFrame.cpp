@@ -996,8 +996,7 @@ void CMainFrame::OnCommandEvent(wxCommandEvent& event)
     // One of the program's own commands that nothing carries in this build:
     // said, not swallowed.
     if (FindCommand(command) != nullptr) {
-        theApp().AppMessageBox("\"" + CommandToolTip(command) + "\" is not available in this version of the program.",
-                               plat::MB_ICONINFORMATION);
+        theApp().AppMessageBox(CommandNotAvailableText(command), plat::MB_ICONINFORMATION);
         return;
     }
     event.Skip();
