@@ -210,6 +210,9 @@ void CInitialDlg::BuildControls()
     right->Add(buttons, 0, wxALIGN_RIGHT);
     top->Add(right, 1, wxEXPAND | wxALL, 4);
     SetSizerAndFit(top);
+    // Tab goes to the connection after the project's name and location.
+    if (wxWindow* location = FindWindow(kIdLocation))
+        comm->GetParent()->MoveAfterInTabOrder(location);
 }
 
 void CInitialDlg::BindHandlers()

@@ -235,6 +235,20 @@ TEST_F(InitialDlgTest, TheConnectionIsChosenInTheDialog)
         ASSERT_NE(panel->GetParent(), nullptr);
         EXPECT_EQ(panel->GetParent()->GetId(), CInitialDlg::kIdCommFrame);
         EXPECT_EQ(panel->IsDlgButtonChecked(CCommSelectionDlg::kIdSerial), plat::ui::BST_CHECKED);
+        // In the tab order the panel follows the project's location, as its
+        // frame does in the layout: after step 2, before the I/O base.
+        const wxWindowList& children = dialog.GetChildren();
+        const auto position = [&](int id) {
+            int index = 0;
+            for (const wxWindow* child : children) {
+                if (child->GetId() == id)
+                    return index;
+                ++index;
+            }
+            return -1;
+        };
+        EXPECT_EQ(position(CInitialDlg::kIdCommFrame), position(CInitialDlg::kIdLocation) + 1);
+        EXPECT_LT(position(CInitialDlg::kIdCommFrame), position(CInitialDlg::kIdIoBase));
         panel->SelectKind(CCommSelectionDlg::kIdSimulator);
         EXPECT_EQ(g_nComMode, COM_MODE_SIMULATOR);
         dialog.Show();
