@@ -245,6 +245,17 @@ void CInitialDlg::BindHandlers()
         list->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnProjectNameEdited(); });
     }
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCloseWindow(); });
+    // Enter acts as Start, unless a button has the focus and takes it itself.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        wxWindow* focus = FindFocus();
+        const bool onButton = dynamic_cast<wxAnyButton*>(focus) != nullptr;
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !onButton) {
+            OnOK();
+            return;
+        }
+        event.Skip();
+    });
 }
 
 bool CInitialDlg::SingleFileFormat() const { return theApp().m_bSingleFileFormat; }

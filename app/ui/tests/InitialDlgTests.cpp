@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include "ProjectFrameFixture.h"
 #include "app/Globals.h"
@@ -275,6 +276,30 @@ TEST_F(InitialDlgTest, ConfigureIoSaysTheConfigurationIsNotThere)
     EXPECT_EQ(g_nIoBase, 2);
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text, "\"I/O Configuration\" is not available in this version of the program.");
+    dialog.Destroy();
+}
+
+// Enter typed in the project name acts as Start: the first takes the name.
+TEST_F(InitialDlgTest, EnterInTheProjectNameActsAsStart)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    int kindAfterEnter = -1;
+    plat::ui::testing::WhenModal<CInitialDlg>([&](CInitialDlg& dialog) {
+        TypeName(dialog, "Mixer");
+        dialog.FindWindow(CInitialDlg::kIdProjectList)->SetFocus();
+        plat::ui::testing::PumpUiEvents(20);
+        wxUIActionSimulator keys;
+        keys.Char(WXK_RETURN);
+        for (int i = 0; i < 50 && dialog.m_nProjectKind == STARTUP_PROJECT_NONE; ++i) {
+            wxMilliSleep(10);
+            plat::ui::testing::PumpUiEvents();
+        }
+        kindAfterEnter = dialog.m_nProjectKind;
+        dialog.OnCloseWindow();
+    });
+    CInitialDlg dialog(m_frame);
+    dialog.DoModal();
+    EXPECT_EQ(kindAfterEnter, STARTUP_PROJECT_NEW) << "Enter did not run Start";
     dialog.Destroy();
 }
 
