@@ -283,6 +283,11 @@ std::string CommandToolTip(uint32_t id)
     return text;
 }
 
+std::string CommandNotAvailableText(uint32_t id)
+{
+    return "\"" + CommandToolTip(id) + "\" is not available in this version of the program.";
+}
+
 std::string CommandIconLabel(const CommandInfo& command)
 {
     if (command.label != nullptr)

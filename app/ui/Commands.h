@@ -83,6 +83,8 @@ struct CommandInfo {
 /// The tool tip of a command: its menu text without mnemonics, accelerator
 /// and trailing dots.
 [[nodiscard]] std::string CommandToolTip(uint32_t id);
+/// What a command of the program's that this build does not carry says.
+[[nodiscard]] std::string CommandNotAvailableText(uint32_t id);
 /// The short label a Tile icon shows.
 [[nodiscard]] std::string CommandIconLabel(const CommandInfo& command);
 

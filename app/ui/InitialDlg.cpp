@@ -26,6 +26,7 @@
 #include "app/project/ProjectStrings.h"
 #include "app/ui/MainFrame.h"
 #include "app/sheets/ProtectionPage.h"
+#include "app/ui/Commands.h"
 #include "app/ui/ProjectDialogs.h"
 #include "comm/CommInterface.h"
 #include "comm/ui/CommDialogCommands.h"
@@ -209,6 +210,9 @@ void CInitialDlg::BuildControls()
     right->Add(buttons, 0, wxALIGN_RIGHT);
     top->Add(right, 1, wxEXPAND | wxALL, 4);
     SetSizerAndFit(top);
+    // Tab goes to the connection after the project's name and location.
+    if (wxWindow* location = FindWindow(kIdLocation))
+        comm->GetParent()->MoveAfterInTabOrder(location);
 }
 
 void CInitialDlg::BindHandlers()
@@ -241,6 +245,17 @@ void CInitialDlg::BindHandlers()
         list->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnProjectNameEdited(); });
     }
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCloseWindow(); });
+    // Enter acts as Start, unless a button has the focus and takes it itself.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        wxWindow* focus = FindFocus();
+        const bool onButton = dynamic_cast<wxAnyButton*>(focus) != nullptr;
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !onButton) {
+            OnOK();
+            return;
+        }
+        event.Skip();
+    });
 }
 
 bool CInitialDlg::SingleFileFormat() const { return theApp().m_bSingleFileFormat; }
@@ -1032,6 +1047,8 @@ void CInitialDlg::OnConfigureIo()
     wxChoice* ioBase = ChoiceOf(*this, kIdIoBase);
     const int selection = ioBase != nullptr && ioBase->GetSelection() >= 0 ? ioBase->GetSelection() : 0;
     g_nIoBase = selection;
+    // The IO configuration view is not built yet: said, as the navigator says it.
+    theApp().AppMessageBox(CommandNotAvailableText(ID_IO_CONFIGURATION), plat::MB_ICONINFORMATION);
     ShowPlcKind();
 }
 

@@ -128,7 +128,7 @@ void CLumbrelApp::ShowMainFrameAndStartup()
     frame->Show();
     if (!theApp().m_bNoPlacementStored && theApp().m_windowPlacement.showCmd == kShowMaximized)
         frame->Maximize();
-    frame->Raise();
+    frame->ShowInFront();
     frame->Update();
     frame->SetPaneEditorMode(1);
     frame->UpdateStatusBar();

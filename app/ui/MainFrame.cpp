@@ -399,6 +399,21 @@ void CMainFrame::DockToolbars()
     }
 }
 
+void CMainFrame::ShowInFront()
+{
+    Show();
+    Raise();
+    wxAuiPaneInfoArray& panes = m_mgr.GetAllPanes();
+    // Shown again rather than only raised: a window manager keeps a window
+    // mapped before its parent under it and may refuse a raise.
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (const wxAuiPaneInfo& info = panes.Item(i); info.IsFloating() && info.IsShown() && info.frame != nullptr) {
+            info.frame->Hide();
+            info.frame->Show();
+            info.frame->Raise();
+        }
+}
+
 void CMainFrame::SaveDockingLayout()
 {
     plat::AppProfile& profile = theApp().Profile();
@@ -981,8 +996,7 @@ void CMainFrame::OnCommandEvent(wxCommandEvent& event)
     // One of the program's own commands that nothing carries in this build:
     // said, not swallowed.
     if (FindCommand(command) != nullptr) {
-        theApp().AppMessageBox("\"" + CommandToolTip(command) + "\" is not available in this version of the program.",
-                               plat::MB_ICONINFORMATION);
+        theApp().AppMessageBox(CommandNotAvailableText(command), plat::MB_ICONINFORMATION);
         return;
     }
     event.Skip();

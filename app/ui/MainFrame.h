@@ -87,6 +87,9 @@ public:
     [[nodiscard]] wxStatusBar* GetFrameStatusBar() const { return m_pStatusBar; }
     [[nodiscard]] CMainFramePanes& Panes() { return m_panes; }
     [[nodiscard]] wxAuiManager& Manager() { return m_mgr; }
+    /// Shows and raises the frame with its floating panes over it (they
+    /// were shown before the frame, from the stored layout).
+    void ShowInFront();
     static void SetOnlineStateQuery(std::function<FrameOnlineState()> query);
 
     // ---- menus and command icons --------------------------------------------

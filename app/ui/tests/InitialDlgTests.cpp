@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/tglbtn.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include "ProjectFrameFixture.h"
 #include "app/Globals.h"
@@ -235,6 +236,20 @@ TEST_F(InitialDlgTest, TheConnectionIsChosenInTheDialog)
         ASSERT_NE(panel->GetParent(), nullptr);
         EXPECT_EQ(panel->GetParent()->GetId(), CInitialDlg::kIdCommFrame);
         EXPECT_EQ(panel->IsDlgButtonChecked(CCommSelectionDlg::kIdSerial), plat::ui::BST_CHECKED);
+        // In the tab order the panel follows the project's location, as its
+        // frame does in the layout: after step 2, before the I/O base.
+        const wxWindowList& children = dialog.GetChildren();
+        const auto position = [&](int id) {
+            int index = 0;
+            for (const wxWindow* child : children) {
+                if (child->GetId() == id)
+                    return index;
+                ++index;
+            }
+            return -1;
+        };
+        EXPECT_EQ(position(CInitialDlg::kIdCommFrame), position(CInitialDlg::kIdLocation) + 1);
+        EXPECT_LT(position(CInitialDlg::kIdCommFrame), position(CInitialDlg::kIdIoBase));
         panel->SelectKind(CCommSelectionDlg::kIdSimulator);
         EXPECT_EQ(g_nComMode, COM_MODE_SIMULATOR);
         dialog.Show();
@@ -244,6 +259,48 @@ TEST_F(InitialDlgTest, TheConnectionIsChosenInTheDialog)
         dialog.Destroy();
     }
     g_nComMode = oldMode;
+}
+
+// The IO configuration is not built: "Configure I/O" says so, as the
+// navigator's I/O items do, instead of doing nothing.
+TEST_F(InitialDlgTest, ConfigureIoSaysTheConfigurationIsNotThere)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    CInitialDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    TypeName(dialog, "Mixer");
+    dialog.OnStart();
+    ASSERT_TRUE(dialog.SetDlgItemSel(CInitialDlg::kIdIoBase, 2));
+    m_dialogs->Clear();
+    dialog.OnConfigureIo();
+    EXPECT_EQ(g_nIoBase, 2);
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "\"I/O Configuration\" is not available in this version of the program.");
+    dialog.Destroy();
+}
+
+// Enter typed in the project name acts as Start: the first takes the name.
+TEST_F(InitialDlgTest, EnterInTheProjectNameActsAsStart)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    int kindAfterEnter = -1;
+    plat::ui::testing::WhenModal<CInitialDlg>([&](CInitialDlg& dialog) {
+        TypeName(dialog, "Mixer");
+        dialog.FindWindow(CInitialDlg::kIdProjectList)->SetFocus();
+        plat::ui::testing::PumpUiEvents(20);
+        wxUIActionSimulator keys;
+        keys.Char(WXK_RETURN);
+        for (int i = 0; i < 50 && dialog.m_nProjectKind == STARTUP_PROJECT_NONE; ++i) {
+            wxMilliSleep(10);
+            plat::ui::testing::PumpUiEvents();
+        }
+        kindAfterEnter = dialog.m_nProjectKind;
+        dialog.OnCloseWindow();
+    });
+    CInitialDlg dialog(m_frame);
+    dialog.DoModal();
+    EXPECT_EQ(kindAfterEnter, STARTUP_PROJECT_NEW) << "Enter did not run Start";
+    dialog.Destroy();
 }
 
 TEST_F(InitialDlgTest, ExitLeavesWithNothingChosenAndNoFatalError)

@@ -126,6 +126,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, DockingLayoutDiscard,
                                            DiscardCase{"RestoreStatesSet", nullptr, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A pane left floating stands over the frame when the frame comes up at the
+// next start; under it the navigator and its recent projects are lost.
+TEST_F(FrameTest, APaneLeftFloatingStandsOverTheFrameAtTheNextStart)
+{
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    wxAuiPaneInfo& navigator = frame->Manager().GetPane("QvTabs1534");
+    ASSERT_TRUE(navigator.IsOk());
+    navigator.Float().FloatingPosition(wxPoint(200, 200)).FloatingSize(wxSize(250, 200)).Show();
+    frame->Manager().Update();
+    CloseFrame();
+    RestartApp();
+
+    frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    const wxAuiPaneInfo& restored = frame->Manager().GetPane("QvTabs1534");
+    ASSERT_TRUE(restored.IsFloating());
+    ASSERT_NE(restored.frame, nullptr);
+    frame->ShowInFront();
+    const int paneIndex = plat::ui::testing::StackingIndex(*restored.frame);
+    const int frameIndex = plat::ui::testing::StackingIndex(*frame);
+    ASSERT_GE(frameIndex, 0);
+    EXPECT_GT(paneIndex, frameIndex) << "the floating navigator is under the main frame";
+}
+
 TEST_F(FrameTest, CommandTheLoaderMarksUnavailableIsDisabled)
 {
     m_loader->SetCommandUnavailable(ID_EDIT_MULTIPLE_TOOLBARS, true);

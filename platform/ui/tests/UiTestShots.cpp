@@ -1,6 +1,7 @@
 #include "platform/ui/tests/UiTestShots.h"
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 
@@ -28,6 +29,30 @@ void SaveScreenArea(wxWindow& window, const std::string& path)
 }
 
 }  // namespace
+
+int StackingIndex(wxWindow& topLevel)
+{
+    PumpUiEvents(5);
+    GtkWidget* widget = topLevel.GetHandle();
+    GdkWindow* gdkWindow = widget != nullptr ? gtk_widget_get_window(widget) : nullptr;
+    if (gdkWindow == nullptr || !GDK_IS_X11_WINDOW(gdkWindow))
+        return -1;
+    Display* display = GDK_WINDOW_XDISPLAY(gdkWindow);
+    const Window wanted = GDK_WINDOW_XID(gdkWindow);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return -1;
+    int index = -1;
+    for (unsigned int i = 0; i < count; ++i)
+        if (children[i] == wanted)
+            index = static_cast<int>(i);
+    if (children != nullptr)
+        XFree(children);
+    return index;
+}
 
 void SaveWindowShot(wxWindow& window, const std::string& name)
 {

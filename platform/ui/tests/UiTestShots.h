@@ -32,6 +32,11 @@ inline void PumpUiEvents(int rounds = 5)
 /// over it, or a position the X server reports late, does not spoil it.
 void SaveWindowShot(wxWindow& window, const std::string& name);
 
+/// The place of a shown top-level window in the X server's stacking order,
+/// bottom first; -1 when the server does not list it among the root's
+/// children (the test runs without a window manager).
+int StackingIndex(wxWindow& topLevel);
+
 /// Runs the script on the modal dialog of type T once its loop shows it;
 /// the script ends the dialog. A dialog that never opens fails the test.
 template <class T>
