@@ -334,9 +334,14 @@ void CTagDetailsEntryDlg::ApplyTagDetails()
 void CTagDetailsEntryDlg::OnCancel()
 {
     ReadControls();
-    if (m_entry.HasUnappliedChanges() &&
-        theApp().AppMessageBoxById(IDS_DISCARD_TAG_CHANGES, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
-        return;
+    if (m_entry.HasUnappliedChanges()) {
+        // The owner must not close under the question: this window would outlive it.
+        m_owner.Enable(false);
+        const int answer = theApp().AppMessageBoxById(IDS_DISCARD_TAG_CHANGES, plat::MB_YESNO | plat::MB_ICONQUESTION);
+        m_owner.Enable(true);
+        if (answer != plat::IDYES)
+            return;
+    }
     m_owner.OnDetailsClosed();
     EndDialog(plat::IDCANCEL);
     Destroy();

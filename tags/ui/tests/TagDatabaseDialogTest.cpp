@@ -261,6 +261,34 @@ TEST_F(TagDatabaseDialogTest, BitTagWindowClosesWithoutAskingWhenNothingWasChang
     dialog.OnCancel();
 }
 
+TEST_F(TagDatabaseDialogTest, DiscardQuestionOfTheDetailsWindowKeepsTheOwnerFromClosing)
+{
+    CTagDatabaseDialog dialog;
+    FillProject(dialog.Access().LocalTags(), 1);
+    dialog.OnInitDialog();
+    dialog.Show();
+    dialog.OnAddTag();
+    CTagDetailsEntryDlg* details = dialog.DetailsDialog();
+    ASSERT_NE(details, nullptr);
+    details->SetDlgItemText(CTagDetailsEntryDlg::kIdName, "HALF TYPED");
+    int asked = 0;
+    bool ownerEnabled = true;
+    plat::MessageBoxHandler previous = plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest&) {
+        ++asked;
+        ownerEnabled = dialog.IsEnabled();
+        return plat::IDNO;
+    });
+    details->OnCancel();
+    plat::SetMessageBoxHandler(std::move(previous));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(ownerEnabled) << "a click on the owner's Cancel under the question closed it for good";
+    EXPECT_TRUE(dialog.IsEnabled());
+    EXPECT_EQ(dialog.DetailsDialog(), details) << "No keeps the window";
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    details->OnCancel();
+    dialog.OnCancel();
+}
+
 TEST_F(TagDatabaseDialogTest, FiltersListOnlyTheirMemoryTypes)
 {
     CTagDatabaseDialog dialog;
