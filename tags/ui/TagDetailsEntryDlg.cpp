@@ -255,7 +255,10 @@ void CTagDetailsEntryDlg::OnCharCountChange()
 void CTagDetailsEntryDlg::ShowSuggestedAddress()
 {
     const std::string before = m_entry.m_controls.strAddress;
+    // It may say that no address is free: the owner waits, as for every message of this window.
+    m_owner.Enable(false);
     m_entry.RefreshSuggestedAddress();
+    m_owner.Enable(true);
     if (m_entry.m_controls.strAddress != before) {
         SetDlgItemText(kIdAddress, m_entry.m_controls.strAddress);
         m_pAddressUI->SetPlcAddressUI(m_entry.m_workingTag.m_nIoType, m_entry.m_controls.strAddress,

@@ -289,6 +289,41 @@ TEST_F(TagDatabaseDialogTest, DiscardQuestionOfTheDetailsWindowKeepsTheOwnerFrom
     dialog.OnCancel();
 }
 
+TEST_F(TagDatabaseDialogTest, NoFreeBitForANewDiscreteTagIsToldWithTheOwnerWaiting)
+{
+    CTagDatabaseDialog dialog;
+    FillProject(dialog.Access().LocalTags(), 1);
+    for (uint16_t bit = 0; bit < 2047; ++bit) {  // every S bit handed out automatically
+        CTagList* flag = AddTag(dialog.Access().LocalTags(), 2u + bit, "FLAG" + std::to_string(bit), DISCRETE,
+                                TAG_IO_PLC1);
+        SetAddress(*flag, PLC_MEMORY_S, bit);
+    }
+    dialog.OnInitDialog();
+    dialog.Show();
+    dialog.OnAddTag();
+    CTagDetailsEntryDlg* details = dialog.DetailsDialog();
+    ASSERT_NE(details, nullptr);
+    auto* combo = dynamic_cast<wxChoice*>(details->GetDlgItem(CTagDetailsEntryDlg::kIdDataType));
+    ASSERT_NE(combo, nullptr);
+    std::vector<std::string> texts;
+    bool ownerEnabled = true;
+    plat::MessageBoxHandler previous = plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& request) {
+        texts.push_back(request.text);
+        ownerEnabled = dialog.IsEnabled();
+        return plat::IDOK;
+    });
+    ASSERT_TRUE(combo->SetStringSelection("DISCRETE"));
+    details->OnDataTypeChange();
+    plat::SetMessageBoxHandler(std::move(previous));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Unable to assign empty address for 'S' type");
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(dialog.IsEnabled());
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    details->OnCancel();
+    dialog.OnCancel();
+}
+
 TEST_F(TagDatabaseDialogTest, FiltersListOnlyTheirMemoryTypes)
 {
     CTagDatabaseDialog dialog;
