@@ -54,6 +54,22 @@ protected:
             tag->m_nUseCount = i % 3 == 0 ? 1 : 0;
         }
     }
+    /// Initialises and shows the dialog and opens its details window on a new tag.
+    static CTagDetailsEntryDlg* OpenNewTagDetails(CTagDatabaseDialog& dialog)
+    {
+        dialog.OnInitDialog();
+        dialog.Show();
+        dialog.OnAddTag();
+        return dialog.DetailsDialog();
+    }
+    /// Picks a data type in the details window as the user does.
+    static void ChooseDataType(CTagDetailsEntryDlg& details, const char* type)
+    {
+        auto* combo = dynamic_cast<wxChoice*>(details.GetDlgItem(CTagDetailsEntryDlg::kIdDataType));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->SetStringSelection(type)) << type;
+        details.OnDataTypeChange();
+    }
     static std::string Cell(CTagDatabaseDialog& dialog, long row, int column)
     {
         return plat::ui::FromWx(dialog.GridCtrl()->GetItemText(row, column));
@@ -192,19 +208,10 @@ TEST_F(TagDatabaseDialogTest, NewTagAddressFollowsTheChosenDataTypeUntilTyped)
 {
     CTagDatabaseDialog dialog;
     FillProject(dialog.Access().LocalTags(), 1);  // R1 taken
-    dialog.OnInitDialog();
-    dialog.Show();
-    dialog.OnAddTag();
-    CTagDetailsEntryDlg* details = dialog.DetailsDialog();
+    CTagDetailsEntryDlg* details = OpenNewTagDetails(dialog);
     ASSERT_NE(details, nullptr);
-    auto* combo = dynamic_cast<wxChoice*>(details->GetDlgItem(CTagDetailsEntryDlg::kIdDataType));
-    ASSERT_NE(combo, nullptr);
-    const auto choose = [&](const char* type) {
-        ASSERT_TRUE(combo->SetStringSelection(type)) << type;
-        details->OnDataTypeChange();
-    };
-    combo->SetStringSelection("UNSIGNED_INT_16");
-    details->OnDataTypeChange();
+    const auto choose = [&](const char* type) { ChooseDataType(*details, type); };
+    choose("UNSIGNED_INT_16");
     EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdAddress), "R2");
     choose("DISCRETE");
     EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdAddress), "S1") << "a bit, not a register";
@@ -265,10 +272,7 @@ TEST_F(TagDatabaseDialogTest, DiscardQuestionOfTheDetailsWindowKeepsTheOwnerFrom
 {
     CTagDatabaseDialog dialog;
     FillProject(dialog.Access().LocalTags(), 1);
-    dialog.OnInitDialog();
-    dialog.Show();
-    dialog.OnAddTag();
-    CTagDetailsEntryDlg* details = dialog.DetailsDialog();
+    CTagDetailsEntryDlg* details = OpenNewTagDetails(dialog);
     ASSERT_NE(details, nullptr);
     details->SetDlgItemText(CTagDetailsEntryDlg::kIdName, "HALF TYPED");
     int asked = 0;
@@ -298,13 +302,8 @@ TEST_F(TagDatabaseDialogTest, NoFreeBitForANewDiscreteTagIsToldWithTheOwnerWaiti
                                 TAG_IO_PLC1);
         SetAddress(*flag, PLC_MEMORY_S, bit);
     }
-    dialog.OnInitDialog();
-    dialog.Show();
-    dialog.OnAddTag();
-    CTagDetailsEntryDlg* details = dialog.DetailsDialog();
+    CTagDetailsEntryDlg* details = OpenNewTagDetails(dialog);
     ASSERT_NE(details, nullptr);
-    auto* combo = dynamic_cast<wxChoice*>(details->GetDlgItem(CTagDetailsEntryDlg::kIdDataType));
-    ASSERT_NE(combo, nullptr);
     std::vector<std::string> texts;
     bool ownerEnabled = true;
     plat::MessageBoxHandler previous = plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& request) {
@@ -312,8 +311,7 @@ TEST_F(TagDatabaseDialogTest, NoFreeBitForANewDiscreteTagIsToldWithTheOwnerWaiti
         ownerEnabled = dialog.IsEnabled();
         return plat::IDOK;
     });
-    ASSERT_TRUE(combo->SetStringSelection("DISCRETE"));
-    details->OnDataTypeChange();
+    ChooseDataType(*details, "DISCRETE");
     plat::SetMessageBoxHandler(std::move(previous));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Unable to assign empty address for 'S' type");
