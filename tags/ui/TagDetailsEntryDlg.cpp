@@ -255,7 +255,10 @@ void CTagDetailsEntryDlg::OnCharCountChange()
 void CTagDetailsEntryDlg::ShowSuggestedAddress()
 {
     const std::string before = m_entry.m_controls.strAddress;
+    // It may say that no address is free: the owner waits, as for every message of this window.
+    m_owner.Enable(false);
     m_entry.RefreshSuggestedAddress();
+    m_owner.Enable(true);
     if (m_entry.m_controls.strAddress != before) {
         SetDlgItemText(kIdAddress, m_entry.m_controls.strAddress);
         m_pAddressUI->SetPlcAddressUI(m_entry.m_workingTag.m_nIoType, m_entry.m_controls.strAddress,
@@ -334,9 +337,14 @@ void CTagDetailsEntryDlg::ApplyTagDetails()
 void CTagDetailsEntryDlg::OnCancel()
 {
     ReadControls();
-    if (m_entry.HasUnappliedChanges() &&
-        theApp().AppMessageBoxById(IDS_DISCARD_TAG_CHANGES, plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
-        return;
+    if (m_entry.HasUnappliedChanges()) {
+        // The owner must not close under the question: this window would outlive it.
+        m_owner.Enable(false);
+        const int answer = theApp().AppMessageBoxById(IDS_DISCARD_TAG_CHANGES, plat::MB_YESNO | plat::MB_ICONQUESTION);
+        m_owner.Enable(true);
+        if (answer != plat::IDYES)
+            return;
+    }
     m_owner.OnDetailsClosed();
     EndDialog(plat::IDCANCEL);
     Destroy();

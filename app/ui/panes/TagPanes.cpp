@@ -56,7 +56,7 @@ std::string GetTagCellText(const CTagList& tag, int column, long row)
     case 1:
         return tag.m_strName;
     case 2:
-        return tag.GetDataTypeName();
+        return GetDataTypeCodeName(tag.m_nDataType);
     case 3:
         return tag.m_nIoType == TAG_IO_EXPRESSION ? tag.m_strExpression : tag.m_strAddress;
     case 4:

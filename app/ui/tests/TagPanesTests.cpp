@@ -266,6 +266,8 @@ TEST_F(TagPanesTest, TagListPaneShowsSortsAndFiltersTheTags)
     CTagListPaneWnd& pane = TagPane();
     EXPECT_EQ(ShownNames(), (std::vector<std::string>{"PUMP", "TAG10", "TAG2", "FAN", "MESSAGE"}));
     EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(4, 4)), "6") << "characters of a string tag";
+    EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(0, 2)), "DISCRETE") << "the symbolic type name";
+    EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(4, 2)), "ASCII_STRING");
     EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(1, 4)), "");
     EXPECT_EQ(plat::ui::FromWx(pane.m_listTags.GetItemText(0, 0)), "1");
 

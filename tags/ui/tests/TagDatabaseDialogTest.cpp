@@ -54,6 +54,22 @@ protected:
             tag->m_nUseCount = i % 3 == 0 ? 1 : 0;
         }
     }
+    /// Initialises and shows the dialog and opens its details window on a new tag.
+    static CTagDetailsEntryDlg* OpenNewTagDetails(CTagDatabaseDialog& dialog)
+    {
+        dialog.OnInitDialog();
+        dialog.Show();
+        dialog.OnAddTag();
+        return dialog.DetailsDialog();
+    }
+    /// Picks a data type in the details window as the user does.
+    static void ChooseDataType(CTagDetailsEntryDlg& details, const char* type)
+    {
+        auto* combo = dynamic_cast<wxChoice*>(details.GetDlgItem(CTagDetailsEntryDlg::kIdDataType));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(combo->SetStringSelection(type)) << type;
+        details.OnDataTypeChange();
+    }
     static std::string Cell(CTagDatabaseDialog& dialog, long row, int column)
     {
         return plat::ui::FromWx(dialog.GridCtrl()->GetItemText(row, column));
@@ -192,19 +208,10 @@ TEST_F(TagDatabaseDialogTest, NewTagAddressFollowsTheChosenDataTypeUntilTyped)
 {
     CTagDatabaseDialog dialog;
     FillProject(dialog.Access().LocalTags(), 1);  // R1 taken
-    dialog.OnInitDialog();
-    dialog.Show();
-    dialog.OnAddTag();
-    CTagDetailsEntryDlg* details = dialog.DetailsDialog();
+    CTagDetailsEntryDlg* details = OpenNewTagDetails(dialog);
     ASSERT_NE(details, nullptr);
-    auto* combo = dynamic_cast<wxChoice*>(details->GetDlgItem(CTagDetailsEntryDlg::kIdDataType));
-    ASSERT_NE(combo, nullptr);
-    const auto choose = [&](const char* type) {
-        ASSERT_TRUE(combo->SetStringSelection(type)) << type;
-        details->OnDataTypeChange();
-    };
-    combo->SetStringSelection("UNSIGNED_INT_16");
-    details->OnDataTypeChange();
+    const auto choose = [&](const char* type) { ChooseDataType(*details, type); };
+    choose("UNSIGNED_INT_16");
     EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdAddress), "R2");
     choose("DISCRETE");
     EXPECT_EQ(details->GetDlgItemText(CTagDetailsEntryDlg::kIdAddress), "S1") << "a bit, not a register";
@@ -256,6 +263,60 @@ TEST_F(TagDatabaseDialogTest, BitTagWindowClosesWithoutAskingWhenNothingWasChang
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].stringId, IDS_DISCARD_TAG_CHANGES);
     EXPECT_EQ(dialog.DetailsDialog(), details);
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    details->OnCancel();
+    dialog.OnCancel();
+}
+
+TEST_F(TagDatabaseDialogTest, DiscardQuestionOfTheDetailsWindowKeepsTheOwnerFromClosing)
+{
+    CTagDatabaseDialog dialog;
+    FillProject(dialog.Access().LocalTags(), 1);
+    CTagDetailsEntryDlg* details = OpenNewTagDetails(dialog);
+    ASSERT_NE(details, nullptr);
+    details->SetDlgItemText(CTagDetailsEntryDlg::kIdName, "HALF TYPED");
+    int asked = 0;
+    bool ownerEnabled = true;
+    plat::MessageBoxHandler previous = plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest&) {
+        ++asked;
+        ownerEnabled = dialog.IsEnabled();
+        return plat::IDNO;
+    });
+    details->OnCancel();
+    plat::SetMessageBoxHandler(std::move(previous));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(ownerEnabled) << "a click on the owner's Cancel under the question closed it for good";
+    EXPECT_TRUE(dialog.IsEnabled());
+    EXPECT_EQ(dialog.DetailsDialog(), details) << "No keeps the window";
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    details->OnCancel();
+    dialog.OnCancel();
+}
+
+TEST_F(TagDatabaseDialogTest, NoFreeBitForANewDiscreteTagIsToldWithTheOwnerWaiting)
+{
+    CTagDatabaseDialog dialog;
+    FillProject(dialog.Access().LocalTags(), 1);
+    for (uint16_t bit = 0; bit < 2047; ++bit) {  // every S bit handed out automatically
+        CTagList* flag = AddTag(dialog.Access().LocalTags(), 2u + bit, "FLAG" + std::to_string(bit), DISCRETE,
+                                TAG_IO_PLC1);
+        SetAddress(*flag, PLC_MEMORY_S, bit);
+    }
+    CTagDetailsEntryDlg* details = OpenNewTagDetails(dialog);
+    ASSERT_NE(details, nullptr);
+    std::vector<std::string> texts;
+    bool ownerEnabled = true;
+    plat::MessageBoxHandler previous = plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& request) {
+        texts.push_back(request.text);
+        ownerEnabled = dialog.IsEnabled();
+        return plat::IDOK;
+    });
+    ChooseDataType(*details, "DISCRETE");
+    plat::SetMessageBoxHandler(std::move(previous));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Unable to assign empty address for 'S' type");
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(dialog.IsEnabled());
     m_dialogs->QueueMessageAnswer(plat::IDYES);
     details->OnCancel();
     dialog.OnCancel();
