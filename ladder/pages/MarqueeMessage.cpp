@@ -219,6 +219,36 @@ void MarqueeFieldSlots::Clear()
     m_nCount = 0;
 }
 
+uint32_t MarqueeFieldTagId(std::span<const uint8_t> record)
+{
+    if (record.size() < 3 || record[0] != kMarqueeFieldByte)
+        return 0;
+    record = record.first(std::min<size_t>(record.size(), record[1] + 1u));
+    size_t at = 0;
+    switch (record[2]) {
+    case 1: {
+        at = 6;
+        for (int text = 0; text < 2; ++text) {
+            while (at < record.size() && record[at] != 0)
+                ++at;
+            ++at;
+        }
+        break;
+    }
+    case 2:
+        at = 10;
+        break;
+    case 3:
+        at = 6;
+        break;
+    default:
+        return 0;
+    }
+    if (at + 2 > record.size())
+        return 0;
+    return static_cast<uint32_t>(record[at] | (record[at + 1] << 8));
+}
+
 std::string EncodeMarqueeMessage(std::span<const CHAR_PROP> text, const MarqueeFieldSlots& fields, bool lineStart,
                                  std::vector<LINE1_PROP>* lines)
 {

@@ -104,6 +104,11 @@ struct MarqueeFieldSlots {
     void Clear();
 };
 
+/// The tag a field record refers to, low byte first: bytes 10-11 of a
+/// numeric field, 6-7 of a string field, and right after the on and off
+/// texts (from byte 6) of a discrete field; 0 when the record holds none.
+[[nodiscard]] uint32_t MarqueeFieldTagId(std::span<const uint8_t> record);
+
 /// Encodes characters (line feeds between lines, '\r' ignored) with the
 /// field records. With the line-start option the size and colour codes
 /// open every line. The lines' character properties go to lines when given.

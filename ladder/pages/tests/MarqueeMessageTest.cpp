@@ -24,13 +24,13 @@ std::vector<CHAR_PROP> MarqueeChars(std::initializer_list<MarqueeRun> runs)
 
 /// A numeric field of four digits on tag 0x0105: 27, length - 1, kind 2,
 /// three bytes, format 1, digits 4, 0, 0, tag ID low byte first.
-const std::vector<uint8_t> kNumericField{27, 11, 2, 0, 0, 0, 1, 4, 0, 0, 0x05, 0x01};
+const std::vector<uint8_t> kMarqueeNumericField{27, 11, 2, 0, 0, 0, 1, 4, 0, 0, 0x05, 0x01};
 /// A discrete field on tag 7 with on text "ON" and off text "OFF".
-const std::vector<uint8_t> kDiscreteField{27, 14, 1, 0, 0, 0, 'O', 'N', 0, 'O', 'F', 'F', 0, 7, 0};
+const std::vector<uint8_t> kMarqueeDiscreteField{27, 14, 1, 0, 0, 0, 'O', 'N', 0, 'O', 'F', 'F', 0, 7, 0};
 
-std::string Bytes(const std::vector<uint8_t>& record) { return {record.begin(), record.end()}; }
+std::string MarqueeBytes(const std::vector<uint8_t>& record) { return {record.begin(), record.end()}; }
 
-MarqueeFieldSlots Slots(std::initializer_list<std::vector<uint8_t>> records)
+MarqueeFieldSlots MarqueeSlots(std::initializer_list<std::vector<uint8_t>> records)
 {
     MarqueeFieldSlots slots;
     for (const auto& record : records)
@@ -63,10 +63,10 @@ TEST(MarqueeMessage, EncodesEachAttributeOnlyWhenItChanges)
 TEST(MarqueeMessage, PlaceholdersBecomeTheirRecordsInSlotOrder)
 {
     const auto text = MarqueeChars({{"T<####>C\n<DISCRETE>"}});
-    const auto slots = Slots({kNumericField, kDiscreteField});
+    const auto slots = MarqueeSlots({kMarqueeNumericField, kMarqueeDiscreteField});
     std::vector<LINE1_PROP> lines;
     EXPECT_EQ(EncodeMarqueeMessage(text, slots, false, &lines),
-              "T" + Bytes(kNumericField) + "C^N" + Bytes(kDiscreteField));
+              "T" + MarqueeBytes(kMarqueeNumericField) + "C^N" + MarqueeBytes(kMarqueeDiscreteField));
     ASSERT_EQ(lines.size(), 2u);
     // The preview sees the placeholder's characters.
     EXPECT_EQ(MarqueePlainText(lines[0].m_chars), "T<####>C");
@@ -74,7 +74,7 @@ TEST(MarqueeMessage, PlaceholdersBecomeTheirRecordsInSlotOrder)
 
     // Codes inside a placeholder go with it; a green field in a red line keeps its code before the '<'.
     const auto coloured = MarqueeChars({{"A"}, {"<####>", 1, kMarqueeGreen}, {"B", 1, kMarqueeGreen}});
-    EXPECT_EQ(EncodeMarqueeMessage(coloured, Slots({kNumericField}), false), "A^dC2" + Bytes(kNumericField) + "B");
+    EXPECT_EQ(EncodeMarqueeMessage(coloured, MarqueeSlots({kMarqueeNumericField}), false), "A^dC2" + MarqueeBytes(kMarqueeNumericField) + "B");
     // A placeholder without a record is dropped.
     EXPECT_EQ(EncodeMarqueeMessage(MarqueeChars({{"x<STRING>y"}}), {}, false), "xy");
 }
@@ -92,9 +92,9 @@ TEST(MarqueeMessage, LinePropertiesCarryEachCharactersAttributes)
 TEST(MarqueeMessage, DecodesFieldByFieldAndEncodesBackTheSameBytes)
 {
     const std::string stored =
-        "^K0^dC3^X1Hi" + Bytes(kNumericField) + "^N^K3^dC2^X0<>" + Bytes(kDiscreteField) + "!";
+        "^K0^dC3^X1Hi" + MarqueeBytes(kMarqueeNumericField) + "^N^K3^dC2^X0<>" + MarqueeBytes(kMarqueeDiscreteField) + "!";
     // '<' and '>' never stand outside records; this text uses none.
-    const std::string cleaned = "^K0^dC3^X1Hi" + Bytes(kNumericField) + "^N^K3^dC2^X0" + Bytes(kDiscreteField) + "!";
+    const std::string cleaned = "^K0^dC3^X1Hi" + MarqueeBytes(kMarqueeNumericField) + "^N^K3^dC2^X0" + MarqueeBytes(kMarqueeDiscreteField) + "!";
     std::string error;
     EXPECT_FALSE(DecodeMarqueeMessage(stored, nullptr, &error));
     const auto decoded = DecodeMarqueeMessage(cleaned, nullptr, &error);
@@ -104,8 +104,8 @@ TEST(MarqueeMessage, DecodesFieldByFieldAndEncodesBackTheSameBytes)
     EXPECT_EQ(decoded->m_text[2], (CHAR_PROP{1, '<', kMarqueeYellow, 1}));
     EXPECT_EQ(decoded->m_text.back(), (CHAR_PROP{4, '!', kMarqueeGreen, 0}));
     ASSERT_EQ(decoded->m_fields.m_nCount, 2);
-    EXPECT_EQ(decoded->m_fields.m_records[0], kNumericField);
-    EXPECT_EQ(decoded->m_fields.m_records[1], kDiscreteField);
+    EXPECT_EQ(decoded->m_fields.m_records[0], kMarqueeNumericField);
+    EXPECT_EQ(decoded->m_fields.m_records[1], kMarqueeDiscreteField);
     EXPECT_TRUE(decoded->m_fields.m_records[2].empty());
     EXPECT_EQ(EncodeMarqueeMessage(decoded->m_text, decoded->m_fields, true), cleaned);
 }
@@ -135,13 +135,13 @@ TEST(MarqueeMessage, DecodesCodesAsTheReaderDoes)
 
 TEST(MarqueeMessage, RefusesABadStoredForm)
 {
-    const std::string cut = "AB" + Bytes(kNumericField).substr(0, 8);
+    const std::string cut = "AB" + MarqueeBytes(kMarqueeNumericField).substr(0, 8);
     const std::string tooShort{'A', 27, 1, 2};
     const std::string lone{'A', 27};
     const std::string unknownKind{27, 2, 9};
     std::string five;
     for (int i = 0; i < 5; ++i)
-        five += Bytes(kNumericField);
+        five += MarqueeBytes(kMarqueeNumericField);
     for (const std::string& stored : {cut, tooShort, lone, unknownKind, five, std::string("a<b")}) {
         std::string error;
         EXPECT_FALSE(DecodeMarqueeMessage(stored, nullptr, &error));
@@ -151,7 +151,7 @@ TEST(MarqueeMessage, RefusesABadStoredForm)
     (void)DecodeMarqueeMessage(cut, nullptr, &error);
     EXPECT_EQ(error, "The data field at byte 3 runs past the end of the message.");
     // Four fields are the most a message holds.
-    EXPECT_TRUE(DecodeMarqueeMessage(five.substr(0, 4 * kNumericField.size()), nullptr));
+    EXPECT_TRUE(DecodeMarqueeMessage(five.substr(0, 4 * kMarqueeNumericField.size()), nullptr));
 }
 
 TEST(MarqueeMessage, FindsFieldsByTheirMarkers)
@@ -206,7 +206,7 @@ TEST(MarqueeMessage, EditPermissionsGuardTheFields)
 TEST(MarqueeMessage, FieldSlotsMoveSoRecordsStayPaired)
 {
     const std::vector<uint8_t> a{27, 2, 1}, b{27, 2, 2}, c{27, 2, 3}, d{27, 3, 1, 0};
-    MarqueeFieldSlots slots = Slots({a, c});
+    MarqueeFieldSlots slots = MarqueeSlots({a, c});
     EXPECT_TRUE(slots.Insert(1, b));
     EXPECT_EQ(slots.m_records[0], a);
     EXPECT_EQ(slots.m_records[1], b);
@@ -220,6 +220,16 @@ TEST(MarqueeMessage, FieldSlotsMoveSoRecordsStayPaired)
     EXPECT_EQ(slots.m_records[1], c);
     EXPECT_TRUE(slots.m_records[2].empty());
     EXPECT_TRUE(slots.m_records[3].empty());
+}
+
+TEST(MarqueeMessage, FieldRecordsNameTheirTag)
+{
+    EXPECT_EQ(MarqueeFieldTagId(kMarqueeNumericField), 0x0105u);
+    EXPECT_EQ(MarqueeFieldTagId(kMarqueeDiscreteField), 7u);
+    EXPECT_EQ(MarqueeFieldTagId(std::vector<uint8_t>{27, 7, 3, 0, 0, 0, 0x34, 0x12}), 0x1234u);
+    // A record cut before its tag, or a discrete field whose texts run to its end, names none.
+    EXPECT_EQ(MarqueeFieldTagId(std::vector<uint8_t>{27, 9, 2, 0, 0, 0, 1, 4, 0, 0}), 0u);
+    EXPECT_EQ(MarqueeFieldTagId(std::vector<uint8_t>{27, 8, 1, 0, 0, 0, 'O', 0, 'F'}), 0u);
 }
 
 TEST(MarqueeMessage, SizesAndColoursMapBothWays)
