@@ -103,6 +103,15 @@ CQmxProRichEditCtrl::CQmxProRichEditCtrl(wxWindow* parent, wxWindowID id, const 
     Bind(wxEVT_TEXT, &CQmxProRichEditCtrl::OnTextChanged, this);
     for (const int command : {wxID_CUT, wxID_COPY, wxID_PASTE, wxID_CLEAR})
         Bind(wxEVT_MENU, &CQmxProRichEditCtrl::OnClipboardCommand, this, command);
+    // Undo, redo and dragged text would bring back or move a field's text
+    // without its record, so that placeholders and records no longer pair.
+    for (const int command : {wxID_UNDO, wxID_REDO})
+        Bind(wxEVT_MENU, [](wxCommandEvent&) {}, command);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, wxID_UNDO);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, wxID_REDO);
+#if wxUSE_DRAG_AND_DROP
+    SetDropTarget(nullptr);
+#endif
     Bind(wxEVT_MOTION, &CQmxProRichEditCtrl::OnMouseMove, this);
     Bind(wxEVT_LEFT_DOWN, &CQmxProRichEditCtrl::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CQmxProRichEditCtrl::OnLeftDown, this);
@@ -258,6 +267,8 @@ void CQmxProRichEditCtrl::OnKeyDown(wxKeyEvent& event)
         return;
     }
     if (!m_bMayType)
+        return;
+    if (event.ControlDown() && (code == 'Z' || code == 'Y'))
         return;
     if (event.GetModifiers() == wxMOD_CONTROL) {
         switch (code) {
@@ -502,6 +513,9 @@ void CQmxProRichEditCtrl::EditFieldAt(long position)
 
 void CQmxProRichEditCtrl::OnMouseMove(wxMouseEvent& event)
 {
+#if wxUSE_DRAG_AND_DROP
+    SetPreDrag(false);
+#endif
     long position = 0;
     const bool onText = HitTest(event.GetPosition(), &position) == wxTE_HT_ON_TEXT;
     const bool onField = onText && MarqueeFieldAt(PlainText(), position).has_value();

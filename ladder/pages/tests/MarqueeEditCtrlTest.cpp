@@ -6,6 +6,7 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include "PagesTestFixture.h"
 #include "ladder/pages/MarqueeEditCtrl.h"
@@ -56,6 +57,8 @@ protected:
                 m_started.push_back(record);
                 EXPECT_EQ(tags, &m_tags);
                 EXPECT_FALSE(m_host->IsEnabled());
+                if (m_answers.empty())
+                    return MarqueeEmbedDataResult{};
                 MarqueeEmbedDataResult result = m_answers.front();
                 m_answers.erase(m_answers.begin());
                 return result;
@@ -154,6 +157,28 @@ TEST_F(MarqueeEditCtrlTest, DelimitersCannotBeTyped)
     EXPECT_EQ(Text(), "abc");
 }
 
+TEST_F(MarqueeEditCtrlTest, KeysFromTheKeyboardGoThroughTheFilter)
+{
+    m_host->Raise();
+    m_edit->SetFocus();
+    plat::ui::testing::PumpUiEvents(20);
+    if (wxWindow::FindFocus() != m_edit)
+        GTEST_SKIP() << "the display gives no keyboard focus";
+    wxUIActionSimulator keyboard;
+    keyboard.Text("ab<c>d");
+    plat::ui::testing::PumpUiEvents(20);
+    EXPECT_EQ(Text(), "abcd");
+    m_answers.push_back({true, kEditString});
+    keyboard.Char(WXK_F7);
+    plat::ui::testing::PumpUiEvents(20);
+    EXPECT_EQ(Text(), "abcd<STRING>");
+    keyboard.Char(WXK_BACK);
+    keyboard.Char(WXK_LEFT);
+    keyboard.Char(WXK_BACK);
+    plat::ui::testing::PumpUiEvents(20);
+    EXPECT_EQ(Text(), "abcd<STRING>");
+}
+
 TEST_F(MarqueeEditCtrlTest, AttributesGoOnTheSelectionAndNeverSplitAField)
 {
     Type("XY");
@@ -216,6 +241,8 @@ TEST_F(MarqueeEditCtrlTest, FieldsAreInsertedEditedAndRemovedOnlyAsAWhole)
     EXPECT_EQ(m_edit->Fields().m_nCount, 1);
     EXPECT_EQ(m_edit->Fields().m_records[0], kEditNumeric);
     EXPECT_EQ(m_tags.GetTagById(13, true)->m_nUseCount, 1u);
+    Key('Z', WXK_NONE, true);  // undo would bring the text back without its record
+    EXPECT_EQ(Text(), "T<####>C");
     EXPECT_EQ(m_edit->EncodeMessage(false), "T" + EditBytes(kEditNumeric) + "C");
 }
 
