@@ -138,8 +138,10 @@ void CQmxProRichEditCtrl::ResetContent()
     m_nPendingSize = m_nPendingColour = m_nPendingBlink = 0;
     m_bMayType = m_bMayDelete = m_bMayBackspace = true;
     m_fields.Clear();
-    if (m_bFieldCursorShown)
-        SetCursor(wxNullCursor);
+    if (m_bFieldCursorShown) {
+        SetTextCursor(m_previousCursor);
+        SetCursor(m_previousCursor);
+    }
     m_bFieldCursorShown = false;
     m_bTyped = true;
     wxRichTextAttr basic = AttributesOf(1, kMarqueeRed, false);
@@ -519,8 +521,12 @@ void CQmxProRichEditCtrl::OnMouseMove(wxMouseEvent& event)
     long position = 0;
     const bool onText = HitTest(event.GetPosition(), &position) == wxTE_HT_ON_TEXT;
     const bool onField = onText && MarqueeFieldAt(PlainText(), position).has_value();
+    // The control sets its text cursor on every move, so the hand goes in its place.
     if (onField != m_bFieldCursorShown) {
-        SetCursor(onField ? m_handCursor : wxNullCursor);
+        if (onField)
+            m_previousCursor = GetTextCursor();
+        SetTextCursor(onField ? m_handCursor : m_previousCursor);
+        SetCursor(GetTextCursor());
         m_bFieldCursorShown = onField;
     }
     event.Skip();

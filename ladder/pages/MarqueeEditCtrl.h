@@ -91,6 +91,7 @@ public:
     CTagDialogUtilities* m_pTags = nullptr;
     bool m_bFieldCursorShown = false;
     wxCursor m_handCursor{wxCURSOR_HAND};
+    wxCursor m_previousCursor{wxCURSOR_IBEAM};
     bool m_bMayType = true;
     bool m_bMayDelete = true;
     bool m_bMayBackspace = true;

@@ -275,6 +275,43 @@ TEST_F(MarqueeEditCtrlTest, AClickEditsTheFieldAndItsDialogMayDeleteIt)
     EXPECT_EQ(m_edit->Fields().m_nCount, 1);
 }
 
+TEST_F(MarqueeEditCtrlTest, TheMouseOverAFieldShowsTheHandAndAClickOpensIt)
+{
+    Type("ab");
+    InsertField(kEditNumeric);
+    m_host->Layout();
+    plat::ui::testing::PumpUiEvents();
+    // Over the character at position: the caret box for an index stands after that index.
+    const auto pointAt = [this](long position) {
+        wxRect caret;
+        EXPECT_TRUE(m_edit->GetCaretPositionForIndex(position - 1, caret));
+        return m_edit->GetPhysicalPoint(caret.GetPosition() + wxPoint(2, caret.GetHeight() / 2));
+    };
+    const auto mouse = [this](wxEventType type, wxPoint at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(m_edit);
+        m_edit->ProcessWindowEvent(event);
+    };
+    const wxCursor text = m_edit->GetTextCursor();
+    mouse(wxEVT_MOTION, pointAt(4));
+    EXPECT_TRUE(m_edit->m_bFieldCursorShown);
+    EXPECT_TRUE(m_edit->GetTextCursor().IsSameAs(m_edit->m_handCursor));
+    mouse(wxEVT_MOTION, pointAt(1));
+    EXPECT_FALSE(m_edit->m_bFieldCursorShown);
+    EXPECT_TRUE(m_edit->GetTextCursor().IsSameAs(text));
+
+    m_answers.push_back({false, {}});
+    mouse(wxEVT_LEFT_DOWN, pointAt(4));
+    mouse(wxEVT_LEFT_UP, pointAt(4));
+    ASSERT_EQ(m_started.size(), 2u);
+    EXPECT_EQ(m_started.back(), kEditNumeric);
+    mouse(wxEVT_LEFT_DOWN, pointAt(1));
+    mouse(wxEVT_LEFT_UP, pointAt(1));
+    EXPECT_EQ(m_started.size(), 2u);
+    EXPECT_EQ(Text(), "ab<####>");
+}
+
 TEST_F(MarqueeEditCtrlTest, AFifthFieldIsRefused)
 {
     for (int i = 0; i < 4; ++i)

@@ -75,6 +75,10 @@ TEST(MarqueeMessage, PlaceholdersBecomeTheirRecordsInSlotOrder)
     // Codes inside a placeholder go with it; a green field in a red line keeps its code before the '<'.
     const auto coloured = MarqueeChars({{"A"}, {"<####>", 1, kMarqueeGreen}, {"B", 1, kMarqueeGreen}});
     EXPECT_EQ(EncodeMarqueeMessage(coloured, MarqueeSlots({kMarqueeNumericField}), false), "A^dC2" + MarqueeBytes(kMarqueeNumericField) + "B");
+    // After a placeholder the reader stands at the attributes of its '<', and so does the writer.
+    const auto mixed = MarqueeChars({{"<"}, {"####>B", 1, kMarqueeGreen}});
+    EXPECT_EQ(EncodeMarqueeMessage(mixed, MarqueeSlots({kMarqueeNumericField}), false),
+              MarqueeBytes(kMarqueeNumericField) + "^dC2B");
     // A placeholder without a record is dropped.
     EXPECT_EQ(EncodeMarqueeMessage(MarqueeChars({{"x<STRING>y"}}), {}, false), "xy");
 }
