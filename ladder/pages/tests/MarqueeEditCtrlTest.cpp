@@ -18,10 +18,10 @@
 namespace {
 
 /// A numeric field of four digits on tag 12, a string field on tag 13.
-const std::vector<uint8_t> kEditNumeric{27, 11, 2, 0, 0, 0, 1, 4, 0, 0, 12, 0};
-const std::vector<uint8_t> kEditString{27, 7, 3, 0, 0, 0, 13, 0};
+const std::vector<uint8_t> kMarqueeEditNumeric{27, 11, 2, 0, 0, 0, 1, 4, 0, 0, 12, 0};
+const std::vector<uint8_t> kMarqueeEditString{27, 7, 3, 0, 0, 0, 13, 0};
 
-std::string EditBytes(const std::vector<uint8_t>& record) { return {record.begin(), record.end()}; }
+std::string MarqueeEditBytes(const std::vector<uint8_t>& record) { return {record.begin(), record.end()}; }
 
 class MarqueeEditCtrlTest : public PagesTest {
 protected:
@@ -168,7 +168,7 @@ TEST_F(MarqueeEditCtrlTest, KeysFromTheKeyboardGoThroughTheFilter)
     keyboard.Text("ab<c>d");
     plat::ui::testing::PumpUiEvents(20);
     EXPECT_EQ(Text(), "abcd");
-    m_answers.push_back({true, kEditString});
+    m_answers.push_back({true, kMarqueeEditString});
     keyboard.Char(WXK_F7);
     plat::ui::testing::PumpUiEvents(20);
     EXPECT_EQ(Text(), "abcd<STRING>");
@@ -182,7 +182,7 @@ TEST_F(MarqueeEditCtrlTest, KeysFromTheKeyboardGoThroughTheFilter)
 TEST_F(MarqueeEditCtrlTest, AttributesGoOnTheSelectionAndNeverSplitAField)
 {
     Type("XY");
-    InsertField(kEditNumeric);
+    InsertField(kMarqueeEditNumeric);
     ASSERT_EQ(Text(), "XY<####>");
     m_edit->SetSelection(0, 1);
     EXPECT_TRUE(m_edit->ApplyAttribute(CQmxProRichEditCtrl::kSize, 3));
@@ -195,18 +195,21 @@ TEST_F(MarqueeEditCtrlTest, AttributesGoOnTheSelectionAndNeverSplitAField)
     EXPECT_FALSE(m_edit->ApplyAttribute(CQmxProRichEditCtrl::kColour, 3));
     m_edit->SetSelection(2, 8);  // the whole field
     EXPECT_TRUE(m_edit->ApplyAttribute(CQmxProRichEditCtrl::kColour, 3));
-    EXPECT_EQ(m_edit->EncodeMessage(true), "^K2^dC3X^K0Y^dC2" + EditBytes(kEditNumeric));
+    EXPECT_EQ(m_edit->EncodeMessage(true), "^K2^dC3X^K0Y^dC2" + MarqueeEditBytes(kMarqueeEditNumeric));
+    m_edit->SelectNone();
+    plat::ui::testing::PumpUiEvents();
+    plat::ui::testing::SaveWindowShot(*m_host, "marquee-edit-attributes");
 }
 
 TEST_F(MarqueeEditCtrlTest, FieldsAreInsertedEditedAndRemovedOnlyAsAWhole)
 {
     Type("TC");
     Caret(1);
-    InsertField(kEditNumeric);
+    InsertField(kMarqueeEditNumeric);
     ASSERT_EQ(Text(), "T<####>C");
     EXPECT_EQ(m_contexts, std::vector<int32_t>{39});
     EXPECT_TRUE(m_host->IsEnabled());
-    EXPECT_EQ(m_edit->EncodeMessage(false), "T" + EditBytes(kEditNumeric) + "C");
+    EXPECT_EQ(m_edit->EncodeMessage(false), "T" + MarqueeEditBytes(kMarqueeEditNumeric) + "C");
 
     // Inside the placeholder nothing changes the text.
     Caret(3);
@@ -228,10 +231,10 @@ TEST_F(MarqueeEditCtrlTest, FieldsAreInsertedEditedAndRemovedOnlyAsAWhole)
 
     // A second field before the first takes slot 0, the first moves up.
     Caret(0);
-    InsertField(kEditString);
+    InsertField(kMarqueeEditString);
     ASSERT_EQ(Text(), "<STRING>T<####>C");
     EXPECT_EQ(m_edit->Fields().m_nCount, 2);
-    EXPECT_EQ(m_edit->EncodeMessage(false), EditBytes(kEditString) + "T" + EditBytes(kEditNumeric) + "C");
+    EXPECT_EQ(m_edit->EncodeMessage(false), MarqueeEditBytes(kMarqueeEditString) + "T" + MarqueeEditBytes(kMarqueeEditNumeric) + "C");
 
     // Exactly the whole field selected: Delete removes it with its record and its tag use.
     m_tags.GetTagById(13, true)->m_nUseCount = 2;
@@ -239,25 +242,25 @@ TEST_F(MarqueeEditCtrlTest, FieldsAreInsertedEditedAndRemovedOnlyAsAWhole)
     Key(WXK_DELETE, WXK_DELETE);
     EXPECT_EQ(Text(), "T<####>C");
     EXPECT_EQ(m_edit->Fields().m_nCount, 1);
-    EXPECT_EQ(m_edit->Fields().m_records[0], kEditNumeric);
+    EXPECT_EQ(m_edit->Fields().m_records[0], kMarqueeEditNumeric);
     EXPECT_EQ(m_tags.GetTagById(13, true)->m_nUseCount, 1u);
     Key('Z', WXK_NONE, true);  // undo would bring the text back without its record
     EXPECT_EQ(Text(), "T<####>C");
-    EXPECT_EQ(m_edit->EncodeMessage(false), "T" + EditBytes(kEditNumeric) + "C");
+    EXPECT_EQ(m_edit->EncodeMessage(false), "T" + MarqueeEditBytes(kMarqueeEditNumeric) + "C");
 }
 
 TEST_F(MarqueeEditCtrlTest, AClickEditsTheFieldAndItsDialogMayDeleteIt)
 {
     Type("ab");
-    InsertField(kEditNumeric);
-    InsertField(kEditString);
+    InsertField(kMarqueeEditNumeric);
+    InsertField(kMarqueeEditString);
     ASSERT_EQ(Text(), "ab<####><STRING>");
 
     // Edited: the dialog starts from the field's record, the new one replaces it.
     const std::vector<uint8_t> wider{27, 11, 2, 0, 0, 0, 1, 6, 0, 0, 12, 0};
     m_answers.push_back({true, wider});
     m_edit->EditFieldAt(4);
-    EXPECT_EQ(m_started.back(), kEditNumeric);
+    EXPECT_EQ(m_started.back(), kMarqueeEditNumeric);
     EXPECT_EQ(Text(), "ab<######><STRING>");
 
     // Deleted in its dialog: the later record moves down and stays paired.
@@ -266,7 +269,7 @@ TEST_F(MarqueeEditCtrlTest, AClickEditsTheFieldAndItsDialogMayDeleteIt)
     m_edit->EditFieldAt(2);
     EXPECT_EQ(Text(), "ab<STRING>");
     EXPECT_EQ(m_tags.GetTagById(12, true)->m_nUseCount, 0u);
-    EXPECT_EQ(m_edit->EncodeMessage(false), "ab" + EditBytes(kEditString));
+    EXPECT_EQ(m_edit->EncodeMessage(false), "ab" + MarqueeEditBytes(kMarqueeEditString));
 
     // Cancel changes nothing.
     m_answers.push_back({false, {}});
@@ -278,7 +281,7 @@ TEST_F(MarqueeEditCtrlTest, AClickEditsTheFieldAndItsDialogMayDeleteIt)
 TEST_F(MarqueeEditCtrlTest, TheMouseOverAFieldShowsTheHandAndAClickOpensIt)
 {
     Type("ab");
-    InsertField(kEditNumeric);
+    InsertField(kMarqueeEditNumeric);
     m_host->Layout();
     plat::ui::testing::PumpUiEvents();
     // Over the character at position: the caret box for an index stands after that index.
@@ -305,7 +308,7 @@ TEST_F(MarqueeEditCtrlTest, TheMouseOverAFieldShowsTheHandAndAClickOpensIt)
     mouse(wxEVT_LEFT_DOWN, pointAt(4));
     mouse(wxEVT_LEFT_UP, pointAt(4));
     ASSERT_EQ(m_started.size(), 2u);
-    EXPECT_EQ(m_started.back(), kEditNumeric);
+    EXPECT_EQ(m_started.back(), kMarqueeEditNumeric);
     mouse(wxEVT_LEFT_DOWN, pointAt(1));
     mouse(wxEVT_LEFT_UP, pointAt(1));
     EXPECT_EQ(m_started.size(), 2u);
@@ -315,7 +318,7 @@ TEST_F(MarqueeEditCtrlTest, TheMouseOverAFieldShowsTheHandAndAClickOpensIt)
 TEST_F(MarqueeEditCtrlTest, AFifthFieldIsRefused)
 {
     for (int i = 0; i < 4; ++i)
-        InsertField(kEditString);
+        InsertField(kMarqueeEditString);
     m_dialogs->Clear();
     const std::string before = Text();
     Key(WXK_F7);
@@ -327,7 +330,7 @@ TEST_F(MarqueeEditCtrlTest, AFifthFieldIsRefused)
 TEST_F(MarqueeEditCtrlTest, AStoredMessageIsShownAndStoredBackUnchanged)
 {
     const std::string stored =
-        "^K0^dC3^X1Hi" + EditBytes(kEditNumeric) + "^N^K3^dC2^X0Big" + EditBytes(kEditString) + "!";
+        "^K0^dC3^X1Hi" + MarqueeEditBytes(kMarqueeEditNumeric) + "^N^K3^dC2^X0Big" + MarqueeEditBytes(kMarqueeEditString) + "!";
     std::string error;
     ASSERT_TRUE(m_edit->LoadMessage(stored, &error)) << error;
     EXPECT_EQ(Text(), "Hi<####>\nBig<STRING>!");
@@ -335,7 +338,7 @@ TEST_F(MarqueeEditCtrlTest, AStoredMessageIsShownAndStoredBackUnchanged)
     plat::ui::testing::SaveWindowShot(*m_host, "marquee-edit");
 
     // A bad stored form leaves the editor empty and says why.
-    EXPECT_FALSE(m_edit->LoadMessage("AB" + EditBytes(kEditNumeric).substr(0, 6), &error));
+    EXPECT_FALSE(m_edit->LoadMessage("AB" + MarqueeEditBytes(kMarqueeEditNumeric).substr(0, 6), &error));
     EXPECT_EQ(error, "The data field at byte 3 runs past the end of the message.");
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(m_edit->Fields().m_nCount, 0);

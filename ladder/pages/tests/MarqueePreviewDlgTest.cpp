@@ -11,7 +11,7 @@
 
 namespace {
 
-LINE1_PROP PreviewDlgLine(const std::string& text, uint32_t colour)
+LINE1_PROP MarqueePreviewDlgLine(const std::string& text, uint32_t colour)
 {
     LINE1_PROP line;
     for (const char c : text)
@@ -22,7 +22,7 @@ LINE1_PROP PreviewDlgLine(const std::string& text, uint32_t colour)
 TEST(MarqueePreviewDlg, LaysOutTheModelAndTellsItsOwnerWhenClosed)
 {
     auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
-    std::vector<LINE1_PROP> lines{PreviewDlgLine("AUTO", kMarqueeGreen), PreviewDlgLine("MODE 2", kMarqueeYellow)};
+    std::vector<LINE1_PROP> lines{MarqueePreviewDlgLine("AUTO", kMarqueeGreen), MarqueePreviewDlgLine("MODE 2", kMarqueeYellow)};
     MarqueePreviewSettings entry;
     entry.m_nPositionMode = 0;
     int closed = 0;
