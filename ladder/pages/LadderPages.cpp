@@ -12,6 +12,7 @@
 #include "ladder/pages/DrumPages.h"
 #include "ladder/pages/HelpPage.h"
 #include "ladder/pages/JumpLabelPage.h"
+#include "ladder/pages/MarqueeEditCtrl.h"
 #include "ladder/pages/ModbusMasterPage.h"
 #include "ladder/pages/MovePages.h"
 #include "ladder/pages/MqttPublishPage.h"
@@ -63,6 +64,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadOpenPortPage>("CLadOpenPortPage");
     RegisterCirclePage<CLadModbusMasterPage>("CLadModbusMasterPage");
     RegisterModbusMasterPageStrings();
+    RegisterMarqueeEditStrings();
 
     static CLadderLogicSubroutines subroutines(LadderLogic());
     SetLadSubroutineProgram(&subroutines);
