@@ -173,7 +173,8 @@ void IdSheet::FitAllTabs()
     const int display = wxDisplay::GetFromWindow(this);
     const int screenWidth = wxDisplay(display >= 0 ? static_cast<unsigned>(display) : 0u).GetClientArea().GetWidth();
     const int width = std::min(tabsWidth, screenWidth - 2 * book->GetPosition().x - 40);
-    if (width > book->GetMinSize().x)
+    // Only ever wider: the pages' own width stays the least.
+    if (width > book->GetEffectiveMinSize().x)
         book->SetMinSize(wxSize(width, book->GetMinSize().y));
 #endif
 }

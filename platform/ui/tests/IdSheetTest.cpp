@@ -131,6 +131,18 @@ TEST(IdSheet, EveryTabIsInSightWhenTheSheetOpens)
     }
     testing::SaveWindowShot(sheet, "sheet-with-eight-tabs");
     sheet.Hide();
+
+    // Few short tabs never make a sheet narrower than its widest page.
+    CountingSheet narrow;
+    auto* wide = new RecordingPage(narrow.GetBookCtrl(), "General", log);
+    new wxTextCtrl(wide, 1001, "wide", wxPoint(0, 30), wxSize(600, -1));
+    narrow.AddPage(wide);
+    narrow.AddPage(new RecordingPage(narrow.GetBookCtrl(), "Colors", log));
+    narrow.OnInitDialog();
+    narrow.Show();
+    testing::PumpUiEvents(20);
+    EXPECT_GE(wide->GetSize().x, 600) << "the widest page is cut";
+    narrow.Hide();
 }
 
 }  // namespace
