@@ -242,9 +242,9 @@ CopySourceResult CCopyContext::OpenSourceProject(const std::string& projectFile,
     const std::filesystem::path file(projectFile);
     const std::string base =
         g_strTempFolder + file.stem().string() + CopyTimeText() + GetProgramLoader().ExtWithDot(false);
+    // The project library has said why the file does not open.
     if (!CHarrowin::CreateProjectFilesFromSingleFileFormat(projectFile, base)) {
         CHarrowin::RemoveSingleFileFornmatTempFiles(base);
-        theApp().AppMessageBoxFormat(IDS_UNABLE_TO_OPEN_FILE, plat::MB_ICONSTOP, file.filename().string().c_str());
         return CopySourceResult::NotUnpacked;
     }
     m_source.strProjectPath = base;

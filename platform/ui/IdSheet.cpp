@@ -1,8 +1,15 @@
 #include "platform/ui/IdSheet.h"
 
+#include <algorithm>
+
 #include <wx/bookctrl.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include "platform/ui/WxString.h"
 
@@ -149,9 +156,33 @@ bool IdSheet::SetActivePage(int index)
     return true;
 }
 
+void IdSheet::FitAllTabs()
+{
+#ifdef __WXGTK__
+    // The toolkit's strip scrolls the tabs that do not fit, and the sheet
+    // would open as wide as its widest page: it is made wide enough for
+    // every tab, as far as the screen allows.
+    wxBookCtrlBase* book = GetBookCtrl();
+    if (book == nullptr || !GTK_IS_NOTEBOOK(book->GetHandle()))
+        return;
+    auto* notebook = GTK_NOTEBOOK(book->GetHandle());
+    gtk_notebook_set_scrollable(notebook, FALSE);
+    int tabsWidth = 0;
+    gtk_widget_get_preferred_width(GTK_WIDGET(notebook), &tabsWidth, nullptr);
+    gtk_notebook_set_scrollable(notebook, TRUE);
+    const int display = wxDisplay::GetFromWindow(this);
+    const int screenWidth = wxDisplay(display >= 0 ? static_cast<unsigned>(display) : 0u).GetClientArea().GetWidth();
+    const int width = std::min(tabsWidth, screenWidth - 2 * book->GetPosition().x - 40);
+    // Only ever wider: the pages' own width stays the least.
+    if (width > book->GetEffectiveMinSize().x)
+        book->SetMinSize(wxSize(width, book->GetMinSize().y));
+#endif
+}
+
 bool IdSheet::OnInitDialog()
 {
     m_bInitialized = true;
+    FitAllTabs();
     LayoutDialog();
     if (GetPageCount() > 0) {
         const int start = (m_nStartPage >= 0 && m_nStartPage < GetPageCount()) ? m_nStartPage : 0;

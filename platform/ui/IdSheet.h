@@ -108,6 +108,7 @@ public:
     wxButton* AddExtraButton(int id, const std::string& text, int width);
 
 private:
+    void FitAllTabs();
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnCharHook(wxKeyEvent& event);

@@ -335,8 +335,14 @@ TEST_F(CopyRungsTest, ASourceOfAnotherVersionOrWithADamagedLadderIsRefused)
 
     // A file that is no project archive at all.
     ASSERT_TRUE(CopyTestWriteBytes(g_strProjectFolder + "Broken.lmp", std::vector<uint8_t>(40, 'x')));
+    // Said once, by the project library with its reason; a second message
+    // would only repeat that the file did not open.
+    m_dialogs->Clear();
     EXPECT_EQ(context.OpenSourceProject(g_strProjectFolder + "Broken.lmp", {}), CopySourceResult::NotUnpacked);
-    EXPECT_EQ(m_dialogs->Messages().back().text, "Unable to open Broken.lmp file.");
+    ASSERT_EQ(m_dialogs->Messages().size(), 1U);
+    EXPECT_EQ(m_dialogs->Messages()[0].text.rfind("Unable to open the project file " + g_strProjectFolder + "Broken.lmp:", 0),
+              0U)
+        << m_dialogs->Messages()[0].text;
     EXPECT_FALSE(SourceFilesLeft("Broken"));
 
     ASSERT_EQ(context.OpenSourceProject(g_strProjectFolder + "Damaged.lmp", {}), CopySourceResult::Loaded);

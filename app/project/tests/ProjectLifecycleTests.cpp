@@ -319,13 +319,15 @@ TEST_F(ProjectLifecycleTest, SaveAsOntoTheProjectItselfCopiesNothingOrOnlyProtec
 {
     Choose();
     ASSERT_EQ(m_app->RunStartupDialog(), 1);
-    const Bytes before = FileBytes(ProjectFile());
+    // Its members, not its bytes: the save that comes first packs the same
+    // files again, with the clock's time in the archive's headers.
+    const SuffixMap before = ArchiveFiles(ProjectFile());
 
     m_dialogs->QueueFileAnswer({true, {ProjectFile()}, false});
     m_app->SaveProjectAs(false, false);
     ASSERT_EQ(m_dialogs->FileDialogs().size(), 1u);
     EXPECT_EQ(m_dialogs->FileDialogs()[0].title, "Copy Project As");
-    EXPECT_EQ(FileBytes(ProjectFile()), before);
+    EXPECT_EQ(ArchiveFiles(ProjectFile()), before);
     EXPECT_EQ(ProjectSystemAttributes().GetProtectionPassword(), "");
 
     // Protecting the project's own file stores the password in it for the next save.

@@ -4,8 +4,12 @@
 #include "platform/ui/IdSheet.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
+#include <wx/notebook.h>
 #include <wx/textctrl.h>
+
+#include "platform/ui/tests/UiTestShots.h"
 
 namespace plat::ui {
 namespace {
@@ -104,6 +108,41 @@ TEST(IdSheet, CancelWarnsFirstAndTellsTheShownPages)
     log.clear();
     sheet.RemovePage(sheet.GetPage(0));
     EXPECT_EQ(log, (std::vector<std::string>{"B init", "B active"}));
+}
+
+// Every tab of a sheet is in sight when it opens: a tab scrolled out of the
+// strip is a page the user never finds.
+TEST(IdSheet, EveryTabIsInSightWhenTheSheetOpens)
+{
+    std::vector<std::string> log;
+    CountingSheet sheet;
+    for (const char* title : {"General", "Printer", "Passwords", "Panel to PLC", "PLC to PLC", "Language", "Ports",
+                              "Alarm Protection"})
+        sheet.AddPage(new RecordingPage(sheet.GetBookCtrl(), title, log));
+    sheet.OnInitDialog();
+    sheet.Show();
+    testing::PumpUiEvents(20);
+    auto* notebook = GTK_NOTEBOOK(sheet.GetBookCtrl()->GetHandle());
+    ASSERT_NE(notebook, nullptr);
+    for (int i = 0; i < sheet.GetPageCount(); ++i) {
+        GtkWidget* label = gtk_notebook_get_tab_label(notebook, sheet.GetPage(i)->GetHandle());
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(gtk_widget_get_child_visible(label)) << "tab " << i << " is scrolled out of sight";
+    }
+    testing::SaveWindowShot(sheet, "sheet-with-eight-tabs");
+    sheet.Hide();
+
+    // Few short tabs never make a sheet narrower than its widest page.
+    CountingSheet narrow;
+    auto* wide = new RecordingPage(narrow.GetBookCtrl(), "General", log);
+    new wxTextCtrl(wide, 1001, "wide", wxPoint(0, 30), wxSize(600, -1));
+    narrow.AddPage(wide);
+    narrow.AddPage(new RecordingPage(narrow.GetBookCtrl(), "Colors", log));
+    narrow.OnInitDialog();
+    narrow.Show();
+    testing::PumpUiEvents(20);
+    EXPECT_GE(wide->GetSize().x, 600) << "the widest page is cut";
+    narrow.Hide();
 }
 
 }  // namespace
