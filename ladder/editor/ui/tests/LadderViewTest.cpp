@@ -366,6 +366,10 @@ TEST_F(LadderViewTest, RulersOfferRowCommandsForOneSelectedRung)
         EXPECT_FALSE(MenuHasCommand(ruler.items, id)) << id;
     EXPECT_TRUE(MenuHasCommand(ruler.items, ID_RUNG_SHOW_LABELS));
 
+    EXPECT_EQ(Screen().m_markerRect.top - Screen().m_markerRect.bottom, 40) << "the clicked row is framed";
+    RungRuler().EndContextMenu();
+    EXPECT_EQ(Screen().m_markerRect, plat::Rect()) << "and no longer once the menu is gone";
+
     // The view's context menu never carries the row commands.
     const CDrawObjLad* contact = LastOfKind(LAD_KIND_NO_CONTACT);
     ASSERT_NE(contact, nullptr);
