@@ -40,7 +40,7 @@ CLadAlarmPage::CLadAlarmPage(wxWindow* book) : CLadInstructionPage(book, kDialog
             "setpoints above and 2 below).");
     auto* types = new wxBoxSizer(wxHORIZONTAL);
     AddText(*types, wxID_ANY, "Data Type");
-    types->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(160, -1)), 0, wxALL, 4);
+    types->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(kDataTypeChoiceWidth, -1)), 0, wxALL, 4);
     AddText(*types, wxID_ANY, "Display all values in");
     types->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(100, -1)), 0, wxALL, 4);
     PageSizer().Add(types);

@@ -28,7 +28,7 @@ CLadValueOperandsPage::CLadValueOperandsPage(wxWindow* book, int dialogId, const
     AddText(PageSizer(), kIdFormula, text);
     auto* types = new wxBoxSizer(wxHORIZONTAL);
     AddText(*types, wxID_ANY, "Data Type");
-    types->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(190, -1)), 0, wxALL, 4);
+    types->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(kDataTypeChoiceWidth, -1)), 0, wxALL, 4);
     AddText(*types, kIdFormatLabel, "Display all values in");
     types->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(100, -1)), 0, wxALL, 4);
     PageSizer().Add(types);

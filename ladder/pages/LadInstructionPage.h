@@ -25,6 +25,9 @@ class wxSizer;
 class wxStaticText;
 class wxWindow;
 
+/// Width of a data-type choice: its longest names ("UNSIGNED_INT_16", "FLOATING_PT_32") shown whole.
+inline constexpr int kDataTypeChoiceWidth = 190;
+
 /// Sets the control's text to the prefix, one blank and "Tag Name", or to
 /// "Tag Name" alone for an empty prefix; a missing control is ignored.
 void SetTagNameCaption(wxWindow* control, const std::string& prefix);

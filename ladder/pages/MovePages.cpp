@@ -212,7 +212,7 @@ CLadMoveConstantDataPage::CLadMoveConstantDataPage(wxWindow* book)
     AddTagCombo(*grid, kIdDestination, 180);
     grid->AddSpacer(1);
     AddText(*grid, wxID_ANY, "Data Type");
-    grid->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(160, -1)));
+    grid->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(kDataTypeChoiceWidth, -1)));
     grid->AddSpacer(1);
     AddText(*grid, wxID_ANY, "Display all values in");
     grid->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(100, -1)));
@@ -341,7 +341,7 @@ CLadStringBlockPage::CLadStringBlockPage(wxWindow* book) : CLadInstructionPage(b
     AddText(*grid, kIdCountLabel, "Number of elements to move");
     grid->Add(new wxTextCtrl(this, kIdCount, wxString(), wxDefaultPosition, wxSize(80, -1)));
     AddText(*grid, kIdDataTypeLabel, "Data Type");
-    grid->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(160, -1)));
+    grid->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(kDataTypeChoiceWidth, -1)));
     AddText(*grid, kIdFormatLabel, "Display Type");
     grid->Add(new wxChoice(this, kIdFormat, wxDefaultPosition, wxSize(100, -1)));
     PageSizer().Add(grid, 0, wxALL, 6);

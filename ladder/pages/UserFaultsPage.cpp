@@ -36,7 +36,7 @@ CLadUserDefFaultEntryDlg::CLadUserDefFaultEntryDlg(CLadUserDefFaultsPage& page, 
     input1->Add(new wxStaticText(this, wxID_ANY, "Input 1 Tag"), 0, wxALIGN_CENTER_VERTICAL);
     input1->Add(new CTagComboBox(this, kIdInput1, wxSize(180, -1)));
     input1->Add(new wxStaticText(this, wxID_ANY, "Data Type"), 0, wxALIGN_CENTER_VERTICAL);
-    input1->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(180, -1)));
+    input1->Add(new wxChoice(this, kIdDataType, wxDefaultPosition, wxSize(kDataTypeChoiceWidth, -1)));
     sizer->Add(new wxStaticText(this, wxID_ANY, "Input 1"), 0, wxLEFT | wxTOP, 8);
     sizer->Add(input1, 0, wxALL, 8);
     sizer->Add(new wxStaticText(this, wxID_ANY, "Input 2 must be of same data type."), 0, wxLEFT, 8);

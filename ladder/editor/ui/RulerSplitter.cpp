@@ -416,11 +416,19 @@ void CRulerView::OnContextMenu(wxContextMenuEvent& event)
         }
     }
     PopupMenu(&popup, at);
-    if (!m_document.m_screen.m_markerRect.IsEmpty()) {
-        m_document.m_screen.m_markerRect = {};
-        if (m_pView != nullptr)
-            m_pView->Refresh(false);
-    }
+    EndContextMenu();
+}
+
+void CRulerView::EndContextMenu()
+{
+    // With y upward the marker's top lies above its bottom: normalised, or every marker would seem empty.
+    plat::Rect marker = m_document.m_screen.m_markerRect;
+    marker.Normalize();
+    if (marker.IsEmpty())
+        return;
+    m_document.m_screen.m_markerRect = {};
+    if (m_pView != nullptr)
+        m_pView->Refresh(false);
 }
 
 void CRulerView::OnMenuCommand(wxCommandEvent& event)

@@ -53,6 +53,8 @@ public:
     void OnLButtonDblClkAt(plat::Point client);
     /// The rung context menu at a client point, as it would be shown.
     [[nodiscard]] CMenuDef BuildContextMenu(plat::Point client);
+    /// After the menu: the row marker that the click set goes again.
+    void EndContextMenu();
     /// The tooltip title and text of a ruler point.
     void TipAt(plat::Point client, std::string& title, std::string& text);
 

@@ -6,6 +6,7 @@
 #include <wx/clrpicker.h>
 #include <wx/combobox.h>
 #include <wx/fontenum.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -255,6 +256,44 @@ void CLadGotoLabelDlg::OnOK()
     EndDialog(plat::IDOK);
 }
 
+// ---- the overlap warning options ---------------------------------------------------------------
+
+COverlappingWarnDlg::COverlappingWarnDlg(wxWindow* parent)
+    : IdDialog(parent, kDialogId, "Warning Display Options : Overlapping Elements")
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxRadioButton(this, kIdAsk, "Always display warning message.", wxDefaultPosition, wxDefaultSize,
+                                 wxRB_GROUP),
+               0, wxLEFT | wxRIGHT | wxTOP, 12);
+    sizer->Add(new wxRadioButton(this, kIdAlwaysOverwrite,
+                                 "Do not display warning message.  Always overwrite overlapping elements."),
+               0, wxLEFT | wxRIGHT | wxTOP, 12);
+    sizer->Add(new wxRadioButton(this, kIdNeverOverwrite,
+                                 "Do not display warning message.  Never overwrite overlapping elements."),
+               0, wxALL, 12);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, plat::IDOK, "OK"), 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, plat::IDCANCEL, "Cancel"));
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    SetSizerAndFit(sizer);
+}
+
+bool COverlappingWarnDlg::OnInitDialog()
+{
+    const bool result = IdDialog::OnInitDialog();
+    if (m_nSelected >= 0 && m_nSelected <= 2)
+        CheckRadioButton(kIdAsk, kIdNeverOverwrite, kIdAsk + m_nSelected);
+    return result;
+}
+
+void COverlappingWarnDlg::OnOK()
+{
+    const int checked = GetCheckedRadioButton(kIdAsk, kIdNeverOverwrite);
+    if (checked != 0)
+        m_nSelected = checked - kIdAsk;
+    EndDialog(plat::IDOK);
+}
+
 // ---- the view's dialogs -----------------------------------------------------------------------
 
 void InstallLadderRungDialogs()
@@ -281,6 +320,14 @@ void InstallLadderRungDialogs()
         if (dialog.DoModal() != plat::IDOK)
             return false;
         label = dialog.m_strLabel;
+        return true;
+    };
+    dialogs.overlapOptions = [](int32_t& action) {
+        COverlappingWarnDlg dialog(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
+        dialog.m_nSelected = action;
+        if (dialog.DoModal() != plat::IDOK || dialog.m_nSelected < 0)
+            return false;
+        action = dialog.m_nSelected;
         return true;
     };
     if (!dialogs.enterNumber)

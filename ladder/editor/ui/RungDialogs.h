@@ -1,7 +1,7 @@
 #pragma once
 // The rung label and comment dialog, which previews its texts and the look
-// of labels and comments in every ladder window while it is open, and the
-// "Go to Label" dialog.
+// of labels and comments in every ladder window while it is open, the
+// "Go to Label" dialog and the overlap warning options.
 
 #include <cstdint>
 #include <string>
@@ -68,5 +68,23 @@ private:
     const CLadderScreen& m_screen;
 };
 
-/// The view's label, comment and go-to-label dialogs and the number entry.
+/// What the ladder editor does when an element is placed, pasted or moved onto others: 0 ask, 1 always
+/// overwrite, 2 never overwrite.
+class COverlappingWarnDlg : public plat::ui::IdDialog {
+public:
+    static constexpr int kDialogId = 392;
+    static constexpr int kIdAsk = 1000;
+    static constexpr int kIdAlwaysOverwrite = 1001;
+    static constexpr int kIdNeverOverwrite = 1002;
+
+    explicit COverlappingWarnDlg(wxWindow* parent = nullptr);
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+    /// The option shown on opening and chosen on OK; -1 selects none.
+    int32_t m_nSelected = -1;
+};
+
+/// The view's label, comment, go-to-label and overlap option dialogs and the number entry.
 void InstallLadderRungDialogs();

@@ -66,6 +66,16 @@ TEST_F(AlarmPagesTest, AlarmOkStoresConstantsAndTagsInTheRecord)
     EXPECT_EQ(read.m_nAlarmTagId, (std::array<uint32_t, 4>{20, 21, 22, 23}));
 }
 
+TEST_F(AlarmPagesTest, AlarmDataTypeChoiceShowsTheTypeWhole)
+{
+    CLadDrawAlarm alarm;
+    Open(alarm, [&](CCircleSheet& sheet) {
+        EXPECT_TRUE(ChoiceShowsItsItemsWhole(sheet.FindPage<AlarmPage>()->GetDlgItem(AlarmPage::kIdDataType)))
+            << "\"UNSIGNED_INT_16\" is cut";
+        sheet.PressCancel();
+    });
+}
+
 TEST_F(AlarmPagesTest, AlarmRefusalsKeepTheSheetOpenWithTheirText)
 {
     struct Case {

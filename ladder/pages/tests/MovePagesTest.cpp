@@ -160,6 +160,24 @@ TEST_F(MovePagesTest, StringBlockCountsAndTypes)
               "Error T01_1:  Define a valid tag for  Source");
 }
 
+TEST_F(MovePagesTest, DataTypeChoicesShowTheirLongestNamesWhole)
+{
+    const auto choiceFits = [this](CDrawObjLad& element, auto* pageType, int choiceId) {
+        using Page = std::remove_pointer_t<decltype(pageType)>;
+        bool fits = false;
+        Open(element, [&](CCircleSheet& sheet) {
+            fits = ChoiceShowsItsItemsWhole(sheet.FindPage<Page>()->GetDlgItem(choiceId));
+            sheet.PressCancel();
+        });
+        return fits;
+    };
+    CLadDrawStringBlock moveBlock(28);
+    EXPECT_TRUE(choiceFits(moveBlock, static_cast<CLadStringBlockPage*>(nullptr), CLadStringBlockPage::kIdDataType));
+    CLadDrawMoveConstantData table;
+    EXPECT_TRUE(choiceFits(table, static_cast<CLadMoveConstantDataPage*>(nullptr),
+                           CLadMoveConstantDataPage::kIdDataType));
+}
+
 TEST_F(MovePagesTest, StringBlockDescriptionWrapsInsteadOfWideningTheSheet)
 {
     CLadDrawStringBlock stringMove(36);

@@ -1,5 +1,6 @@
 #include "PagesTestFixture.h"
 
+#include <wx/choice.h>
 #include <wx/textctrl.h>
 
 #include "ladder/elements/LadderElementsStrings.h"
@@ -110,4 +111,13 @@ void PagesTest::Shot(CCircleSheet& sheet, const std::string& name)
     }
     plat::ui::testing::SaveWindowShot(sheet, name);
     sheet.Hide();
+}
+
+bool PagesTest::ChoiceShowsItsItemsWhole(wxWindow* window)
+{
+    auto* choice = dynamic_cast<wxChoice*>(window);
+    if (choice == nullptr || choice->GetCount() == 0)
+        return false;
+    wxChoice probe(choice->GetParent(), wxID_ANY, wxDefaultPosition, wxDefaultSize, choice->GetStrings());
+    return choice->GetEffectiveMinSize().GetWidth() >= probe.GetBestSize().GetWidth();
 }

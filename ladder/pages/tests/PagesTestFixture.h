@@ -61,6 +61,8 @@ protected:
     [[nodiscard]] int UseCount(uint32_t tagId) const;
     /// A project tag of PLC 1 at register R<number>.
     CTagList* AddRegisterTag(uint32_t id, const std::string& name, uint8_t dataType, int number);
+    /// Whether the choice is wide enough for its longest item, as a choice sized to its items would be.
+    static bool ChoiceShowsItsItemsWhole(wxWindow* choice);
     /// Shows the sheet and saves its picture when LUM_UI_SHOTS is set.
     static void Shot(CCircleSheet& sheet, const std::string& name);
 

@@ -36,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using plat::ui::testing::PumpUiEvents;
+using plat::ui::testing::WhenModal;
 
 class ViewTestFrame : public wxAuiMDIParentFrame {
 public:
@@ -365,6 +366,10 @@ TEST_F(LadderViewTest, RulersOfferRowCommandsForOneSelectedRung)
         EXPECT_FALSE(MenuHasCommand(ruler.items, id)) << id;
     EXPECT_TRUE(MenuHasCommand(ruler.items, ID_RUNG_SHOW_LABELS));
 
+    EXPECT_EQ(Screen().m_markerRect.top - Screen().m_markerRect.bottom, 40) << "the clicked row is framed";
+    RungRuler().EndContextMenu();
+    EXPECT_EQ(Screen().m_markerRect, plat::Rect()) << "and no longer once the menu is gone";
+
     // The view's context menu never carries the row commands.
     const CDrawObjLad* contact = LastOfKind(LAD_KIND_NO_CONTACT);
     ASSERT_NE(contact, nullptr);
@@ -630,6 +635,37 @@ TEST_F(RungDialogsTest, GoToLabelListsTheLabelsAndShowsTheRung)
     m_ladder->OnLadderCommand(ID_LAD_GOTO_LABEL);
     EXPECT_EQ(m_ladder->ScrollPosition().y,
               static_cast<int>((Doc().PageHeight() / 2 - Screen().m_rungs[0]->m_nTop) * m_ladder->m_fZoom));
+}
+
+TEST_F(RungDialogsTest, OverlapOptionsOpenWithTheChoiceAndGiveTheNewOne)
+{
+    COverlappingWarnDlg dialog(m_frame);
+    dialog.m_nSelected = 2;
+    dialog.OnInitDialog();
+    plat::ui::testing::SaveWindowShot(dialog, "ladder-overlap-options");
+    EXPECT_EQ(dialog.GetCheckedRadioButton(COverlappingWarnDlg::kIdAsk, COverlappingWarnDlg::kIdNeverOverwrite),
+              COverlappingWarnDlg::kIdNeverOverwrite);
+    dialog.CheckRadioButton(COverlappingWarnDlg::kIdAsk, COverlappingWarnDlg::kIdNeverOverwrite,
+                            COverlappingWarnDlg::kIdAlwaysOverwrite);
+    dialog.OnOK();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    EXPECT_EQ(dialog.m_nSelected, 1);
+
+    // The window's command runs it: with the dialogs installed the command is there to choose.
+    SetLadderViewDialogs({});
+    InstallLadderRungDialogs();
+    EXPECT_TRUE(Enabled(ID_LAD_OVERLAP_OPTIONS));
+    const int32_t before = g_nOverlapAction;
+    g_nOverlapAction = 0;
+    WhenModal<COverlappingWarnDlg>([](COverlappingWarnDlg& shown) {
+        EXPECT_EQ(shown.m_nSelected, 0);
+        shown.CheckRadioButton(COverlappingWarnDlg::kIdAsk, COverlappingWarnDlg::kIdNeverOverwrite,
+                               COverlappingWarnDlg::kIdNeverOverwrite);
+        shown.OnOK();
+    });
+    m_ladder->OnLadderCommand(ID_LAD_OVERLAP_OPTIONS);
+    EXPECT_EQ(g_nOverlapAction, 2);
+    g_nOverlapAction = before;
 }
 
 }  // namespace
