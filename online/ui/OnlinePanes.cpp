@@ -332,18 +332,31 @@ COnlineTabDlg::COnlineTabDlg(wxWindow* parent, int paneKind) : wxPanel(parent, 8
             m_pBreakpoints->AppendColumn(column, wxLIST_FORMAT_LEFT, 50);
         m_pBreakpoints->Bind(wxEVT_LIST_ITEM_ACTIVATED,
                              [this](wxListEvent&) { OnBreakpointCommand(ID_BP_GO_TO_SELECTED); });
-        m_pBreakpoints->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
-            const std::vector<COnlineMenuItem> items = BreakpointMenuItems();
-            if (items.empty())
-                return;
-            wxMenu menu;
-            for (const COnlineMenuItem& item : items) {
-                if (item.commandId == 0)
-                    menu.AppendSeparator();
-                else
-                    menu.Append(static_cast<int>(item.commandId), plat::ui::ToWx(item.text));
+        // The row under the pointer is the one the menu that follows is for.
+        m_pBreakpoints->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent& event) {
+            const long row = event.GetIndex();
+            if (row >= 0 && m_pBreakpoints->GetItemState(row, wxLIST_STATE_SELECTED) == 0) {
+                for (long other = 0; other < m_pBreakpoints->GetItemCount(); ++other)
+                    m_pBreakpoints->SetItemState(other, 0, wxLIST_STATE_SELECTED);
+                m_pBreakpoints->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
             }
-            PopupMenu(&menu);
+            event.Skip();
+        });
+        // The toolkit may ask for the menu before the click has selected its row.
+        m_pBreakpoints->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+            CallAfter([this] {
+                const std::vector<COnlineMenuItem> items = BreakpointMenuItems();
+                if (items.empty())
+                    return;
+                wxMenu menu;
+                for (const COnlineMenuItem& item : items) {
+                    if (item.commandId == 0)
+                        menu.AppendSeparator();
+                    else
+                        menu.Append(static_cast<int>(item.commandId), plat::ui::ToWx(item.text));
+                }
+                PopupMenu(&menu);
+            });
         });
         sizer->Add(m_pBreakpoints, 1, wxEXPAND | wxLEFT | wxRIGHT, 1);
     } else {
