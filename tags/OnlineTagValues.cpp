@@ -76,8 +76,11 @@ bool CTagList::IsForcedOnline() const
 
 std::string CTagList::GetOnlineValueText(uint32_t displayFormat) const
 {
-    if (!IsOnline())
-        return {};
+    return IsOnline() ? FormatOnlineValueText(displayFormat) : std::string();
+}
+
+std::string CTagList::FormatOnlineValueText(uint32_t displayFormat) const
+{
     if (m_nDataType == ASCII_STRING)
         return GetOnlineSnapshot().text;
     if (m_nDataType == DISCRETE)

@@ -120,6 +120,8 @@ public:
     [[nodiscard]] bool IsForcedOnline() const;
     /// Empty while offline.
     [[nodiscard]] std::string GetOnlineValueText(uint32_t displayFormat) const;
+    /// The same text whether or not the editor is online, for a reader of its own (Monitor Tags).
+    [[nodiscard]] std::string FormatOnlineValueText(uint32_t displayFormat) const;
     /// The Set and Force commands of a discrete tag's context menu, in order
     /// (empty for other tags); remembers the tag for OnTagOnlineMenuCommand.
     [[nodiscard]] std::vector<CTagOnlineMenuItem> AppendOnlineMenuItems(bool withName) const;

@@ -392,7 +392,7 @@ bool CMonitorTagsDlgNew::SendBatch(const std::vector<uint8_t>& request, const st
     std::vector<std::pair<std::string, std::string>> values;
     const uint32_t format = m_nDisplayFormat;
     for (const CTagList* tag : tags)
-        values.emplace_back(tag->m_strName, tag->GetOnlineValueText(format));
+        values.emplace_back(tag->m_strName, tag->FormatOnlineValueText(format));
     CallAfter([this, time = MonitorReadingTime(), values = std::move(values)] { ApplyValues(time, values); });
     return true;
 }

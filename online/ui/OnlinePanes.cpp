@@ -330,6 +330,34 @@ COnlineTabDlg::COnlineTabDlg(wxWindow* parent, int paneKind) : wxPanel(parent, 8
         m_pBreakpoints = new wxListCtrl(this, kIdBreakpoints, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_HRULES);
         for (const char* column : {"#", "Network", "Rung", "Row", "Column", "Enabled", "Hit Counter"})
             m_pBreakpoints->AppendColumn(column, wxLIST_FORMAT_LEFT, 50);
+        m_pBreakpoints->Bind(wxEVT_LIST_ITEM_ACTIVATED,
+                             [this](wxListEvent&) { OnBreakpointCommand(ID_BP_GO_TO_SELECTED); });
+        // The row under the pointer is the one the menu that follows is for.
+        m_pBreakpoints->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent& event) {
+            const long row = event.GetIndex();
+            if (row >= 0 && m_pBreakpoints->GetItemState(row, wxLIST_STATE_SELECTED) == 0) {
+                for (long other = 0; other < m_pBreakpoints->GetItemCount(); ++other)
+                    m_pBreakpoints->SetItemState(other, 0, wxLIST_STATE_SELECTED);
+                m_pBreakpoints->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            }
+            event.Skip();
+        });
+        // The toolkit may ask for the menu before the click has selected its row.
+        m_pBreakpoints->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) {
+            CallAfter([this] {
+                const std::vector<COnlineMenuItem> items = BreakpointMenuItems();
+                if (items.empty())
+                    return;
+                wxMenu menu;
+                for (const COnlineMenuItem& item : items) {
+                    if (item.commandId == 0)
+                        menu.AppendSeparator();
+                    else
+                        menu.Append(static_cast<int>(item.commandId), plat::ui::ToWx(item.text));
+                }
+                PopupMenu(&menu);
+            });
+        });
         sizer->Add(m_pBreakpoints, 1, wxEXPAND | wxLEFT | wxRIGHT, 1);
     } else {
         // The pane is often narrower than the row: the button then goes under the format.
@@ -377,6 +405,38 @@ void COnlineTabDlg::OnBreakpointCommand(uint32_t id)
             selected.push_back(static_cast<size_t>(row));
     OnlineManager().ExecuteBreakpointCommand(id, BreakPointRecord{}, selected);
     RefreshBreakpoints();
+}
+
+std::vector<COnlineMenuItem> COnlineTabDlg::BreakpointMenuItems() const
+{
+    if (m_pBreakpoints == nullptr || OnlineManager().GetMode() != 2 || m_pBreakpoints->GetItemCount() == 0)
+        return {};
+    std::vector<COnlineMenuItem> items;
+    const int selected = m_pBreakpoints->GetSelectedItemCount();
+    if (selected == 1) {
+        const long row = m_pBreakpoints->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        const std::vector<BreakPointRecord> breakpoints = OnlineManager().Breakpoints();
+        const bool enabled = row >= 0 && static_cast<size_t>(row) < breakpoints.size() &&
+                             breakpoints[static_cast<size_t>(row)].enabled;
+        items = {{ID_BP_GO_TO_SELECTED, "Go to Break Point"},
+                 {},
+                 enabled ? COnlineMenuItem{ID_BP_DISABLE_SELECTED, "Disable Selected Break Point"}
+                         : COnlineMenuItem{ID_BP_ENABLE_SELECTED, "Enable Selected Break Point"},
+                 {ID_BP_RESET_SELECTED, "Reset Selected Break Point Counter"},
+                 {ID_BP_DELETE_SELECTED, "Delete Selected Break Point"},
+                 {}};
+    } else if (selected > 1) {
+        items = {{ID_BP_ENABLE_SELECTED, "Enable Selected Break Points"},
+                 {ID_BP_DISABLE_SELECTED, "Disable Selected Break Points"},
+                 {ID_BP_RESET_SELECTED, "Reset Selected Break Points Counters"},
+                 {ID_BP_DELETE_SELECTED, "Delete Selected Break Points"},
+                 {}};
+    }
+    items.insert(items.end(), {{ID_BP_ENABLE_ALL, "Enable All Break Points"},
+                               {ID_BP_DISABLE_ALL, "Disable All Break Points"},
+                               {ID_BP_RESET_ALL, "Reset All Break Points Counters"},
+                               {ID_BP_DELETE_ALL, "Delete All Break Points"}});
+    return items;
 }
 
 void COnlineTabDlg::RefreshBreakpoints()

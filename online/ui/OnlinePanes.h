@@ -15,6 +15,7 @@
 
 class CTagList;
 class COnlineMgr;
+struct COnlineMenuItem;
 class CQvDlgToolBar;
 class CQvDockablePane;
 class wxChoice;
@@ -83,6 +84,9 @@ public:
     void RefreshBreakpoints();
     /// The tool bar's commands 3024 to 3045, on the selected breakpoints.
     void OnBreakpointCommand(uint32_t id);
+    /// The breakpoint list's pop-up menu for its selected rows (command 0: a
+    /// separator); empty outside debug mode or without rows.
+    [[nodiscard]] std::vector<COnlineMenuItem> BreakpointMenuItems() const;
 
     int m_nPaneKind;
     CQvDlgToolBar* m_pToolBar = nullptr;

@@ -141,6 +141,30 @@ TEST_F(OnlineDialogsTest, MonitorShowsTheTimerAccumulatorRisingAndRemembersItsTa
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
+TEST_F(OnlineDialogsTest, MonitorShowsTheValuesItReadsAlsoWhileTheEditorIsNotMonitoring)
+{
+    // The PLC menu's Monitor Tags offline: its own connection reads the values.
+    SetOnlineQuery([] { return false; });
+    CMonitorTagsDlgNew dialog(nullptr);
+    dialog.Show();
+    dialog.OnInitDialog();
+    for (const char* name : {"DELAY", "START"}) {
+        SelectRow(dialog.AvailableList(), name);
+        dialog.OnAdd();
+    }
+    ASSERT_EQ(dialog.MonitoredTags().size(), 2u);
+    SetStart(true);
+    dialog.StartWorker();
+    EXPECT_TRUE(UiEventually([&] { return dialog.ShownValue("START") == "ON"; })) << dialog.ShownValue("START");
+    EXPECT_TRUE(UiEventually([&] {
+        const std::string shown = dialog.ShownValue("DELAY");
+        return !shown.empty() && shown != "??" && std::stoi(shown) > 0;
+    })) << dialog.ShownValue("DELAY");
+    dialog.OnCancel();
+    EXPECT_FALSE(dialog.IsWorkerRunning());
+    MonitorTagsEntry().names.clear();
+}
+
 TEST_F(OnlineDialogsTest, MonitorRefusesTagsBeyondOneHundred)
 {
     for (uint32_t id = 100; id < 200; ++id)

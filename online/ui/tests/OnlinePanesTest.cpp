@@ -157,7 +157,7 @@ TEST_F(OnlinePanesTest, MonitoredTagsShowLiveValuesAndMoveWriteAndClear)
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
-TEST_F(OnlinePanesTest, TheBreakpointListShowsEnabledAndHitCounterAndTheHaltRowInRed)
+TEST_F(OnlinePanesTest, TheBreakpointListShowsEnabledHitCounterAndTheHaltRowAndOffersItsMenu)
 {
     COnlinePaneContent& content = OnlinePaneContent();
     ASSERT_NE(content.breakpoints, nullptr);
@@ -210,6 +210,25 @@ TEST_F(OnlinePanesTest, TheBreakpointListShowsEnabledAndHitCounterAndTheHaltRowI
     content.breakpoints->RefreshBreakpoints();
     EXPECT_EQ(list.GetItemTextColour(0), *wxRED) << "the PLC stands at this breakpoint";
     plat::ui::testing::SaveWindowShot(*content.breakpoints, "online_breakpoints");
+
+    // The list's own pop-up menu: the selected row's items, then those of all rows.
+    const auto commands = [&] {
+        std::vector<uint32_t> ids;
+        for (const COnlineMenuItem& item : content.breakpoints->BreakpointMenuItems())
+            ids.push_back(item.commandId);
+        return ids;
+    };
+    const std::vector<uint32_t> all = {ID_BP_ENABLE_ALL, ID_BP_DISABLE_ALL, ID_BP_RESET_ALL, ID_BP_DELETE_ALL};
+    EXPECT_EQ(commands(), all) << "no row selected";
+    list.SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    std::vector<uint32_t> one = {ID_BP_GO_TO_SELECTED, 0, ID_BP_DISABLE_SELECTED, ID_BP_RESET_SELECTED,
+                                 ID_BP_DELETE_SELECTED, 0};
+    one.insert(one.end(), all.begin(), all.end());
+    EXPECT_EQ(commands(), one);
+    content.breakpoints->OnBreakpointCommand(ID_BP_DELETE_SELECTED);
+    EXPECT_TRUE(manager.Breakpoints().empty());
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_TRUE(commands().empty()) << "no rows, no menu";
 
     manager.OnCommand(ID_START_DEBUG);
     EXPECT_EQ(manager.GetMode(), 0);
