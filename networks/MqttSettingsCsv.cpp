@@ -85,8 +85,10 @@ std::string MqttCsvBrokerSection(const MqttBrokerSettings& broker)
 
 std::string MqttCsvTopicHeader()
 {
-    return std::string(kMqttCsvRule) + "//MQTT Topics\r\n" + kMqttCsvRule + "//Topic Name,QoS,Retain\r\n" +
-           kMqttCsvRule;
+    std::string text = kMqttCsvRule;
+    for (const char* line : {"//MQTT Topics\r\n", kMqttCsvRule, "//Topic Name,QoS,Retain\r\n", kMqttCsvRule})
+        text += line;
+    return text;
 }
 
 std::string MqttCsvTopicLine(const MqttTopic& topic)

@@ -2,7 +2,7 @@
 // broker field and topic written and read back, the older topic layout, the
 // topic offsets the compiler writes, and damaged or missing files.
 
-#include <gtest/gtest.h>
+#include "ProjectFolderTest.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -13,20 +13,8 @@
 
 namespace {
 
-class MqttConfigurationTest : public ::testing::Test {
+class MqttConfigurationTest : public ProjectFolderTest {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() / ("mqtt-config-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        m_savedProjectPath = g_strProjectPath;
-        g_strProjectPath = (m_folder / "Tank.lmc").string();
-    }
-    void TearDown() override
-    {
-        g_strProjectPath = m_savedProjectPath;
-        std::filesystem::remove_all(m_folder);
-    }
     static uint16_t At16(const std::vector<uint8_t>& bytes, size_t offset)
     {
         return static_cast<uint16_t>((bytes[offset] << 8) | bytes[offset + 1]);
@@ -57,8 +45,6 @@ protected:
         return c;
     }
 
-    std::filesystem::path m_folder;
-    std::string m_savedProjectPath;
 };
 
 TEST_F(MqttConfigurationTest, DefaultsMakeA482ByteFile)
@@ -166,14 +152,14 @@ TEST_F(MqttConfigurationTest, SavedFileLoadsBackAndAMissingOneLeavesTheDefaults)
 {
     const CMqttConfiguration written = Full();
     ASSERT_TRUE(written.SaveSettingsFile());
-    EXPECT_EQ(CMqttConfiguration::GetSettingsFilePath(), (m_folder / "Tank.mqt").string());
+    EXPECT_EQ(CMqttConfiguration::GetSettingsFilePath(), (m_folder / "Cell.mqt").string());
     CMqttConfiguration read;
     std::string error;
     ASSERT_TRUE(read.LoadSettingsFile(&error));
     EXPECT_EQ(read.broker, written.broker);
     EXPECT_EQ(read.topics.size(), 3u);
 
-    std::filesystem::remove(m_folder / "Tank.mqt");
+    std::filesystem::remove(m_folder / "Cell.mqt");
     EXPECT_FALSE(read.LoadSettingsFile(&error));
     EXPECT_EQ(error, "");
     EXPECT_EQ(read.broker, MqttBrokerSettings{});
@@ -213,14 +199,14 @@ TEST_F(MqttConfigurationTest, FailedSaveKeepsTheOldFile)
 {
     ASSERT_TRUE(Full().SaveSettingsFile());
     std::vector<uint8_t> before;
-    ASSERT_TRUE(plat::ReadWholeFile(m_folder / "Tank.mqt", before));
+    ASSERT_TRUE(plat::ReadWholeFile(m_folder / "Cell.mqt", before));
     plat::InjectFileFault(plat::FileFault::Write);
     std::string error;
     EXPECT_FALSE(CMqttConfiguration().SaveSettingsFile({}, &error));
     plat::InjectFileFault(plat::FileFault::None);
     EXPECT_FALSE(error.empty());
     std::vector<uint8_t> after;
-    ASSERT_TRUE(plat::ReadWholeFile(m_folder / "Tank.mqt", after));
+    ASSERT_TRUE(plat::ReadWholeFile(m_folder / "Cell.mqt", after));
     EXPECT_EQ(after, before);
 }
 

@@ -2,6 +2,7 @@
 #include "app/TarvoApp.h"
 #include "app/project/ProjectComponents.h"
 #include "app/project/ProjectLifecycle.h"
+#include "networks/CertificateFileSet.h"
 #include "networks/MqttConfiguration.h"
 #include "networks/ui/MqttSetupSheet.h"
 #include "online/ProjectTransfer.h"
@@ -47,6 +48,9 @@ void RegisterMqttSetup()
     CProjectTransferServices transfer = ProjectTransferServices();
     transfer.features[NETWORK_FEATURE_MQTT].write = [](CCommInterface& comm) {
         return GetMqttConfiguration().SendSettingsFile(comm);
+    };
+    transfer.features[NETWORK_FEATURE_MQTT_CERTIFICATES].write = [](CCommInterface& comm) {
+        return CCertificateFileSet().SendToDevice(comm);
     };
     SetProjectTransferServices(std::move(transfer));
 }

@@ -17,6 +17,7 @@
 #include <wx/valtext.h>
 
 #include "app/AppMessages.h"
+#include "app/Globals.h"
 #include "app/TarvoApp.h"
 #include "app/TextUtil.h"
 #include "comm/ui/CommSelectionDlg.h"
@@ -416,6 +417,9 @@ CMqttSetupSheetRunner SetMqttSetupSheetRunner(CMqttSetupSheetRunner runner)
 bool RunMqttSetupSheet(CMqttConfiguration& workingCopy)
 {
     CCertificateFileSet certificates;
+    // The stored certificates' source files show on the page, and the ones
+    // not linked anew are carried over when the container is rewritten.
+    certificates.LoadContainer(false);
     wxWindow* parent = plat::ui::TopModalDialogOr(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
     CMqttSetupSheet sheet(parent);
     sheet.BrokerPage().m_broker = workingCopy.broker;
@@ -425,6 +429,8 @@ bool RunMqttSetupSheet(CMqttConfiguration& workingCopy)
     // The sheet's windows go before the set the broker page points at.
     if (result == plat::IDCANCEL)
         return false;
+    if (!g_strProjectPath.empty() && !certificates.SaveContainer(false))
+        MqttBrokerError("The certificates of the project cannot be saved:\n" + CCertificateFileSet::GetContainerPath());
     workingCopy.broker = sheet.BrokerPage().m_broker;
     workingCopy.topics = sheet.TopicsPage().m_topics;
     return true;

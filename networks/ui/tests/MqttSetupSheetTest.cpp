@@ -9,6 +9,7 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
+#include "app/Globals.h"
 #include "app/tests/AppTestFixture.h"
 #include "ladder/model/InstructionIdRegistry.h"
 #include "networks/CertificateFileSet.h"
@@ -32,6 +33,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        g_strProjectPath = (m_root / "Cell.lmc").string();
         m_previousPass = Topics::SetRegistrationPass([] {});
         ClearInstructionIdRegistry();
     }
@@ -256,6 +258,36 @@ TEST_F(MqttSetupSheetTest, EditSetupTakesOverOnlyOnOk)
     ASSERT_EQ(configuration.topics.size(), 3u);
     EXPECT_EQ(configuration.topics[2].name, "added");
     EXPECT_EQ(configuration.topics[2].topicId, 3u);
+    SetMqttSetupEditor(previous);
+}
+
+TEST_F(MqttSetupSheetTest, OkRewritesTheCertificateContainerAndCancelLeavesIt)
+{
+    const std::string certificate = (m_root / "ca.pem").string();
+    WriteFile(certificate, "-----CERT-----");
+    const MqttSetupEditor previous =
+        SetMqttSetupEditor([](CMqttConfiguration& copy) { return RunMqttSetupSheet(copy); });
+    CMqttConfiguration configuration;
+    for (const int result : {plat::IDCANCEL, plat::IDOK}) {
+        m_dialogs->QueueFileAnswer({true, {certificate}, false});
+        SetMqttSetupSheetRunner([result](CMqttSetupSheet& sheet) {
+            sheet.OnInitDialog();
+            sheet.BrokerPage().OnChooseCertificate();
+            result == plat::IDOK ? sheet.PressOK() : sheet.PressCancel();
+            return *sheet.GetResult();
+        });
+        configuration.EditSetup();
+        EXPECT_EQ(std::filesystem::exists(m_root / "Cell.crt"), result == plat::IDOK);
+    }
+    EXPECT_EQ(configuration.broker.caCertificateName, "CA5.CRT");
+    // The next run shows where the stored certificate came from.
+    SetMqttSetupSheetRunner([&certificate](CMqttSetupSheet& sheet) {
+        sheet.OnInitDialog();
+        EXPECT_EQ(sheet.BrokerPage().GetDlgItemText(Broker::kIdCertificatePath), certificate);
+        sheet.PressCancel();
+        return *sheet.GetResult();
+    });
+    configuration.EditSetup();
     SetMqttSetupEditor(previous);
 }
 
