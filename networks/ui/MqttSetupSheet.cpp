@@ -315,6 +315,12 @@ CMqttSetupSheet::CMqttSetupSheet(wxWindow* parent) : IdSheet(parent, "MQTT Setup
     m_pTopicsPage = new CMqttTopicsPage(GetBookCtrl());
     AddPage(m_pTopicsPage);
     SetStartPage(0);
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_F1)
+            OnHelp();
+        else
+            event.Skip();
+    });
 }
 
 bool CMqttSetupSheet::OnInitDialog()

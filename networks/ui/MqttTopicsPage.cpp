@@ -195,11 +195,8 @@ CMqttTopicsPage::CMqttTopicsPage(wxWindow* book)
     });
 }
 
-CMqttTopicsPage::~CMqttTopicsPage()
-{
-    if (m_pTopicDlg != nullptr)
-        m_pTopicDlg->Destroy();
-}
+// The topic dialog is a child of the page and goes with it.
+CMqttTopicsPage::~CMqttTopicsPage() = default;
 
 bool CMqttTopicsPage::OnInitDialog()
 {
