@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/Globals.h"
+#include "app/project/ProjectComponents.h"
 #include "app/tests/AppTestFixture.h"
 #include "ladder/model/InstructionIdRegistry.h"
 #include "networks/CertificateFileSet.h"
@@ -474,6 +475,41 @@ TEST_F(MqttSetupSheetTest, OnlineTheSheetIsReadOnly)
     EXPECT_FALSE(page.GetDlgItem(Topics::kIdAdd)->IsEnabled());
     page.OpenTopicDialog(true, true);
     EXPECT_EQ(page.TopicDialog(), nullptr);
+}
+
+// ---- the part of the project ------------------------------------------------------------
+
+// The settings file is written on create and save and read on open; a
+// damaged file is said when the project opens, which goes on with what it held.
+TEST_F(MqttSetupSheetTest, SettingsFileIsAPartOfTheProject)
+{
+    RegisterMqttSetup();
+    const CProjectComponent* part = ProjectComponents().Find("MQTT Settings");
+    ASSERT_NE(part, nullptr);
+    CMqttConfiguration& configuration = GetMqttConfiguration();
+    configuration = WithTopics(2);
+    ASSERT_TRUE(part->save());
+    const std::string path = (m_root / "Cell.mqt").string();
+    EXPECT_EQ(ReadFile(path).size(), 482u + 2 * 102u);
+    part->release();
+    EXPECT_TRUE(configuration.topics.empty());
+    ASSERT_TRUE(part->load());
+    EXPECT_EQ(configuration.topics.size(), 2u);
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << LastMessage();
+
+    WriteFile(path, ReadFile(path).substr(0, 482 + 102 + 40));
+    ASSERT_TRUE(part->load());
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_NE(LastMessage().find("cannot be read completely"), std::string::npos) << LastMessage();
+    EXPECT_EQ(configuration.topics.size(), 1u);
+
+    m_dialogs->Clear();
+    std::filesystem::remove(path);
+    ASSERT_TRUE(part->load());
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << "a project older than its MQTT settings";
+    EXPECT_TRUE(configuration.topics.empty());
+    ProjectComponents().Unregister("MQTT Settings");
+    SetMqttSetupEditor({});
 }
 
 // ---- CSV import and export --------------------------------------------------------------
