@@ -36,6 +36,7 @@
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
+#include "networks/ui/MqttSetupSheet.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ bool CLumbrelApp::OnAppInit()
     LadSystemAttrServices().isOnline = [] { return IsOnline(); };
     LoadIOModuleCatalog();
     RegisterBuiltInProjectComponents();
+    RegisterMqttSetup();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())

@@ -43,6 +43,7 @@
 #include "tags/ui/ReadQvTagsDlg.h"
 #include "app/project/ProjectLifecycle.h"
 #include "tags/TagList.h"
+#include "networks/MqttConfiguration.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
 uint8_t g_bSymbolCopied = 0;
@@ -954,6 +955,7 @@ void CMainFrame::RegisterFrameCommands()
     // Tag Database (its dialog works on a copy of the project tag list).
     r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
+    r.Register(33716, [](uint32_t) { GetMqttConfiguration().EditSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(
         CReadQvTagsDlg::kCommandId,
         [this](uint32_t) {

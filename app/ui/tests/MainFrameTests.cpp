@@ -385,11 +385,12 @@ TEST_F(FrameTest, CommandEventsRunOnlyEnabledCommandsAndSayWhatIsMissing)
         event.SetEventObject(m_frame);
         m_frame->GetEventHandler()->ProcessEvent(event);
     };
-    constexpr uint32_t kMqttSetup = 33716;
+    constexpr uint32_t kMqttSetup = 33717;
     ASSERT_FALSE(m_frame->Router().IsHandled(kMqttSetup));
     send(kMqttSetup);
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
-    EXPECT_EQ(m_dialogs->Messages()[0].text, "\"MQTT Setup\" is not available in this version of the program.");
+    EXPECT_EQ(m_dialogs->Messages()[0].text,
+              "\"EtherNet/IP Adapter Setup\" is not available in this version of the program.");
 
     int runs = 0;
     bool enabled = false;

@@ -229,7 +229,8 @@ TEST_F(MqttPublishPageTest, MqttSetupEditsTheConfigurationAndFillsTheTopicsAgain
         int runs = 0;
         SetMqttSetupEditor([&](CMqttConfiguration& copy) {
             ++runs;
-            copy.broker = {"10.0.0.5", 8883};
+            copy.broker.address = "10.0.0.5";
+            copy.broker.port = 8883;
             copy.topics.insert(copy.topics.begin(), MqttTopic{"line/1", 1, 0, 12});
             return runs == 1;
         });
