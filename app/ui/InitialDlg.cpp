@@ -40,6 +40,7 @@
 #include "platform/base/StringTable.h"
 #include "platform/ui/WxString.h"
 #include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ui/RemoteIOModulesPage.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagsStrings.h"
 
@@ -1032,6 +1033,12 @@ void CInitialDlg::OnConfigureIo()
     wxChoice* ioBase = ChoiceOf(*this, kIdIoBase);
     const int selection = ioBase != nullptr && ioBase->GetSelection() >= 0 ? ioBase->GetSelection() : 0;
     g_nIoBase = selection;
+    // The sheet shows the base chosen here, and the list follows a base the page changed.
+    CLadSystemAttr& attributes = ProjectSystemAttributes();
+    attributes.m_nBaseSizeIndex = g_nIoBase;
+    if (EditIOConfigurationSheet(this, attributes))
+        attributes.m_bModified = 1;
+    g_nIoBase = attributes.m_nBaseSizeIndex;
     ShowPlcKind();
 }
 
