@@ -22,6 +22,7 @@
 #include "plcconfig/IoModulePoints.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
+#include "plcconfig/ui/RemoteIOMapDlg.h"
 #include "tags/DataTypes.h"
 #include "tags/TagList.h"
 
@@ -723,8 +724,7 @@ void CLadRemoteIOModulesPage::UpdateControls()
     EnableDlgItem(kIdMoveDown, !locked && movable(1));
     EnableDlgItem(kIdDelete, !locked && !rows.empty());
     EnableDlgItem(kIdAddEdit, !locked);
-    // Detecting the modules of the connected PLC is not built yet.
-    EnableDlgItem(kIdAutoConfigure, false);
+    EnableDlgItem(kIdAutoConfigure, !locked);
     EnableDlgItem(kIdBaseCombo, !locked && GetPanel().IsNormalPLCDevice(PlcModelCode()) &&
                                     GetDlgItemCount(kIdBaseCombo) > 1);
 }
@@ -861,7 +861,16 @@ void CLadRemoteIOModulesPage::OnBaseChanged()
     ShowRows();
 }
 
-void CLadRemoteIOModulesPage::OnAutoConfigure() {}
+void CLadRemoteIOModulesPage::OnAutoConfigure()
+{
+    if (EditLocked() || m_pEntryDlg != nullptr)
+        return;
+    if (!CLadRemoteIOMapDlg::AutoConfigureFromPLC(this, m_modules, m_attributes))
+        return;
+    FindCtrl<wxChoice>(kIdBaseCombo)->SetSelection(std::clamp(m_attributes.m_nBaseSizeIndex, 0, 2));
+    ShowRows();
+    RebuildIOTags();
+}
 
 void CLadRemoteIOModulesPage::ShowContextMenu()
 {
