@@ -1,5 +1,7 @@
 #include "plcconfig/ui/RemoteIOModulesPage.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -280,6 +282,103 @@ void CLadIOModuleAddrDlg::OnStartChanged(bool input)
     m_owner.RunTagPreview();
 }
 
+// ---- the tag preview -----------------------------------------------------------------------
+
+CIOTagListCtrl::CIOTagListCtrl(CLadOmbrelRemoteIOModuleEntryDlg& owner) : m_owner(owner)
+{
+    Create(&owner, CLadOmbrelRemoteIOModuleEntryDlg::kIdTagList, wxDefaultPosition, wxSize(560, 180),
+           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
+    const std::array<std::pair<const char*, int>, 5> columns{
+        {{"#", 50}, {"Tag Name", 100}, {"Data Type", 100}, {"Address", 100}, {"Used In Ladder", 100}}};
+    for (size_t i = 0; i < columns.size(); ++i)
+        InsertColumn(static_cast<long>(i), columns[i].first, wxLIST_FORMAT_LEFT, columns[i].second);
+}
+
+CTagList* CIOTagListCtrl::RowTag(long row) const
+{
+    return row >= 0 && static_cast<size_t>(row) < m_rows.size() ? m_rows[static_cast<size_t>(row)] : nullptr;
+}
+
+void CIOTagListCtrl::ShowRow(long row)
+{
+    const CTagList* tag = RowTag(row);
+    SetItem(row, 1, ToWx(tag->m_strName));
+    SetItem(row, 2, ToWx(GetDataTypeShortName(tag->m_nDataType)));
+    SetItem(row, 3, ToWx(tag->m_strAddress));
+    SetItem(row, 4, tag->m_nUseCount > 0 ? "Yes" : "No");
+}
+
+void CIOTagListCtrl::ShowTags(const std::vector<CTagList*>& inputs, const std::vector<CTagList*>& outputs)
+{
+    CancelInPlaceEdit();
+    DeleteAllItems();
+    m_rows = inputs;
+    m_rows.insert(m_rows.end(), outputs.begin(), outputs.end());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const auto row = static_cast<long>(i);
+        InsertItem(row, ToWx(FormatString("%ld", row + 1)));
+        ShowRow(row);
+    }
+}
+
+uint8_t CIOTagListCtrl::GetCellEditKind(long row, int& column)
+{
+    ResetEditState();
+    const CTagList* tag = RowTag(row);
+    if (tag == nullptr || IsOnline())
+        return kEditNone;
+    if (column < 0)
+        column = 1;
+    if (column == 1) {
+        m_nMaxTextLength = static_cast<int32_t>(kMaxTagNameLength);
+        return m_nEditKind = kEditBox;
+    }
+    if (column == 2 && tag->m_nUseCount == 0 &&
+        (tag->m_nDataType == UNSIGNED_INT_16 || tag->m_nDataType == SIGNED_INT_16)) {
+        m_arrChoices = {"U16", "S16"};
+        return m_nEditKind = kEditDropDown;
+    }
+    return kEditNone;
+}
+
+bool CIOTagListCtrl::ValidateCellText(long row, int column, const std::string& text)
+{
+    const CTagList* tag = RowTag(row);
+    if (tag == nullptr)
+        return false;
+    if (column != 1)
+        return column == 2;
+    const size_t dot = tag->m_strName.find('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string prefix = tag->m_strName.substr(0, dot + 1);
+    const std::string name = UpperTagName(text);
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.find('.', prefix.size()) != std::string::npos) {
+        m_owner.Message(FormatString("Tag Name should be in %sXXX format for current IO Tag.", prefix.c_str()),
+                        plat::MB_ICONERROR);
+        return false;
+    }
+    const CTagList* other = m_owner.TagAccess().FindTagByName(name, true);
+    if (other != nullptr && other != tag) {
+        m_owner.Message("Tag Name already exists.\nPlease select another tagname.", plat::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CIOTagListCtrl::OnCellTextChanged(long row, int column, const std::string& text)
+{
+    CTagList* tag = RowTag(row);
+    if (tag == nullptr)
+        return;
+    if (column == 1)
+        tag->m_strName = UpperTagName(text);
+    else if (column == 2)
+        tag->m_nDataType = strcasecmp(text.c_str(), "U16") == 0 ? UNSIGNED_INT_16 : SIGNED_INT_16;
+    ShowRow(row);
+}
+
 // ---- the entry dialog ------------------------------------------------------------------------
 
 CLadOmbrelRemoteIOModuleEntryDlg::CLadOmbrelRemoteIOModuleEntryDlg(wxWindow* parent, CLadRemoteIOModulesPage* ownerPage)
@@ -300,12 +399,7 @@ CLadOmbrelRemoteIOModuleEntryDlg::CLadOmbrelRemoteIOModuleEntryDlg(wxWindow* par
     auto* setup = new wxButton(this, kIdSetup, "Click to define setup parameters");
     sizer->Add(setup, 0, wxALL, 8);
     sizer->Add(new wxStaticText(this, wxID_ANY, "Corresponding IO Tags:"), 0, wxLEFT | wxRIGHT, 8);
-    m_pTagList = new wxListCtrl(this, kIdTagList, wxDefaultPosition, wxSize(560, 180),
-                                wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-    const std::array<std::pair<const char*, int>, 5> columns{
-        {{"#", 50}, {"Tag Name", 100}, {"Data Type", 100}, {"Address", 100}, {"Used In Ladder", 100}}};
-    for (size_t i = 0; i < columns.size(); ++i)
-        m_pTagList->InsertColumn(static_cast<long>(i), columns[i].first, wxLIST_FORMAT_LEFT, columns[i].second);
+    m_pTagList = new CIOTagListCtrl(*this);
     sizer->Add(m_pTagList, 1, wxEXPAND | wxALL, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
@@ -499,17 +593,7 @@ void CLadOmbrelRemoteIOModuleEntryDlg::RunTagPreview()
     const CIoModulePoints points = GetIoModulePoints(copy);
     m_inputTags = m_tagAccess.CollectModuleIoTags(points, true);
     m_outputTags = m_tagAccess.CollectModuleIoTags(points, false);
-    m_pTagList->DeleteAllItems();
-    long row = 0;
-    for (const auto* tags : {&m_inputTags, &m_outputTags})
-        for (const CTagList* tag : *tags) {
-            m_pTagList->InsertItem(row, ToWx(FormatString("%ld", row + 1)));
-            m_pTagList->SetItem(row, 1, ToWx(tag->m_strName));
-            m_pTagList->SetItem(row, 2, ToWx(GetDataTypeShortName(tag->m_nDataType)));
-            m_pTagList->SetItem(row, 3, ToWx(tag->m_strAddress));
-            m_pTagList->SetItem(row, 4, tag->m_nUseCount > 0 ? "Yes" : "No");
-            ++row;
-        }
+    m_pTagList->ShowTags(m_inputTags, m_outputTags);
     FitListColumns(*m_pTagList);
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/ui/IdDialog.h"
 #include "platform/ui/IdSheet.h"
+#include "platform/ui/QvInPlaceEdit.h"
 #include "plcconfig/RemoteIOModule.h"
 #include "tags/TagDialogUtilities.h"
 
@@ -61,6 +62,25 @@ private:
     int m_nOutputSel = -1;
 };
 
+/// The preview of a module's IO tags (inputs first): their names and the
+/// data type of unused 16-bit register tags can be edited.
+class CIOTagListCtrl : public plat::ui::CQvListCtrl {
+public:
+    explicit CIOTagListCtrl(CLadOmbrelRemoteIOModuleEntryDlg& owner);
+    void ShowTags(const std::vector<CTagList*>& inputs, const std::vector<CTagList*>& outputs);
+    uint8_t GetCellEditKind(long row, int& column) override;
+    /// Names keep their module prefix and stay unique.
+    bool ValidateCellText(long row, int column, const std::string& text) override;
+    void OnCellTextChanged(long row, int column, const std::string& text) override;
+    [[nodiscard]] CTagList* RowTag(long row) const;
+
+private:
+    void ShowRow(long row);
+
+    CLadOmbrelRemoteIOModuleEntryDlg& m_owner;
+    std::vector<CTagList*> m_rows;
+};
+
 /// The modeless "Modules" dialog (714) of the IO modules page.
 class CLadOmbrelRemoteIOModuleEntryDlg : public plat::ui::IdDialog {
 public:
@@ -98,6 +118,7 @@ public:
     [[nodiscard]] const std::vector<CTagList*>& PreviewOutputTags() const { return m_outputTags; }
     [[nodiscard]] CTagDialogUtilities& TagAccess() { return m_tagAccess; }
     [[nodiscard]] const std::vector<CLadIOModuleAddrDlg*>& AddressDialogs() const { return m_addressDialogs; }
+    [[nodiscard]] CIOTagListCtrl& TagList() const { return *m_pTagList; }
     /// A message box from inside the dialog; the page stays disabled meanwhile.
     int Message(const std::string& text, uint32_t type) const;
 
@@ -124,7 +145,7 @@ private:
     std::vector<CTagList*> m_outputTags;
     std::vector<CLadIOModuleAddrDlg*> m_addressDialogs;
     wxWindow* m_pAddressArea = nullptr;
-    wxListCtrl* m_pTagList = nullptr;
+    CIOTagListCtrl* m_pTagList = nullptr;
 };
 
 /// The page "Select I/O Modules and Location" (dialog 462).

@@ -16,6 +16,7 @@
 #include "plcconfig/tests/PlcConfigTestFixture.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
 #include "plcconfig/ui/RemoteIOModulesPage.h"
+#include "tags/DataTypes.h"
 #include "tags/TagList.h"
 
 namespace {
@@ -404,6 +405,54 @@ TEST_F(RemoteIOModulesPageTest, PageAndEntryDialogAsTheUserSeesThem)
     EXPECT_TRUE(entry->GetClientRect().Contains(entry->ScreenToClient(second.GetBottomRight())));
     entry->OnCancel();
     m_sheet->Hide();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RemoteIOModulesPageTest, PreviewTagsAreRenamedInTheirModuleFormAndRetyped)
+{
+    IOPage& page = OpenPage();
+    IOEntry& entry = AddModules(page, {37});
+    // Back to M1: its tags are in the preview.
+    page.SelectRow(0);
+    ASSERT_EQ(entry.GetPosition(), 0);
+    CIOTagListCtrl& list = entry.TagList();
+    ASSERT_EQ(list.GetItemCount(), 16);
+    int column = 1;
+    EXPECT_EQ(list.GetCellEditKind(0, column), CIOTagListCtrl::kEditBox);
+    for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>>{
+             {"Start", "Tag Name should be in M1.XXX format for current IO Tag."},
+             {"M1.", "Tag Name should be in M1.XXX format for current IO Tag."},
+             {"M1.Start.Button", "Tag Name should be in M1.XXX format for current IO Tag."},
+             {"M1.Input_2", "Tag Name already exists.\nPlease select another tagname."}}) {
+        EXPECT_FALSE(list.ValidateCellText(0, 1, text)) << text;
+        EXPECT_EQ(LastMessage(), message) << text;
+    }
+    ASSERT_TRUE(list.ValidateCellText(0, 1, "M1.Start"));
+    list.OnCellTextChanged(0, 1, "M1.Start");
+    EXPECT_EQ(list.RowTag(0)->m_strName, "M1.START");
+    // A discrete tag keeps its type.
+    column = 2;
+    EXPECT_EQ(list.GetCellEditKind(0, column), CIOTagListCtrl::kEditNone);
+    ASSERT_TRUE(entry.OnApplyButton());
+    EXPECT_NE(FindTag(page.TagAccess().LocalTags(), "M1.START"), nullptr);
+    EXPECT_EQ(FindTag(page.TagAccess().LocalTags(), "M1.INPUT_1"), nullptr);
+
+    // An unused 16-bit register tag turns S16 and back; a used one does not.
+    page.SelectRow(1);
+    ChooseModule(entry, 45);
+    ASSERT_GT(list.GetItemCount(), 0);
+    column = 2;
+    ASSERT_EQ(list.GetCellEditKind(0, column), CIOTagListCtrl::kEditDropDown);
+    list.OnCellTextChanged(0, 2, "S16");
+    EXPECT_EQ(list.RowTag(0)->m_nDataType, SIGNED_INT_16);
+    list.OnCellTextChanged(0, 2, "u16");
+    EXPECT_EQ(list.RowTag(0)->m_nDataType, UNSIGNED_INT_16);
+    list.RowTag(0)->m_nUseCount = 1;
+    EXPECT_EQ(list.GetCellEditKind(0, column), CIOTagListCtrl::kEditNone);
+    entry.OnCancel();
 }
 
 }  // namespace
