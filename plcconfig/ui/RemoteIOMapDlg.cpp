@@ -10,9 +10,11 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 #include "app/AppMessages.h"
 #include "app/TarvoApp.h"
+#include "comm/CommEnvironment.h"
 #include "comm/CommInterface.h"
 #include "platform/ui/QvProgressDlg.h"
 #include "platform/ui/WxString.h"
@@ -419,7 +421,15 @@ bool CLadRemoteIOMapDlg::AutoConfigureFromPLC(wxWindow* parent, CLadRemoteIOModu
 {
     std::vector<uint8_t> codes;
     {
-        plat::ui::CQvProgressDlg progress(parent, "Getting IO Modules Information...", true);
+        // The whole sheet rests while the device answers: its buttons must not act meanwhile.
+        wxWindow* owner = parent != nullptr ? wxGetTopLevelParent(parent) : nullptr;
+        plat::ui::CQvProgressDlg progress(owner, "Getting IO Modules Information...", true);
+        // The device's messages wait until the progress window is gone: shown
+        // beneath it they could be neither seen nor answered.
+        std::vector<std::pair<std::string, uint32_t>> held;
+        SetThreadCommMessageSink([&held](const std::string& text, uint32_t type, uint32_t) {
+            held.emplace_back(text, type);
+        });
         bool read = false;
         if (const CDetectedModulesReader& reader = IOMapReaderSlot()) {
             read = reader(codes);
@@ -427,7 +437,10 @@ bool CLadRemoteIOMapDlg::AutoConfigureFromPLC(wxWindow* parent, CLadRemoteIOModu
             CCommInterface comm;
             read = comm.ReadDetectedModules(codes);
         }
+        SetThreadCommMessageSink({});
         progress.Close();
+        for (const auto& [text, type] : held)
+            theApp().AppMessageBox(text, type);
         if (!read)
             return false;
     }

@@ -947,9 +947,13 @@ void CLadRemoteIOModulesPage::OnBaseChanged()
 
 void CLadRemoteIOModulesPage::OnAutoConfigure()
 {
-    if (EditLocked() || m_pEntryDlg != nullptr)
+    if (EditLocked() || m_pEntryDlg != nullptr || m_bAutoConfiguring)
         return;
-    if (!CLadRemoteIOMapDlg::AutoConfigureFromPLC(this, m_modules, m_attributes))
+    // The device request lets events through; a second press waits for the first.
+    m_bAutoConfiguring = true;
+    const bool changed = CLadRemoteIOMapDlg::AutoConfigureFromPLC(this, m_modules, m_attributes);
+    m_bAutoConfiguring = false;
+    if (!changed)
         return;
     FindCtrl<wxChoice>(kIdBaseCombo)->SetSelection(std::clamp(m_attributes.m_nBaseSizeIndex, 0, 2));
     ShowRows();

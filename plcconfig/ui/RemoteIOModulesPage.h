@@ -204,6 +204,7 @@ private:
     wxListCtrl* m_pList = nullptr;
     wxWindow* m_pPicture = nullptr;
     int m_nShownBase = 0;
+    bool m_bAutoConfiguring = false;
 };
 
 /// How the "IO Configuration" sheet is run: modally unless a test installs

@@ -7,6 +7,7 @@
 #include <wx/listctrl.h>
 
 #include "app/Globals.h"
+#include "comm/CommEnvironment.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "plcconfig/LadSystemAttr.h"
@@ -147,9 +148,25 @@ TEST_F(RemoteIOMapDlgTest, ThePageTakesTheResultAndItsTags)
         dialog.OnOK();
         return dialog.GetResult().value_or(plat::IDCANCEL);
     });
-    SetDetectedModulesReader([](std::vector<uint8_t>&) { return false; });
+    // While the device answers, the sheet rests and a second press does nothing.
+    bool sheetEnabled = true;
+    int reads = 0;
+    // The device's message comes after the progress window has gone.
+    SetDetectedModulesReader([&](std::vector<uint8_t>&) {
+        ++reads;
+        sheetEnabled = sheet.IsEnabled();
+        page->OnAutoConfigure();
+        CommMessageBox("Unable to Read Detected Modules.", plat::MB_OK | plat::MB_ICONERROR);
+        EXPECT_TRUE(m_dialogs->Messages().empty()) << "shown under the progress window";
+        return false;
+    });
     page->OnAutoConfigure();
     EXPECT_EQ(shown, 0);
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(sheetEnabled);
+    EXPECT_TRUE(sheet.IsEnabled());
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Unable to Read Detected Modules.");
 
     SetDetectedModulesReader([](std::vector<uint8_t>& codes) {
         codes = {191, 254, 253, 127, 222, 206};
