@@ -41,6 +41,7 @@
 #include "platform/base/StringTable.h"
 #include "platform/ui/WxString.h"
 #include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ui/RemoteIOModulesPage.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagsStrings.h"
 
@@ -1047,8 +1048,12 @@ void CInitialDlg::OnConfigureIo()
     wxChoice* ioBase = ChoiceOf(*this, kIdIoBase);
     const int selection = ioBase != nullptr && ioBase->GetSelection() >= 0 ? ioBase->GetSelection() : 0;
     g_nIoBase = selection;
-    // The IO configuration view is not built yet: said, as the navigator says it.
-    theApp().AppMessageBox(CommandNotAvailableText(ID_IO_CONFIGURATION), plat::MB_ICONINFORMATION);
+    // The sheet shows the base chosen here, and the list follows a base the page changed.
+    CLadSystemAttr& attributes = ProjectSystemAttributes();
+    attributes.m_nBaseSizeIndex = g_nIoBase;
+    if (EditIOConfigurationSheet(this, attributes))
+        attributes.m_bModified = 1;
+    g_nIoBase = attributes.m_nBaseSizeIndex;
     ShowPlcKind();
 }
 

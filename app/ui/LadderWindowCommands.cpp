@@ -26,6 +26,7 @@
 #include "online/ProjectTransfer.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
+#include "plcconfig/ui/RemoteIOModulesPage.h"
 #include "platform/ui/WxString.h"
 
 namespace {
@@ -267,6 +268,11 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     router.Register(33616, [](uint32_t) { LadderLogic().ShowLogic(SCREEN_MAIN_LOGIC); }, projectOpen);
     router.Register(33617, [](uint32_t) { LadderLogic().ShowLogic(SCREEN_INTERRUPT_LOGIC); }, projectOpen);
     router.Register(33620, [](uint32_t) { LadderLogic().VerifyAllScreens(); }, projectOpen);
+    // "I/O Configuration..." (the navigator's "I/O Table Layout" posts it).
+    router.Register(ID_IO_CONFIGURATION, [&frame](uint32_t) {
+        if (EditIOConfigurationSheet(&frame, ProjectSystemAttributes()))
+            ProjectSystemAttributes().m_bModified = 1;
+    }, projectOpen);
     router.Register(33733, [](uint32_t) { ShowAllCompileErrors(); },
                     [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !GetCompileErrorRecords().empty()); });
     const auto onlineEdit = [] { return theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT; };

@@ -261,24 +261,6 @@ TEST_F(InitialDlgTest, TheConnectionIsChosenInTheDialog)
     g_nComMode = oldMode;
 }
 
-// The IO configuration is not built: "Configure I/O" says so, as the
-// navigator's I/O items do, instead of doing nothing.
-TEST_F(InitialDlgTest, ConfigureIoSaysTheConfigurationIsNotThere)
-{
-    ASSERT_NE(CreateFrame(), nullptr);
-    CInitialDlg dialog(m_frame);
-    dialog.OnInitDialog();
-    TypeName(dialog, "Mixer");
-    dialog.OnStart();
-    ASSERT_TRUE(dialog.SetDlgItemSel(CInitialDlg::kIdIoBase, 2));
-    m_dialogs->Clear();
-    dialog.OnConfigureIo();
-    EXPECT_EQ(g_nIoBase, 2);
-    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
-    EXPECT_EQ(m_dialogs->Messages()[0].text, "\"I/O Configuration\" is not available in this version of the program.");
-    dialog.Destroy();
-}
-
 // Enter typed in the project name acts as Start: the first takes the name.
 TEST_F(InitialDlgTest, EnterInTheProjectNameActsAsStart)
 {
