@@ -370,7 +370,10 @@ void CTagControl::BindEvents(int index)
         return;
     m_bound[i] = true;
     const int id = combo->GetId();
-    auto notify = [this, id, index](int code) {
+    const std::weak_ptr<char> live = m_liveToken;
+    auto notify = [this, live, id, index](int code) {
+        if (live.expired())
+            return;
         const int result = OnCommand(id, code);
         if (m_fnNotified)
             m_fnNotified(index, code, result);
@@ -393,7 +396,7 @@ void CTagControl::BindEvents(int index)
             notify(TAG_CBN_SETFOCUS);
             event.Skip();
         });
-        window->Bind(wxEVT_KILL_FOCUS, [this, notify, combo](wxFocusEvent& event) {
+        window->Bind(wxEVT_KILL_FOCUS, [notify, combo](wxFocusEvent& event) {
             event.Skip();
             // Focus moving inside the combo (its text field, its drop-down list) is no leaving.
             for (wxWindow* next = event.GetWindow(); next != nullptr; next = next->GetParent())
@@ -401,12 +404,14 @@ void CTagControl::BindEvents(int index)
                     return;
             notify(TAG_CBN_KILLFOCUS);
         });
-        window->Bind(wxEVT_KEY_DOWN, [this, index](wxKeyEvent& event) {
-            OnComboKeyDown(index, event.GetKeyCode());
+        window->Bind(wxEVT_KEY_DOWN, [this, live, index](wxKeyEvent& event) {
+            if (!live.expired())
+                OnComboKeyDown(index, event.GetKeyCode());
             event.Skip();
         });
-        window->Bind(wxEVT_RIGHT_DOWN, [this, index](wxMouseEvent& event) {
-            OnComboRightDown(index);
+        window->Bind(wxEVT_RIGHT_DOWN, [this, live, index](wxMouseEvent& event) {
+            if (!live.expired())
+                OnComboRightDown(index);
             event.Skip();
         });
     }

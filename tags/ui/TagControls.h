@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,4 +173,8 @@ private:
 
     std::vector<bool> m_bound;
     bool m_bCompleting = false;
+    // The combos' handlers hold it weakly: a combo outlives its binder when a
+    // page's members go before its child windows, and its last focus change
+    // must not reach the binder then.
+    std::shared_ptr<char> m_liveToken = std::make_shared<char>();
 };

@@ -1,6 +1,8 @@
 // The tag combos and their binder: what a combo offers, how picking and
 // typing change the page's variable and the use counts, and the checks.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -125,6 +127,32 @@ TEST_F(TagControlTest, PickingATagMovesTheUseFromTheOldTagToTheNewOne)
     m_combo->SetSelection(0);
     EXPECT_EQ(m_control.OnCommand(kComboId, TAG_CBN_SELCHANGE), 1);
     EXPECT_EQ(m_first, 3u);
+}
+
+// A page's members go before its child windows: the combos' last events
+// after the binder has gone reach nothing.
+TEST_F(TagControlTest, EventsOfACombosOutlivingItsBinderReachNothing)
+{
+    int notified = 0;
+    {
+        auto binder = std::make_unique<CTagControl>();
+        ASSERT_TRUE(binder->Init(m_frame, 1, &m_access));
+        binder->BindCombo(0, &m_other, kAnyKind, m_second, "Other Tag");
+        binder->FillAllTagCombos();
+        binder->m_fnNotified = [&notified](int, int, int) { ++notified; };
+        m_second->SetValue("LEV");
+        ASSERT_GT(notified, 0) << "the binder hears its combo while it lives";
+    }
+    notified = 0;
+    m_second->SetValue("FLOW");
+    wxFocusEvent leaving(wxEVT_KILL_FOCUS, m_second->GetId());
+    leaving.SetEventObject(m_second);
+    m_second->GetEventHandler()->ProcessEvent(leaving);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_DELETE;
+    key.SetEventObject(m_second);
+    m_second->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(notified, 0);
 }
 
 TEST_F(TagControlTest, TypingANewNameCreatesTheTagWithTheProposedAddress)
