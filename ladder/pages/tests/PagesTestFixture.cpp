@@ -113,6 +113,22 @@ void PagesTest::Shot(CCircleSheet& sheet, const std::string& name)
     sheet.Hide();
 }
 
+void PagesTest::ShotDialog(CCircleSheet& sheet, wxWindow& dialog, const std::string& name)
+{
+    if (std::getenv("LUM_UI_SHOTS") == nullptr)
+        return;
+    Shot(sheet, name + "-page");
+    sheet.Show();
+    dialog.Show();
+    for (int i = 0; i < 25; ++i) {
+        plat::ui::testing::PumpUiEvents(2);
+        wxMilliSleep(20);
+    }
+    plat::ui::testing::SaveWindowShot(dialog, name + "-dialog");
+    dialog.Hide();
+    sheet.Hide();
+}
+
 bool PagesTest::ChoiceShowsItsItemsWhole(wxWindow* window)
 {
     auto* choice = dynamic_cast<wxChoice*>(window);

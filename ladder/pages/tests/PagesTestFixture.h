@@ -65,6 +65,8 @@ protected:
     static bool ChoiceShowsItsItemsWhole(wxWindow* choice);
     /// Shows the sheet and saves its picture when LUM_UI_SHOTS is set.
     static void Shot(CCircleSheet& sheet, const std::string& name);
+    /// Saves the sheet's picture and then the entry dialog's over it, when LUM_UI_SHOTS is set.
+    static void ShotDialog(CCircleSheet& sheet, wxWindow& dialog, const std::string& name);
 
     CLadderElementServices m_previousServices;
     CLadderSheetDriver m_previousDriver;

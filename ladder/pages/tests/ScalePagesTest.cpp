@@ -68,20 +68,6 @@ protected:
         for (int16_t input : inputs)
             element.m_points[element.m_nPointCount++] = ConstantPoint(input, static_cast<int16_t>(input * 10));
     }
-    void ShotDialog(CCircleSheet& sheet, wxWindow& dialog, const std::string& name)
-    {
-        if (std::getenv("LUM_UI_SHOTS") == nullptr)
-            return;
-        sheet.Show();
-        dialog.Show();
-        for (int i = 0; i < 25; ++i) {
-            plat::ui::testing::PumpUiEvents(2);
-            wxMilliSleep(20);
-        }
-        plat::ui::testing::SaveWindowShot(dialog, name);
-        dialog.Hide();
-        sheet.Hide();
-    }
 };
 
 TEST_F(ScalePagesTest, PointsAreKeptSortedAndStoredInTheRecord)

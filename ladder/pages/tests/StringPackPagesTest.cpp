@@ -67,19 +67,6 @@ protected:
     {
         return plat::ui::FromWx(page.FindCtrl<wxListCtrl>(ItemsPage::kIdList)->GetItemText(row, column));
     }
-    void ShotDialog(CCircleSheet& sheet, wxWindow& dialog, const std::string& name)
-    {
-        if (std::getenv("LUM_UI_SHOTS") == nullptr)
-            return;
-        Shot(sheet, name + "-page");
-        dialog.Show();
-        for (int i = 0; i < 25; ++i) {
-            plat::ui::testing::PumpUiEvents(2);
-            wxMilliSleep(20);
-        }
-        plat::ui::testing::SaveWindowShot(dialog, name + "-dialog");
-        dialog.Hide();
-    }
     // Five stored inputs of lengths 1 to 5, constants 1 to 5.
     static void FiveInputs(CLadDrawStrPack& pack)
     {
