@@ -78,7 +78,7 @@ const CommandInfo kCommands[] = {
     {33152, "Default Zoom", G::ZoomDefault, nullptr, 0},
     {33153, "Zoom In", G::ZoomIn, nullptr, 0},
     {33154, "Zoom Out", G::ZoomOut, nullptr, 0},
-    {33155, "Syntax Check - Current Logic", G::Check, nullptr, 0},
+    {33155, "Syntax Check - Current Logic...", G::Check, nullptr, 0},
     {33157, "Copy Rungs...", G::Tile, "CR", kSetup},
     {33176, "Normally Open Contact", G::ContactNO, nullptr, 0},
     {33179, "Normally Open Coil", G::CoilNO, nullptr, 0},
