@@ -989,6 +989,47 @@ TEST_F(LadderViewTest, OnlineContextMenuCarriesTheBreakpointItemsOfTheElementsPl
     SetLadderModelServices(previous);
 }
 
+// Online, the rung ruler's context menu and double click carry the
+// breakpoint address of the row under the pointer.
+TEST_F(LadderViewTest, RungRulerSendsTheBreakpointAddressOfTheRowOnline)
+{
+    DrawFirstRung();
+    const CDrawObjLad* contact = LastOfKind(LAD_KIND_NO_CONTACT);
+    ASSERT_NE(contact, nullptr);
+    constexpr uint32_t kAddBreakPoint = 3024;
+    CLadderModelServices services = LadderModelServices();
+    services.isOnline = [] { return true; };
+    std::vector<int32_t> asked;
+    std::vector<std::vector<int32_t>> picked;
+    services.onlineMenuItems = [&](uint8_t screen, int32_t rung, int32_t row, int32_t column, size_t) {
+        asked = {screen, rung, row, column};
+        return std::vector<std::pair<uint32_t, std::string>>{{kAddBreakPoint, "Add Break Point"}};
+    };
+    services.onlineMenuCommand = [&](uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column) {
+        picked.push_back({static_cast<int32_t>(command), screen, rung, row, column});
+    };
+    const CLadderModelServices previous = SetLadderModelServices(services);
+    SetOnlineQuery([] { return true; });
+
+    const plat::Point on = {5, m_ladder->LogicalToDevice({0, contact->m_rect.CenterPoint().y}).y};
+    const std::vector<int32_t> place = {Doc().m_screen.m_nScreenNumber, contact->GetRungNumber(), contact->m_nRow,
+                                        contact->m_nColumn};
+    const CMenuDef menu = RungRuler().BuildContextMenu(on);
+    EXPECT_TRUE(MenuHasCommand(menu.items, kAddBreakPoint));
+    EXPECT_FALSE(MenuHasCommand(menu.items, ID_RUNG_INSERT_ABOVE)) << "no editing online";
+    EXPECT_EQ(asked, place);
+    wxCommandEvent pick(wxEVT_MENU, CommandToWindowId(kAddBreakPoint));
+    pick.SetEventObject(&RungRuler());
+    RungRuler().GetEventHandler()->ProcessEvent(pick);
+    RungRuler().OnLButtonDblClkAt(on);
+    std::vector<int32_t> expected{static_cast<int32_t>(kAddBreakPoint)};
+    expected.insert(expected.end(), place.begin(), place.end());
+    EXPECT_EQ(picked, (std::vector<std::vector<int32_t>>{expected, expected}));
+
+    SetOnlineQuery({});
+    SetLadderModelServices(previous);
+}
+
 namespace {
 
 // The Edit menu greys what would do nothing: a parallel where none can be
