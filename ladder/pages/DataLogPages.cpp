@@ -258,17 +258,9 @@ void CLadDataLogPage::OpenEntry(int row)
 {
     if (Element() == nullptr || (row < 0 && IsOnline()))
         return;
-    if (m_pEntry != nullptr) {
-        m_pEntry->Load(row);
-        return;
-    }
-    m_pEntry = new CLadDataLogEntryDlg(*this, GetTagUtil());
-    m_pEntry->m_fnClosed = [this] { m_pEntry = nullptr; };
-    m_pEntry->m_fnSelectFirst = [this] { m_pTable->SelectRow(0); };
-    m_pEntry->m_nIndex = row;
-    m_pEntry->OnInitDialog();
-    if (IsShownOnScreen())
-        m_pEntry->Show();
+    OpenEntryDialog(
+        m_pEntry, row, *this, *m_pTable, [this] { return new CLadDataLogEntryDlg(*this, GetTagUtil()); },
+        [this] { m_pEntry = nullptr; });
 }
 
 void CLadDataLogPage::OnDelete()

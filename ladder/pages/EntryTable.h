@@ -138,3 +138,23 @@ private:
     std::vector<uint32_t> m_loadedTagIds;
     bool m_bLoading = false;
 };
+
+/// The page's modeless entry dialog at the row (-1 new): an open one loads
+/// the row; else the one make gives is told how to leave the page (closed)
+/// and to select the first row, initialised, and shown when the page is.
+template <class Dialog, class Make>
+void OpenEntryDialog(Dialog*& entry, int row, wxWindow& page, CLadEntryTable& table, Make make,
+                     std::function<void()> closed)
+{
+    if (entry != nullptr) {
+        entry->Load(row);
+        return;
+    }
+    entry = make();
+    entry->m_fnClosed = std::move(closed);
+    entry->m_fnSelectFirst = [&table] { table.SelectRow(0); };
+    entry->m_nIndex = row;
+    entry->OnInitDialog();
+    if (page.IsShownOnScreen())
+        entry->Show();
+}

@@ -262,17 +262,9 @@ void CLadScaleNonLinearPage::OpenEntry(int row, bool add)
     StoreTypeAndFormat();
     for (int id : {static_cast<int>(kIdFormat), static_cast<int>(kIdDataType), ValueId(0, kOffCombo)})
         EnableDlgItem(id, false);
-    if (m_pEntry != nullptr) {
-        m_pEntry->Load(row);
-        return;
-    }
-    m_pEntry = new CLadScaleNonLinearPointsEntryDlg(*this, GetTagUtil());
-    m_pEntry->m_fnClosed = [this] { OnEntryClosed(); };
-    m_pEntry->m_fnSelectFirst = [this] { m_pTable->SelectRow(0); };
-    m_pEntry->m_nIndex = row;
-    m_pEntry->OnInitDialog();
-    if (IsShownOnScreen())
-        m_pEntry->Show();
+    OpenEntryDialog(
+        m_pEntry, row, *this, *m_pTable,
+        [this] { return new CLadScaleNonLinearPointsEntryDlg(*this, GetTagUtil()); }, [this] { OnEntryClosed(); });
 }
 
 void CLadScaleNonLinearPage::OnEntryClosed()

@@ -121,20 +121,10 @@ void CLadStringItemsPage::OpenEntry(int row, bool add)
     if (m_pElement == nullptr || m_pTagControl == nullptr || !m_pTagControl->ValidateTag(0, add))
         return;
     EnableDlgItem(kIdStringTag, false);
-    if (m_pEntry != nullptr) {
-        m_pEntry->Load(row);
-        return;
-    }
-    m_pEntry = CreateEntry();
-    m_pEntry->m_fnClosed = [this] {
+    OpenEntryDialog(m_pEntry, row, *this, *m_pTable, [this] { return CreateEntry(); }, [this] {
         m_pEntry = nullptr;
         EnableDlgItem(kIdStringTag, true);
-    };
-    m_pEntry->m_fnSelectFirst = [this] { m_pTable->SelectRow(0); };
-    m_pEntry->m_nIndex = row;
-    m_pEntry->OnInitDialog();
-    if (IsShownOnScreen())
-        m_pEntry->Show();
+    });
 }
 
 void CLadStringItemsPage::OnDelete()

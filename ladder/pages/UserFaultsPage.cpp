@@ -270,17 +270,9 @@ void CLadUserDefFaultsPage::RefreshRows()
 
 void CLadUserDefFaultsPage::OpenEntry(int index)
 {
-    if (m_pEntry != nullptr) {
-        m_pEntry->Load(index);
-        return;
-    }
-    m_pEntry = new CLadUserDefFaultEntryDlg(*this, GetTagUtil());
-    m_pEntry->m_fnClosed = [this] { m_pEntry = nullptr; };
-    m_pEntry->m_fnSelectFirst = [this] { m_pTable->SelectRow(0); };
-    m_pEntry->m_nIndex = index;
-    m_pEntry->OnInitDialog();
-    if (IsShownOnScreen())
-        m_pEntry->Show();
+    OpenEntryDialog(
+        m_pEntry, index, *this, *m_pTable, [this] { return new CLadUserDefFaultEntryDlg(*this, GetTagUtil()); },
+        [this] { m_pEntry = nullptr; });
 }
 
 void CLadUserDefFaultsPage::OnDelete()
