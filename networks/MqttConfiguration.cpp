@@ -60,35 +60,37 @@ bool MqttReadText(plat::ByteStream& file, std::string& text, size_t width)
 
 }  // namespace
 
-bool ReadBrokerSettings(plat::ByteStream& file, MqttBrokerSettings& broker)
+namespace {
+
+// The broker record's fields in file order, for both directions: text fields
+// with their widths, numbers as 32-bit values.
+template <class Broker, class Text, class Number>
+bool MqttBrokerFields(Broker& broker, Text text, Number number)
 {
     using B = MqttBrokerSettings;
+    return text(broker.address, B::kAddressSize) && text(broker.brokerName, B::kBrokerNameSize) &&
+           number(broker.port) && number(broker.keepAlive) && text(broker.clientId, B::kClientIdSize) &&
+           text(broker.reservedName1, B::kReservedNameSize) && text(broker.reservedName2, B::kReservedNameSize) &&
+           number(broker.reservedValue) && number(broker.tlsMode) && text(broker.userName, B::kUserNameSize) &&
+           text(broker.password, B::kPasswordSize) && number(broker.tlsVersion) && number(broker.verifyHostname) &&
+           text(broker.caCertificateName, B::kCertificateNameSize);
+}
+
+}  // namespace
+
+bool ReadBrokerSettings(plat::ByteStream& file, MqttBrokerSettings& broker)
+{
     broker = MqttBrokerSettings{};
-    return MqttReadText(file, broker.address, B::kAddressSize) &&
-           MqttReadText(file, broker.brokerName, B::kBrokerNameSize) && MqttReadNumber(file, broker.port) &&
-           MqttReadNumber(file, broker.keepAlive) && MqttReadText(file, broker.clientId, B::kClientIdSize) &&
-           MqttReadText(file, broker.reservedName1, B::kReservedNameSize) &&
-           MqttReadText(file, broker.reservedName2, B::kReservedNameSize) &&
-           MqttReadNumber(file, broker.reservedValue) && MqttReadNumber(file, broker.tlsMode) &&
-           MqttReadText(file, broker.userName, B::kUserNameSize) &&
-           MqttReadText(file, broker.password, B::kPasswordSize) && MqttReadNumber(file, broker.tlsVersion) &&
-           MqttReadNumber(file, broker.verifyHostname) &&
-           MqttReadText(file, broker.caCertificateName, B::kCertificateNameSize);
+    return MqttBrokerFields(
+        broker, [&file](std::string& text, size_t width) { return MqttReadText(file, text, width); },
+        [&file](uint32_t& value) { return MqttReadNumber(file, value); });
 }
 
 bool WriteBrokerSettings(plat::ByteStream& file, const MqttBrokerSettings& broker)
 {
-    using B = MqttBrokerSettings;
-    return MqttWriteText(file, broker.address, B::kAddressSize) &&
-           MqttWriteText(file, broker.brokerName, B::kBrokerNameSize) && MqttWriteNumber(file, broker.port) &&
-           MqttWriteNumber(file, broker.keepAlive) && MqttWriteText(file, broker.clientId, B::kClientIdSize) &&
-           MqttWriteText(file, broker.reservedName1, B::kReservedNameSize) &&
-           MqttWriteText(file, broker.reservedName2, B::kReservedNameSize) &&
-           MqttWriteNumber(file, broker.reservedValue) && MqttWriteNumber(file, broker.tlsMode) &&
-           MqttWriteText(file, broker.userName, B::kUserNameSize) &&
-           MqttWriteText(file, broker.password, B::kPasswordSize) && MqttWriteNumber(file, broker.tlsVersion) &&
-           MqttWriteNumber(file, broker.verifyHostname) &&
-           MqttWriteText(file, broker.caCertificateName, B::kCertificateNameSize);
+    return MqttBrokerFields(
+        broker, [&file](const std::string& text, size_t width) { return MqttWriteText(file, text, width); },
+        [&file](uint32_t value) { return MqttWriteNumber(file, value); });
 }
 
 uint32_t CMqttConfiguration::GetTopicFileOffset(uint32_t topicId) const
