@@ -18,6 +18,7 @@
 #include "tags/TagAutoUtil.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
+#include "ladder/model/LadderScreen.h"
 #include "ladder/model/LadderServices.h"
 
 #include <algorithm>
@@ -300,6 +301,8 @@ bool COnlineMgr::StartMonitoring(int mode)
     }
     PrepareIOTags();
     m_nMode = mode;
+    // The ladder screens give breakpoint addresses in debug mode only.
+    g_nLadderDebugState = mode == 2 ? 2 : 0;
     Start();
     return true;
 }
@@ -316,6 +319,7 @@ void COnlineMgr::ResetMonitoring()
     std::lock_guard data(m_dataMutex);
     m_haltPosition = BreakPointRecord{};
     m_nMode = 0;
+    g_nLadderDebugState = 0;
     m_bRedraw = false;
     m_bPause = false;
     m_pMonitoredView = nullptr;

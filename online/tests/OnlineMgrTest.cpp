@@ -219,6 +219,7 @@ TEST_F(OnlineMgrTest, BreakpointHaltsTheProgramAStepAdvancesItAndExitResumes)
 {
     m_mgr->OnCommand(ID_START_DEBUG);
     ASSERT_EQ(m_mgr->GetMode(), 2);
+    EXPECT_EQ(g_nLadderDebugState, 2) << "the ladder screens give breakpoint addresses";
     EXPECT_FALSE(PlcRunning()) << "debug mode stops a running PLC";
     EXPECT_FALSE(m_mgr->IsCommandEnabled(ID_DEBUG_SINGLE_STEP));
 
@@ -249,6 +250,7 @@ TEST_F(OnlineMgrTest, BreakpointHaltsTheProgramAStepAdvancesItAndExitResumes)
 
     m_mgr->OnCommand(ID_START_DEBUG);
     EXPECT_EQ(m_mgr->GetMode(), 0);
+    EXPECT_EQ(g_nLadderDebugState, 0);
     EXPECT_TRUE(PlcRunning()) << "leaving debug mode starts the PLC";
     auto comm = Connect();
     uint16_t seen = 0;

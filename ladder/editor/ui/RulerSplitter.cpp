@@ -15,7 +15,6 @@
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/editor/ui/LadderView.h"
 #include "ladder/model/CompileErrors.h"
-#include "ladder/model/InstructionKinds.h"
 #include "ladder/model/LadderServices.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/base/StringTable.h"
@@ -335,44 +334,6 @@ namespace {
 constexpr uint32_t kRulerBreakpointFirst = 3024;
 constexpr uint32_t kRulerBreakpointLast = 3045;
 
-// The breakpoint address of the element row at y: the screen, the rung, the
-// row within the rung (label rows not counted) and the column of the row's
-// first element that is no line when one stands in column 1, else 0. All
-// zero where no element row stands.
-struct RulerDebugPlace {
-    uint8_t screen = 0;
-    int32_t rung = 0;
-    int32_t row = 0;
-    int32_t column = 0;
-};
-
-RulerDebugPlace RulerRungDebugInfo(const CLadderScreen& screen, int32_t y)
-{
-    RulerDebugPlace place;
-    const CRung* rung = screen.RungAtY(y, y);
-    if (rung == nullptr)
-        return place;
-    const int32_t elementTop = rung->GetElementAreaTop();
-    if (y > elementTop || y < rung->m_nBottom)
-        return place;
-    place.screen = screen.m_nScreenNumber;
-    place.rung = rung->m_nRungNumber;
-    place.row = (elementTop - y) / 40 + 1;
-    for (const auto& row : rung->m_rows) {
-        if (row->m_nRowNumber != place.row)
-            continue;
-        bool firstColumnUsed = false;
-        int32_t first = 0;
-        for (const auto& element : row->Elements()) {
-            firstColumnUsed = firstColumnUsed || element->m_nColumn == 1;
-            if (element->m_nKind != LAD_KIND_LINE && (first == 0 || element->m_nColumn < first))
-                first = element->m_nColumn;
-        }
-        place.column = firstColumnUsed ? first : 0;
-    }
-    return place;
-}
-
 }  // namespace
 
 void CRulerView::OnLButtonDownAt(plat::Point client, bool ctrl, bool shift)
@@ -394,11 +355,11 @@ void CRulerView::OnLButtonDblClkAt(plat::Point client)
     // Adds or removes the breakpoint of the row; the online manager acts in debug mode only.
     const int32_t previous = m_nCurrentY;
     SetCurrentY(client.y, false);
-    const RulerDebugPlace place = RulerRungDebugInfo(m_document.m_screen, m_nCurrentY);
+    const CLadderBreakpointPosition place = m_document.m_screen.GetBreakpointPosition(m_nCurrentY);
     m_nCurrentY = previous;
-    if (m_nType == kRungRuler && place.rung > 0 && LadderModelServices().onlineMenuCommand)
-        LadderModelServices().onlineMenuCommand(kRulerBreakpointFirst, place.screen, place.rung, place.row,
-                                                place.column);
+    if (m_nType == kRungRuler && place.rungNumber > 0 && LadderModelServices().onlineMenuCommand)
+        LadderModelServices().onlineMenuCommand(kRulerBreakpointFirst, place.screenNumber, place.rungNumber,
+                                                place.row, place.column);
     UpdateAllViews();
 }
 
@@ -413,9 +374,9 @@ CMenuDef CRulerView::BuildContextMenu(plat::Point client)
     if (!IsOnline()) {
         AppendRungMenu(menu.items, false);
     } else if (LadderModelServices().onlineMenuItems) {
-        const RulerDebugPlace place = RulerRungDebugInfo(m_document.m_screen, m_nCurrentY);
+        const CLadderBreakpointPosition place = m_document.m_screen.GetBreakpointPosition(m_nCurrentY);
         for (const auto& [command, text] :
-             LadderModelServices().onlineMenuItems(place.screen, place.rung, place.row, place.column, 0))
+             LadderModelServices().onlineMenuItems(place.screenNumber, place.rungNumber, place.row, place.column, 0))
             menu.items.push_back(command == 0 ? CMenuItem::Separator() : CMenuItem::Command(command, text));
     }
     return menu;
@@ -491,9 +452,9 @@ void CRulerView::OnMenuCommand(wxCommandEvent& event)
 {
     const uint32_t id = WindowIdToCommand(event.GetId());
     if (id >= kRulerBreakpointFirst && id <= kRulerBreakpointLast) {
-        const RulerDebugPlace place = RulerRungDebugInfo(m_document.m_screen, m_nCurrentY);
+        const CLadderBreakpointPosition place = m_document.m_screen.GetBreakpointPosition(m_nCurrentY);
         if (LadderModelServices().onlineMenuCommand)
-            LadderModelServices().onlineMenuCommand(id, place.screen, place.rung, place.row, place.column);
+            LadderModelServices().onlineMenuCommand(id, place.screenNumber, place.rungNumber, place.row, place.column);
         UpdateAllViews();
     } else if (IsLadderRungCommand(id)) {
         OnRungCommand(id);

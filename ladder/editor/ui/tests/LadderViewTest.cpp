@@ -1010,6 +1010,7 @@ TEST_F(LadderViewTest, RungRulerSendsTheBreakpointAddressOfTheRowOnline)
     };
     const CLadderModelServices previous = SetLadderModelServices(services);
     SetOnlineQuery([] { return true; });
+    g_nLadderDebugState = 2;
 
     const plat::Point on = {5, m_ladder->LogicalToDevice({0, contact->m_rect.CenterPoint().y}).y};
     const std::vector<int32_t> place = {Doc().m_screen.m_nScreenNumber, contact->GetRungNumber(), contact->m_nRow,
@@ -1026,6 +1027,10 @@ TEST_F(LadderViewTest, RungRulerSendsTheBreakpointAddressOfTheRowOnline)
     expected.insert(expected.end(), place.begin(), place.end());
     EXPECT_EQ(picked, (std::vector<std::vector<int32_t>>{expected, expected}));
 
+    // Outside debug mode a double click sets nothing.
+    g_nLadderDebugState = 0;
+    RungRuler().OnLButtonDblClkAt(on);
+    EXPECT_EQ(picked.size(), 2u);
     SetOnlineQuery({});
     SetLadderModelServices(previous);
 }
