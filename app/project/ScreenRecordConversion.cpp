@@ -139,13 +139,23 @@ bool AppendRecordChecksum(plat::ByteStream& file, uint32_t count)
     const uint64_t end = file.Tell();
     if (count > end || !file.Seek(end - count))
         return false;
-    std::vector<uint8_t> bytes(count);
-    if (!file.Read(bytes.data(), bytes.size()))
-        return false;
+    const std::optional<uint8_t> sum = SumFileBytes(file, count);
+    return sum && file.Seek(end) && file.WriteByte(static_cast<uint8_t>(0x100 - *sum));
+}
+
+std::optional<uint8_t> SumFileBytes(plat::ByteStream& file, uint64_t count)
+{
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(count, kScreenCopyChunk)));
     uint8_t sum = 0;
-    for (uint8_t byte : bytes)
-        sum = static_cast<uint8_t>(sum + byte);
-    return file.Seek(end) && file.WriteByte(static_cast<uint8_t>(0x100 - sum));
+    while (count > 0) {
+        const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count, buffer.size()));
+        if (!file.Read(buffer.data(), chunk))
+            return std::nullopt;
+        for (size_t k = 0; k < chunk; ++k)
+            sum = static_cast<uint8_t>(sum + buffer[k]);
+        count -= chunk;
+    }
+    return sum;
 }
 
 bool ConvertScreenRecord(plat::ByteStream& source, plat::ByteStream& target, const CScreenConversionOptions& options,

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -56,6 +57,9 @@ void SetScreenKindConverter(uint8_t kind, ScreenKindConverter converter);
 /// Appends the byte that makes the last count bytes written before it, and
 /// itself, sum to 0 modulo 256 (the target must be readable).
 [[nodiscard]] bool AppendRecordChecksum(plat::ByteStream& file, uint32_t count);
+/// The sum modulo 256 of the next count bytes of the file, which it reads
+/// (leaving the file after them); none when they cannot all be read.
+[[nodiscard]] std::optional<uint8_t> SumFileBytes(plat::ByteStream& file, uint64_t count);
 
 /// Converts the screen record at the source's position into the target at
 /// the target's position. False when an object record cannot be converted
