@@ -33,6 +33,7 @@
 #include "platform/base/UserDialogs.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "screens/model/ScreenFileIndex.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagDatabaseFile.h"
 #include "tags/TagDialogUtilities.h"
@@ -139,6 +140,21 @@ void FuzzLadderScreens(std::span<const uint8_t> data)
         for (const auto& rung : screen.m_rungs)
             UseRung(*rung);
     }
+}
+
+// A project file's screens: the index of its blocks, then each block's
+// frames and check byte; the same bytes as an annotation file.
+void FuzzScreenFile(std::span<const uint8_t> data)
+{
+    Program();
+    plat::MemoryFile file(std::vector<uint8_t>(data.begin(), data.end()));
+    CScreenFileIndex index;
+    (void)index.LoadScreens(file);
+    for (const CScreenNameIDOffSet& screen : index.Screens())
+        (void)index.CheckScreen(file, screen);
+    plat::MemoryFile text(std::vector<uint8_t>(data.begin(), data.end()));
+    CTextLineFile lines(text);
+    (void)index.ReadAnnotationLines(lines);
 }
 
 void FuzzRungRecord(std::span<const uint8_t> data)
@@ -323,6 +339,7 @@ void FuzzUpdaterPackage(std::span<const uint8_t> data)
 constexpr FuzzTarget kFuzzTargets[] = {
     {"ptd", FuzzTagDatabase},
     {"lad_screens", FuzzLadderScreens},
+    {"screen_file", FuzzScreenFile},
     {"rung_record", FuzzRungRecord},
     {"rung_image", FuzzRungImage},
     {"frames", FuzzDeviceFrames},

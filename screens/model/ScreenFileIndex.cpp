@@ -138,7 +138,10 @@ bool CScreenFileIndex::ReadAnnotationLines(CTextLineFile& file)
         if (count < 3 || !file.ReadLine(number) || !ReadAnnotationLine(file, entry.m_strDescription)) {
             if (file.Failed())
                 return fileError();
-            ReportScreenBlockProblem(file.Stream(), {ScreenBlockError::BadHeader, lineNumber});
+            const std::string text =
+                LoadFormattedString(IDS_INVALID_PROJECT_FILE, ScreenIndexStreamName(file.Stream()).c_str()) +
+                FormatString("\nThe annotation block at line %u is not whole.", lineNumber);
+            theApp().AppMessageBox(text, plat::MB_OK | plat::MB_ICONSTOP);
             return false;
         }
         entry.m_nScreenNumber = static_cast<uint32_t>(TextToInt(number));

@@ -87,7 +87,8 @@ TEST_F(AnnotationFileTest, ABlockWithoutItsThreeLinesEndsTheReadingAsDamage)
         EXPECT_FALSE(index.ReadAnnotationLines(lines));
         ASSERT_EQ(index.Annotations().size(), 1u);
         EXPECT_EQ(index.Annotations()[0].m_strDescription, "Start");
-        EXPECT_EQ(m_dialogs->Messages().size(), 1u);
+        ASSERT_EQ(MessageTexts().size(), 1u);
+        EXPECT_NE(MessageTexts()[0].find("annotation block at line 5"), std::string::npos);
     }
 }
 
