@@ -22,6 +22,7 @@
 #include "ladder/editor/LadCopyObjList.h"
 #include "ladder/model/LadderServices.h"
 #include "ladder/pages/LadInstructionPage.h"
+#include "ladder/pages/SwitchScreenPage.h"
 #include "comm/SimulatorBinding.h"
 #include "outside/comm/SerialComm.h"
 #include "outside/plcdriver/PlcDetailsList.h"
@@ -30,6 +31,7 @@
 #include "plcconfig/IoModulePoints.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ModuleInformation.h"
+#include "screens/model/ScreenFileIndex.h"
 #include "tags/TagList.h"
 #include "tags/ui/TagDialogs.h"
 #include "tags/ui/TagEntryDialog.h"
@@ -243,6 +245,12 @@ void InstallEditorServices()
     InstallTagEntryDialog();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });
+    CSwitchScreenList::SetReader([] {
+        std::vector<CScreenFileEntry> entries;
+        for (const CScreenNameIDOffSet& screen : ListProjectScreens(g_strProjectPath))
+            entries.push_back({screen.m_screenNumber.GetValue(), screen.m_strName});
+        return entries;
+    });
 }
 
 void RunShutdownCleanup()

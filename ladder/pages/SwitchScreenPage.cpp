@@ -14,9 +14,9 @@
 
 namespace {
 
-CScreenFileIndex::Reader& ScreenIndexReader()
+CSwitchScreenList::Reader& ScreenIndexReader()
 {
-    static CScreenFileIndex::Reader reader;
+    static CSwitchScreenList::Reader reader;
     return reader;
 }
 
@@ -28,14 +28,14 @@ void SwitchScreenSetText(wxComboBox* combo, const std::string& text)
 
 }  // namespace
 
-CScreenFileIndex::Reader CScreenFileIndex::SetReader(Reader reader)
+CSwitchScreenList::Reader CSwitchScreenList::SetReader(Reader reader)
 {
     Reader previous = std::move(ScreenIndexReader());
     ScreenIndexReader() = std::move(reader);
     return previous;
 }
 
-void CScreenFileIndex::ReadAndSort()
+void CSwitchScreenList::ReadAndSort()
 {
     m_entries = ScreenIndexReader() ? ScreenIndexReader()() : std::vector<CScreenFileEntry>{};
     std::stable_sort(m_entries.begin(), m_entries.end(),

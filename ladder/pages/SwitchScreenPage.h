@@ -19,7 +19,7 @@ struct CScreenFileEntry {
 /// The list of the project's screens, sorted by number. The screens
 /// subsystem registers the reader of its screen file; without one the
 /// project has no screens.
-class CScreenFileIndex {
+class CSwitchScreenList {
 public:
     using Reader = std::function<std::vector<CScreenFileEntry>()>;
     static Reader SetReader(Reader reader);
@@ -61,6 +61,6 @@ private:
     /// Stores the number combo's screen number; false when it stored nothing.
     bool StoreNumber();
 
-    CScreenFileIndex m_index;
+    CSwitchScreenList m_index;
     bool m_bFilling = false;
 };

@@ -288,6 +288,16 @@ bool CScreenFileIndex::RenameScreenInFile(uint32_t number, const std::string& ne
     return true;
 }
 
+std::vector<CScreenNameIDOffSet> ListProjectScreens(const std::string& projectPath)
+{
+    plat::File file;
+    if (projectPath.empty() || !file.Open(projectPath, plat::File::Mode::Read))
+        return {};
+    CScreenFileIndex index;
+    (void)index.LoadScreens(file);
+    return index.Screens();
+}
+
 bool CopyFileBytes(plat::ByteStream& source, plat::ByteStream& target, uint64_t count)
 {
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min(count, kScreenIndexCopyChunk)));

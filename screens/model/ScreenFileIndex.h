@@ -127,5 +127,10 @@ bool SkipScreenRecord(uint64_t offset, plat::ByteStream& source, plat::ByteStrea
 /// without the images' source data (as a download sends it).
 bool ConvertScreenAt(plat::ByteStream& source, plat::ByteStream& target, uint64_t offset);
 
+/// The screens of the project file at the path, in file order, for the
+/// lists that offer them; none when the file cannot be opened. A damaged
+/// chain of blocks is said, and the screens before the damage are listed.
+[[nodiscard]] std::vector<CScreenNameIDOffSet> ListProjectScreens(const std::string& projectPath);
+
 /// Says that the project file is damaged at the problem's place.
 void ReportScreenBlockProblem(plat::ByteStream& file, const CScreenBlockProblem& problem);

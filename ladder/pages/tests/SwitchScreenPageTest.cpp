@@ -18,13 +18,13 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        m_previousReader = CScreenFileIndex::SetReader([] {
+        m_previousReader = CSwitchScreenList::SetReader([] {
             return std::vector<CScreenFileEntry>{{7, "Main"}, {2, "Alarms"}, {30, "Setup"}};
         });
     }
     void TearDown() override
     {
-        CScreenFileIndex::SetReader(std::move(m_previousReader));
+        CSwitchScreenList::SetReader(std::move(m_previousReader));
         PagesTest::TearDown();
     }
     static void Type(ScreenPage& page, int id, const std::string& text)
@@ -35,7 +35,7 @@ protected:
         else
             page.OnNameTyped();
     }
-    CScreenFileIndex::Reader m_previousReader;
+    CSwitchScreenList::Reader m_previousReader;
 };
 
 TEST_F(SwitchScreenPageTest, OpensOnTheElementsScreenSortedByNumber)

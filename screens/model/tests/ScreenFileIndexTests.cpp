@@ -121,6 +121,17 @@ TEST_F(ScreenFileIndexTest, ABlockChainThatMissesTheEndOfTheFileIsSaidAndKeepsTh
     }
 }
 
+TEST_F(ScreenFileIndexTest, ListsOfferTheProjectsScreens)
+{
+    EXPECT_TRUE(ListProjectScreens(ProjectPath()).empty());  // no project file yet
+    EXPECT_TRUE(ListProjectScreens("").empty());
+    WriteProject(ScreenTestProjectFile(ThreeScreens()));
+    const std::vector<CScreenNameIDOffSet> screens = ListProjectScreens(ProjectPath());
+    ASSERT_EQ(screens.size(), 3u);
+    EXPECT_EQ(screens[1].DisplayText(), "3 - Alarms");
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
 TEST_F(ScreenFileIndexTest, SortingKeepsTheOrderOfEqualNumbers)
 {
     WriteProject(ScreenTestProjectFile({ScreenTestBlockBytes(ScreenIndexPlainBlock(5, "e")),
