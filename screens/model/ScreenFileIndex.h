@@ -88,11 +88,15 @@ public:
     [[nodiscard]] bool CheckScreen(plat::ByteStream& projectFile, const CScreenNameIDOffSet& screen,
                                    CScreenBlockLayout* layout = nullptr) const;
 
-    // The steps of writing a screen block, one line each, so that every
-    // block writer goes through the index.
+    // The header record both ways and the steps of writing a screen block,
+    // one line each, so that every block reader and writer goes through the index.
     [[nodiscard]] bool WriteScreenHeader(plat::ByteStream& file, const CScreenInfoEntry& header) const
     {
         return header.WriteHeader(file);
+    }
+    [[nodiscard]] bool ReadScreenHeader(plat::ByteStream& file, CScreenInfoEntry& header) const
+    {
+        return header.ReadHeader(file);
     }
     [[nodiscard]] bool WriteAnnotationHeader(CTextLineFile& file, CAnnotationBlockHeader& header) const
     {
