@@ -67,16 +67,6 @@ bool WriteScreenRecordFrame(plat::ByteStream& file, uint32_t length, uint8_t kin
     return length <= kScreenLongRecordLimit && file.Write(frame, sizeof frame);
 }
 
-bool WriteGroupBeginRecord(plat::ByteStream& file)
-{
-    return WriteScreenRecordFrame(file, kScreenFrameShortBytes, kScreenKindGroupBegin);
-}
-
-bool WriteGroupEndRecord(plat::ByteStream& file)
-{
-    return WriteScreenRecordFrame(file, kScreenFrameShortBytes, kScreenKindGroupEnd);
-}
-
 bool WriteEndOfScreenRecord(plat::ByteStream& file)
 {
     return WriteScreenRecordFrame(file, kScreenFrameShortBytes, kScreenKindEndOfScreen);

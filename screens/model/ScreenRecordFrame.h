@@ -88,9 +88,8 @@ struct CScreenRecordFrame {
 /// else the long form, whose length must already count its 6 frame bytes).
 [[nodiscard]] bool WriteScreenRecordFrame(plat::ByteStream& file, uint32_t length, uint8_t kind);
 
-/// The marker records: 03 00 01, 03 00 02 and 03 00 00.
-[[nodiscard]] bool WriteGroupBeginRecord(plat::ByteStream& file);
-[[nodiscard]] bool WriteGroupEndRecord(plat::ByteStream& file);
+/// The end record 03 00 00 (the group markers 03 00 01 and 03 00 02 are
+/// the object model's to write, beside the objects' group flags).
 [[nodiscard]] bool WriteEndOfScreenRecord(plat::ByteStream& file);
 
 /// The low 24 bits of value, least significant byte first.

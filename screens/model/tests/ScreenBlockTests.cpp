@@ -32,10 +32,12 @@ ScreenTestBlock ScreenTestBusyBlock()
 TEST(ScreenRecordFrameTest, MarkerRecordsAreTheirFrameAlone)
 {
     plat::MemoryFile file;
-    ASSERT_TRUE(WriteGroupBeginRecord(file));
-    ASSERT_TRUE(WriteGroupEndRecord(file));
+    ASSERT_TRUE(WriteScreenRecordFrame(file, kScreenFrameShortBytes, kScreenKindGroupBegin));
+    ASSERT_TRUE(WriteScreenRecordFrame(file, kScreenFrameShortBytes, kScreenKindGroupEnd));
     ASSERT_TRUE(WriteEndOfScreenRecord(file));
     EXPECT_EQ(file.Bytes(), (ScreenBytes{3, 0, 1, 3, 0, 2, 3, 0, 0}));
+    EXPECT_FALSE(WriteScreenRecordFrame(file, kScreenLongRecordLimit + 1, 9));
+    EXPECT_EQ(file.Length(), 9u);
 }
 
 TEST(ScreenRecordFrameTest, LengthsTakeTheLongFormFrom65536BytesOn)
