@@ -164,6 +164,16 @@ TEST(AnnotationTextTest, LinesEndInLineFeedsWithOrWithoutCarriageReturn)
     EXPECT_FALSE(none.Failed());
 }
 
+TEST(AnnotationTextTest, WritingAfterReadingContinuesAtTheLineRead)
+{
+    plat::MemoryFile file(AnnotationBytes("first\r\nsecond\r\nthird\r\n"));
+    CTextLineFile lines(file);
+    std::string line;
+    ASSERT_TRUE(lines.ReadLine(line));
+    ASSERT_TRUE(lines.WriteLine("SECOND"));
+    EXPECT_EQ(AnnotationText(file.Bytes()), "first\r\nSECOND\r\nthird\r\n");
+}
+
 TEST(AnnotationTextTest, LineBreaksAndNumbers)
 {
     EXPECT_EQ(ReplaceLineBreaks("a\r\nb\nc\rd\r\n"), "a'b\nc\rd'");

@@ -157,6 +157,16 @@ TEST(ScreenInfoEntryTest, NamesAreStoredInTheSingleByteCodePage)
     EXPECT_EQ(header.StoredNameBytes(), 7u);
 }
 
+TEST(ScreenInfoEntryTest, ANameLongerThanTheChecksAllowIsReadWhole)
+{
+    const std::string name(40, 'L');
+    plat::MemoryFile file(ScreenTestBlockBytes({5, name, 0, {ScreenTestRecord(21, ScreenBytes(24, 0))}}));
+    CScreenInfoEntry header;
+    ASSERT_TRUE(header.ReadHeader(file));
+    EXPECT_EQ(header.m_strName, name);
+    EXPECT_EQ(header.ObjectBytes(), 27u);
+}
+
 TEST(ScreenBlockTest, TheCheckWalksEveryRecordFrame)
 {
     const ScreenBytes block = ScreenTestBlockBytes(ScreenTestBusyBlock());
