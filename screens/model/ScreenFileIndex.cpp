@@ -51,11 +51,14 @@ std::string CScreenNameIDOffSet::DisplayText() const
     return FormatString("%u - %s", static_cast<unsigned>(m_screenNumber.GetValue()), m_strName.c_str());
 }
 
-void ReportScreenBlockProblem(plat::ByteStream& file, const CScreenBlockProblem& problem)
+void ReportScreenBlockProblem(plat::ByteStream& file, const CScreenBlockProblem& problem,
+                              const std::string& screenLabel)
 {
-    const std::string text = LoadFormattedString(IDS_INVALID_PROJECT_FILE, ScreenIndexStreamName(file).c_str()) +
-                             "\n" + ScreenBlockErrorText(problem.error) +
-                             FormatString(" (byte %llu)", static_cast<unsigned long long>(problem.offset));
+    std::string text = LoadFormattedString(IDS_INVALID_PROJECT_FILE, ScreenIndexStreamName(file).c_str()) + "\n";
+    if (!screenLabel.empty())
+        text += "Screen " + screenLabel + ": ";
+    text += ScreenBlockErrorText(problem.error) +
+            FormatString(" (byte %llu)", static_cast<unsigned long long>(problem.offset));
     theApp().AppMessageBox(text, plat::MB_OK | plat::MB_ICONSTOP);
 }
 
@@ -203,7 +206,7 @@ bool CScreenFileIndex::CheckScreen(plat::ByteStream& projectFile, const CScreenN
         problem = CheckScreenBlock(projectFile, layout);
     if (!problem)
         return true;
-    ReportScreenBlockProblem(projectFile, problem);
+    ReportScreenBlockProblem(projectFile, problem, screen.DisplayText());
     return false;
 }
 

@@ -136,5 +136,7 @@ bool ConvertScreenAt(plat::ByteStream& source, plat::ByteStream& target, uint64_
 /// chain of blocks is said, and the screens before the damage are listed.
 [[nodiscard]] std::vector<CScreenNameIDOffSet> ListProjectScreens(const std::string& projectPath);
 
-/// Says that the project file is damaged at the problem's place.
-void ReportScreenBlockProblem(plat::ByteStream& file, const CScreenBlockProblem& problem);
+/// Says that the project file is damaged at the problem's place, in the
+/// screen the label names when one is given ("%u - %s").
+void ReportScreenBlockProblem(plat::ByteStream& file, const CScreenBlockProblem& problem,
+                              const std::string& screenLabel = {});

@@ -206,7 +206,7 @@ TEST_F(ScreenFileIndexTest, RenamingRefusesWhatItCannotDoAndKeepsTheFile)
 
     EXPECT_FALSE(index.RenameScreenInFile(7, "Other", ProjectPath()));
     ASSERT_EQ(MessageTexts().size(), 1u);
-    EXPECT_NE(MessageTexts()[0].find("checksum"), std::string::npos);
+    EXPECT_NE(MessageTexts()[0].find("Screen 7 - Main: The screen's checksum does not match"), std::string::npos);
     EXPECT_EQ(ReadProject(), damaged);
 
     m_dialogs->Clear();
