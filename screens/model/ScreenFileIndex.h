@@ -82,7 +82,7 @@ public:
     [[nodiscard]] const CScreenNameIDOffSet* FindScreen(uint32_t number) const;
     [[nodiscard]] const CAnnotationScreenIDOffSet* FindAnnotation(uint32_t number) const;
 
-    /// Checks the screen's whole block (Part of opening, copying and
+    /// Checks the screen's whole block (the first step of opening, copying and
     /// renaming it); a damaged block is said to the user. On success the
     /// file stands after the block.
     [[nodiscard]] bool CheckScreen(plat::ByteStream& projectFile, const CScreenNameIDOffSet& screen,
