@@ -44,7 +44,8 @@ CLadSysAttrHighSpeedCounterPage::CLadSysAttrHighSpeedCounterPage(wxWindow* book,
     auto* count = new wxTextCtrl(this, kIdCount, wxString(), wxDefaultPosition, wxSize(50, -1));
     count->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
-        OnCountKillFocus();
+        if (FocusChecksWanted())
+            OnCountKillFocus();
     });
     countRow->Add(count);
     sizer->Add(countRow, 0, wxLEFT | wxRIGHT | wxTOP, 8);
@@ -67,7 +68,8 @@ CLadSysAttrHighSpeedCounterPage::CLadSysAttrHighSpeedCounterPage(wxWindow* book,
     auto* start = new wxTextCtrl(this, kIdStart, wxString(), wxDefaultPosition, wxSize(60, -1));
     start->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
-        OnStartKillFocus();
+        if (FocusChecksWanted())
+            OnStartKillFocus();
     });
     startRow->Add(start, 0, wxRIGHT, 6);
     startRow->Add(new wxStaticText(this, wxID_ANY, "to "), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -139,8 +141,26 @@ bool CLadSysAttrHighSpeedCounterPage::OnInitDialog()
         for (int output = 0; output < kPhysicalOutputCount; ++output)
             CheckDlgButton(MapId(row, output), m_nMap[static_cast<size_t>(row)][static_cast<size_t>(output)]);
     }
+    // Leaving the page for Cancel is no reason to complain about its values.
+    if (plat::ui::IdSheet* sheet = GetSheet())
+        if (wxWindow* cancel = sheet->FindWindow(plat::IDCANCEL))
+            cancel->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+                m_bCancelling = true;
+                // A press that ends elsewhere cancels nothing: the checks come back.
+                CallAfter([this] { m_bCancelling = false; });
+                event.Skip();
+            });
     ApplyCountRules();
     return true;
+}
+
+bool CLadSysAttrHighSpeedCounterPage::FocusChecksWanted() const
+{
+    if (m_bCancelling)
+        return false;
+    // The sheet closing takes the focus away too.
+    const plat::ui::IdSheet* sheet = GetSheet();
+    return sheet == nullptr || (!sheet->GetResult().has_value() && sheet->IsShown());
 }
 
 bool CLadSysAttrHighSpeedCounterPage::ReadCount(int32_t& count) const
@@ -226,15 +246,17 @@ void CLadSysAttrHighSpeedCounterPage::OnClearAll()
 bool CLadSysAttrHighSpeedCounterPage::OnApply()
 {
     // The data validation of the edits comes first, with the toolkit's own texts.
-    bool ok = false;
-    const int32_t count = GetDlgItemInt(kIdCount, &ok);
-    if (!ok) {
-        Refuse("Please enter an integer.", kIdCount, plat::MB_ICONEXCLAMATION);
-        return false;
-    }
-    if (count < 0 || count > 2) {
-        Refuse("Please enter an integer between 0 and 2.", kIdCount, plat::MB_ICONEXCLAMATION);
-        return false;
+    for (const auto& [id, low, high] : {std::tuple{kIdCount, 0, 2}, std::tuple{kIdStart, kFirstRegister, kLastRegister}}) {
+        bool ok = false;
+        const int32_t value = GetDlgItemInt(id, &ok);
+        if (!ok) {
+            Refuse("Please enter an integer.", id, plat::MB_ICONEXCLAMATION);
+            return false;
+        }
+        if (value < low || value > high) {
+            Refuse(FormatString("Please enter an integer between %d and %d.", low, high), id, plat::MB_ICONEXCLAMATION);
+            return false;
+        }
     }
     if (!ApplyCountRules())
         return false;

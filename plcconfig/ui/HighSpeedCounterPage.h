@@ -58,6 +58,10 @@ public:
     /// the focus on the start edit, when it is refused.
     bool CheckStart();
 
+    /// Whether the focus leaving an edit runs its check: not while the sheet
+    /// is being cancelled or closed.
+    [[nodiscard]] bool FocusChecksWanted() const;
+
 private:
     /// The count as typed; false when it is not a number 0 to 2.
     bool ReadCount(int32_t& count) const;
@@ -75,6 +79,7 @@ private:
     int m_nCounter1Type = 0;
     int m_nCounter2Type = 0;
     bool m_bMessageShown = false;
+    bool m_bCancelling = false;
 };
 
 /// How the "High Speed Counters" sheet is run: modally unless a test installs

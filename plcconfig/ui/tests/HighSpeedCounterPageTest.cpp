@@ -156,6 +156,7 @@ TEST_F(HighSpeedCounterPageTest, StartMustKeepTheSetpointsWithinR1024)
         const char* start;
         const char* message;  ///< null: accepted
         const char* end;
+        const char* okMessage = nullptr;  ///< the data validation at OK, when it differs
     };
     const Case cases[] = {
         {"1", "961", nullptr, "1024"},
@@ -163,10 +164,10 @@ TEST_F(HighSpeedCounterPageTest, StartMustKeepTheSetpointsWithinR1024)
         {"2", "897", nullptr, "1024"},
         {"2", "898", "Setpoint value should be between 1 and  897", nullptr},
         {"1", "1", nullptr, "64"},
-        {"1", "0", "Value should be between 1 and 1024", nullptr},
-        {"0", "1025", "Value should be between 1 and 1024", nullptr},
+        {"1", "0", "Value should be between 1 and 1024", nullptr, "Please enter an integer between 1 and 1024."},
+        {"0", "1025", "Value should be between 1 and 1024", nullptr, "Please enter an integer between 1 and 1024."},
         {"0", "1024", nullptr, "1024"},
-        {"2", "R5", "Value should be between 1 and 1024", nullptr},
+        {"2", "R5", "Value should be between 1 and 1024", nullptr, "Please enter an integer."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.count) + " counters from " + c.start);
@@ -186,8 +187,9 @@ TEST_F(HighSpeedCounterPageTest, StartMustKeepTheSetpointsWithinR1024)
             EXPECT_EQ(m_attr.m_highSpeedCounters.setpointStart, std::stoi(c.start));
             continue;
         }
-        EXPECT_EQ(Texts(), (std::vector<std::string>{c.message, c.message}));
-        EXPECT_EQ(m_dialogs->Messages().back().type, plat::MB_OK) << "no icon";
+        const char* okMessage = c.okMessage != nullptr ? c.okMessage : c.message;
+        EXPECT_EQ(Texts(), (std::vector<std::string>{c.message, okMessage}));
+        EXPECT_EQ(m_dialogs->Messages().front().type, plat::MB_OK) << "no icon";
         EXPECT_FALSE(m_sheet->GetResult().has_value());
         EXPECT_EQ(m_attr.m_highSpeedCounters.setpointStart, 801) << "nothing stored";
     }
