@@ -214,6 +214,35 @@ TEST_F(HighSpeedCounterPageTest, FocusChecksRestWhileTheirMessageIsUp)
     EXPECT_EQ(nestedChecks, 1);
 }
 
+TEST_F(HighSpeedCounterPageTest, LeavingForCancelOrAClosingSheetChecksNothing)
+{
+    m_attr.m_highSpeedCounters.count = 1;
+    HscPage& page = OpenPage();
+    m_sheet->Show();
+    page.SetDlgItemText(HscPage::kIdStart, "2000");
+    const auto leaveStart = [&page] {
+        wxFocusEvent leave(wxEVT_KILL_FOCUS, HscPage::kIdStart);
+        page.GetDlgItem(HscPage::kIdStart)->GetEventHandler()->ProcessEvent(leave);
+    };
+    leaveStart();
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Value should be between 1 and 1024"});
+
+    // The press on Cancel comes before the edit loses the focus to it.
+    m_dialogs->Clear();
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    m_sheet->FindWindow(plat::IDCANCEL)->GetEventHandler()->ProcessEvent(press);
+    leaveStart();
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_TRUE(page.FocusChecksWanted()) << "a press that cancelled nothing";
+
+    m_dialogs->Clear();
+    m_sheet->PressCancel();
+    leaveStart();
+    EXPECT_TRUE(m_dialogs->Messages().empty()) << "the sheet has gone";
+    m_sheet->Hide();
+}
+
 TEST_F(HighSpeedCounterPageTest, ClearAllEmptiesEveryEnableAndMapBox)
 {
     m_attr.m_highSpeedCounters.count = 2;
