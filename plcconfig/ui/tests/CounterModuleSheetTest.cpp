@@ -263,6 +263,13 @@ TEST_F(CounterModuleSheetTest, HelpAndTheHiddenCreateTagBox)
         EXPECT_EQ(sheet->m_bCreateTag, 1);
     }
     EXPECT_EQ(topics, (std::vector<uint32_t>{17101, 17102}));
+
+    // F1 asks for the same topic.
+    auto sheet = OpenSheet(2);
+    wxKeyEvent f1(wxEVT_CHAR_HOOK);
+    f1.m_keyCode = WXK_F1;
+    sheet->GetEventHandler()->ProcessEvent(f1);
+    EXPECT_EQ(topics, (std::vector<uint32_t>{17101, 17102, 17102}));
 }
 
 TEST_F(CounterModuleSheetTest, EntryFunctionCopiesBackOnlyOnOk)
