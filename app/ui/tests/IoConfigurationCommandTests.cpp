@@ -27,6 +27,17 @@ protected:
         SetHighSpeedCountersSheetRunner({});
         ScriptedStartupFrameTest::TearDown();
     }
+    void OpenNewProject()
+    {
+        ASSERT_NE(CreateFrame(), nullptr);
+        m_startupScript = [](CInitialDlg& dialog) {
+            TypeName(dialog, "Mixer");
+            dialog.OnStart();
+            dialog.OnStart();
+        };
+        ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+        ASSERT_TRUE(g_bProjectOpen);
+    }
     static void TypeName(CInitialDlg& dialog, const std::string& name)
     {
         dialog.SetDlgItemText(CInitialDlg::kIdProjectList, name);
@@ -36,14 +47,7 @@ protected:
 
 TEST_F(IoConfigurationCommandTest, TheNavigatorItemOpensTheSheetAndOkKeepsTheModule)
 {
-    ASSERT_NE(CreateFrame(), nullptr);
-    m_startupScript = [](CInitialDlg& dialog) {
-        TypeName(dialog, "Mixer");
-        dialog.OnStart();
-        dialog.OnStart();
-    };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
-    ASSERT_TRUE(g_bProjectOpen);
+    ASSERT_NO_FATAL_FAILURE(OpenNewProject());
     ProjectSystemAttributes().m_bModified = 0;
     int runs = 0;
     SetIOConfigurationSheetRunner([&runs](CLadOptionsSheet& sheet) {
@@ -105,14 +109,7 @@ TEST_F(IoConfigurationCommandTest, ConfigureIoAtStartUpShowsTheChosenBaseAndTake
 
 TEST_F(IoConfigurationCommandTest, HighSpeedCountersFromTheSetupMenuStoresOnOkAndMarksTheAttributes)
 {
-    ASSERT_NE(CreateFrame(), nullptr);
-    m_startupScript = [](CInitialDlg& dialog) {
-        TypeName(dialog, "Mixer");
-        dialog.OnStart();
-        dialog.OnStart();
-    };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
-    ASSERT_TRUE(g_bProjectOpen);
+    ASSERT_NO_FATAL_FAILURE(OpenNewProject());
     wxMenuBar* bar = m_frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     wxMenuItem* item = bar->FindItem(CommandToWindowId(33425));
