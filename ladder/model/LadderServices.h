@@ -12,6 +12,10 @@
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 
+namespace plat {
+class Canvas;
+}
+
 class CLadderDocBase;
 class CLadderScreen;
 class CLadderViewBase;
@@ -76,6 +80,10 @@ struct CLadderModelServices {
     /// Runs one of those items' commands at the element's place.
     std::function<void(uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column)>
         onlineMenuCommand;
+    /// Draws the breakpoint mark of an element row (screen number, rung,
+    /// row) into the rung ruler, the row's top at y `top`.
+    std::function<void(plat::Canvas& canvas, int32_t top, uint8_t screen, int32_t rung, int32_t row)>
+        drawBreakpointMarker;
 };
 
 /// Replaces the registered services; returns the previous ones.
