@@ -196,6 +196,19 @@ void AddOnlineManagerLadderHooks(CLadderModelServices& services)
     services.onlineMenuCommand = [](uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column) {
         OnlineManager().DebugCommand(command, OnlineLadderLocation(screen, rung, row, column));
     };
+    services.breakpointTipText = [](uint8_t screen, int32_t rung, int32_t row) -> std::string {
+        if (rung <= 0 || row <= 0 || row > 0xFF)
+            return {};
+        const CBreakpointMark mark =
+            OnlineManager().BreakpointMarkAt(screen, static_cast<uint32_t>(rung), static_cast<uint8_t>(row));
+        switch (mark.imageId) {
+        case ID_MARK_BREAKPOINT: return "BreakPoint";
+        case ID_MARK_BREAKPOINT_DISABLED: return "BreakPoint Disabled";
+        case ID_MARK_BREAKPOINT_HALT:
+        case ID_MARK_BREAKPOINT_DISABLED_HALT: return "BreakPoint Hit";
+        default: return {};
+        }
+    };
     services.drawBreakpointMarker = [](plat::Canvas& canvas, int32_t top, uint8_t screen, int32_t rung, int32_t row) {
         if (rung > 0 && row > 0 && row <= 0xFF)
             OnlineManager().DrawBreakpointMarker(canvas, top, screen, static_cast<uint32_t>(rung),

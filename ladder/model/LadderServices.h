@@ -84,6 +84,9 @@ struct CLadderModelServices {
     /// row) into the rung ruler, the row's top at y `top`.
     std::function<void(plat::Canvas& canvas, int32_t top, uint8_t screen, int32_t rung, int32_t row)>
         drawBreakpointMarker;
+    /// The rulers' tooltip text of the breakpoint at an element row ("BreakPoint
+    /// Hit", "BreakPoint" or "BreakPoint Disabled"); empty when none is kept there.
+    std::function<std::string(uint8_t screen, int32_t rung, int32_t row)> breakpointTipText;
 };
 
 /// Replaces the registered services; returns the previous ones.

@@ -295,6 +295,11 @@ TEST_F(OnlinePanesTest, TheRungRulerDrawsTheBreakpointMarksOfTheDebuggedPlc)
         return true;
     };
     using Marks = std::vector<std::pair<uint32_t, int32_t>>;
+    const auto tip = [&ruler](int32_t top) {
+        std::string title, text;
+        ruler.TipAt({5, top + 20}, title, text);
+        return title.empty() ? text : title + ": " + text;
+    };
 
     COnlineMgr& manager = OnlineManager();
     manager.SetViewMode(2);
@@ -311,6 +316,9 @@ TEST_F(OnlinePanesTest, TheRungRulerDrawsTheBreakpointMarksOfTheDebuggedPlc)
     EXPECT_EQ(paint(), (Marks{{ID_MARK_BREAKPOINT_DISABLED, kRung1 + 2}, {ID_MARK_BREAKPOINT, kRung2 + 2}}));
     EXPECT_TRUE(counterShows(kRung1, "0"));
     EXPECT_TRUE(counterShows(kRung2, "0"));
+    EXPECT_EQ(tip(kRung1), "BreakPoint: BreakPoint Disabled");
+    EXPECT_EQ(tip(kRung2), "BreakPoint: BreakPoint");
+    EXPECT_EQ(tip(kRung2 + 40), "") << "a row without a breakpoint";
 
     const uint8_t start[] = {PLC_MEMORY_S, 0, 1, 0, 1};
     ASSERT_TRUE(Connect()->WriteTagValues(start));
@@ -324,6 +332,7 @@ TEST_F(OnlinePanesTest, TheRungRulerDrawsTheBreakpointMarksOfTheDebuggedPlc)
     EXPECT_EQ(paint(), (Marks{{ID_MARK_BREAKPOINT_DISABLED, kRung1 + 2}, {ID_MARK_BREAKPOINT_HALT, kRung2 + 2}}));
     EXPECT_TRUE(counterShows(kRung2, std::to_string(manager.Breakpoints()[0].hitCounter)));
     EXPECT_FALSE(counterShows(kRung2, "0"));
+    EXPECT_EQ(tip(kRung2), "BreakPoint: BreakPoint Hit");
     ruler.Refresh();
     plat::ui::testing::PumpUiEvents();
     plat::ui::testing::SaveWindowShot(*splitter, "online_rung_ruler_halted");
@@ -338,6 +347,7 @@ TEST_F(OnlinePanesTest, TheRungRulerDrawsTheBreakpointMarksOfTheDebuggedPlc)
     ASSERT_EQ(manager.Breakpoints().size(), 1u);
     EXPECT_EQ(paint(), (Marks{{ID_MARK_HALT, kRung1 + 2}, {ID_MARK_BREAKPOINT, kRung2 + 2}}));
     EXPECT_TRUE(counterShows(kRung1, "")) << "the arrow alone has no counter";
+    EXPECT_EQ(tip(kRung1), "") << "no breakpoint, no tip";
 
     manager.OnCommand(ID_START_DEBUG);
     EXPECT_EQ(manager.GetMode(), 0);
