@@ -246,18 +246,25 @@ TEST_F(OnlinePanesTest, TheRungRulerDrawsTheBreakpointMarksOfTheDebuggedPlc)
 {
     // The pictures are the main frame's; here each image is a coloured square, and recorded.
     std::vector<std::pair<uint32_t, int32_t>> drawn;
-    CommandImageDrawer previousDrawer = SetCommandImageDrawer([&drawn](plat::Canvas& canvas, int32_t x, int32_t y,
-                                                                      uint32_t id) {
+    struct DrawerScope {
+        CommandImageDrawer previous;
+        ~DrawerScope() { SetCommandImageDrawer(std::move(previous)); }
+    } drawerScope{SetCommandImageDrawer([&drawn](plat::Canvas& canvas, int32_t x, int32_t y, uint32_t id) {
         drawn.emplace_back(id, y);
         const uint8_t shade = static_cast<uint8_t>((id - 92015) * 50);
         canvas.FillSolidRect({x, y, x + 18, y + 18}, plat::RGB(shade, shade, 255));
-    });
+    })};
     auto document = std::make_unique<CLadderDoc>();
     document->m_screen.m_nScreenNumber = SCREEN_MAIN_LOGIC;
     ASSERT_TRUE(document->m_screen.Load(GetProjectFileName(g_strProjectPath, PFK_LADDER), document.get()));
     ASSERT_EQ(document->m_screen.m_rungs.size(), 2u);
     m_frame->Show();
     auto* splitter = new CRulerSplitterWnd(m_frame, *document);
+    // The window goes before its document, however the test ends.
+    struct WindowScope {
+        wxWindow* window;
+        ~WindowScope() { window->Destroy(); }
+    } splitterScope{splitter};
     splitter->SetSize(700, 300);
     splitter->ShowRulers(true);
     CRulerView& ruler = *splitter->GetRungRuler();
@@ -352,9 +359,6 @@ TEST_F(OnlinePanesTest, TheRungRulerDrawsTheBreakpointMarksOfTheDebuggedPlc)
     manager.OnCommand(ID_START_DEBUG);
     EXPECT_EQ(manager.GetMode(), 0);
     EXPECT_EQ(paint(), Marks{});
-    splitter->Destroy();
-    plat::ui::testing::PumpUiEvents();
-    SetCommandImageDrawer(std::move(previousDrawer));
 }
 
 TEST_F(OnlinePanesTest, TheLocalTagsPaneFollowsTheTagsAViewRegisters)

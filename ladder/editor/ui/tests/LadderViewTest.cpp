@@ -1121,6 +1121,8 @@ TEST_F(LadderViewTest, RungRulerDrawsTheBreakpointMarkOfEveryElementRowAtItsHeig
         int32_t top, screen, rung, row;
         bool operator==(const Asked&) const = default;
     };
+    const wxSize size = RungRuler().GetClientSize();
+    ASSERT_GT(size.y, 200);
     std::vector<Asked> asked;
     CLadderModelServices services = LadderModelServices();
     services.drawBreakpointMarker = [&asked](plat::Canvas& canvas, int32_t top, uint8_t screen, int32_t rung,
@@ -1129,9 +1131,6 @@ TEST_F(LadderViewTest, RungRulerDrawsTheBreakpointMarkOfEveryElementRowAtItsHeig
         canvas.FillSolidRect({1, top + 2, 4, top + 5}, plat::RGB(0, 0, 255));
     };
     const CLadderModelServices previous = SetLadderModelServices(services);
-
-    const wxSize size = RungRuler().GetClientSize();
-    ASSERT_GT(size.y, 200);
     plat::ImageCanvas canvas(size.x, size.y);
     RungRuler().DrawRuler(canvas, {size.x, size.y});
     SetLadderModelServices(previous);
