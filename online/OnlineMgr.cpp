@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "app/TarvoApp.h"
+#include "app/CommandImage.h"
 #include "app/TextUtil.h"
 #include "comm/CommEnvironment.h"
 #include "online/CommTagDevice.h"
@@ -13,6 +14,7 @@
 #include "outside/project/Harrowin.h"
 #include "platform/base/File.h"
 #include "platform/base/UserDialogs.h"
+#include "platform/gfx/Canvas.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "tags/OnlineTagValues.h"
 #include "tags/TagAutoUtil.h"
@@ -193,6 +195,24 @@ void AddOnlineManagerLadderHooks(CLadderModelServices& services)
     };
     services.onlineMenuCommand = [](uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column) {
         OnlineManager().DebugCommand(command, OnlineLadderLocation(screen, rung, row, column));
+    };
+    services.breakpointTipText = [](uint8_t screen, int32_t rung, int32_t row) -> std::string {
+        if (rung <= 0 || row <= 0 || row > 0xFF)
+            return {};
+        const CBreakpointMark mark =
+            OnlineManager().BreakpointMarkAt(screen, static_cast<uint32_t>(rung), static_cast<uint8_t>(row));
+        switch (mark.imageId) {
+        case ID_MARK_BREAKPOINT: return "BreakPoint";
+        case ID_MARK_BREAKPOINT_DISABLED: return "BreakPoint Disabled";
+        case ID_MARK_BREAKPOINT_HALT:
+        case ID_MARK_BREAKPOINT_DISABLED_HALT: return "BreakPoint Hit";
+        default: return {};
+        }
+    };
+    services.drawBreakpointMarker = [](plat::Canvas& canvas, int32_t top, uint8_t screen, int32_t rung, int32_t row) {
+        if (rung > 0 && row > 0 && row <= 0xFF)
+            OnlineManager().DrawBreakpointMarker(canvas, top, screen, static_cast<uint32_t>(rung),
+                                                 static_cast<uint8_t>(row));
     };
 }
 
@@ -682,6 +702,48 @@ BreakPointRecord COnlineMgr::HaltPosition() const
 {
     std::lock_guard data(m_dataMutex);
     return m_haltPosition;
+}
+
+CBreakpointMark COnlineMgr::BreakpointMarkAt(uint8_t network, uint32_t rung, uint8_t row) const
+{
+    CBreakpointMark mark;
+    if (m_nMode != 2)
+        return mark;
+    BreakPointRecord here;
+    here.network = network;
+    here.rung = rung;
+    here.row = row;
+    std::lock_guard data(m_dataMutex);
+    const bool halted = m_haltPosition.IsValid() && m_haltPosition.SameLocation(here);
+    const auto kept = std::find_if(m_breakpoints.begin(), m_breakpoints.end(),
+                                   [&here](const auto& record) { return record->SameLocation(here); });
+    if (kept == m_breakpoints.end()) {
+        mark.imageId = halted ? ID_MARK_HALT : 0;
+        return mark;
+    }
+    const bool enabled = (*kept)->enabled;
+    if (halted)
+        mark.imageId = enabled ? ID_MARK_BREAKPOINT_HALT : ID_MARK_BREAKPOINT_DISABLED_HALT;
+    else
+        mark.imageId = enabled ? ID_MARK_BREAKPOINT : ID_MARK_BREAKPOINT_DISABLED;
+    mark.showCounter = true;
+    mark.hitCounter = (*kept)->hitCounter;
+    return mark;
+}
+
+void COnlineMgr::DrawBreakpointMarker(plat::Canvas& canvas, int32_t top, uint8_t network, uint32_t rung,
+                                      uint8_t row) const
+{
+    const CBreakpointMark mark = BreakpointMarkAt(network, rung, row);
+    if (mark.imageId == 0)
+        return;
+    (void)DrawCommandImage(canvas, 1, top + 2, mark.imageId);
+    if (!mark.showCounter)
+        return;
+    const plat::Color previous = canvas.SetTextColor(plat::RGB(255, 0, 0));
+    canvas.DrawText(std::to_string(mark.hitCounter), plat::Rect(3, top + 20, 100, top + 70),
+                    plat::DT_LEFT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+    canvas.SetTextColor(previous);
 }
 
 BreakPointRecord COnlineMgr::TakePendingLocation()

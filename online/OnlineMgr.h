@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace plat {
+class Canvas;
+}
+
 class CTagList;
 class CTagDialogUtilities;
 struct CommServices;
@@ -167,6 +171,22 @@ enum ONLINE_COMMAND : uint32_t {
     ID_BP_GO_TO_SELECTED = 3045,
 };
 
+/// The command images of the rung ruler's breakpoint marks.
+enum BREAKPOINT_MARK_IMAGE : uint32_t {
+    ID_MARK_BREAKPOINT = 92015,
+    ID_MARK_BREAKPOINT_DISABLED = 92016,
+    ID_MARK_BREAKPOINT_HALT = 92017,
+    ID_MARK_BREAKPOINT_DISABLED_HALT = 92018,
+    ID_MARK_HALT = 92019,
+};
+
+/// What the rung ruler shows beside one element row in debug mode.
+struct CBreakpointMark {
+    uint32_t imageId = 0;  ///< 0: nothing
+    bool showCounter = false;
+    uint32_t hitCounter = 0;
+};
+
 /// One item of the ladder view's online context menu (id 0: a separator).
 struct COnlineMenuItem {
     uint32_t commandId = 0;
@@ -244,6 +264,13 @@ public:
     /// the selected breakpoints (indexes into Breakpoints()).
     void ExecuteBreakpointCommand(uint32_t commandId, const BreakPointRecord& pending,
                                   const std::vector<size_t>& selected = {});
+    /// The mark of an element row: in mode 2, its kept breakpoint's image
+    /// (enabled or disabled, with the halt arrow when the PLC stands there)
+    /// and hit counter, or the halt arrow alone; else nothing.
+    [[nodiscard]] CBreakpointMark BreakpointMarkAt(uint8_t network, uint32_t rung, uint8_t row) const;
+    /// Draws that mark for the rung ruler: the image at (1, top + 2), the hit
+    /// counter in red below it; the canvas's text colour is kept.
+    void DrawBreakpointMarker(plat::Canvas& canvas, int32_t top, uint8_t network, uint32_t rung, uint8_t row) const;
     /// Takes the PLC out of debug mode through the connection (null: the manager's).
     void ExitDebugMode(CCommInterface* comm);
     [[nodiscard]] bool OutputsEnabled() const { return m_bOutputsEnabled; }

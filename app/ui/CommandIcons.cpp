@@ -318,15 +318,129 @@ void DrawGlyph(Painter& p, const CommandInfo& command)
     }
 }
 
+// The breakpoint dot of the debugger's marks; a disabled one is a ring.
+void DrawBreakpointDot(Painter& p, int l, int t, int r, int b, bool enabled)
+{
+    constexpr Color kDot = RGB(205, 35, 35);
+    constexpr Color kDotEdge = RGB(120, 15, 15);
+    if (enabled) {
+        p.Circle(l, t, r, b, kDot, kDotEdge);
+        return;
+    }
+    p.Circle(l, t, r, b, RGB(255, 255, 255), kDot);
+    p.Circle(l + 1, t + 1, r - 1, b - 1, kPaper, kDot, true);
+}
+
+// The arrow of the rung the PLC stands at; over a dot it is smaller, so that
+// the dot's state still shows around it.
+void DrawHaltArrow(Painter& p, bool overDot)
+{
+    if (overDot)
+        p.Poly({{4, 7}, {9, 7}, {9, 4}, {14, 9}, {9, 14}, {9, 11}, {4, 11}}, kYellow, RGB(120, 90, 0));
+    else
+        p.Poly({{1, 6}, {8, 6}, {8, 2}, {16, 9}, {8, 16}, {8, 12}, {1, 12}}, kYellow, RGB(120, 90, 0));
+}
+
+void DrawErrorMark(Painter& p)
+{
+    p.Circle(2, 2, 16, 16, RGB(220, 0, 0), RGB(192, 0, 0));
+    p.Line(6, 6, 12, 12, RGB(255, 255, 255), 2);
+    p.Line(12, 6, 6, 12, RGB(255, 255, 255), 2);
+}
+
+// The marks of the debug set: breakpoint enabled or disabled, each also
+// with the halt arrow, the halt arrow alone, and the error mark.
+bool DrawDebugMark(Painter& p, uint32_t itemId)
+{
+    switch (itemId) {
+    case 92015: DrawBreakpointDot(p, 2, 2, 16, 16, true); return true;
+    case 92016: DrawBreakpointDot(p, 2, 2, 16, 16, false); return true;
+    case 92017:
+    case 92018:
+        DrawBreakpointDot(p, 2, 2, 16, 16, itemId == 92017);
+        DrawHaltArrow(p, true);
+        return true;
+    case 92019: DrawHaltArrow(p, false); return true;
+    case 92020: DrawErrorMark(p); return true;
+    default: return false;
+    }
+}
+
 plat::Image DrawTreeItemIcon(uint32_t itemId)
 {
     // Navigator and recent-project tree items have no command of the table.
     Painter p;
+    if (DrawDebugMark(p, itemId))
+        return p.Result();
     CommandInfo item{itemId, "", IconGlyph::Tree, nullptr, 0};
     if (itemId == 1025)
         item.glyph = IconGlyph::OpenFolder;
     DrawGlyph(p, item);
     return p.Result();
+}
+
+// The Breakpoints pane's buttons: a dot for the selected breakpoints, three
+// for all of them, and what the button does to them.
+enum class BreakpointAction { Enable, Disable, Reset, Delete };
+
+void DrawBreakpointButton(Painter& p, bool all, BreakpointAction action)
+{
+    const bool enabled = action != BreakpointAction::Disable;
+    if (all) {
+        DrawBreakpointDot(p, 0, 0, 9, 9, enabled);
+        DrawBreakpointDot(p, 4, 4, 13, 13, enabled);
+        DrawBreakpointDot(p, 8, 8, 17, 17, enabled);
+    } else {
+        DrawBreakpointDot(p, 1, 1, 14, 14, enabled);
+    }
+    switch (action) {
+    case BreakpointAction::Enable:
+        p.Line(9, 13, 12, 16, kGreen, 2);
+        p.Line(12, 16, 17, 9, kGreen, 2);
+        return;
+    case BreakpointAction::Disable: return;
+    case BreakpointAction::Reset:
+        p.Box(9, 9, 18, 18, kPaper, kInk);
+        p.Text("0", Rect(9, 9, 18, 18), kBlue, 8);
+        return;
+    case BreakpointAction::Delete:
+        p.Line(10, 10, 17, 17, kInk, 2);
+        p.Line(17, 10, 10, 17, kInk, 2);
+        return;
+    }
+}
+
+bool DrawPaneToolGlyph(Painter& p, uint32_t resourceId, uint32_t command)
+{
+    if (resourceId == kBreakpointPaneTools) {
+        switch (command) {
+        case 3045: DrawGlyph(p, CommandInfo{command, "", IconGlyph::GotoRung, nullptr, 0}); return true;
+        case 3029: DrawBreakpointButton(p, false, BreakpointAction::Enable); return true;
+        case 3030: DrawBreakpointButton(p, false, BreakpointAction::Disable); return true;
+        case 3031: DrawBreakpointButton(p, false, BreakpointAction::Reset); return true;
+        case 3032: DrawBreakpointButton(p, false, BreakpointAction::Delete); return true;
+        case 3033: DrawBreakpointButton(p, true, BreakpointAction::Enable); return true;
+        case 3034: DrawBreakpointButton(p, true, BreakpointAction::Disable); return true;
+        case 3035: DrawBreakpointButton(p, true, BreakpointAction::Reset); return true;
+        case 3036: DrawBreakpointButton(p, true, BreakpointAction::Delete); return true;
+        default: return false;
+        }
+    }
+    if (resourceId == kInstructionPaneTools) {
+        if (command == 8024) {
+            DrawGlyph(p, CommandInfo{command, "", IconGlyph::Tree, nullptr, 0});
+            return true;
+        }
+        if (command == 8025) {
+            p.Text("A", Rect(0, 0, 10, 10), kBlue, 9);
+            p.Text("Z", Rect(8, 8, 18, 18), kBlue, 9);
+            p.Line(4, 11, 4, 17, kInk);
+            p.Line(2, 15, 4, 17, kInk);
+            p.Line(6, 15, 4, 17, kInk);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -339,6 +453,14 @@ plat::Image DrawCommandIcon(uint32_t commandId)
     Painter p;
     DrawGlyph(p, *command);
     return p.Result();
+}
+
+plat::Image DrawPaneToolIcon(uint32_t resourceId, uint32_t commandId)
+{
+    Painter p;
+    if (DrawPaneToolGlyph(p, resourceId, commandId))
+        return p.Result();
+    return DrawCommandIcon(commandId);
 }
 
 plat::Image DrawApplicationIcon(int size)

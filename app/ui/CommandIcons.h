@@ -13,10 +13,16 @@ inline constexpr int kCommandIconSize = 18;
 /// Resource ids of the two built-in icon sets.
 inline constexpr uint32_t kBuiltInIconsDebug = 870;
 inline constexpr uint32_t kBuiltInIconsTree = 872;
+/// Bitmap resources of the pane tool bars: the Breakpoints pane and the instruction pane.
+inline constexpr uint32_t kBreakpointPaneTools = 874;
+inline constexpr uint32_t kInstructionPaneTools = 899;
 
 /// The picture of a command from the command table; an empty image for a
 /// command the table does not know.
 [[nodiscard]] plat::Image DrawCommandIcon(uint32_t commandId);
+/// The picture of a pane tool bar's button (resource, command); else the
+/// command's own picture; empty when neither exists.
+[[nodiscard]] plat::Image DrawPaneToolIcon(uint32_t resourceId, uint32_t commandId);
 /// The application icon (size x size).
 [[nodiscard]] plat::Image DrawApplicationIcon(int size);
 

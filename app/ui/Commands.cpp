@@ -156,6 +156,7 @@ const CommandInfo kCommands[] = {
     {33415, "Close Port", G::Tile, "CP", kSerial},
     {33421, "Downtime...", G::Tile, "DT", kSetup},
     {33424, "Read Downtime From PLC...", G::Tile, "RD", kDevice},
+    {33425, "High Speed Counters...", G::Tile, "HS", kSetup},
     {33428, "Connect to Modem...", G::Tile, "MC", kDevice},
     {33429, "Hangup Modem Connection...", G::Tile, "MH", kDevice},
     {33431, "Project Options...", G::Tile, "PO", kSetup},

@@ -25,6 +25,7 @@
 #include "ladder/pages/SubroutinePages.h"
 #include "online/ProjectTransfer.h"
 #include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ui/HighSpeedCounterPage.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
 #include "plcconfig/ui/RemoteIOModulesPage.h"
 #include "platform/ui/WxString.h"
@@ -271,6 +272,10 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     // "I/O Configuration..." (the navigator's "I/O Table Layout" posts it).
     router.Register(ID_IO_CONFIGURATION, [&frame](uint32_t) {
         if (EditIOConfigurationSheet(&frame, ProjectSystemAttributes()))
+            ProjectSystemAttributes().m_bModified = 1;
+    }, projectOpen);
+    router.Register(33425, [&frame](uint32_t) {
+        if (EditHighSpeedCountersSheet(&frame, ProjectSystemAttributes()))
             ProjectSystemAttributes().m_bModified = 1;
     }, projectOpen);
     router.Register(33733, [](uint32_t) { ShowAllCompileErrors(); },

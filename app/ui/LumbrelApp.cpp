@@ -222,6 +222,7 @@ void InstallEditorServices()
     // mode through it when the PLC refuses a command.
     InstallAppCommServices(AddOnlineManagerCommHooks);
     AddOnlineManagerAppHooks(theApp());
+    InstallCommandPictures();
     SetProjectIoModuleSource([] { return GetIoModulePoints(ProjectSystemAttributes().m_remoteIOModules); });
     // The command layer reaches the device through the maker's Ethernet
     // library in mode 5: it must be loaded before the first connection.

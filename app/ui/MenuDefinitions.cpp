@@ -84,7 +84,7 @@ CMenuDef ProjectMenu(bool screenDocument)
             {Cmd(32923), Cmd(32977), Cmd(33679), Cmd(33077), Cmd(33718),
              Pop("Import Tags", {Cmd(32979), Cmd(33018)}), Pop("Export Tags", {Cmd(32980), Cmd(33017)}), Sep(),
              Cmd(32870), Cmd(32871), Cmd(33601), Cmd(32872), Cmd(32873), Cmd(32877), Cmd(33063), Sep(),
-             Cmd(33440), Cmd(33602), Cmd(33603), Cmd(33650),
+             Cmd(33425), Cmd(33440), Cmd(33602), Cmd(33603), Cmd(33650),
              Pop("Industrial Networks", {Cmd(33716), Cmd(33717), Cmd(33734), Cmd(33719)}), Sep(),
              Pop("Global Objects", {Cmd(33041), Cmd(33042), Cmd(33043), Cmd(33056), Cmd(33421)}), Sep(),
              Cmd(32911), Cmd(33384)}),

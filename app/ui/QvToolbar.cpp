@@ -2,15 +2,13 @@
 
 #include <wx/image.h>
 
+#include "app/CommandImage.h"
 #include "app/ui/CommandIcons.h"
+#include "app/ui/panes/QvDlgToolBar.h"
 #include "app/ui/Commands.h"
 #include "app/ui/ToolbarDefs.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/ui/WxString.h"
-
-namespace {
-
-}  // namespace
 
 wxBitmap ImageToBitmap(const plat::Image& image)
 {
@@ -52,6 +50,30 @@ wxBitmap StatePicture(uint32_t baseCommand, const char* mark, plat::Color colour
 }  // namespace
 
 wxBitmap CommandBitmap(uint32_t commandId) { return ImageToBitmap(DrawCommandIcon(commandId)); }
+
+wxBitmap PaneToolBarImage(uint32_t resourceId, int imageIndex, uint32_t command, int size)
+{
+    wxBitmap bitmap = ImageToBitmap(DrawPaneToolIcon(resourceId, command));
+    if (!bitmap.IsOk())
+        bitmap = ToolbarImageBitmap(resourceId, imageIndex);
+    if (!bitmap.IsOk() || size <= 0 || bitmap.GetWidth() == size)
+        return bitmap;
+    return wxBitmap(bitmap.ConvertToImage().Scale(size, size, wxIMAGE_QUALITY_HIGH));
+}
+
+void InstallCommandPictures()
+{
+    CQvDlgToolBar::SetImageProvider(PaneToolBarImage);
+    SetCommandImageDrawer([](plat::Canvas& canvas, int32_t x, int32_t y, uint32_t commandId) {
+        std::optional<plat::Image> image = CommandIconFor(commandId, false, {});
+        if (!image) {
+            image = DrawCommandIcon(commandId);
+            if (image->IsEmpty())
+                return;
+        }
+        canvas.DrawImage(*image, x, y);
+    });
+}
 
 wxBitmap ToolbarImageBitmap(uint32_t resourceId, int image)
 {

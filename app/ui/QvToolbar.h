@@ -21,6 +21,11 @@ class Image;
 [[nodiscard]] wxBitmap CommandBitmap(uint32_t commandId);
 /// Image n of a toolbar resource: its buttons' pictures, then its state pictures.
 [[nodiscard]] wxBitmap ToolbarImageBitmap(uint32_t resourceId, int image);
+/// The picture of a pane tool bar's button, `size` pixels square (empty when none).
+[[nodiscard]] wxBitmap PaneToolBarImage(uint32_t resourceId, int imageIndex, uint32_t command, int size);
+/// Registers the command pictures with the pane tool bars and with the
+/// command-image drawing of the layers below (the rung ruler's marks).
+void InstallCommandPictures();
 
 class CQvToolbar : public wxAuiToolBar, public CQvMFCToolbar {
 public:

@@ -10,6 +10,7 @@
 #include "ladder/elements/MathElements.h"
 #include "ladder/model/CompileErrors.h"
 #include "ladder/model/LadderScreen.h"
+#include "ladder/model/LadderServices.h"
 #include "tags/TagDialogUtilities.h"
 
 uint8_t g_bMultipleDrop = 0;
@@ -266,8 +267,15 @@ void LadderRowTipText(const CLadderScreen& screen, int32_t y, std::string& title
     const auto row = static_cast<uint8_t>((elementTop - y) / 40 + 1);
     int mark = ROW_MARK_NONE;
     GetRowMessages(text, screen.GetKind(), static_cast<uint32_t>(rung->m_nRungNumber), row, &mark);
-    if (!text.empty())
+    if (!text.empty()) {
         title = mark == ROW_MARK_ERROR ? "Syntax Errors" : "Syntax Warnings";
+        return;
+    }
+    if (const auto& breakpointTip = LadderModelServices().breakpointTipText) {
+        text = breakpointTip(screen.m_nScreenNumber, rung->m_nRungNumber, row);
+        if (!text.empty())
+            title = "BreakPoint";
+    }
 }
 
 std::vector<CLadderRowMark> LadderRowMarks(const CLadderScreen& screen)

@@ -141,7 +141,8 @@ bool ApplyReplacementKind(CDrawObjLad& element, int32_t kind);
 /// The logical y of a ruler point: H/2 - (scroll y + y) / zoom, truncated.
 [[nodiscard]] int32_t LadderRulerY(int32_t pageHeight, int32_t scrollY, int32_t y, float zoom);
 /// The rulers' tooltip of the element row at y: the compile messages of that
-/// row ("Syntax Errors" or "Syntax Warnings" as title); empty otherwise.
+/// row ("Syntax Errors" or "Syntax Warnings" as title); else the online
+/// manager's text of a breakpoint there ("BreakPoint" as title); empty otherwise.
 void LadderRowTipText(const CLadderScreen& screen, int32_t y, std::string& title, std::string& text);
 
 /// An element row that the last compile marked, as the rung ruler shows it.

@@ -12,6 +12,10 @@
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 
+namespace plat {
+class Canvas;
+}
+
 class CLadderDocBase;
 class CLadderScreen;
 class CLadderViewBase;
@@ -76,6 +80,13 @@ struct CLadderModelServices {
     /// Runs one of those items' commands at the element's place.
     std::function<void(uint32_t command, uint8_t screen, int32_t rung, int32_t row, int32_t column)>
         onlineMenuCommand;
+    /// Draws the breakpoint mark of an element row (screen number, rung,
+    /// row) into the rung ruler, the row's top at y `top`.
+    std::function<void(plat::Canvas& canvas, int32_t top, uint8_t screen, int32_t rung, int32_t row)>
+        drawBreakpointMarker;
+    /// The rulers' tooltip text of the breakpoint at an element row ("BreakPoint
+    /// Hit", "BreakPoint" or "BreakPoint Disabled"); empty when none is kept there.
+    std::function<std::string(uint8_t screen, int32_t rung, int32_t row)> breakpointTipText;
 };
 
 /// Replaces the registered services; returns the previous ones.

@@ -4,6 +4,7 @@
 
 #include "OnlineTestFixture.h"
 
+#include "app/CommandImage.h"
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "online/OnlineMgr.h"
@@ -11,6 +12,7 @@
 #include "outside/project/Harrowin.h"
 #include "online/ProjectTransfer.h"
 #include "platform/base/File.h"
+#include "platform/gfx/Canvas.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagAutoUtil.h"
 #include "tags/TagDialogUtilities.h"
@@ -255,6 +257,144 @@ TEST_F(OnlineMgrTest, BreakpointHaltsTheProgramAStepAdvancesItAndExitResumes)
     auto comm = Connect();
     uint16_t seen = 0;
     EXPECT_TRUE(Eventually([&] { return (seen = ReadSWord(*comm)) == 0x0007; })) << "S word " << seen;
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+// What the rung ruler draws beside an element row in debug mode: the
+// breakpoint's image (enabled, disabled, each with the halt arrow), the halt
+// arrow alone, and the hit counter in red under the image.
+class BreakpointMarkerRecorder {
+public:
+    struct Drawn {
+        uint32_t id;
+        int32_t x, y;
+        bool operator==(const Drawn&) const = default;
+    };
+    BreakpointMarkerRecorder()
+        : m_previous(SetCommandImageDrawer([this](plat::Canvas&, int32_t x, int32_t y, uint32_t id) {
+              drawn.push_back({id, x, y});
+          }))
+    {
+    }
+    ~BreakpointMarkerRecorder() { SetCommandImageDrawer(std::move(m_previous)); }
+    BreakpointMarkerRecorder(const BreakpointMarkerRecorder&) = delete;
+    BreakpointMarkerRecorder& operator=(const BreakpointMarkerRecorder&) = delete;
+
+    /// The images drawn for the row with its top at 10, and whether the
+    /// counter area holds exactly the red text of `counter` (nullopt: no red at all).
+    std::vector<Drawn> Draw(const COnlineMgr& manager, const BreakPointRecord& at, std::optional<uint32_t>& counter)
+    {
+        drawn.clear();
+        plat::ImageCanvas canvas(120, 90);
+        Prepare(canvas);
+        const plat::Color before = canvas.GetTextColor();
+        manager.DrawBreakpointMarker(canvas, 10, at.network, at.rung, at.row);
+        EXPECT_EQ(canvas.GetTextColor(), before) << "the text colour is given back";
+        counter.reset();
+        bool red = false;
+        for (int y = 0; y < 90 && !red; ++y)
+            for (int x = 0; x < 120 && !red; ++x)
+                red = IsRed(canvas.GetDevicePixel(x, y));
+        if (!red)
+            return drawn;
+        // The red text must be the counter itself, in the rectangle under the image.
+        for (uint32_t value : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 20u, 50u, 100u})
+            if (SameText(canvas, value))
+                counter = value;
+        if (!counter)
+            counter = kUnreadable;
+        return drawn;
+    }
+    static constexpr uint32_t kUnreadable = 0xFFFFFFFFu;
+
+    std::vector<Drawn> drawn;
+
+private:
+    static void Prepare(plat::Canvas& canvas)
+    {
+        canvas.FillSolidRect({0, 0, 120, 90}, plat::RGB(255, 255, 255));
+        plat::Font font;
+        font.height = -11;
+        canvas.SelectFont(font);
+        canvas.SetBkMode(plat::BkMode::Transparent);
+        canvas.SetTextColor(plat::RGB(0, 0, 0));
+    }
+    static bool IsRed(plat::Color c) { return plat::GetRValue(c) > 200 && plat::GetGValue(c) < 120 && plat::GetBValue(c) < 120; }
+    static bool SameText(const plat::ImageCanvas& drawnCanvas, uint32_t value)
+    {
+        plat::ImageCanvas reference(120, 90);
+        Prepare(reference);
+        reference.SetTextColor(plat::RGB(255, 0, 0));
+        reference.DrawText(std::to_string(value), plat::Rect(3, 30, 100, 80), plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x)
+                if (IsRed(reference.GetDevicePixel(x, y)) != IsRed(drawnCanvas.GetDevicePixel(x, y)))
+                    return false;
+        return true;
+    }
+
+    CommandImageDrawer m_previous;
+};
+
+TEST_F(OnlineMgrTest, BreakpointMarksShowEachBreakpointsStateTheHaltAndTheHitCounter)
+{
+    using Drawn = BreakpointMarkerRecorder::Drawn;
+    BreakpointMarkerRecorder recorder;
+    const auto at = [](uint32_t rung, uint8_t row, uint8_t column) {
+        BreakPointRecord record;
+        record.network = 1;
+        record.rung = rung;
+        record.row = row;
+        record.column = column;
+        return record;
+    };
+    const BreakPointRecord second = at(2, 1, 1);
+    const BreakPointRecord first = at(1, 1, 1);
+    std::optional<uint32_t> counter;
+
+    m_mgr->OnCommand(ID_START_DEBUG);
+    ASSERT_EQ(m_mgr->GetMode(), 2);
+    m_mgr->DebugCommand(ID_BP_TOGGLE, second);
+    m_mgr->DebugCommand(ID_BP_TOGGLE, first);
+    m_mgr->ExecuteBreakpointCommand(ID_BP_DISABLE, first);
+    ASSERT_EQ(m_mgr->Breakpoints().size(), 2u);
+    ASSERT_FALSE(m_mgr->Breakpoints()[1].enabled);
+    ASSERT_FALSE(m_mgr->HaltPosition().IsValid());
+
+    EXPECT_EQ(recorder.Draw(*m_mgr, second, counter), (std::vector<Drawn>{{ID_MARK_BREAKPOINT, 1, 12}}));
+    EXPECT_EQ(counter, 0u);
+    EXPECT_EQ(recorder.Draw(*m_mgr, first, counter), (std::vector<Drawn>{{ID_MARK_BREAKPOINT_DISABLED, 1, 12}}));
+    EXPECT_EQ(counter, 0u);
+    EXPECT_TRUE(recorder.Draw(*m_mgr, at(2, 2, 0), counter).empty()) << "another row of the rung";
+    EXPECT_EQ(counter, std::nullopt);
+
+    SetStart(true);
+    m_mgr->OnCommand(ID_DEBUG_RUN);
+    ASSERT_TRUE(Eventually([&] { return m_mgr->HaltPosition().SameLocation(second); }));
+    ASSERT_TRUE(Eventually([&] { return m_mgr->Breakpoints()[0].hitCounter >= 1; }));
+    const uint32_t hits = m_mgr->Breakpoints()[0].hitCounter;
+    EXPECT_EQ(recorder.Draw(*m_mgr, second, counter), (std::vector<Drawn>{{ID_MARK_BREAKPOINT_HALT, 1, 12}}));
+    EXPECT_EQ(counter, hits);
+    EXPECT_EQ(recorder.Draw(*m_mgr, first, counter), (std::vector<Drawn>{{ID_MARK_BREAKPOINT_DISABLED, 1, 12}}));
+
+    // One step on, the PLC stands at the disabled breakpoint's rung: its
+    // arrow joins the disabled image; without the breakpoint the arrow stays alone.
+    m_mgr->OnCommand(ID_DEBUG_SINGLE_STEP);
+    ASSERT_TRUE(Eventually([&] { return m_mgr->HaltPosition().SameLocation(first); }))
+        << "halted at rung " << m_mgr->HaltPosition().rung << " row " << int(m_mgr->HaltPosition().row);
+    EXPECT_EQ(recorder.Draw(*m_mgr, first, counter),
+              (std::vector<Drawn>{{ID_MARK_BREAKPOINT_DISABLED_HALT, 1, 12}}));
+    EXPECT_EQ(counter, 0u);
+    EXPECT_EQ(recorder.Draw(*m_mgr, second, counter), (std::vector<Drawn>{{ID_MARK_BREAKPOINT, 1, 12}}));
+    EXPECT_EQ(counter, hits);
+    m_mgr->ExecuteBreakpointCommand(ID_BP_REMOVE, first);
+    ASSERT_EQ(m_mgr->Breakpoints().size(), 1u);
+    EXPECT_EQ(recorder.Draw(*m_mgr, first, counter), (std::vector<Drawn>{{ID_MARK_HALT, 1, 12}}));
+    EXPECT_EQ(counter, std::nullopt) << "the halt arrow alone has no counter";
+
+    m_mgr->OnCommand(ID_START_DEBUG);
+    ASSERT_EQ(m_mgr->GetMode(), 0);
+    EXPECT_TRUE(recorder.Draw(*m_mgr, second, counter).empty()) << "no marks outside debug mode";
     EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "FrameTestFixture.h"
+#include "app/CommandImage.h"
 #include "app/Globals.h"
 #include "app/ui/CommandIcons.h"
 #include "app/ui/CommandRouter.h"
@@ -15,6 +16,9 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
+#include "app/ui/QvToolbar.h"
+#include "app/ui/panes/QvDlgToolBar.h"
+#include "platform/gfx/Canvas.h"
 #include "app/ui/ToolbarDefs.h"
 
 namespace {
@@ -107,6 +111,106 @@ TEST(CommandIcons, BuiltInSetsAreSearchedInResourceOrder)
     EXPECT_TRUE(CommandIconFor(32910, true, [](uint32_t) { return false; }).has_value());
     EXPECT_TRUE(CommandIconFor(33176, false, [](uint32_t id) { return id == 33176; }).has_value());
     EXPECT_TRUE(CommandIconFor(92003, false, {}).has_value()) << "tree items without a command still draw";
+}
+
+// The colour class of an icon pixel: 'r' red, 'y' yellow, 'w' light, '.' clear, '?' other.
+char IconPixelClass(const plat::Image& image, int x, int y)
+{
+    const uint32_t argb = image.GetPixel(x, y);
+    if (plat::AlphaOfArgb(argb) < 128)
+        return '.';
+    const int r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    if (r > 180 && g < 80 && b < 80)
+        return 'r';
+    if (r > 200 && g > 170 && b < 120)
+        return 'y';
+    if (r > 220 && g > 190 && b > 190)
+        return 'w';
+    return '?';
+}
+
+// The debugger's marks: a red dot, a ring when disabled, the halt arrow over
+// either or alone, the error mark; none falls back to the tree picture.
+TEST(CommandIcons, DebugMarksAreTheirOwnPictures)
+{
+    struct Case {
+        uint32_t id;
+        char arrowHead;   // where the arrow's head stands, inside the dot
+        char belowShaft;  // inside the dot, under the arrow's shaft
+    };
+    const Case cases[] = {
+        {92015, 'r', 'r'}, {92016, 'w', 'w'}, {92017, 'y', 'r'}, {92018, 'y', 'w'}, {92019, 'y', '.'},
+    };
+    const plat::Image tree = *CommandIconFor(92003, false, {});
+    std::vector<plat::Image> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto icon = CommandIconFor(c.id, false, {});
+        ASSERT_TRUE(icon.has_value());
+        ASSERT_EQ(icon->Width(), kCommandIconSize);
+        EXPECT_NE(*icon, tree);
+        EXPECT_EQ(IconPixelClass(*icon, 11, 9), c.arrowHead);
+        EXPECT_EQ(IconPixelClass(*icon, 7, 13), c.belowShaft) << std::hex << icon->GetPixel(7, 13);
+        for (const plat::Image& other : seen)
+            EXPECT_NE(*icon, other);
+        seen.push_back(*icon);
+    }
+    EXPECT_EQ(IconPixelClass(*CommandIconFor(92015, false, {}), 3, 9), 'r');
+    EXPECT_EQ(IconPixelClass(*CommandIconFor(92016, false, {}), 2, 9), 'r') << "the ring";
+    const plat::Image error = *CommandIconFor(92020, false, {});
+    EXPECT_EQ(IconPixelClass(error, 4, 9), 'r');
+    EXPECT_EQ(IconPixelClass(error, 9, 9), 'w') << "the cross";
+}
+
+// The Breakpoints pane's buttons each show a picture of their own, and the
+// registered services hand the pictures to the pane tool bars and to the
+// layers below.
+TEST(CommandIcons, PaneButtonsAndTheRegisteredDrawerShowThePictures)
+{
+    const uint32_t buttons[] = {3045, 3029, 3030, 3031, 3032, 3033, 3034, 3035, 3036};
+    std::vector<plat::Image> seen;
+    for (uint32_t button : buttons) {
+        SCOPED_TRACE(button);
+        const plat::Image icon = DrawPaneToolIcon(kBreakpointPaneTools, button);
+        ASSERT_EQ(icon.Width(), kCommandIconSize);
+        EXPECT_TRUE(HasOpaquePixel(icon));
+        for (const plat::Image& other : seen)
+            EXPECT_NE(icon, other);
+        seen.push_back(icon);
+    }
+    EXPECT_TRUE(DrawPaneToolIcon(kBreakpointPaneTools, 4711).IsEmpty());
+    if (const char* shots = std::getenv("LUM_UI_SHOTS")) {
+        // The marks and the buttons four times enlarged, for a person to look at.
+        plat::ImageCanvas sheet(16 * 80, 90);
+        sheet.FillSolidRect({0, 0, 16 * 80, 90}, plat::RGB(240, 240, 240));
+        plat::ImageDrawOptions enlarged;
+        enlarged.filter = plat::ImageFilter::Nearest;
+        int x = 4;
+        for (uint32_t mark = 92015; mark <= 92020; ++mark, x += 80)
+            sheet.DrawImage(*CommandIconFor(mark, false, {}), plat::Rect(x, 4, x + 72, 76), enlarged);
+        for (const plat::Image& icon : seen) {
+            sheet.DrawImage(icon, plat::Rect(x, 4, x + 72, 76), enlarged);
+            x += 80;
+        }
+        (void)sheet.SavePng(std::string(shots) + "/debug-icons.png");
+    }
+    EXPECT_FALSE(DrawPaneToolIcon(kInstructionPaneTools, 8025).IsEmpty());
+
+    InstallCommandPictures();
+    const wxBitmap small = PaneToolBarImage(kBreakpointPaneTools, 1, 3029, 16);
+    ASSERT_TRUE(small.IsOk());
+    EXPECT_EQ(small.GetWidth(), 16);
+    EXPECT_EQ(small.GetHeight(), 16);
+
+    plat::ImageCanvas canvas(40, 40);
+    canvas.FillSolidRect({0, 0, 40, 40}, plat::RGB(255, 255, 255));
+    ASSERT_TRUE(DrawCommandImage(canvas, 1, 12, 92015));
+    const plat::Color dot = canvas.GetDevicePixel(1 + 9, 12 + 9);
+    EXPECT_GT(plat::GetRValue(dot), 180);
+    EXPECT_LT(plat::GetGValue(dot), 80) << "the red dot stands at the point given";
+    EXPECT_EQ(canvas.GetDevicePixel(1 + 9, 2), plat::RGB(255, 255, 255)) << "nothing above it";
+    SetCommandImageDrawer({});
+    CQvDlgToolBar::SetImageProvider({});
 }
 
 TEST(ToolbarDefs, TableOrderTogglesAndDefaults)

@@ -9,8 +9,10 @@
 #include "app/Globals.h"
 #include "app/project/ProjectLifecycle.h"
 #include "app/ui/Commands.h"
+#include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ui/HighSpeedCounterPage.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
 #include "plcconfig/ui/RemoteIOModulesPage.h"
 #include "tags/TagDialogUtilities.h"
@@ -22,7 +24,19 @@ protected:
     void TearDown() override
     {
         SetIOConfigurationSheetRunner({});
+        SetHighSpeedCountersSheetRunner({});
         ScriptedStartupFrameTest::TearDown();
+    }
+    void OpenNewProject()
+    {
+        ASSERT_NE(CreateFrame(), nullptr);
+        m_startupScript = [](CInitialDlg& dialog) {
+            TypeName(dialog, "Mixer");
+            dialog.OnStart();
+            dialog.OnStart();
+        };
+        ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
+        ASSERT_TRUE(g_bProjectOpen);
     }
     static void TypeName(CInitialDlg& dialog, const std::string& name)
     {
@@ -33,14 +47,7 @@ protected:
 
 TEST_F(IoConfigurationCommandTest, TheNavigatorItemOpensTheSheetAndOkKeepsTheModule)
 {
-    ASSERT_NE(CreateFrame(), nullptr);
-    m_startupScript = [](CInitialDlg& dialog) {
-        TypeName(dialog, "Mixer");
-        dialog.OnStart();
-        dialog.OnStart();
-    };
-    ASSERT_TRUE(m_frame->RouteCommand(ID_OPEN_PROJECT));
-    ASSERT_TRUE(g_bProjectOpen);
+    ASSERT_NO_FATAL_FAILURE(OpenNewProject());
     ProjectSystemAttributes().m_bModified = 0;
     int runs = 0;
     SetIOConfigurationSheetRunner([&runs](CLadOptionsSheet& sheet) {
@@ -98,6 +105,42 @@ TEST_F(IoConfigurationCommandTest, ConfigureIoAtStartUpShowsTheChosenBaseAndTake
     EXPECT_EQ(selectionAfter, 2);
     EXPECT_EQ(g_nIoBase, 2);
     EXPECT_EQ(ProjectSystemAttributes().m_nBaseSizeIndex, 2);
+}
+
+TEST_F(IoConfigurationCommandTest, HighSpeedCountersFromTheSetupMenuStoresOnOkAndMarksTheAttributes)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenNewProject());
+    wxMenuBar* bar = m_frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    wxMenuItem* item = bar->FindItem(CommandToWindowId(33425));
+    ASSERT_NE(item, nullptr) << "the Setup menu offers the command";
+    EXPECT_EQ(plat::ui::FromWx(item->GetItemLabelText()), "High Speed Counters...");
+
+    bool pressOk = false;
+    SetHighSpeedCountersSheetRunner([&pressOk](CLadOptionsSheet& sheet) {
+        sheet.OnInitDialog();
+        auto* page = dynamic_cast<CLadSysAttrHighSpeedCounterPage*>(sheet.GetPage(0));
+        EXPECT_NE(page, nullptr);
+        if (page == nullptr)
+            return false;
+        page->SetDlgItemInt(CLadSysAttrHighSpeedCounterPage::kIdCount, 1);
+        page->OnCountKillFocus();
+        if (pressOk)
+            sheet.PressOK();
+        else
+            sheet.PressCancel();
+        return sheet.GetResult() == plat::IDOK;
+    });
+    ProjectSystemAttributes().m_bModified = 0;
+    ASSERT_TRUE(m_frame->RouteCommand(33425));
+    EXPECT_EQ(ProjectSystemAttributes().m_highSpeedCounters.count, 0) << "Cancel keeps the counters";
+    EXPECT_EQ(ProjectSystemAttributes().m_bModified, 0);
+    pressOk = true;
+    ASSERT_TRUE(m_frame->RouteCommand(33425));
+    EXPECT_EQ(ProjectSystemAttributes().m_highSpeedCounters.count, 1);
+    EXPECT_EQ(ProjectSystemAttributes().m_bModified, 1);
+    for (const auto& message : m_dialogs->Messages())
+        ADD_FAILURE() << message.text;
 }
 
 }  // namespace

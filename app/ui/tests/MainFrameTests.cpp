@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
+#include "app/CommandImage.h"
 #include "app/ui/Commands.h"
 #include "app/ui/HelpViewer.h"
 #include "app/ui/MainFrame.h"
@@ -22,7 +25,9 @@
 #include "app/ui/SplitFrame.h"
 #include "app/ui/ToolbarDefs.h"
 #include "app/ui/panes/MainFramePanes.h"
+#include "app/ui/panes/QvDlgToolBar.h"
 #include "app/ui/panes/QvChildFrames.h"
+#include "online/ui/OnlinePanes.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "plclib/Strivel.h"
@@ -150,6 +155,49 @@ TEST_F(FrameTest, APaneLeftFloatingStandsOverTheFrameAtTheNextStart)
     const int frameIndex = plat::ui::testing::StackingIndex(*frame);
     ASSERT_GE(frameIndex, 0);
     EXPECT_GT(paneIndex, frameIndex) << "the floating navigator is under the main frame";
+}
+
+// The Breakpoints pane's tool bar takes its pictures from the frame's icon
+// service: no button is left blank, and no two look alike.
+TEST_F(FrameTest, BreakpointsPaneButtonsShowTheirPictures)
+{
+    InstallCommandPictures();
+    CMainFrame* frame = CreateFrame();
+    ASSERT_NE(frame, nullptr);
+    COnlineTabDlg* pane = OnlinePaneContent().breakpoints;
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->m_pToolBar, nullptr);
+    std::vector<wxImage> seen;
+    for (uint32_t id : {3045u, 3029u, 3030u, 3031u, 3032u, 3033u, 3034u, 3035u, 3036u}) {
+        SCOPED_TRACE(id);
+        wxToolBarToolBase* tool = pane->m_pToolBar->FindById(static_cast<int>(id));
+        ASSERT_NE(tool, nullptr);
+        const wxImage image = tool->GetNormalBitmap().ConvertToImage();
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(image.GetWidth(), 16);
+        bool drawn = false;
+        for (int y = 0; y < image.GetHeight() && !drawn; ++y)
+            for (int x = 0; x < image.GetWidth() && !drawn; ++x)
+                drawn = !image.HasAlpha() || image.GetAlpha(x, y) > 128;
+        EXPECT_TRUE(drawn) << "a blank button";
+        for (const wxImage& other : seen)
+            EXPECT_FALSE(std::equal(image.GetData(), image.GetData() + 16 * 16 * 3, other.GetData()));
+        seen.push_back(image);
+    }
+    if (std::getenv("LUM_UI_SHOTS") != nullptr) {
+        // The pane shows only online; its content alone, for a person to look at.
+        auto* host = new wxFrame(nullptr, wxID_ANY, "Breakpoints", wxDefaultPosition, wxSize(420, 200));
+        auto* shown = new COnlineTabDlg(host, 1);
+        host->Show();
+        shown->SetSize(host->GetClientSize());
+        shown->Layout();
+        plat::ui::testing::PumpUiEvents();
+        plat::ui::testing::SaveWindowShot(*shown, "breakpoints_pane_buttons");
+        host->Destroy();
+        plat::ui::testing::PumpUiEvents();
+    }
+    CQvDlgToolBar::SetImageProvider({});
+    SetCommandImageDrawer({});
 }
 
 TEST_F(FrameTest, CommandTheLoaderMarksUnavailableIsDisabled)

@@ -5,6 +5,7 @@
 #include "ladder/editor/LadderViewRules.h"
 #include "ladder/elements/MathElements.h"
 #include "ladder/model/CompileErrors.h"
+#include "ladder/model/LadderServices.h"
 #include "tags/DataTypes.h"
 
 namespace {
@@ -180,6 +181,22 @@ TEST_F(ViewRulesTest, RowTipsCarryTheRowsCompileMessages)
     LadderRowTipText(screen, Middle(1), title, text);
     EXPECT_EQ(title, "");
     EXPECT_EQ(text, "");
+
+    // A breakpoint's text where the row has no compile message.
+    CLadderModelServices services = LadderModelServices();
+    std::vector<std::vector<int32_t>> asked;
+    services.breakpointTipText = [&asked](uint8_t screenNumber, int32_t rungNumber, int32_t row) {
+        asked.push_back({screenNumber, rungNumber, row});
+        return std::string("BreakPoint Disabled");
+    };
+    const CLadderModelServices previous = SetLadderModelServices(services);
+    LadderRowTipText(screen, Middle(1), title, text);
+    EXPECT_EQ(title, "BreakPoint");
+    EXPECT_EQ(text, "BreakPoint Disabled");
+    EXPECT_EQ(asked, (std::vector<std::vector<int32_t>>{{screen.m_nScreenNumber, 1, 1}}));
+    LadderRowTipText(screen, Middle(2), title, text);
+    EXPECT_EQ(title, "Syntax Errors") << "the compile messages come first";
+    SetLadderModelServices(previous);
 
     // The rung ruler's marks: row 2 has an error besides its warning; another
     // screen's entry and a row past the rung mark nothing here.

@@ -196,6 +196,15 @@ void CRulerView::DrawRuler(plat::Canvas& canvas, const plat::Size& client)
         canvas.SelectPen(old);
         plat::Rect text{0, top + 2, client.cx - 2, top + 20};
         canvas.DrawText(std::to_string(rung->m_nRungNumber), text, plat::DT_RIGHT | plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+        // Breakpoints stand on element rows; the online manager draws only in debug mode.
+        if (const auto& marker = LadderModelServices().drawBreakpointMarker) {
+            const int32_t elementTop = rung->GetElementAreaTop();
+            for (int32_t row = 1; elementTop - 40 * row >= rung->m_nBottom; ++row) {
+                const auto rowTop =
+                    static_cast<int32_t>((halfHeight - (elementTop - 40 * (row - 1))) * m_fZoom) - m_nScrollY;
+                marker(canvas, rowTop, screen.m_nScreenNumber, rung->m_nRungNumber, row);
+            }
+        }
     }
     // Rows the last compile found at fault: an error mark, or the row number in red for warnings.
     for (const CLadderRowMark& marked : LadderRowMarks(screen)) {

@@ -12,8 +12,12 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
+#include "app/CommandImage.h"
+#include "app/ProjectFiles.h"
 #include "app/ui/panes/MainFramePanes.h"
 #include "app/ui/panes/QvDlgToolBar.h"
+#include "ladder/editor/LadderDoc.h"
+#include "ladder/editor/ui/RulerSplitter.h"
 #include "ladder/model/LadderServices.h"
 #include "online/OnlineMgr.h"
 #include "online/tests/OnlineTestFixture.h"
@@ -21,6 +25,7 @@
 #include "online/ui/tests/UiEventually.h"
 #include "online/ui/OnlineUi.h"
 #include "outside/comm/SerialComm.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/DataTypes.h"
 #include "tags/PlcMemoryType.h"
@@ -232,6 +237,128 @@ TEST_F(OnlinePanesTest, TheBreakpointListShowsEnabledHitCounterAndTheHaltRowAndO
 
     manager.OnCommand(ID_START_DEBUG);
     EXPECT_EQ(manager.GetMode(), 0);
+}
+
+// The rung ruler beside the downloaded main logic, painted while the PLC
+// is debugged: each breakpoint's image at its row, the halt arrow where the
+// PLC stands, and the hit counter in red under the image.
+TEST_F(OnlinePanesTest, TheRungRulerDrawsTheBreakpointMarksOfTheDebuggedPlc)
+{
+    // The pictures are the main frame's; here each image is a coloured square, and recorded.
+    std::vector<std::pair<uint32_t, int32_t>> drawn;
+    struct DrawerScope {
+        CommandImageDrawer previous;
+        ~DrawerScope() { SetCommandImageDrawer(std::move(previous)); }
+    } drawerScope{SetCommandImageDrawer([&drawn](plat::Canvas& canvas, int32_t x, int32_t y, uint32_t id) {
+        drawn.emplace_back(id, y);
+        const uint8_t shade = static_cast<uint8_t>((id - 92015) * 50);
+        canvas.FillSolidRect({x, y, x + 18, y + 18}, plat::RGB(shade, shade, 255));
+    })};
+    auto document = std::make_unique<CLadderDoc>();
+    document->m_screen.m_nScreenNumber = SCREEN_MAIN_LOGIC;
+    ASSERT_TRUE(document->m_screen.Load(GetProjectFileName(g_strProjectPath, PFK_LADDER), document.get()));
+    ASSERT_EQ(document->m_screen.m_rungs.size(), 2u);
+    m_frame->Show();
+    auto* splitter = new CRulerSplitterWnd(m_frame, *document);
+    // The window goes before its document, however the test ends.
+    struct WindowScope {
+        wxWindow* window;
+        ~WindowScope() { window->Destroy(); }
+    } splitterScope{splitter};
+    splitter->SetSize(700, 300);
+    splitter->ShowRulers(true);
+    CRulerView& ruler = *splitter->GetRungRuler();
+    ruler.UpdateRuler(0, 0, 0, 0, 0, 840, 2000, 1.0f);
+    plat::ui::testing::PumpUiEvents();
+
+    // Rung 1's one row starts at the ruler's top, rung 2's first row one row lower.
+    constexpr int32_t kRung1 = 0;
+    constexpr int32_t kRung2 = 40;
+    plat::ImageCanvas canvas(40, 160);
+    const auto paint = [&] {
+        drawn.clear();
+        ruler.DrawRuler(canvas, {40, 160});
+        return drawn;
+    };
+    // Whether the red pixels under a row's image are those of the counter's digits.
+    const auto isRed = [](plat::Color c) {
+        return plat::GetRValue(c) > 200 && plat::GetGValue(c) < 120 && plat::GetBValue(c) < 120;
+    };
+    const auto counterShows = [&](int32_t top, const std::string& digits) {
+        plat::ImageCanvas reference(40, 160);
+        reference.FillSolidRect({0, 0, 40, 160}, plat::RGB(255, 255, 255));
+        plat::Font font;
+        font.face = "Segoe UI";
+        font.height = -11;  // 8 points at 96 pixels per inch
+        reference.SelectFont(font);
+        reference.SetBkMode(plat::BkMode::Transparent);
+        reference.SetTextColor(plat::RGB(255, 0, 0));
+        if (!digits.empty())
+            reference.DrawText(digits, plat::Rect(3, top + 20, 100, top + 70), plat::DT_SINGLELINE | plat::DT_NOPREFIX);
+        for (int32_t y = top + 20; y < top + 40; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                if (isRed(canvas.GetDevicePixel(x, y)) != isRed(reference.GetDevicePixel(x, y)))
+                    return false;
+        return true;
+    };
+    using Marks = std::vector<std::pair<uint32_t, int32_t>>;
+    const auto tip = [&ruler](int32_t top) {
+        std::string title, text;
+        ruler.TipAt({5, top + 20}, title, text);
+        return title.empty() ? text : title + ": " + text;
+    };
+
+    COnlineMgr& manager = OnlineManager();
+    manager.SetViewMode(2);
+    EXPECT_EQ(paint(), Marks{}) << "no marks before debug mode";
+    manager.OnCommand(ID_START_DEBUG);
+    ASSERT_EQ(manager.GetMode(), 2);
+    // A double click on a row of the ruler sets its breakpoint; the first
+    // rung's is disabled from the rung menu.
+    ruler.OnLButtonDblClkAt({5, kRung2 + 20});
+    ruler.OnLButtonDblClkAt({5, kRung1 + 20});
+    ASSERT_EQ(manager.Breakpoints().size(), 2u);
+    LadderModelServices().onlineMenuCommand(ID_BP_DISABLE, SCREEN_MAIN_LOGIC, 1, 1, 1);
+    ASSERT_FALSE(manager.Breakpoints()[1].enabled);
+    EXPECT_EQ(paint(), (Marks{{ID_MARK_BREAKPOINT_DISABLED, kRung1 + 2}, {ID_MARK_BREAKPOINT, kRung2 + 2}}));
+    EXPECT_TRUE(counterShows(kRung1, "0"));
+    EXPECT_TRUE(counterShows(kRung2, "0"));
+    EXPECT_EQ(tip(kRung1), "BreakPoint: BreakPoint Disabled");
+    EXPECT_EQ(tip(kRung2), "BreakPoint: BreakPoint");
+    EXPECT_EQ(tip(kRung2 + 40), "") << "a row without a breakpoint";
+
+    const uint8_t start[] = {PLC_MEMORY_S, 0, 1, 0, 1};
+    ASSERT_TRUE(Connect()->WriteTagValues(start));
+    manager.OnCommand(ID_DEBUG_RUN);
+    BreakPointRecord second;
+    second.network = SCREEN_MAIN_LOGIC;
+    second.rung = 2;
+    second.row = 1;
+    ASSERT_TRUE(UiEventually([&] { return manager.HaltPosition().SameLocation(second); }));
+    ASSERT_TRUE(UiEventually([&] { return manager.Breakpoints()[0].hitCounter > 0; }));
+    EXPECT_EQ(paint(), (Marks{{ID_MARK_BREAKPOINT_DISABLED, kRung1 + 2}, {ID_MARK_BREAKPOINT_HALT, kRung2 + 2}}));
+    EXPECT_TRUE(counterShows(kRung2, std::to_string(manager.Breakpoints()[0].hitCounter)));
+    EXPECT_FALSE(counterShows(kRung2, "0"));
+    EXPECT_EQ(tip(kRung2), "BreakPoint: BreakPoint Hit");
+    ruler.Refresh();
+    plat::ui::testing::PumpUiEvents();
+    plat::ui::testing::SaveWindowShot(*splitter, "online_rung_ruler_halted");
+
+    // A step on, the PLC stands at rung 1: with its breakpoint removed the arrow stays alone.
+    manager.OnCommand(ID_DEBUG_SINGLE_STEP);
+    BreakPointRecord first = second;
+    first.rung = 1;
+    ASSERT_TRUE(UiEventually([&] { return manager.HaltPosition().SameLocation(first); }));
+    EXPECT_EQ(paint(), (Marks{{ID_MARK_BREAKPOINT_DISABLED_HALT, kRung1 + 2}, {ID_MARK_BREAKPOINT, kRung2 + 2}}));
+    ruler.OnLButtonDblClkAt({5, kRung1 + 20});
+    ASSERT_EQ(manager.Breakpoints().size(), 1u);
+    EXPECT_EQ(paint(), (Marks{{ID_MARK_HALT, kRung1 + 2}, {ID_MARK_BREAKPOINT, kRung2 + 2}}));
+    EXPECT_TRUE(counterShows(kRung1, "")) << "the arrow alone has no counter";
+    EXPECT_EQ(tip(kRung1), "") << "no breakpoint, no tip";
+
+    manager.OnCommand(ID_START_DEBUG);
+    EXPECT_EQ(manager.GetMode(), 0);
+    EXPECT_EQ(paint(), Marks{});
 }
 
 TEST_F(OnlinePanesTest, TheLocalTagsPaneFollowsTheTagsAViewRegisters)

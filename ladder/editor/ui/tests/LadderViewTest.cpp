@@ -1104,3 +1104,47 @@ TEST_F(LadderViewTest, ClickThatMovesNothingLeavesTheLadderUnmodified)
 }
 
 }  // namespace
+
+namespace {
+
+// The rung ruler asks the online manager for the breakpoint mark of every
+// element row it paints, at the row's own height beside the view.
+TEST_F(LadderViewTest, RungRulerDrawsTheBreakpointMarkOfEveryElementRowAtItsHeight)
+{
+    DrawFirstRung();
+    RungCommandAt(ID_RUNG_INSERT_BELOW, FirstElementRow(1));
+    ASSERT_EQ(Screen().m_rungs.size(), 2u);
+    ASSERT_TRUE(m_ladder->OnLadderCommand(ID_LAD_ZOOM_IN));
+    PumpUiEvents();
+
+    struct Asked {
+        int32_t top, screen, rung, row;
+        bool operator==(const Asked&) const = default;
+    };
+    const wxSize size = RungRuler().GetClientSize();
+    ASSERT_GT(size.y, 200);
+    std::vector<Asked> asked;
+    CLadderModelServices services = LadderModelServices();
+    services.drawBreakpointMarker = [&asked](plat::Canvas& canvas, int32_t top, uint8_t screen, int32_t rung,
+                                             int32_t row) {
+        asked.push_back({top, screen, rung, row});
+        canvas.FillSolidRect({1, top + 2, 4, top + 5}, plat::RGB(0, 0, 255));
+    };
+    const CLadderModelServices previous = SetLadderModelServices(services);
+    plat::ImageCanvas canvas(size.x, size.y);
+    RungRuler().DrawRuler(canvas, {size.x, size.y});
+    SetLadderModelServices(previous);
+
+    const int32_t screen = Screen().m_nScreenNumber;
+    const auto rowTop = [this](int32_t pageRow) { return m_ladder->LogicalToDevice({0, Top(pageRow)}).y; };
+    std::vector<Asked> expected;
+    for (int32_t rung = 1; rung <= 2; ++rung)
+        for (int32_t row = 1; row <= static_cast<int32_t>(Doc().FindRung(rung)->m_rows.size()); ++row)
+            expected.push_back({rowTop(FirstElementRow(rung) + row - 1), screen, rung, row});
+    ASSERT_EQ(expected.size(), 6u) << "two rungs of three rows";
+    EXPECT_EQ(asked, expected);
+    for (const Asked& mark : asked)
+        EXPECT_EQ(canvas.GetDevicePixel(2, mark.top + 3), plat::RGB(0, 0, 255)) << "row " << mark.row;
+}
+
+}  // namespace
