@@ -258,6 +258,7 @@ TEST_F(DrawObjGeometryTest, HandlesSnapToTheGridOnceHalfACellAway)
 {
     struct Case {
         const char* name;
+        uint8_t snap;
         int32_t kind;
         plat::Rect start;  ///< panel pixels
         int handle;
@@ -266,57 +267,41 @@ TEST_F(DrawObjGeometryTest, HandlesSnapToTheGridOnceHalfACellAway)
     };
     const plat::Rect cell(40, 40, 79, 79);
     const Case cases[] = {
-        {"right by 19: unchanged", SCREEN_KIND_PUSH_BUTTON, cell, 4, {98, 60}, cell},
-        {"right by 20: next cell", SCREEN_KIND_PUSH_BUTTON, cell, 4, {99, 60}, {40, 40, 119, 79}},
-        {"bottom by gy/2: unchanged", SCREEN_KIND_PUSH_BUTTON, cell, 6, {60, 99}, cell},
-        {"bottom by 21: next cell", SCREEN_KIND_PUSH_BUTTON, cell, 6, {60, 100}, {40, 40, 79, 119}},
-        {"bottom-right corner", SCREEN_KIND_PUSH_BUTTON, cell, 5, {100, 100}, {40, 40, 119, 119}},
-        {"left edge to the first cell", SCREEN_KIND_PUSH_BUTTON, cell, 8, {20, 60}, {0, 40, 79, 79}},
-        {"top edge to the first cell", SCREEN_KIND_PUSH_BUTTON, cell, 2, {60, 19}, {40, 0, 79, 79}},
-        {"top-left corner", SCREEN_KIND_PUSH_BUTTON, cell, 1, {19, 19}, {0, 0, 79, 79}},
-        {"narrowed by a cell", SCREEN_KIND_RECTANGLE, {40, 40, 119, 79}, 4, {70, 60}, cell},
-        {"right past the left edge", SCREEN_KIND_RECTANGLE, {40, 40, 119, 79}, 4, {10, 60}, {40, 40, 119, 79}},
-        {"bottom above the top", SCREEN_KIND_RECTANGLE, {40, 40, 79, 119}, 6, {60, 10}, {40, 40, 79, 119}},
-        {"line graph below its minimum", SCREEN_KIND_LINE_GRAPH, {0, 0, 319, 199}, 4, {250, 100}, {0, 0, 319, 199}},
+        {"right by 19: unchanged", 1, SCREEN_KIND_PUSH_BUTTON, cell, 4, {98, 60}, cell},
+        {"right by 20: next cell", 1, SCREEN_KIND_PUSH_BUTTON, cell, 4, {99, 60}, {40, 40, 119, 79}},
+        {"bottom by gy/2: unchanged", 1, SCREEN_KIND_PUSH_BUTTON, cell, 6, {60, 99}, cell},
+        {"bottom by 21: next cell", 1, SCREEN_KIND_PUSH_BUTTON, cell, 6, {60, 100}, {40, 40, 79, 119}},
+        {"bottom-right corner", 1, SCREEN_KIND_PUSH_BUTTON, cell, 5, {100, 100}, {40, 40, 119, 119}},
+        {"left edge to the first cell", 1, SCREEN_KIND_PUSH_BUTTON, cell, 8, {20, 60}, {0, 40, 79, 79}},
+        {"top edge to the first cell", 1, SCREEN_KIND_PUSH_BUTTON, cell, 2, {60, 19}, {40, 0, 79, 79}},
+        {"top-left corner", 1, SCREEN_KIND_PUSH_BUTTON, cell, 1, {19, 19}, {0, 0, 79, 79}},
+        {"narrowed by a cell", 1, SCREEN_KIND_RECTANGLE, {40, 40, 119, 79}, 4, {70, 60}, cell},
+        {"right past the left edge", 1, SCREEN_KIND_RECTANGLE, {40, 40, 119, 79}, 4, {10, 60}, {40, 40, 119, 79}},
+        {"bottom above the top", 1, SCREEN_KIND_RECTANGLE, {40, 40, 79, 119}, 6, {60, 10}, {40, 40, 79, 119}},
+        {"line graph below its minimum", 1, SCREEN_KIND_LINE_GRAPH, {0, 0, 319, 199}, 4, {250, 100}, {0, 0, 319, 199}},
+        // Without snap an edge follows the point, but an object at its minimum never shrinks.
+        {"no snap: widened", 0, SCREEN_KIND_PUSH_BUTTON, {40, 40, 59, 59}, 4, {70, 50}, {40, 40, 70, 59}},
+        {"no snap: at the minimum, not narrowed", 0, SCREEN_KIND_PUSH_BUTTON, {40, 40, 59, 59}, 4, {55, 50},
+         {40, 40, 59, 59}},
+        {"no snap: at the minimum, not lowered", 0, SCREEN_KIND_PUSH_BUTTON, {40, 40, 59, 59}, 6, {50, 55},
+         {40, 40, 59, 59}},
+        {"no snap: above the minimum, narrowed", 0, SCREEN_KIND_PUSH_BUTTON, {40, 40, 80, 59}, 4, {65, 50},
+         {40, 40, 65, 59}},
+        {"no snap: shape at 10, not narrowed", 0, SCREEN_KIND_RECTANGLE, {40, 40, 50, 70}, 8, {45, 50},
+         {40, 40, 50, 70}},
+        {"no snap: shape above 10, narrowed", 0, SCREEN_KIND_RECTANGLE, {40, 40, 51, 70}, 8, {41, 50},
+         {41, 40, 51, 70}},
+        {"no snap: top raised", 0, SCREEN_KIND_RECTANGLE, {40, 40, 80, 80}, 2, {60, 30}, {40, 30, 80, 80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GridSettings().snap = c.snap;
         CDrawObj& object = MakeObject(c.kind, PanelRect(c.start.left, c.start.top, c.start.right, c.start.bottom));
         object.MoveHandleTo(c.handle, PanelToLogical(c.to), nullptr);
         EXPECT_EQ(object.m_position, PanelRect(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom));
-        EXPECT_EQ(GridSettings().stepX, 40);
-        EXPECT_EQ(GridSettings().stepY, 40);
+        EXPECT_EQ(GridSettings().stepX, c.snap ? 40 : 1);
+        EXPECT_EQ(GridSettings().stepY, c.snap ? 40 : 1);
     }
-}
-
-TEST_F(DrawObjGeometryTest, WithoutSnapEdgesFollowThePointButNeverShrinkASmallObject)
-{
-    GridSettings().snap = 0;
-    struct Case {
-        const char* name;
-        int32_t kind;
-        plat::Rect start;
-        int handle;
-        plat::Point to;
-        plat::Rect expected;
-    };
-    const Case cases[] = {
-        {"widened", SCREEN_KIND_PUSH_BUTTON, {40, 40, 59, 59}, 4, {70, 50}, {40, 40, 70, 59}},
-        {"at the minimum: not narrowed", SCREEN_KIND_PUSH_BUTTON, {40, 40, 59, 59}, 4, {55, 50}, {40, 40, 59, 59}},
-        {"at the minimum: not lowered", SCREEN_KIND_PUSH_BUTTON, {40, 40, 59, 59}, 6, {50, 55}, {40, 40, 59, 59}},
-        {"above the minimum: narrowed", SCREEN_KIND_PUSH_BUTTON, {40, 40, 80, 59}, 4, {65, 50}, {40, 40, 65, 59}},
-        {"shape at 10: not narrowed", SCREEN_KIND_RECTANGLE, {40, 40, 50, 70}, 8, {45, 50}, {40, 40, 50, 70}},
-        {"shape above 10: narrowed", SCREEN_KIND_RECTANGLE, {40, 40, 51, 70}, 8, {41, 50}, {41, 40, 51, 70}},
-        {"top raised", SCREEN_KIND_RECTANGLE, {40, 40, 80, 80}, 2, {60, 30}, {40, 30, 80, 80}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CDrawObj& object = MakeObject(c.kind, PanelRect(c.start.left, c.start.top, c.start.right, c.start.bottom));
-        object.MoveHandleTo(c.handle, PanelToLogical(c.to), nullptr);
-        EXPECT_EQ(object.m_position, PanelRect(c.expected.left, c.expected.top, c.expected.right, c.expected.bottom));
-    }
-    EXPECT_EQ(GridSettings().stepX, 1);
-    EXPECT_EQ(GridSettings().stepY, 1);
 }
 
 // ---- clamp into the panel screen -----------------------------------------------------

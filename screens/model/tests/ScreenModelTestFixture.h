@@ -25,6 +25,15 @@ inline std::ostream& operator<<(std::ostream& out, const Rect& r)
 inline std::ostream& operator<<(std::ostream& out, const Point& p) { return out << "(" << p.x << ", " << p.y << ")"; }
 }  // namespace plat
 
+/// Bytes of a record as the tests spell them.
+inline std::vector<uint8_t> ScreenBytes(std::initializer_list<int> values)
+{
+    std::vector<uint8_t> bytes;
+    for (const int v : values)
+        bytes.push_back(static_cast<uint8_t>(v));
+    return bytes;
+}
+
 class RecordingScreenDoc : public CScreenDocBase {
 public:
     CDrawObj* Add(std::unique_ptr<CDrawObj> object) override
