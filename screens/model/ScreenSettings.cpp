@@ -1,7 +1,6 @@
 #include "screens/model/ScreenSettings.h"
 
 #include "app/Globals.h"
-#include "screens/model/ScreenHosts.h"
 
 CDocumentSize& DocumentSize()
 {
@@ -28,16 +27,3 @@ int32_t PanelScreenHeight() { return IsSmallPanelScreen() ? 240 : 480; }
 plat::Point PanelToLogical(plat::Point panel) { return {panel.x + GetScreenLeft(), GetScreenTop() - panel.y}; }
 
 plat::Point LogicalToPanel(plat::Point logical) { return {logical.x - GetScreenLeft(), GetScreenTop() - logical.y}; }
-
-plat::Point CScreenViewBase::DocToClient(plat::Point logical) const
-{
-    const int32_t zoom = GetZoom();
-    const plat::Point panel = LogicalToPanel(logical);
-    return {panel.x * zoom, panel.y * zoom};
-}
-
-plat::Point CScreenViewBase::ClientToDoc(plat::Point device) const
-{
-    const int32_t zoom = GetZoom() > 0 ? GetZoom() : 1;
-    return PanelToLogical({device.x / zoom, device.y / zoom});
-}

@@ -124,11 +124,34 @@ TEST_F(DrawObjTest, CloneCopiesThePositionAndTheDocumentTakesIt)
     EXPECT_EQ(loose->m_pDocument, nullptr);
 
     CDrawObj* added = object.CloneIntoDocument(m_doc);
-    ASSERT_EQ(m_doc.m_objects.size(), 2u);
-    EXPECT_EQ(m_doc.m_objects.back().get(), added);
+    ASSERT_EQ(m_doc.Objects().size(), 2u);
+    EXPECT_EQ(m_doc.Objects().back().get(), added);
     EXPECT_EQ(added->m_pDocument, &m_doc);
     EXPECT_EQ(added->m_position, object.m_position);
     EXPECT_EQ(object.CopyTo(nullptr, false), nullptr) << "the base has no class to copy into";
+}
+
+class LanguageCountingObject : public CDrawObj {
+public:
+    void RefreshLanguage() override { ++m_nRefreshes; }
+    int m_nRefreshes = 0;
+};
+
+TEST_F(DrawObjTest, TheDocumentTakesObjectsInTheCurrentLanguageAndInOrder)
+{
+    auto made = std::make_unique<LanguageCountingObject>();
+    LanguageCountingObject* object = made.get();
+    EXPECT_EQ(m_doc.Add(std::move(made)), object);
+    EXPECT_EQ(object->m_nRefreshes, 1);
+    EXPECT_EQ(object->m_pDocument, &m_doc);
+    EXPECT_TRUE(m_doc.IsModified());
+    CDrawObj* second = m_doc.Add(std::make_unique<CDrawObj>());
+    EXPECT_EQ(m_doc.Objects().front().get(), object);
+    EXPECT_EQ(m_doc.Objects().back().get(), second);
+
+    RecordingScreenView view;
+    EXPECT_EQ(view.TakeObjectId(), 0);
+    EXPECT_EQ(view.TakeObjectId(), 1);
 }
 
 TEST_F(DrawObjTest, RemoveDestroysTheObjectInItsDocument)
@@ -136,8 +159,8 @@ TEST_F(DrawObjTest, RemoveDestroysTheObjectInItsDocument)
     CDrawObj& first = MakeObject(SCREEN_KIND_RECTANGLE, PanelRect(0, 0, 20, 20));
     CDrawObj& second = MakeObject(SCREEN_KIND_RECTANGLE, PanelRect(30, 30, 50, 50));
     first.Remove();
-    ASSERT_EQ(m_doc.m_objects.size(), 1u);
-    EXPECT_EQ(m_doc.m_objects.front().get(), &second);
+    ASSERT_EQ(m_doc.Objects().size(), 1u);
+    EXPECT_EQ(m_doc.Objects().front().get(), &second);
 
     CDrawObj alone;
     alone.Remove();  // nothing holds it but the caller

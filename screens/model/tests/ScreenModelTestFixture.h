@@ -36,24 +36,12 @@ inline std::vector<uint8_t> ScreenBytes(std::initializer_list<int> values)
 
 class RecordingScreenDoc : public CScreenDocBase {
 public:
-    CDrawObj* Add(std::unique_ptr<CDrawObj> object) override
-    {
-        object->m_pDocument = this;
-        m_objects.push_back(std::move(object));
-        SetModified();
-        return m_objects.back().get();
-    }
-    void Destroy(CDrawObj* object) override
-    {
-        std::erase_if(m_objects, [object](const std::unique_ptr<CDrawObj>& held) { return held.get() == object; });
-    }
     void UpdateAllViews(const void*, int32_t hint, CDrawObj* object) override
     {
         if (hint == 1)
             m_updated.push_back(object);
     }
 
-    std::vector<std::unique_ptr<CDrawObj>> m_objects;
     std::vector<CDrawObj*> m_updated;
 };
 
