@@ -150,6 +150,9 @@ void CDrawObj::CopyBaseFieldsTo(CDrawObj& destination) const
     destination.m_recordTop = m_recordTop;
     destination.m_recordRight = m_recordRight;
     destination.m_recordBottom = m_recordBottom;
+    destination.m_nSourceScreenNumber = m_nSourceScreenNumber;
+    destination.m_groupRect = m_groupRect;
+    destination.m_bPlaced = m_bPlaced;
 }
 
 void CDrawObj::CopyAnnotationToSheet(CObjectAnnotation& sheet) const

@@ -291,10 +291,17 @@ public:
     CLsbMsb m_recordTop{CLsbMsb::LowByteFirst};
     CLsbMsb m_recordRight{CLsbMsb::LowByteFirst};
     CLsbMsb m_recordBottom{CLsbMsb::LowByteFirst};
+    /// The screen a copy in the copy buffer came from; 0 in ordinary objects.
+    uint32_t m_nSourceScreenNumber = 0;
+    /// The area of the overlapping group the object belongs to, with its flags.
+    plat::Rect m_groupRect;
+    /// An image-based bitmap object has been placed by its tool.
+    uint8_t m_bPlaced = 0;
 
 protected:
     /// The base fields a copy carries: position, document, kind, object id,
-    /// the flags, the visibility fields and the annotation.
+    /// source screen, the flags and group area, the visibility fields, the
+    /// annotation and the record rectangle.
     void CopyBaseFieldsTo(CDrawObj& destination) const;
     /// Invalidates through the view, else through the document's views.
     void InvalidateArea(CScreenViewBase* view);

@@ -154,6 +154,65 @@ TEST_F(DrawObjTest, TheDocumentTakesObjectsInTheCurrentLanguageAndInOrder)
     EXPECT_EQ(view.TakeObjectId(), 1);
 }
 
+// A kind's copy as the kinds build theirs: the base fields, then its own.
+class CopyingObject : public CDrawObj {
+public:
+    std::unique_ptr<CDrawObj> CopyTo(CDrawObj* destination, bool) override
+    {
+        if (destination != nullptr) {
+            CopyBaseFieldsTo(*destination);
+            return nullptr;
+        }
+        auto copy = std::make_unique<CopyingObject>();
+        CopyBaseFieldsTo(*copy);
+        return copy;
+    }
+};
+
+TEST_F(DrawObjTest, CopiesCarryEveryBaseField)
+{
+    CopyingObject source;
+    source.m_position = {1, 2, 3, 4};
+    source.m_pDocument = &m_doc;
+    source.m_nKind = SCREEN_KIND_NUMERIC_ENTRY;
+    source.m_nObjectId = 17;
+    source.m_bCreatedInEditor = 0;
+    source.m_bGroupStart = 1;
+    source.m_bGroupEnd = 1;
+    source.m_bVisibilityTagUsed = 1;
+    source.m_nVisibilityTagId = 300;
+    source.m_nVisibleWhen = 0;
+    source.m_strObjectName = "Setpoint";
+    source.m_strObjectDescription = "Tank level setpoint";
+    source.m_recordLeft.SetValue(5);
+    source.m_recordBottom.SetValue(9);
+    source.m_nSourceScreenNumber = 4;
+    source.m_groupRect = {-5, 6, 7, -8};
+    source.m_bPlaced = 1;
+
+    const std::unique_ptr<CDrawObj> copy = source.CopyTo(nullptr, false);
+    CopyingObject restored;
+    EXPECT_EQ(copy->CopyTo(&restored, true), nullptr);
+    for (const CDrawObj* object : std::array<const CDrawObj*, 2>{copy.get(), &restored}) {
+        EXPECT_EQ(object->m_position, source.m_position);
+        EXPECT_EQ(object->m_pDocument, &m_doc);
+        EXPECT_EQ(object->m_nKind, SCREEN_KIND_NUMERIC_ENTRY);
+        EXPECT_EQ(object->m_nObjectId, 17);
+        EXPECT_EQ(object->m_bCreatedInEditor, 0);
+        EXPECT_EQ(object->m_bGroupStart, 1);
+        EXPECT_EQ(object->m_bGroupEnd, 1);
+        EXPECT_EQ(object->m_bVisibilityTagUsed, 1);
+        EXPECT_EQ(object->m_nVisibilityTagId, 300u);
+        EXPECT_EQ(object->m_nVisibleWhen, 0);
+        EXPECT_EQ(object->m_strObjectName, "Setpoint");
+        EXPECT_EQ(object->m_strObjectDescription, "Tank level setpoint");
+        EXPECT_EQ(object->GetRecordRect(), plat::Rect(5, 0, 0, 9));
+        EXPECT_EQ(object->m_nSourceScreenNumber, 4u);
+        EXPECT_EQ(object->m_groupRect, source.m_groupRect);
+        EXPECT_EQ(object->m_bPlaced, 1);
+    }
+}
+
 TEST_F(DrawObjTest, RemoveDestroysTheObjectInItsDocument)
 {
     CDrawObj& first = MakeObject(SCREEN_KIND_RECTANGLE, PanelRect(0, 0, 20, 20));
