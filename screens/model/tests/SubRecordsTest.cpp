@@ -7,7 +7,8 @@
 #include "screens/model/SubRecords.h"
 #include "screens/model/tests/ScreenModelTestFixture.h"
 
-namespace {
+// A namespace of its own: the names below are short and the batch is shared.
+namespace sub_records_test {
 
 class SubRecordsTest : public ScreenModelTest {};
 
@@ -433,4 +434,4 @@ TEST_F(SubRecordsTest, CharacterSizeCellsAndTheInvalidSize)
     EXPECT_EQ(m_dialogs->Messages()[0].text, "Invalid Character size found, using 8x16 size.");
 }
 
-}  // namespace
+}  // namespace sub_records_test
