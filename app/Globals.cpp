@@ -17,6 +17,8 @@ int32_t g_nStartupAction = 3;
 uint32_t g_nPanelType = 0;
 uint8_t g_cPlcKind = 'j';
 int32_t g_nIoBase = 0;
+uint8_t g_bSmallPanelScreenFlag = 0;
+int32_t g_nActiveEditingLanguage = 1;
 
 int32_t g_nComMode = COM_MODE_SERIAL;
 std::string g_strComPort;

@@ -25,6 +25,11 @@ extern int32_t g_nStartupAction;
 extern uint32_t g_nPanelType;
 extern uint8_t g_cPlcKind;
 extern int32_t g_nIoBase;
+/// Set whenever the project's panel is chosen: nonzero when the loader gives
+/// the panel a small resolution class (a 320 x 240 panel screen), else 0.
+extern uint8_t g_bSmallPanelScreenFlag;
+/// The language (1 to 9) in which the user edits the texts of screen objects.
+extern int32_t g_nActiveEditingLanguage;
 
 // Communication and tag settings.
 extern int32_t g_nComMode;           ///< 0 serial, 1 Ethernet, 2 simulator, 3 WiFi access point, 4 modem, 5 Nubrix

@@ -10,6 +10,7 @@
 #include "ladder/elements/LadderElementsStrings.h"
 #include "ladder/model/LadderModelStrings.h"
 #include "outside/plcdriver/PlcDriverStrings.h"
+#include "screens/model/ScreenModelStrings.h"
 #include "tags/TagDatabaseView.h"
 #include "tags/TagsStrings.h"
 #include "tags/ui/TagUiStrings.h"
@@ -32,4 +33,5 @@ void RegisterAllStrings()
     RegisterTagDatabaseStrings();
     RegisterCircleSheetStrings();
     RegisterProjectAttributesStrings();
+    RegisterScreenModelStrings();
 }

@@ -752,6 +752,19 @@ void Canvas::FillRect(const Rect& rect, const Brush& brush)
 
 void Canvas::FillSolidRect(const Rect& rect, Color color) { FillRect(rect, Brush::SolidColor(color)); }
 
+void Canvas::InvertRect(const Rect& rect)
+{
+    const DeviceBox d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+    if (d.IsEmpty()) return;
+    DrawScope scope(*this);
+    cairo_t* cr = m_cr.get();
+    // White in difference mode turns each channel c into 255 - c.
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, d.left, d.top, d.Width(), d.Height());
+    cairo_fill(cr);
+}
+
 void Canvas::FrameRect(const Rect& rect, const Brush& brush)
 {
     const DeviceBox d = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);

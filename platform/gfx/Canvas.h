@@ -236,6 +236,8 @@ public:
     void FillRect(const Rect& rect, const Brush& brush);
     void FillSolidRect(const Rect& rect, Color color);
     void FillSolidRect(int x, int y, int cx, int cy, Color color) { FillSolidRect(Rect(x, y, x + cx, y + cy), color); }
+    /// Inverts the colour of every device pixel inside the rectangle.
+    void InvertRect(const Rect& rect);
     /// A frame one logical unit wide just inside the rectangle, in the brush.
     void FrameRect(const Rect& rect, const Brush& brush);
     /// Sets the device pixel at the logical point to color.

@@ -273,6 +273,18 @@ TEST(Canvas, ClippingStopsDrawingAndStateRestores)
     ExpectPixels(canvas, {{60, 20, kGreen}, {99, 99, kGreen}});
 }
 
+// Inverting twice gives the picture back; only the pixels inside change.
+TEST(Canvas, InvertRectFlipsEveryChannelInside)
+{
+    ImageCanvas canvas(20, 20);
+    canvas.FillSolidRect(Rect(0, 0, 20, 20), RGB(10, 200, 60));
+    canvas.InvertRect(Rect(2, 2, 9, 9));
+    ExpectPixels(canvas, {{2, 2, RGB(245, 55, 195)}, {8, 8, RGB(245, 55, 195)}, {9, 9, RGB(10, 200, 60)},
+                          {1, 5, RGB(10, 200, 60)}});
+    canvas.InvertRect(Rect(2, 2, 9, 9));
+    ExpectPixels(canvas, {{5, 5, RGB(10, 200, 60)}});
+}
+
 TEST(Canvas, MappingPutsLogicalUnitsWhereAsked)
 {
     ImageCanvas canvas(100, 100);
