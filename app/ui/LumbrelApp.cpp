@@ -37,6 +37,7 @@
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "networks/ui/MqttSetupSheet.h"
+#include "databases/MessageRegistration.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ bool CLumbrelApp::OnAppInit()
     LoadIOModuleCatalog();
     RegisterBuiltInProjectComponents();
     RegisterMqttSetup();
+    RegisterMessageDatabases();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())
