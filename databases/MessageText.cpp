@@ -76,9 +76,12 @@ bool IsEmbeddedTagCommand(std::string_view command)
 std::string NumericCommandMask(std::span<const uint8_t> command, CTagDialogUtilities* tagAccess)
 {
     const uint32_t tagId = EmbeddedCommandTagId(command);
-    const uint8_t dataType = tagAccess != nullptr
-                                 ? tagAccess->GetTagDataType(tagId, kEmbeddedNumericTagKind, true)
-                                 : CTagDialogUtilities().GetTagDataType(tagId, kEmbeddedNumericTagKind, false);
+    // Before a project has its tag list, the numeric kind's own type serves.
+    uint8_t dataType = CTagDialogUtilities::GetDefaultDataType(kEmbeddedNumericTagKind);
+    if (tagAccess != nullptr)
+        dataType = tagAccess->GetTagDataType(tagId, kEmbeddedNumericTagKind, true);
+    else if (HasProjectTagList())
+        dataType = CTagDialogUtilities().GetTagDataType(tagId, kEmbeddedNumericTagKind, false);
     const CValueTypeUtilities values(dataType);
     ValueImage one{};
     (void)values.TextToBytes("1", one);
@@ -200,7 +203,7 @@ int32_t GetMessageEmbeddedTags(std::string_view text, std::array<uint32_t, kMaxE
         }
         if (outText == nullptr || length < 6)
             return;
-        const CTagList* tag = CTagDialogUtilities().GetTagById(tagId, false);
+        const CTagList* tag = HasProjectTagList() ? CTagDialogUtilities().GetTagById(tagId, false) : nullptr;
         if (tag == nullptr || tag->m_strAddress.empty())
             return;
         const uint8_t* address = tag->GetAddressBytes();

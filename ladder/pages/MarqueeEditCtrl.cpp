@@ -474,7 +474,7 @@ bool CQmxProRichEditCtrl::InsertField()
         m_pOwner->Enable();
     if (!result.m_bOk || result.m_record.empty())
         return false;
-    const std::string display = MessageCommandToDisplayText(result.m_record, m_pTags);
+    const std::string display = EmbeddedCommandToDisplayText(result.m_record, m_pTags);
     m_fields.Insert(index, result.m_record);
     ReplaceWith(caret, caret, display);
     return true;
@@ -505,7 +505,7 @@ void CQmxProRichEditCtrl::EditFieldAt(long position)
         return;
     if (!result.m_record.empty()) {
         slot = result.m_record;
-        ReplaceWith(field->m_nStart, end, MessageCommandToDisplayText(slot, m_pTags));
+        ReplaceWith(field->m_nStart, end, EmbeddedCommandToDisplayText(slot, m_pTags));
         return;
     }
     ReleaseFieldTag(slot);

@@ -18,7 +18,7 @@
 namespace {
 
 /// A numeric field of four digits on tag 12, a string field on tag 13.
-const std::vector<uint8_t> kMarqueeEditNumeric{27, 11, 2, 0, 0, 0, 1, 4, 0, 0, 12, 0};
+const std::vector<uint8_t> kMarqueeEditNumeric{27, 11, 2, 0, 0, 0, 3, 4, 0, 0, 12, 0};
 const std::vector<uint8_t> kMarqueeEditString{27, 7, 3, 0, 0, 0, 13, 0};
 
 std::string MarqueeEditBytes(const std::vector<uint8_t>& record) { return {record.begin(), record.end()}; }
@@ -257,7 +257,7 @@ TEST_F(MarqueeEditCtrlTest, AClickEditsTheFieldAndItsDialogMayDeleteIt)
     ASSERT_EQ(Text(), "ab<####><STRING>");
 
     // Edited: the dialog starts from the field's record, the new one replaces it.
-    const std::vector<uint8_t> wider{27, 11, 2, 0, 0, 0, 1, 6, 0, 0, 12, 0};
+    const std::vector<uint8_t> wider{27, 11, 2, 0, 0, 0, 3, 6, 0, 0, 12, 0};
     m_answers.push_back({true, wider});
     m_edit->EditFieldAt(4);
     EXPECT_EQ(m_started.back(), kMarqueeEditNumeric);
