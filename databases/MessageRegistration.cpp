@@ -5,6 +5,7 @@
 #include "databases/DatabaseStrings.h"
 #include "databases/MessageDatabase.h"
 #include "databases/MsgObjDBList.h"
+#include "tags/usage/TagUsageIndex.h"
 
 void RegisterMessageDatabases()
 {
@@ -21,19 +22,17 @@ void RegisterMessageDatabases()
         (void)ReadMessageDatabaseFile();
         return true;
     };
-    messages.countTagUsage = [](bool loading) {
-        for (const auto& entry : PlcMessageDatabase()) {
-            if (loading)
-                entry->ResolveTagUsages();
-            else
-                entry->AddTagUsages();
-        }
-        return true;
-    };
     messages.release = [] {
         PlcMessageDatabase().clear();
         MessageDatabase().clear();
         ForgetDamagedMessageDatabaseFile();
     };
     ProjectComponents().Register(std::move(messages));
+
+    // The tags the messages embed count as uses and show in the cross reference.
+    GetTagUsageIndex().UnregisterProducers(TAG_USAGE_SOURCE_MESSAGE_DATABASE);
+    GetTagUsageIndex().RegisterProducer(TAG_USAGE_SOURCE_MESSAGE_DATABASE, [](CTagUsageList& entries) {
+        for (const auto& entry : PlcMessageDatabase())
+            AddMessageDatabaseTagUsageEntries(*entry, entries);
+    });
 }

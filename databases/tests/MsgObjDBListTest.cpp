@@ -19,6 +19,7 @@
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 #include "tags/usage/TagUsage.h"
+#include "tags/usage/TagUsageIndex.h"
 
 namespace {
 
@@ -426,8 +427,14 @@ TEST_F(MsgObjDBListTest, TheProjectCreatesReadsSavesAndForgetsTheDatabase)
     EXPECT_TRUE(std::filesystem::exists(MessageFile()));
     auto entry = std::make_unique<CMsgObjDBList>(false);
     entry->messageNumber = 3;
-    entry->texts[0] = "three";
+    entry->texts[0] = "three " + EntryStringCommand(9);
     PlcMessageDatabase().push_back(std::move(entry));
+    CTagList* tag = AddTag(9);
+    CTagUsageList usages;
+    GetTagUsageIndex().CollectAll(usages);
+    ASSERT_EQ(usages.size(), 1u);
+    EXPECT_EQ(usages[0]->m_location, "Message Database #3");
+    EXPECT_EQ(tag->m_nUseCount, 1u);
     MessageDatabase().push_back(std::make_unique<CMessageDatabaseList>(true));
     ASSERT_TRUE(part->save());
     part->release();
@@ -435,8 +442,9 @@ TEST_F(MsgObjDBListTest, TheProjectCreatesReadsSavesAndForgetsTheDatabase)
     EXPECT_TRUE(MessageDatabase().empty());
     ASSERT_TRUE(part->load());
     ASSERT_EQ(PlcMessageDatabase().size(), 2u);
-    EXPECT_EQ(PlcMessageDatabase()[1]->texts[0], "three");
+    EXPECT_EQ(PlcMessageDatabase()[1]->texts[0], "three " + EntryStringCommand(9));
     ProjectComponents().Unregister("Message Database");
+    GetTagUsageIndex().UnregisterProducers(TAG_USAGE_SOURCE_MESSAGE_DATABASE);
 }
 
 }  // namespace
