@@ -310,6 +310,45 @@ TEST_F(MsgObjDBListTest, ADamagedFileIsSaidAndKeptUntilTheMessagesChange)
     EXPECT_EQ(PlcMessageDatabase()[1]->texts[0], "new");
 }
 
+TEST_F(MsgObjDBListTest, SampleFilesReadAndWriteBackByteForByte)
+{
+    const std::filesystem::path samples = LUM_QMX_SAMPLES;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(plat::ReadWholeFile(samples / "messages.qmx", bytes));
+    plat::MemoryFile file(bytes);
+    CMsgObjDBListArray messages;
+    std::string error;
+    ASSERT_TRUE(ReadPlcMessageDatabase(file, messages, &error)) << error;
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[1]->clearMode, 2u);
+    EXPECT_EQ(messages[1]->displayMode, 1u);
+    EXPECT_EQ(messages[1]->texts[0], "^K1Tank " + EntryStringCommand(9) + " full");
+    EXPECT_EQ(messages[2]->positionMode, 2u);
+    EXPECT_EQ(messages[2]->startColumn, 2u);
+    EXPECT_EQ(messages[2]->displayMode, 3u);
+    EXPECT_EQ(messages[2]->unitNumber, 77);
+    EXPECT_EQ(messages[2]->deviceFlags, 5);
+    EXPECT_EQ(messages[3]->positionMode, 1u);
+    plat::MemoryFile again;
+    ASSERT_TRUE(WritePlcMessageDatabase(again, messages));
+    EXPECT_EQ(again.Bytes(), bytes);
+
+    // A command whose length byte is 0 takes its two bytes only.
+    ASSERT_TRUE(plat::ReadWholeFile(samples / "zero-command-length.qmx", bytes));
+    plat::MemoryFile odd(bytes);
+    ASSERT_TRUE(ReadPlcMessageDatabase(odd, messages, &error)) << error;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]->texts[0], EntryText({27, 0}));
+
+    for (const char* broken : {"cut-in-command.qmx", "huge-total.qmx"}) {
+        ASSERT_TRUE(plat::ReadWholeFile(samples / broken, bytes)) << broken;
+        plat::MemoryFile damaged(bytes);
+        error.clear();
+        EXPECT_FALSE(ReadPlcMessageDatabase(damaged, messages, &error)) << broken;
+        EXPECT_FALSE(error.empty()) << broken;
+    }
+}
+
 TEST_F(MsgObjDBListTest, CopyInitAndCompare)
 {
     CMsgObjDBList source(true);
