@@ -74,8 +74,11 @@ bool MsgContains(const std::string& text, std::string_view code)
     return text.find(code) != std::string::npos;
 }
 
+/// The number of the two characters at `at`; a text cut short gives what it holds.
 uint32_t MsgTwoDigits(const std::string& text, size_t at)
 {
+    if (at >= text.size())
+        return 0;
     return static_cast<uint32_t>(std::max(0, StringToInt(text.substr(at, 2))));
 }
 

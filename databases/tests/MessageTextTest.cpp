@@ -187,6 +187,11 @@ TEST_F(MessageTextTest, MarqueeCodesParseAndComposeBack)
         EXPECT_EQ(entry.ComposeMarqueeText(c.text), c.stored) << c.what;
     }
     CMsgObjDBList entry(true);
+    // A position cut short by the end of the text.
+    EXPECT_EQ(entry.ParseMarqueeCodes("^C0^M1"), "");
+    EXPECT_EQ(entry.positionMode, 2u);
+    EXPECT_EQ(entry.startLine, 1u);
+    EXPECT_EQ(entry.startColumn, 0u);
     entry.positionMode = 1;
     EXPECT_EQ(entry.ComposeMarqueeText("^K4x"), "^L3^K4x");
     EXPECT_EQ(entry.ComposeMarqueeText("^K0x"), "^L0^K0x");
