@@ -6,23 +6,10 @@
 #include "app/TarvoApp.h"
 #include "comm/CommInterface.h"
 #include "databases/DatabaseStrings.h"
-#include "platform/base/StringTable.h"
 #include "tags/DataTypes.h"
 #include "tags/ValueTypeUtilities.h"
 
 namespace {
-
-constexpr uint8_t kPanelBlinkBit = 128;
-
-std::string PanelYesNo(uint8_t flag)
-{
-    return plat::StringTable::Instance().Load(flag != 0 ? IDS_MSG_YES : IDS_MSG_NO);
-}
-
-uint8_t PanelPaletteByte(uint32_t colour, uint8_t blink)
-{
-    return static_cast<uint8_t>(CTarvoApp::GetPanelColorIndex(colour) + (blink != 0 ? kPanelBlinkBit : 0));
-}
 
 /// Languages the record carries: languageCount, at most nine.
 int32_t PanelLanguagesWritten(int32_t languageCount)
@@ -137,9 +124,9 @@ bool CMessageDatabaseList::IsSameAs(const CMessageDatabaseList& other) const
     return true;
 }
 
-std::string CMessageDatabaseList::GetPrintText() const { return PanelYesNo(printMessage); }
-std::string CMessageDatabaseList::GetTextBlinkText() const { return PanelYesNo(textBlink); }
-std::string CMessageDatabaseList::GetBackgroundBlinkText() const { return PanelYesNo(backgroundBlink); }
+std::string CMessageDatabaseList::GetPrintText() const { return MessageYesNoText(printMessage); }
+std::string CMessageDatabaseList::GetTextBlinkText() const { return MessageYesNoText(textBlink); }
+std::string CMessageDatabaseList::GetBackgroundBlinkText() const { return MessageYesNoText(backgroundBlink); }
 
 uint32_t CMessageDatabaseList::GetPanelRecordSize() const
 {
@@ -167,8 +154,8 @@ void CMessageDatabaseList::BuildPanelRecord(std::span<uint8_t> buffer) const
     buffer[5] = 2;
     buffer[6] = 1;
     buffer[7] = static_cast<uint8_t>(charSize & 0xFF);
-    buffer[8] = PanelPaletteByte(textColour, textBlink);
-    buffer[9] = PanelPaletteByte(backgroundColour, backgroundBlink);
+    buffer[8] = MessagePaletteByte(textColour, textBlink);
+    buffer[9] = MessagePaletteByte(backgroundColour, backgroundBlink);
     buffer[10] = static_cast<uint8_t>(languageCount & 0xFF);
     size_t at = 11;
     const auto put = [&](std::string_view bytes) {

@@ -20,16 +20,6 @@ namespace {
 
 constexpr uint8_t kMsgBlinkBit = 128;
 
-std::string MsgYesNo(uint8_t flag)
-{
-    return plat::StringTable::Instance().Load(flag != 0 ? IDS_MSG_YES : IDS_MSG_NO);
-}
-
-uint8_t MsgPaletteByte(uint32_t colour, uint8_t blink)
-{
-    return static_cast<uint8_t>(CTarvoApp::GetPanelColorIndex(colour) + (blink != 0 ? kMsgBlinkBit : 0));
-}
-
 void MsgTakePaletteByte(uint8_t byte, uint32_t& colour, uint8_t& blink)
 {
     blink = (byte & kMsgBlinkBit) != 0 ? 1 : 0;
@@ -115,6 +105,16 @@ uint32_t MsgPaddedSize(uint32_t size)
 }
 
 }  // namespace
+
+std::string MessageYesNoText(uint8_t flag)
+{
+    return plat::StringTable::Instance().Load(flag != 0 ? IDS_MSG_YES : IDS_MSG_NO);
+}
+
+uint8_t MessagePaletteByte(uint32_t colour, uint8_t blink)
+{
+    return static_cast<uint8_t>(CTarvoApp::GetPanelColorIndex(colour) + (blink != 0 ? kMsgBlinkBit : 0));
+}
 
 CMsgObjDBList& DefaultMsgObjEntry()
 {
@@ -205,9 +205,9 @@ uint32_t CMsgObjDBList::GetValue(int32_t index) const
     return index >= 0 && index <= 9 ? value : 0;
 }
 
-std::string CMsgObjDBList::GetTextBlinkText() const { return MsgYesNo(textBlink); }
-std::string CMsgObjDBList::GetBackgroundBlinkText() const { return MsgYesNo(backgroundBlink); }
-std::string CMsgObjDBList::GetPrintText() const { return MsgYesNo(printMessage); }
+std::string CMsgObjDBList::GetTextBlinkText() const { return MessageYesNoText(textBlink); }
+std::string CMsgObjDBList::GetBackgroundBlinkText() const { return MessageYesNoText(backgroundBlink); }
+std::string CMsgObjDBList::GetPrintText() const { return MessageYesNoText(printMessage); }
 std::string CMsgObjDBList::GetMarqueeText() const { return sendToMarquee != 0 ? "YES" : "NO"; }
 
 std::string CMsgObjDBList::GetDisplayText(int32_t index, CTagDialogUtilities* tagAccess) const
@@ -394,7 +394,7 @@ bool CMsgObjDBList::WriteRecord(uint32_t valueType, bool byValue, plat::ByteStre
     return MsgWriteBytes(file, {printMessage, sendToMarquee}) &&
            CLsbMsb::WriteValue(file, MsgGroupUnitWord(groupNumber, unitNumber), CLsbMsb::LowByteFirst) &&
            MsgWriteBytes(file, {auxiliaryFlag, static_cast<uint8_t>(charSize & 0xFF),
-                                MsgPaletteByte(textColour, textBlink), MsgPaletteByte(backgroundColour, backgroundBlink)}) &&
+                                MessagePaletteByte(textColour, textBlink), MessagePaletteByte(backgroundColour, backgroundBlink)}) &&
            values.WriteValueToFile(&file, image) == values.GetFileValueSize() && file.Write(block.data(), block.size());
 }
 

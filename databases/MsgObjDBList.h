@@ -150,6 +150,11 @@ using CMsgObjDBListArray = std::vector<std::unique_ptr<CMsgObjDBList>>;
 /// Replaces the destination's entries by copies of the source's, in order.
 void CopyMsgObjDBList(const CMsgObjDBListArray& source, CMsgObjDBListArray& destination);
 
+/// The string-table "YES" or "NO" of a flag, as message lists show it.
+[[nodiscard]] std::string MessageYesNoText(uint8_t flag);
+/// The panel palette index of a colour, plus 128 when it blinks.
+[[nodiscard]] uint8_t MessagePaletteByte(uint32_t colour, uint8_t blink);
+
 /// 0 for n = 0; else bit n - 1 (modulo 32) as a value of the type.
 [[nodiscard]] uint32_t BitNumberToTypedValue(uint32_t valueType, uint32_t bitNumber);
 
