@@ -12,6 +12,7 @@
 #include "ladder/model/DrawObjLad.h"
 #include "platform/base/File.h"
 #include "platform/base/StringTable.h"
+#include "tags/DataTypes.h"
 #include "tags/LsbMsb.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/ValueTypeUtilities.h"
