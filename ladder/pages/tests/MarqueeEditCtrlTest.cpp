@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "PagesTestFixture.h"
+#include "databases/MsgObjDBList.h"
 #include "ladder/pages/MarqueeEditCtrl.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
@@ -325,6 +326,25 @@ TEST_F(MarqueeEditCtrlTest, AFifthFieldIsRefused)
     EXPECT_EQ(Text(), before);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Maximum 4 data variables can be added."});
     EXPECT_EQ(m_contexts.size(), 4u);
+}
+
+TEST_F(MarqueeEditCtrlTest, AMessageEntryShowsItsTextInTheEditor)
+{
+    CMsgObjDBList entry(true);
+    entry.texts[0] = "^dC2A^X1" + MarqueeEditBytes(kMarqueeEditString) + "^NB";
+    Type("old text");
+    entry.ShowMarqueePreview(*m_edit);
+    EXPECT_EQ(Text(), "A<STRING>\nB");
+    ASSERT_EQ(m_edit->Fields().m_nCount, 1);
+    EXPECT_EQ(m_edit->Fields().m_records[0], kMarqueeEditString);
+    const std::vector<CHAR_PROP> chars = m_edit->Characters();
+    ASSERT_EQ(chars.size(), 11u);
+    EXPECT_EQ(chars[0], (CHAR_PROP{1, 'A', kMarqueeGreen, 0}));
+    EXPECT_EQ(chars[1], (CHAR_PROP{1, '<', kMarqueeGreen, 1}));
+    EXPECT_EQ(chars[10], (CHAR_PROP{1, 'B', kMarqueeGreen, 1}));
+    // Stored back, the same bytes.
+    EXPECT_EQ(m_edit->EncodeMessage(false), entry.texts[0]);
+    EXPECT_EQ(entry.marqueeText, entry.texts[0]);
 }
 
 TEST_F(MarqueeEditCtrlTest, AStoredMessageIsShownAndStoredBackUnchanged)
