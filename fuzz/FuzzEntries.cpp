@@ -12,6 +12,8 @@
 #include "app/AppStrings.h"
 #include "app/TarvoApp.h"
 #include "app/ui/ProgramLanguage.h"
+#include "databases/DatabaseStrings.h"
+#include "databases/MsgObjDBList.h"
 #include "imagelib/MetaFile.h"
 #include "imagelib/PictureDecoders.h"
 #include "imagelib/QvBmpUtilities.h"
@@ -56,6 +58,7 @@ struct FuzzProgram {
         RegisterTagsStrings();
         RegisterLadderModelStrings();
         RegisterLadderElementsStrings();
+        RegisterDatabaseStrings();
         InstallProgramLoader(&loader);
         InstallTheApp(&app);
         InstallLadderElementFactory();
@@ -186,6 +189,22 @@ void FuzzTagDatabase(std::span<const uint8_t> data)
     Program();
     CTagListArray tags;
     (void)ReadTagDatabaseFile(FuzzInputFile(data, "tags.ptd").string(), tags);
+}
+
+// What the editor does with a message database it has read: shows and
+// writes every message again.
+void FuzzMessageDatabase(std::span<const uint8_t> data)
+{
+    Program();
+    plat::MemoryFile file(std::vector<uint8_t>(data.begin(), data.end()));
+    CMsgObjDBListArray messages;
+    (void)ReadPlcMessageDatabase(file, messages);
+    for (const auto& entry : messages) {
+        (void)entry->GetDisplayText(0, nullptr);
+        (void)entry->GetMarqueeCodeText(true);
+    }
+    plat::MemoryFile again;
+    (void)WritePlcMessageDatabase(again, messages);
 }
 
 void FuzzMemoryImage(std::span<const uint8_t> data)
@@ -353,6 +372,7 @@ constexpr FuzzTarget kFuzzTargets[] = {
     {"modbus", FuzzModbusRequest},
     {"sim_scan", FuzzSimulatorScan},
     {"package", FuzzUpdaterPackage},
+    {"qmx", FuzzMessageDatabase},
 };
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "networks/ui/MqttSetupSheet.h"
+#include "databases/MessageRegistration.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ bool CLumbrelApp::OnAppInit()
     LoadIOModuleCatalog();
     RegisterBuiltInProjectComponents();
     RegisterMqttSetup();
+    RegisterMessageDatabases();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())

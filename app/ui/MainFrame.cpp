@@ -43,6 +43,7 @@
 #include "tags/ui/ReadQvTagsDlg.h"
 #include "app/project/ProjectLifecycle.h"
 #include "tags/TagList.h"
+#include "databases/ui/SelectEditingLanguageDlg.h"
 #include "networks/MqttConfiguration.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
@@ -956,6 +957,9 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     r.Register(33716, [](uint32_t) { GetMqttConfiguration().EditSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
+    r.Register(33063, [this](uint32_t) {
+        RunSelectEditingLanguage(this, [] { theApp().InvalidateAllViews(); }, [] { theApp().RebuildNavigator(); });
+    });
     r.Register(
         CReadQvTagsDlg::kCommandId,
         [this](uint32_t) {

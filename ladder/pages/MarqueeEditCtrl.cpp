@@ -222,6 +222,33 @@ bool CQmxProRichEditCtrl::LoadMessage(std::string_view encoded, std::string* err
     return true;
 }
 
+void CQmxProRichEditCtrl::BeginPreview()
+{
+    GetSelection(&m_nPreviewFrom, &m_nPreviewTo);
+    ResetContent();
+    m_bUpdating = true;
+    Freeze();
+}
+
+void CQmxProRichEditCtrl::AppendPiece(const std::string& text, int32_t size, uint32_t colour, bool underline)
+{
+    const std::string piece = text == "\r\n" ? std::string("\n") : text;
+    const long start = GetLastPosition();
+    SetInsertionPointEnd();
+    WriteText(plat::ui::ToWx(piece));
+    SetStyle(start, GetLastPosition(), AttributesOf(size, colour, underline));
+}
+
+void CQmxProRichEditCtrl::EndPreview()
+{
+    Thaw();
+    const long last = GetLastPosition();
+    SetSelection(std::min(m_nPreviewFrom, last), std::min(m_nPreviewTo, last));
+    m_bUpdating = false;
+    EncodeMessage(false);
+    UpdateCombos();
+}
+
 void CQmxProRichEditCtrl::UpdatePermissions()
 {
     long from = 0;
@@ -474,7 +501,7 @@ bool CQmxProRichEditCtrl::InsertField()
         m_pOwner->Enable();
     if (!result.m_bOk || result.m_record.empty())
         return false;
-    const std::string display = MessageCommandToDisplayText(result.m_record, m_pTags);
+    const std::string display = EmbeddedCommandToDisplayText(result.m_record, m_pTags);
     m_fields.Insert(index, result.m_record);
     ReplaceWith(caret, caret, display);
     return true;
@@ -505,7 +532,7 @@ void CQmxProRichEditCtrl::EditFieldAt(long position)
         return;
     if (!result.m_record.empty()) {
         slot = result.m_record;
-        ReplaceWith(field->m_nStart, end, MessageCommandToDisplayText(slot, m_pTags));
+        ReplaceWith(field->m_nStart, end, EmbeddedCommandToDisplayText(slot, m_pTags));
         return;
     }
     ReleaseFieldTag(slot);

@@ -35,7 +35,7 @@ using MarqueeEmbedDataEditor =
 inline constexpr uint32_t IDS_MARQUEE_MAX_FIELDS = 61790;
 void RegisterMarqueeEditStrings();
 
-class CQmxProRichEditCtrl : public wxRichTextCtrl {
+class CQmxProRichEditCtrl : public wxRichTextCtrl, public CMarqueePreviewTarget {
 public:
     /// ApplyAttribute kinds.
     static constexpr int kColour = 0;
@@ -64,6 +64,16 @@ public:
     /// Shows a stored message. A bad stored form leaves the control empty
     /// and gives false with the reason.
     bool LoadMessage(std::string_view encoded, std::string* error = nullptr);
+
+    /// Where a message entry shows its text (CMsgObjDBList::ShowMarqueePreview):
+    /// emptied and reset, each piece appended with its attributes (a line end
+    /// as a line feed), the fields taken into the control's slots.
+    void BeginPreview() override;
+    void AppendPiece(const std::string& text, int32_t size, uint32_t colour, bool underline) override;
+    void EndPreview() override;
+    [[nodiscard]] CTagDialogUtilities* PreviewTagAccess() override { return m_pTags; }
+    [[nodiscard]] MessageCommandSlots* PreviewBlocks() override { return &m_fields.m_records; }
+    [[nodiscard]] int32_t* PreviewCount() override { return &m_fields.m_nCount; }
 
     /// What a click on a field does: selects it and opens its dialog.
     void EditFieldAt(long position);
@@ -124,4 +134,7 @@ private:
 
     /// True while the control changes itself: its own changes are no typing.
     bool m_bUpdating = false;
+    /// The selection kept while a preview is shown.
+    long m_nPreviewFrom = 0;
+    long m_nPreviewTo = 0;
 };

@@ -219,36 +219,6 @@ void MarqueeFieldSlots::Clear()
     m_nCount = 0;
 }
 
-uint32_t MarqueeFieldTagId(std::span<const uint8_t> record)
-{
-    if (record.size() < 3 || record[0] != kMarqueeFieldByte)
-        return 0;
-    record = record.first(std::min<size_t>(record.size(), record[1] + 1u));
-    size_t at = 0;
-    switch (record[2]) {
-    case 1: {
-        at = 6;
-        for (int text = 0; text < 2; ++text) {
-            while (at < record.size() && record[at] != 0)
-                ++at;
-            ++at;
-        }
-        break;
-    }
-    case 2:
-        at = 10;
-        break;
-    case 3:
-        at = 6;
-        break;
-    default:
-        return 0;
-    }
-    if (at + 2 > record.size())
-        return 0;
-    return static_cast<uint32_t>(record[at] | (record[at + 1] << 8));
-}
-
 std::string EncodeMarqueeMessage(std::span<const CHAR_PROP> text, const MarqueeFieldSlots& fields, bool lineStart,
                                  std::vector<LINE1_PROP>* lines)
 {
@@ -337,24 +307,31 @@ std::optional<MarqueeDecodedMessage> DecodeMarqueeMessage(std::string_view encod
         message.m_text.push_back(
             CHAR_PROP{state.size, static_cast<uint8_t>(c), MarqueeColourOfIndex(state.colour), state.blink ? 1 : 0});
     };
-    const size_t n = encoded.size();
-    size_t pos = 0;
-    while (pos < n) {
+    for (size_t pos = 0; pos < encoded.size();) {
+        const MarqueeToken token = NextMarqueeToken(encoded, pos);
         const std::string_view rest = encoded.substr(pos);
-        if (rest.size() >= 3 && rest.starts_with("^K") && rest[2] >= '0' && rest[2] <= '4') {
-            state.size = rest[2] - '0' + 1;
-            pos += 3;
-        } else if (rest.size() >= 4 && rest.starts_with("^dC") && rest[3] >= '1' && rest[3] <= '3') {
-            state.colour = MarqueeIndexOfColourDigit(rest[3]);
-            pos += 4;
-        } else if (rest.size() >= 3 && rest.starts_with("^X") && rest[2] >= '0' && rest[2] <= '9') {
-            state.blink = rest[2] == '1';
-            pos += 3;
-        } else if (rest.starts_with("^N")) {
-            if (pos + 2 < n)
-                put('\n');
-            pos += 2;
-        } else if (static_cast<uint8_t>(rest[0]) == kMarqueeFieldByte) {
+        switch (token.kind) {
+        case MarqueeToken::End:
+            return message;
+        case MarqueeToken::Size:
+            state.size = token.size;
+            break;
+        case MarqueeToken::Colour:
+            state.colour = MarqueeIndexOfColourDigit(token.code);
+            break;
+        case MarqueeToken::Underline:
+            if (token.code < '0' || token.code > '9') {
+                // No blink code: the '^' is a character.
+                put(rest[0]);
+                ++pos;
+                continue;
+            }
+            state.blink = token.on;
+            break;
+        case MarqueeToken::LineEnd:
+            put('\n');
+            break;
+        case MarqueeToken::Command: {
             if (rest.size() < 3 || static_cast<uint8_t>(rest[1]) < 2)
                 return fail(MarqueeDecodeError("The data field at byte %u of the message is too short.", pos));
             const size_t length = static_cast<uint8_t>(rest[1]) + 1u;
@@ -366,18 +343,20 @@ std::optional<MarqueeDecodedMessage> DecodeMarqueeMessage(std::string_view encod
                 return fail(MarqueeDecodeError("The data field at byte %u is more than a message may hold.", pos));
             const auto* first = reinterpret_cast<const uint8_t*>(rest.data());
             std::vector<uint8_t> record(first, first + length);
-            for (const char c : MessageCommandToDisplayText(record, tagAccess))
+            for (const char c : EmbeddedCommandToDisplayText(record, tagAccess))
                 put(c);
             message.m_fields.Insert(message.m_fields.m_nCount, std::move(record));
-            pos += length;
-        } else if (rest[0] == '<' || rest[0] == '>') {
-            // In the editor they mark fields: taken as characters they would
-            // pair with the wrong records.
-            return fail(MarqueeDecodeError("The message holds a '<' or '>' at byte %u outside a data field.", pos));
-        } else {
-            put(rest[0]);
-            ++pos;
+            break;
         }
+        case MarqueeToken::Character:
+            if (rest[0] == '<' || rest[0] == '>')
+                // In the editor they mark fields: taken as characters they
+                // would pair with the wrong records.
+                return fail(MarqueeDecodeError("The message holds a '<' or '>' at byte %u outside a data field.", pos));
+            put(rest[0]);
+            break;
+        }
+        pos += token.length;
     }
     return message;
 }

@@ -20,21 +20,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/project/MsgRichEditText.h"
+#include "databases/MessageText.h"
 
 class CTagDialogUtilities;
 
 /// Text colours, as the platform's 0x00BBGGRR colour values.
-inline constexpr uint32_t kMarqueeRed = 0x0000FF;
-inline constexpr uint32_t kMarqueeYellow = 0x00FFFF;
-inline constexpr uint32_t kMarqueeGreen = 0x00FF00;
+inline constexpr uint32_t kMarqueeRed = kMarqueeRedColour;
+inline constexpr uint32_t kMarqueeYellow = kMarqueeYellowColour;
+inline constexpr uint32_t kMarqueeGreen = kMarqueeGreenColour;
 /// Combo order of the colours: 1 red, 2 yellow, 3 green.
 inline constexpr int32_t kMarqueeColourRed = 1;
 inline constexpr int32_t kMarqueeColourYellow = 2;
 inline constexpr int32_t kMarqueeColourGreen = 3;
 inline constexpr int32_t kMarqueeMaxSize = 5;
-inline constexpr int32_t kMarqueeMaxFields = CQvMsgRichEditText::kMaxCommands;
-inline constexpr uint8_t kMarqueeFieldByte = 27;
+inline constexpr int32_t kMarqueeMaxFields = kMaxEmbeddedCommands;
+inline constexpr uint8_t kMarqueeFieldByte = kEmbeddedCommandByte;
 
 /// One character as the preview draws it.
 struct CHAR_PROP {
@@ -104,10 +104,11 @@ struct MarqueeFieldSlots {
     void Clear();
 };
 
-/// The tag a field record refers to, low byte first: bytes 10-11 of a
-/// numeric field, 6-7 of a string field, and right after the on and off
-/// texts (from byte 6) of a discrete field; 0 when the record holds none.
-[[nodiscard]] uint32_t MarqueeFieldTagId(std::span<const uint8_t> record);
+/// The tag a field record refers to; 0 when the record holds none.
+[[nodiscard]] inline uint32_t MarqueeFieldTagId(std::span<const uint8_t> record)
+{
+    return EmbeddedCommandTagId(record);
+}
 
 /// Encodes characters (line feeds between lines, '\r' ignored) with the
 /// field records. With the line-start option the size and colour codes

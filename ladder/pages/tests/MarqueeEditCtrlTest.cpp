@@ -9,6 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "PagesTestFixture.h"
+#include "databases/MsgObjDBList.h"
 #include "ladder/pages/MarqueeEditCtrl.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
@@ -18,7 +19,7 @@
 namespace {
 
 /// A numeric field of four digits on tag 12, a string field on tag 13.
-const std::vector<uint8_t> kMarqueeEditNumeric{27, 11, 2, 0, 0, 0, 1, 4, 0, 0, 12, 0};
+const std::vector<uint8_t> kMarqueeEditNumeric{27, 11, 2, 0, 0, 0, 3, 4, 0, 0, 12, 0};
 const std::vector<uint8_t> kMarqueeEditString{27, 7, 3, 0, 0, 0, 13, 0};
 
 std::string MarqueeEditBytes(const std::vector<uint8_t>& record) { return {record.begin(), record.end()}; }
@@ -257,7 +258,7 @@ TEST_F(MarqueeEditCtrlTest, AClickEditsTheFieldAndItsDialogMayDeleteIt)
     ASSERT_EQ(Text(), "ab<####><STRING>");
 
     // Edited: the dialog starts from the field's record, the new one replaces it.
-    const std::vector<uint8_t> wider{27, 11, 2, 0, 0, 0, 1, 6, 0, 0, 12, 0};
+    const std::vector<uint8_t> wider{27, 11, 2, 0, 0, 0, 3, 6, 0, 0, 12, 0};
     m_answers.push_back({true, wider});
     m_edit->EditFieldAt(4);
     EXPECT_EQ(m_started.back(), kMarqueeEditNumeric);
@@ -325,6 +326,25 @@ TEST_F(MarqueeEditCtrlTest, AFifthFieldIsRefused)
     EXPECT_EQ(Text(), before);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Maximum 4 data variables can be added."});
     EXPECT_EQ(m_contexts.size(), 4u);
+}
+
+TEST_F(MarqueeEditCtrlTest, AMessageEntryShowsItsTextInTheEditor)
+{
+    CMsgObjDBList entry(true);
+    entry.texts[0] = "^dC2A^X1" + MarqueeEditBytes(kMarqueeEditString) + "^NB";
+    Type("old text");
+    entry.ShowMarqueePreview(*m_edit);
+    EXPECT_EQ(Text(), "A<STRING>\nB");
+    ASSERT_EQ(m_edit->Fields().m_nCount, 1);
+    EXPECT_EQ(m_edit->Fields().m_records[0], kMarqueeEditString);
+    const std::vector<CHAR_PROP> chars = m_edit->Characters();
+    ASSERT_EQ(chars.size(), 11u);
+    EXPECT_EQ(chars[0], (CHAR_PROP{1, 'A', kMarqueeGreen, 0}));
+    EXPECT_EQ(chars[1], (CHAR_PROP{1, '<', kMarqueeGreen, 1}));
+    EXPECT_EQ(chars[10], (CHAR_PROP{1, 'B', kMarqueeGreen, 1}));
+    // Stored back, the same bytes.
+    EXPECT_EQ(m_edit->EncodeMessage(false), entry.texts[0]);
+    EXPECT_EQ(entry.marqueeText, entry.texts[0]);
 }
 
 TEST_F(MarqueeEditCtrlTest, AStoredMessageIsShownAndStoredBackUnchanged)

@@ -23,10 +23,11 @@ std::vector<CHAR_PROP> MarqueeChars(std::initializer_list<MarqueeRun> runs)
 }
 
 /// A numeric field of four digits on tag 0x0105: 27, length - 1, kind 2,
-/// three bytes, format 1, digits 4, 0, 0, tag ID low byte first.
-const std::vector<uint8_t> kMarqueeNumericField{27, 11, 2, 0, 0, 0, 1, 4, 0, 0, 0x05, 0x01};
-/// A discrete field on tag 7 with on text "ON" and off text "OFF".
-const std::vector<uint8_t> kMarqueeDiscreteField{27, 14, 1, 0, 0, 0, 'O', 'N', 0, 'O', 'F', 'F', 0, 7, 0};
+/// three bytes, format 3 (unsigned decimal), digits 4, 0, 0, tag ID low byte first.
+const std::vector<uint8_t> kMarqueeNumericField{27, 11, 2, 0, 0, 0, 3, 4, 0, 0, 0x05, 0x01};
+/// A discrete field on tag 7 with on text "ON" and off text "OFF" (its tag
+/// ID high byte first).
+const std::vector<uint8_t> kMarqueeDiscreteField{27, 14, 1, 0, 0, 0, 'O', 'N', 0, 'O', 'F', 'F', 0, 0, 7};
 
 std::string MarqueeBytes(const std::vector<uint8_t>& record) { return {record.begin(), record.end()}; }
 

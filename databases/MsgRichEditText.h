@@ -14,27 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "databases/MessageText.h"
+
 class CTagDialogUtilities;
-
-/// Commands kept from the text last shown, in text order.
-using MessageCommandSlots = std::array<std::vector<uint8_t>, 4>;
-
-/// The display form of one command between '<' and '>'. This is the least
-/// the editor needs until the message database registers its own form:
-/// kind 1 "DISCRETE", kind 3 "STRING", kind 2 "AutoSize" without a width,
-/// else '#' for each digit with '_' for the point. A block that does not
-/// begin with 27 gives an empty text.
-[[nodiscard]] std::string MessageCommandToDisplayText(std::span<const uint8_t> command, CTagDialogUtilities* tagAccess);
-/// The display form of a stored text: characters copied, each command
-/// replaced by its display form; the first four commands go into the slots
-/// (when given), and the count (when given) is the number of commands, at
-/// most 4. A command cut by the end of the text takes what is left.
-[[nodiscard]] std::string MessageTextToDisplayText(const std::string& text, CTagDialogUtilities* tagAccess,
-                                                   MessageCommandSlots* slots, int32_t* count);
 
 class CQvMsgRichEditText {
 public:
-    static constexpr int32_t kMaxCommands = 4;
+    static constexpr int32_t kMaxCommands = kMaxEmbeddedCommands;
     using DisplayConverter = std::function<std::string(const std::string&, CTagDialogUtilities*,
                                                        MessageCommandSlots*, int32_t*)>;
 
@@ -43,16 +29,18 @@ public:
 
     /// Stores the mode, forgets the caller's texts and language, empties the slots.
     void ResetFields(bool plainMode);
-    /// Shows the current language's text in its display form.
+    /// Shows the current language's text in its display form (in plain mode
+    /// every non-printable byte as its token).
     void ShowCurrentText();
-    /// Stores the window text back as the current language's text.
+    /// Stores the window text back as the current language's text: each
+    /// unit the next command kept (in plain mode the byte of its token).
     void StoreCurrentText();
 
     /// The control's window text; the window overrides both.
     [[nodiscard]] virtual std::string GetWindowText() const { return m_strWindowText; }
     virtual void SetWindowText(const std::string& text) { m_strWindowText = text; }
 
-    /// The message database's display form, when it registers one.
+    /// Another display form in place of MessageTextToDisplayText; empty: that one.
     static void SetDisplayConverter(DisplayConverter converter);
 
     uint8_t m_bPlainMode = 0;

@@ -1,4 +1,6 @@
-#include "app/project/MsgRichEditText.h"
+#include "app/tests/AppTestFixture.h"
+#include "databases/DatabaseStrings.h"
+#include "databases/MsgRichEditText.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +124,16 @@ TEST(MsgRichEditText, OnlyFourCommandsAreKept)
     EXPECT_EQ(bound.texts[0], stored.substr(0, stored.size() - kDiscreteCommand.size()));
 }
 
-TEST(MsgRichEditText, CommandCutByTheEndOfTheTextIsNotReadPast)
+class MsgRichEditTextApp : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        RegisterDatabaseStrings();
+    }
+};
+
+TEST_F(MsgRichEditTextApp, CommandCutByTheEndOfTheTextIsNotReadPast)
 {
     MessageCommandSlots slots;
     int32_t count = -1;
@@ -131,7 +142,10 @@ TEST(MsgRichEditText, CommandCutByTheEndOfTheTextIsNotReadPast)
     EXPECT_EQ(count, 1);
     EXPECT_EQ(std::string(slots[0].begin(), slots[0].end()), kDiscreteCommand.substr(0, 4));
     EXPECT_EQ(MessageTextToDisplayText(std::string(1, '\x1B'), nullptr, nullptr, &count), "<>");
-    EXPECT_EQ(MessageCommandToDisplayText({}, nullptr), "");
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_EQ(EmbeddedCommandToDisplayText({}, nullptr), "");
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Error V01_13: Wrong Embedded Data Format.");
 }
 
 TEST(MsgRichEditText, ResetForgetsTheCallerAndTheSlots)
@@ -167,4 +181,20 @@ TEST(MsgRichEditText, RegisteredDisplayFormIsUsed)
     EXPECT_EQ(bound.control.GetWindowText(), "[3]<tag>");
     bound.control.StoreCurrentText();
     EXPECT_EQ(bound.texts[0], "[3]" + MsgCommandBytes({27, 1}));
+}
+
+TEST(MsgRichEditText, PlainModeShowsAndStoresTokens)
+{
+    BoundControl bound;
+    bound.control.ResetFields(true);
+    bound.control.m_pLanguageTexts = bound.texts;
+    bound.control.m_pCurrentLanguage = &bound.language;
+    bound.texts[0] = "AB\r\n";
+    bound.control.ShowCurrentText();
+    EXPECT_EQ(bound.control.GetWindowText(), "AB<CR><LF>");
+    EXPECT_EQ(bound.control.m_nCommandCount, 0);
+    // A token that names no non-printable byte adds nothing.
+    bound.control.SetWindowText("AB<ESC><0x41><CR>");
+    bound.control.StoreCurrentText();
+    EXPECT_EQ(bound.texts[0], "AB\x1B\r");
 }
