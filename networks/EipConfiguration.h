@@ -287,8 +287,9 @@ public:
     /// The ".eth" file of the project path (empty: the open project).
     [[nodiscard]] static std::string GetFilePath(const std::string& projectPath = {});
     /// Writes the configuration (renumbered) to the ".eth" file by atomic
-    /// replace. A limit passed is shown and nothing written. While the
-    /// project's file could not be read, the file is kept as it is.
+    /// replace; false with errorText when the file cannot be written. A
+    /// limit passed is shown (errorText stays empty) and nothing written.
+    /// While the project's file could not be read, it is kept as it is.
     bool SaveToFile(const std::string& projectPath = {}, std::string* errorText = nullptr);
     /// Replaces the configuration by the open project's file. False with
     /// an empty configuration when it is missing (errorText stays empty),

@@ -361,8 +361,6 @@ bool CEIP_Configuration::SaveToFile(const std::string& projectPath, std::string*
     const CEIP_Totals totals = CountTotals();
     if (const std::string limit = CheckLimits(totals.connections, totals.assemblies, totals.fields); !limit.empty()) {
         theApp().AppMessageBox(limit, plat::MB_OK | plat::MB_ICONSTOP);
-        if (errorText != nullptr)
-            *errorText = limit;
         return false;
     }
     const std::string path = GetFilePath(projectPath);

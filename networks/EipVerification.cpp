@@ -102,14 +102,17 @@ std::string CEIP_Configuration::ValidateAssemblyData(const CEIP_Assembly* assemb
 
 bool CEIP_Configuration::Verify(CCompileErrorList& errors)
 {
-    if (PurgeUnusedExplicitAssemblies())
-        (void)SaveToFile();
+    const bool purged = PurgeUnusedExplicitAssemblies();
     const size_t before = errors.size();
     const CEIP_Totals totals = CountTotals();
+    // Past a limit the save would refuse with a message of its own, which a
+    // download's worker thread must not show: the item says it instead.
     if (const std::string limit = CheckLimits(totals.connections, totals.assemblies, totals.fields); !limit.empty()) {
         EipAppendError(errors, FormatString("EtherNet/IP Error : %s", limit.c_str()));
         return false;
     }
+    if (purged)
+        (void)SaveToFile();
     CTagDialogUtilities access;
     for (const auto& device : devices)
         for (const auto& connection : ConnectionsOf(device.get()))

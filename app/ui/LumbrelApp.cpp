@@ -36,6 +36,7 @@
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
+#include "networks/ui/EipSetupRegistration.h"
 #include "networks/ui/MqttSetupSheet.h"
 
 namespace {
@@ -155,6 +156,7 @@ bool CLumbrelApp::OnAppInit()
     LoadIOModuleCatalog();
     RegisterBuiltInProjectComponents();
     RegisterMqttSetup();
+    RegisterEipSetup();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())
