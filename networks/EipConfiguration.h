@@ -369,8 +369,9 @@ EipSetupEditor SetEipScannerSetupEditor(EipSetupEditor editor);
 /// theExplicitAssemblyUse is current; registered by the ladder editor.
 void SetEipRegistrationPass(std::function<void()> pass);
 /// After a commit: the ladder views are brought up to date (purged
-/// assemblies), and the cross-reference entries are rebuilt.
-void SetEipSetupCommitServices(std::function<void()> refreshLadderViews, std::function<void()> rebuildCrossReferences);
+/// assemblies); the project is marked modified and its cross-reference
+/// entries of the setup are rebuilt.
+void SetEipSetupCommitServices(std::function<void()> refreshLadderViews, std::function<void()> afterCommit);
 
 /// The open project's configuration.
 extern CEIP_Configuration theEipConfiguration;

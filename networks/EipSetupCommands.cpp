@@ -15,7 +15,7 @@ struct EipSetupHooks {
     EipSetupEditor scanner;
     std::function<void()> registrationPass;
     std::function<void()> refreshLadderViews;
-    std::function<void()> rebuildCrossReferences;
+    std::function<void()> afterCommit;
 };
 
 EipSetupHooks& EipHooks()
@@ -24,10 +24,10 @@ EipSetupHooks& EipHooks()
     return hooks;
 }
 
-void EipRebuildCrossReferences()
+void EipAfterCommit()
 {
-    if (EipHooks().rebuildCrossReferences)
-        EipHooks().rebuildCrossReferences();
+    if (EipHooks().afterCommit)
+        EipHooks().afterCommit();
 }
 
 // The devices of the side (adapter or not) go, the copy's devices come.
@@ -58,10 +58,10 @@ EipSetupEditor SetEipScannerSetupEditor(EipSetupEditor editor) { return std::exc
 
 void SetEipRegistrationPass(std::function<void()> pass) { EipHooks().registrationPass = std::move(pass); }
 
-void SetEipSetupCommitServices(std::function<void()> refreshLadderViews, std::function<void()> rebuildCrossReferences)
+void SetEipSetupCommitServices(std::function<void()> refreshLadderViews, std::function<void()> afterCommit)
 {
     EipHooks().refreshLadderViews = std::move(refreshLadderViews);
-    EipHooks().rebuildCrossReferences = std::move(rebuildCrossReferences);
+    EipHooks().afterCommit = std::move(afterCommit);
 }
 
 bool CEIP_Configuration::EditAdapterSetup()
@@ -83,7 +83,7 @@ bool CEIP_Configuration::EditAdapterSetup()
     // The dialog may have created tags: they join the project first.
     tags.SaveProjectTags();
     EipCommitDevices(*this, copy, true, true);
-    EipRebuildCrossReferences();
+    EipAfterCommit();
     return true;
 }
 
@@ -110,6 +110,6 @@ bool CEIP_Configuration::EditScannerSetup()
     EipCommitDevices(*this, copy, false, false);
     if (request.explicitConnectionDeleted && PurgeUnusedExplicitAssemblies() && EipHooks().refreshLadderViews)
         EipHooks().refreshLadderViews();
-    EipRebuildCrossReferences();
+    EipAfterCommit();
     return true;
 }

@@ -5,6 +5,8 @@
 #include "app/ProjectFiles.h"
 #include "app/TarvoApp.h"
 #include "app/project/ProjectComponents.h"
+#include "app/project/ProjectLifecycle.h"
+#include "ladder/editor/LadderLogic.h"
 #include "ladder/model/LadderServices.h"
 #include "networks/EipConfiguration.h"
 #include "online/ProjectTransfer.h"
@@ -56,6 +58,18 @@ void RegisterEipSetup()
     GetTagUsageIndex().RegisterProducer(TAG_USAGE_SOURCE_ETHERNET_IP_ADAPTER, [](CTagUsageList& entries) {
         theEipConfiguration.AddTagUsageEntries(entries);
     });
+
+    // The setup dialogs, once registered, commit through these.
+    SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
+    SetEipSetupCommitServices(
+        [] {
+            if (const auto& update = LadderModelServices().updateAllLadderViews)
+                update();
+        },
+        [] {
+            SetProjectModified();
+            GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_ETHERNET_IP_ADAPTER);
+        });
 
     CLadderModelServices ladder = LadderModelServices();
     ladder.verifyNetworkSetups = [](CCompileErrorList& errors) { return theEipConfiguration.Verify(errors); };

@@ -46,6 +46,8 @@ protected:
         GetTagUsageIndex().RemoveEntries(TAG_USAGE_SOURCE_ALL);
         SetProjectTransferServices(m_savedTransfer);
         SetLadderModelServices(m_savedLadder);
+        SetEipRegistrationPass({});
+        SetEipSetupCommitServices({}, {});
         theEipConfiguration.Clear();
         theEipConfiguration.ReleaseKeptFile();
         ClearInstructionIdRegistry();
