@@ -346,6 +346,31 @@ TEST_F(EipFileTest, ADamagedFileIsRefusedAndKeptByTheNextSave)
     EXPECT_EQ(ReadFile(path).size(), 58u);
 }
 
+// Whatever a changed byte makes of the file, what is read is consistent:
+// written and read again it gives the same file.
+TEST_F(EipFileTest, EveryChangedByteReadsToAStableSetup)
+{
+    CEIP_Configuration full;
+    BuildFull(full);
+    AddField(full, AddAssembly(full, AddConnection(full, AddDevice(full, CEIP_Device::kScannedSide, 2)),
+                               CEIP_Assembly::kConfiguration),
+             0)
+        ->size = 48;
+    const std::vector<uint8_t> original = full.FileBytes();
+    for (size_t at = 0; at < original.size(); ++at)
+        for (const uint8_t value : {uint8_t{0x00}, uint8_t{0x01}, uint8_t{0x02}, uint8_t{0xFF}}) {
+            std::vector<uint8_t> changed = original;
+            changed[at] = value;
+            CEIP_Configuration once;
+            if (!once.ReadFileBytes(changed))
+                continue;
+            const std::vector<uint8_t> written = once.FileBytes();
+            CEIP_Configuration twice;
+            ASSERT_TRUE(twice.ReadFileBytes(written)) << at;
+            ASSERT_EQ(twice.FileBytes(), written) << "byte " << at << " = " << int{value};
+        }
+}
+
 TEST_F(EipFileTest, AMissingFileGivesAnEmptySetupWithoutError)
 {
     AddDevice(theEipConfiguration, CEIP_Device::kAdapterSide, 1);
