@@ -4,8 +4,10 @@
 #include "networks/EipConfiguration.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
+#include "ladder/model/LadderServices.h"
 #include "tags/TagDialogUtilities.h"
 
 namespace {
@@ -29,6 +31,23 @@ void EipAfterCommit()
     if (EipHooks().afterCommit)
         EipHooks().afterCommit();
 }
+
+// The wait cursor while a command copies and commits; the dialog between
+// runs with the normal cursor.
+class EipWaitCursor {
+public:
+    EipWaitCursor() { Show(true); }
+    ~EipWaitCursor() { Show(false); }
+    EipWaitCursor(const EipWaitCursor&) = delete;
+    EipWaitCursor& operator=(const EipWaitCursor&) = delete;
+
+private:
+    static void Show(bool busy)
+    {
+        if (const auto& show = LadderModelServices().showWaitCursor)
+            show(busy);
+    }
+};
 
 // The devices of the side (adapter or not) go, the copy's devices come.
 void EipCommitDevices(CEIP_Configuration& target, const CEIP_Configuration& copy, bool adapterSide, bool firstOnly)
@@ -68,6 +87,7 @@ bool CEIP_Configuration::EditAdapterSetup()
 {
     if (!EipHooks().adapter)
         return false;
+    std::optional<EipWaitCursor> wait(std::in_place);
     CTagDialogUtilities tags;
     tags.LoadProjectTags();
     CEIP_Configuration copy;
@@ -78,8 +98,10 @@ bool CEIP_Configuration::EditAdapterSetup()
     else
         copy.devices.push_back(std::make_unique<CEIP_Device>(CEIP_Device::kAdapterSide, 1));
     CEipSetupRequest request{copy, CountTotals(), tags};
+    wait.reset();
     if (!EipHooks().adapter(request))
         return false;
+    wait.emplace();
     // The dialog may have created tags: they join the project first.
     tags.SaveProjectTags();
     EipCommitDevices(*this, copy, true, true);
@@ -91,6 +113,7 @@ bool CEIP_Configuration::EditScannerSetup()
 {
     if (!EipHooks().scanner)
         return false;
+    std::optional<EipWaitCursor> wait(std::in_place);
     if (EipHooks().registrationPass)
         EipHooks().registrationPass();
     CTagDialogUtilities tags;
@@ -104,9 +127,11 @@ bool CEIP_Configuration::EditScannerSetup()
             copy.CopyDevice(*this, device.get(), -1);
     }
     CEipSetupRequest request{copy, rest, tags};
+    wait.reset();
     // The scanner dialog commits its working tag list itself on OK.
     if (!EipHooks().scanner(request))
         return false;
+    wait.emplace();
     EipCommitDevices(*this, copy, false, false);
     if (request.explicitConnectionDeleted && PurgeUnusedExplicitAssemblies() && EipHooks().refreshLadderViews)
         EipHooks().refreshLadderViews();

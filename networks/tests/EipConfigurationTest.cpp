@@ -4,6 +4,7 @@
 
 #include "EipTestFixture.h"
 
+#include "ladder/model/LadderServices.h"
 #include "tags/PlcMemoryType.h"
 
 namespace {
@@ -267,8 +268,18 @@ TEST_F(EipModelTest, TheAdapterSetupCommitsOnlyOnOk)
 
     bool ok = false;
     int rebuilt = 0;
+    int busy = 0;
+    int busyCalls = 0;
+    const CLadderModelServices savedServices = LadderModelServices();
+    CLadderModelServices services = savedServices;
+    services.showWaitCursor = [&busy, &busyCalls](bool on) {
+        busy += on ? 1 : -1;
+        ++busyCalls;
+    };
+    SetLadderModelServices(services);
     SetEipSetupCommitServices({}, [&rebuilt] { ++rebuilt; });
-    const EipSetupEditor previous = SetEipAdapterSetupEditor([&ok](CEipSetupRequest& request) {
+    const EipSetupEditor previous = SetEipAdapterSetupEditor([&ok, &busy](CEipSetupRequest& request) {
+        EXPECT_EQ(busy, 0) << "the dialog runs with the normal cursor";
         EXPECT_EQ(request.workingCopy.devices.size(), 1u);
         EXPECT_EQ(request.totals.devices, 2);
         CEIP_Device& device = *request.workingCopy.devices[0];
@@ -296,6 +307,9 @@ TEST_F(EipModelTest, TheAdapterSetupCommitsOnlyOnOk)
     EXPECT_EQ(GetProjectTagList().FindById(41)->m_nUseCount, 1u);
     EXPECT_EQ(GetProjectTagList().FindById(40)->m_nUseCount, 0u);
     EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(busyCalls, 6);
+    SetLadderModelServices(savedServices);
     SetEipAdapterSetupEditor(previous);
     SetEipSetupCommitServices({}, {});
 }
