@@ -336,6 +336,18 @@ public:
     std::map<const CEIP_Connection*, CEIP_List<CEIP_Assembly>> assemblies;
     std::map<const CEIP_Assembly*, CEIP_List<CEIP_Field>> fields;
 
+    /// The 10-byte file header, version 1; reading it gives the version,
+    /// false for fewer than 10 bytes.
+    static void WriteFileHeader(std::vector<uint8_t>& out);
+    static bool ReadFileHeader(std::span<const uint8_t> bytes, uint16_t& version);
+    /// The records of the four tables after the header, each table's by its
+    /// own number (a later record replacing an earlier one), the fields in
+    /// file order; false, errorText naming the table, when the bytes end first.
+    static bool ReadTables(std::span<const uint8_t> bytes, std::map<uint8_t, std::unique_ptr<CEIP_Device>>& deviceMap,
+                           std::map<uint8_t, std::unique_ptr<CEIP_Connection>>& connectionMap,
+                           std::map<uint8_t, std::unique_ptr<CEIP_Assembly>>& assemblyMap,
+                           CEIP_List<CEIP_Field>& fieldList, std::string* errorText = nullptr);
+
 private:
     /// Visits every slot and field with a tag in traversal order.
     template <class Visit>
@@ -344,7 +356,9 @@ private:
                      std::map<uint8_t, std::unique_ptr<CEIP_Connection>>& connectionMap,
                      std::map<uint8_t, std::unique_ptr<CEIP_Assembly>>& assemblyMap,
                      CEIP_List<CEIP_Field>& fieldList);
-    bool ConvertFirstVersion(std::span<const uint8_t> bytes, std::string* errorText);
+    /// One or two data blocks of the first layout become the adapter with
+    /// one connection; other files convert to nothing.
+    bool ConvertFirstVersion(std::span<const uint8_t> bytes);
 
     bool m_bKeepUnreadableFile = false;
 };

@@ -304,6 +304,20 @@ void CEIP_Field::ReadRecord(std::span<const uint8_t> bytes)
     tagId = in.U16();
 }
 
+void CEIP_Configuration::WriteFileHeader(std::vector<uint8_t>& out)
+{
+    EipPut16(out, kFileVersion);
+    EipPutZeros(out, kFileHeaderSize - 2);
+}
+
+bool CEIP_Configuration::ReadFileHeader(std::span<const uint8_t> bytes, uint16_t& version)
+{
+    if (bytes.size() < kFileHeaderSize)
+        return false;
+    version = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
+    return true;
+}
+
 std::string CEIP_Configuration::GetFilePath(const std::string& projectPath)
 {
     return GetProjectFileName(projectPath.empty() ? g_strProjectPath : projectPath, PFK_ETHERNET_IP);
@@ -313,8 +327,7 @@ std::vector<uint8_t> CEIP_Configuration::FileBytes()
 {
     Renumber();
     std::vector<uint8_t> out;
-    EipPut16(out, kFileVersion);
-    EipPutZeros(out, kFileHeaderSize - 2);
+    WriteFileHeader(out);
 
     // Each table in the order of its owners' numbers.
     const auto table = [&out](const auto& records) {
@@ -410,19 +423,12 @@ void CEIP_Configuration::LinkRecords(std::map<uint8_t, std::unique_ptr<CEIP_Devi
     }
 }
 
-bool CEIP_Configuration::ReadFileBytes(std::span<const uint8_t> bytes, std::string* errorText)
+bool CEIP_Configuration::ReadTables(std::span<const uint8_t> bytes,
+                                    std::map<uint8_t, std::unique_ptr<CEIP_Device>>& deviceMap,
+                                    std::map<uint8_t, std::unique_ptr<CEIP_Connection>>& connectionMap,
+                                    std::map<uint8_t, std::unique_ptr<CEIP_Assembly>>& assemblyMap,
+                                    CEIP_List<CEIP_Field>& fieldList, std::string* errorText)
 {
-    Clear();
-    if (bytes.size() < kFileHeaderSize) {
-        if (errorText != nullptr)
-            *errorText = FormatString("The EtherNet/IP configuration file ends inside its header (%zu bytes).",
-                                      bytes.size());
-        return false;
-    }
-    const uint16_t version = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
-    if (version == 0)
-        return ConvertFirstVersion(bytes, errorText);
-
     std::array<EipTableSlice, 4> tables{};
     if (!EipFindTables(bytes, tables, errorText))
         return false;
@@ -430,37 +436,54 @@ bool CEIP_Configuration::ReadFileBytes(std::span<const uint8_t> bytes, std::stri
         return bytes.subspan(tables[table].offset + index * kEipRecordSizes[table], kEipRecordSizes[table]);
     };
     // Later records replace earlier ones of the same number.
-    std::map<uint8_t, std::unique_ptr<CEIP_Device>> deviceMap;
     for (size_t i = 0; i < tables[0].count; ++i) {
         auto device = std::make_unique<CEIP_Device>(CEIP_Device::kAdapterSide, 1);
         device->ReadRecord(records(0, i));
         deviceMap[device->number] = std::move(device);
     }
-    std::map<uint8_t, std::unique_ptr<CEIP_Connection>> connectionMap;
     for (size_t i = 0; i < tables[1].count; ++i) {
         auto connection = std::make_unique<CEIP_Connection>();
         connection->ReadRecord(records(1, i));
         connectionMap[connection->number] = std::move(connection);
     }
-    std::map<uint8_t, std::unique_ptr<CEIP_Assembly>> assemblyMap;
     for (size_t i = 0; i < tables[2].count; ++i) {
         auto assembly = std::make_unique<CEIP_Assembly>();
         assembly->ReadRecord(records(2, i));
         assemblyMap[assembly->number] = std::move(assembly);
     }
-    CEIP_List<CEIP_Field> fieldList;
     for (size_t i = 0; i < tables[3].count; ++i) {
         auto field = std::make_unique<CEIP_Field>();
         field->ReadRecord(records(3, i));
         fieldList.push_back(std::move(field));
     }
+    return true;
+}
+
+bool CEIP_Configuration::ReadFileBytes(std::span<const uint8_t> bytes, std::string* errorText)
+{
+    Clear();
+    uint16_t version = 0;
+    if (!ReadFileHeader(bytes, version)) {
+        if (errorText != nullptr)
+            *errorText = FormatString("The EtherNet/IP configuration file ends inside its header (%zu bytes).",
+                                      bytes.size());
+        return false;
+    }
+    if (version == 0)
+        return ConvertFirstVersion(bytes);
+
+    std::map<uint8_t, std::unique_ptr<CEIP_Device>> deviceMap;
+    std::map<uint8_t, std::unique_ptr<CEIP_Connection>> connectionMap;
+    std::map<uint8_t, std::unique_ptr<CEIP_Assembly>> assemblyMap;
+    CEIP_List<CEIP_Field> fieldList;
+    if (!ReadTables(bytes, deviceMap, connectionMap, assemblyMap, fieldList, errorText))
+        return false;
     LinkRecords(deviceMap, connectionMap, assemblyMap, fieldList);
     return true;
 }
 
-bool CEIP_Configuration::ConvertFirstVersion(std::span<const uint8_t> bytes, std::string* errorText)
+bool CEIP_Configuration::ConvertFirstVersion(std::span<const uint8_t> bytes)
 {
-    (void)errorText;
     std::vector<CEIP_BlockHelper> blocks;
     ReadFirstVersionBlocks(bytes, blocks);
     if (blocks.empty() || blocks.size() > 2)
@@ -574,7 +597,8 @@ bool CEIP_Configuration::SendToDevice(CCommInterface& comm) const
 bool CEIP_Configuration::SendToDevice(IEipDeviceFiles& device) const
 {
     std::vector<uint8_t> bytes;
-    if (!plat::ReadWholeFile(GetFilePath(), bytes) || bytes.size() < kFileHeaderSize)
+    uint16_t version = 0;  // not checked: the tables are sent as they stand
+    if (!plat::ReadWholeFile(GetFilePath(), bytes) || !ReadFileHeader(bytes, version))
         return false;
     std::array<EipTableSlice, 4> tables{};
     if (!EipFindTables(bytes, tables, nullptr))
@@ -600,8 +624,7 @@ bool CEIP_Configuration::ReadFromDevice(IEipDeviceFiles& device, const std::stri
     if (device.CopyFileFromDevice(kImportFileName, path))
         return true;
     std::vector<uint8_t> out;
-    EipPut16(out, kFileVersion);
-    EipPutZeros(out, kFileHeaderSize - 2);
+    WriteFileHeader(out);
     const EipTemporaryFile temporary;
     bool complete = !temporary.path.empty();
     for (size_t table = 0; table < kDeviceFileNames.size(); ++table) {
