@@ -24,6 +24,8 @@
 #include "ladder/model/LadderModelStrings.h"
 #include "ladder/model/LadderScreen.h"
 #include "ladder/model/Rung.h"
+#include "networks/EipConfiguration.h"
+#include "networks/EipFirstVersion.h"
 #include "outside/comm/DeviceFrame.h"
 #include "outside/comm/MultiFrame.h"
 #include "outside/loader/ProgramLoader.h"
@@ -355,6 +357,33 @@ void FuzzUpdaterPackage(std::span<const uint8_t> data)
     (void)core.SendProject();  // no port to open: the first packet sent ends it
 }
 
+// The EtherNet/IP setup file as a project open reads it, then what the
+// program does with the setup: labels, sizes, checks, usage entries and the
+// file written again.
+void FuzzEipConfiguration(std::span<const uint8_t> data)
+{
+    Program();
+    std::vector<CEIP_BlockHelper> blocks;
+    ReadFirstVersionBlocks(data, blocks);
+    CEIP_Configuration configuration;
+    if (!configuration.ReadFileBytes(data))
+        return;
+    for (const auto& device : configuration.devices)
+        for (const auto& connection : configuration.ConnectionsOf(device.get())) {
+            CEIP_Device* owner = nullptr;
+            (void)configuration.GetConnectionDisplayName(owner, connection.get());
+            for (const auto& assembly : configuration.AssembliesOf(connection.get())) {
+                (void)CEIP_Configuration::GetDirectionName(device->side == 0 ? 1 : 0, assembly->kind);
+                (void)configuration.ValidateAssemblyData(assembly.get(), connection.get(), nullptr);
+            }
+        }
+    CTagUsageList entries;
+    configuration.AddTagUsageEntries(entries);
+    const CEIP_Totals totals = configuration.CountTotals();
+    if (CEIP_Configuration::CheckLimits(totals.connections, totals.assemblies, totals.fields).empty())
+        (void)configuration.FileBytes();
+}
+
 constexpr FuzzTarget kFuzzTargets[] = {
     {"ptd", FuzzTagDatabase},
     {"lad_screens", FuzzLadderScreens},
@@ -373,6 +402,7 @@ constexpr FuzzTarget kFuzzTargets[] = {
     {"sim_scan", FuzzSimulatorScan},
     {"package", FuzzUpdaterPackage},
     {"qmx", FuzzMessageDatabase},
+    {"eth", FuzzEipConfiguration},
 };
 
 }  // namespace

@@ -247,6 +247,29 @@ std::string CTagAutoUtil::GetIoAddressUsage(uint8_t memoryType, int32_t start, i
     return text;
 }
 
+std::string CTagAutoUtil::ListAddressesWithoutIoTag(uint8_t memoryType, int32_t start, int32_t count) const
+{
+    if (!IsIoMemoryType(memoryType) || count <= 0)
+        return {};
+    // A register tag wider than a word covers the words after its own too.
+    std::vector<bool> covered(static_cast<size_t>(count), false);
+    for (const CIoTagEntry& entry : m_ioTagLists[memoryType]) {
+        const int32_t word = entry.pTag->GetWordAddress();
+        const int32_t words =
+            IsPlcMemoryTypeDiscrete(memoryType) ? 1 : std::max<int32_t>(1, static_cast<int32_t>(entry.pTag->GetByteSize() / 2));
+        for (int32_t w = std::max(word, start); w < std::min(word + words, start + count); ++w)
+            covered[static_cast<size_t>(w - start)] = true;
+    }
+    std::string text;
+    const std::string name = IoMemoryName(memoryType);
+    for (int32_t i = 0; i < count && text.size() <= 100; ++i)
+        if (!covered[static_cast<size_t>(i)])
+            text += FormatString("%s%d, ", name.c_str(), start + i + 1);
+    if (text.size() > 100)
+        text = text.substr(0, 100) + "...";
+    return text;
+}
+
 std::pair<int, int> CTagAutoUtil::FindIoTagByName(const std::string& name, const CTagList* skip) const
 {
     for (int list = 0; list < 5; ++list) {

@@ -262,6 +262,9 @@ public:
     [[nodiscard]] bool IsIoTagDeletable(const CTagList& tag) const;
     /// "IR1, IR3, " of the indexed IO tags in [start, start + count), cut at 100 characters.
     [[nodiscard]] std::string GetIoAddressUsage(uint8_t memoryType, int32_t start, int32_t count) const;
+    /// "I3, I4, " of the addresses in [start, start + count) that no indexed
+    /// IO tag covers, cut at 100 characters; empty for other memory types.
+    [[nodiscard]] std::string ListAddressesWithoutIoTag(uint8_t memoryType, int32_t start, int32_t count) const;
     /// (list, entry) of the first indexed IO tag of the name other than skip, or (-1, -1).
     [[nodiscard]] std::pair<int, int> FindIoTagByName(const std::string& name, const CTagList* skip) const;
     [[nodiscard]] std::string MakeUniqueIoTagName(const std::string& name, const CTagList* skip) const;

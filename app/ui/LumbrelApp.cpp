@@ -38,6 +38,7 @@
 #include "tags/PlcMemoryType.h"
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
+#include "networks/ui/EipSetupRegistration.h"
 #include "networks/ui/MqttSetupSheet.h"
 #include "databases/MessageRegistration.h"
 
@@ -159,6 +160,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterBuiltInProjectComponents();
     RegisterMqttSetup();
     RegisterMessageDatabases();
+    RegisterEipSetup();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())

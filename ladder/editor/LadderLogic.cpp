@@ -442,6 +442,13 @@ bool CLadderLogic::VerifyAllScreens()
     for (CLadderScreen* screen : screens)
         if (!screen->Compile(false, true, false))
             failed = true;
+    // The network setups' items have no place in a screen: a holder lists them last.
+    CLadderScreen networkSetups;
+    if (const auto& verify = LadderModelServices().verifyNetworkSetups;
+        verify && !verify(networkSetups.m_compileErrors)) {
+        failed = true;
+        screens.push_back(&networkSetups);
+    }
     if (!failed) {
         theApp().AppMessageBox("No errors found", plat::MB_OK);
         return true;

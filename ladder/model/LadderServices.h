@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ladder/model/CompileErrors.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 
@@ -51,6 +52,9 @@ struct CLadderModelServices {
     std::function<void(CLadderScreen& screen, const std::string& pseudoCode)> showCompileErrors;
     /// The compile error dialog over several compiled screens, in order.
     std::function<void(const std::vector<CLadderScreen*>& screens)> showScreensCompileErrors;
+    /// Checks the network setups after the screens on the verify command; its
+    /// items join the list shown. True without errors.
+    std::function<bool(CCompileErrorList& errors)> verifyNetworkSetups;
     /// The editor's element clipboard is emptied when rungs are copied.
     std::function<void()> clearElementClipboard;
     /// The instruction list pane shows the rungs of a screen.

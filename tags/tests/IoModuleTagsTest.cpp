@@ -206,6 +206,24 @@ TEST_F(IoTagTest, AddressUsageAndNames)
     EXPECT_EQ(m_access.MakeUniqueIoTagName(longName + "XYZ", nullptr), "M2." + std::string(35, 'N') + "_1");
 }
 
+// The addresses of a range that no IO tag covers; a 32-bit IO tag covers two words.
+TEST_F(IoTagTest, AddressesWithoutIoTag)
+{
+    SetAddress(*AddTag(m_access.LocalTags(), 1, "M1.R1", UNSIGNED_INT_16, 1), PLC_MEMORY_IR, 1);
+    SetAddress(*AddTag(m_access.LocalTags(), 2, "M1.R3", UNSIGNED_INT_32, 1), PLC_MEMORY_IR, 3);
+    SetAddress(*AddTag(m_access.LocalTags(), 3, "M1.I2", DISCRETE, 1), PLC_MEMORY_I, 1);
+    m_access.IndexIoTags(true, false);
+    EXPECT_EQ(m_access.ListAddressesWithoutIoTag(PLC_MEMORY_IR, 0, 6), "IR1, IR3, IR6, ");
+    EXPECT_EQ(m_access.ListAddressesWithoutIoTag(PLC_MEMORY_IR, 1, 1), "");
+    EXPECT_EQ(m_access.ListAddressesWithoutIoTag(PLC_MEMORY_I, 0, 3), "I1, I3, ");
+    EXPECT_EQ(m_access.ListAddressesWithoutIoTag(PLC_MEMORY_R, 0, 6), "") << "no IO memory";
+    EXPECT_EQ(m_access.ListAddressesWithoutIoTag(PLC_MEMORY_IR, 0, 0), "");
+    const std::string cut = m_access.ListAddressesWithoutIoTag(PLC_MEMORY_OR, 0, 4000);
+    EXPECT_EQ(cut.size(), 103U);
+    EXPECT_EQ(cut.substr(0, 10), "OR1, OR2, ");
+    EXPECT_EQ(cut.substr(100), "...");
+}
+
 TEST_F(IoTagTest, ADirectionWithoutStartAddressHasNoTagsYet)
 {
     const CIoModuleList modules = {Module(0, 0, 0, 4, 5, 2)};

@@ -298,3 +298,40 @@ TEST_F(LadderLogicTest, SyntaxCheckOfAllLogicListsEveryScreenItCompiled)
 }
 
 }  // namespace
+
+namespace {
+
+// The network setups' findings join the list of the syntax check, after the
+// screens, even when the ladder program has none.
+TEST_F(LadderLogicTest, SyntaxCheckOfAllLogicListsTheNetworkSetupsFindings)
+{
+    CLadderLogic& logic = LadderLogic();
+    ASSERT_TRUE(logic.ShowLogic(SCREEN_MAIN_LOGIC));
+    std::vector<std::string> shown;
+    CLadderModelServices services = LadderModelServices();
+    const CLadderModelServices saved = services;
+    services.showScreensCompileErrors = [&](const std::vector<CLadderScreen*>& screens) {
+        for (const CLadderScreen* screen : screens)
+            for (const auto& item : screen->m_compileErrors)
+                shown.push_back(item->m_strMessage);
+    };
+    bool findings = true;
+    services.verifyNetworkSetups = [&findings](CCompileErrorList& errors) {
+        if (findings)
+            errors.push_back(std::make_unique<CCompileErrorItem>(0, 0, 0, "EtherNet/IP Error : x", COMPILE_ERROR));
+        return !findings;
+    };
+    SetLadderModelServices(services);
+    m_dialogs->Clear();
+    EXPECT_FALSE(logic.VerifyAllScreens());
+    EXPECT_EQ(shown, std::vector<std::string>{"EtherNet/IP Error : x"});
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+
+    findings = false;
+    shown.clear();
+    EXPECT_TRUE(logic.VerifyAllScreens());
+    EXPECT_TRUE(shown.empty());
+    SetLadderModelServices(saved);
+}
+
+}  // namespace
