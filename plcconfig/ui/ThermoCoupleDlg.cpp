@@ -170,7 +170,10 @@ bool CThermoCoupleDlg::OnInitDialog()
         ShowRow(input);
     }
     EnableDlgItem(kIdApply, false);
-    return true;
+    // The value texts only show the words; the choices start at the first type.
+    if (wxWindow* first = GetDlgItem(kIdFirstType))
+        first->SetFocus();
+    return false;
 }
 
 void CThermoCoupleDlg::FillUnitAndReport(int32_t input, bool cjc)
