@@ -156,6 +156,9 @@ bool CPWMModuleOutputChannelPage::OnApply()
             texts[static_cast<size_t>(row)] = GetDlgItemText(EditId(row));
     const CPwmChannelCheck check = CheckPwmChannelValues(mode, texts);
     if (!check.Passed()) {
+        // The page at fault is shown first, so that the focus stays on its edit.
+        if (m_sheet.GetActivePage() != this)
+            m_sheet.SetActivePage(this);
         theApp().AppMessageBox(check.message, plat::MB_OK | plat::MB_ICONWARNING);
         if (wxWindow* edit = GetDlgItem(EditId(check.row)))
             edit->SetFocus();

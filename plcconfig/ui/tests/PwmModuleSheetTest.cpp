@@ -144,6 +144,7 @@ TEST_F(PwmModuleSheetTest, OkRefusesAValueOutOfRangeAndStoresBothChannels)
     two.SetDlgItemText(PwmPage::EditId(PWM_ROW_DUTY_CYCLE), "350");
     two.SetDlgItemText(PwmPage::EditId(PWM_ROW_FREQUENCY), "");
     m_dialogs->Clear();
+    sheet.SetActivePage(0);
     sheet.PressOK();
     EXPECT_EQ(LastMessage(), "Frequency not specified!");
     EXPECT_EQ(sheet.GetActivePage(), &two);
