@@ -79,6 +79,19 @@ TEST_F(ThermoCoupleDlgTest, WordsSplitIntoTheirCombos)
     EXPECT_EQ(dlg.m_params.m_words, (std::array<int32_t, 4>{81, 199, 0xC0 | 2, 13}));
 }
 
+TEST_F(ThermoCoupleDlgTest, TypesWithoutAnEntryKeepTheirWord)
+{
+    // Type 11 has no entry; type 9 on input 4 falls on the CJC entry without its handling.
+    ThermoDlg& dlg = Open({0x10 | 11, 0, 0, 9});
+    EXPECT_EQ(Combo(ThermoDlg::kIdFirstType, 0).GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(Combo(ThermoDlg::kIdFirstUnit, 0).GetSelection(), 1);
+    EXPECT_EQ(Text(ThermoDlg::kIdFirstRange, 0), "");
+    EXPECT_EQ(Combo(ThermoDlg::kIdFirstType, 3).GetSelection(), ThermoDlg::kCjcEntry);
+    EXPECT_TRUE(Combo(ThermoDlg::kIdFirstUnit, 3).IsEnabled());
+    dlg.OnOK();
+    EXPECT_EQ(dlg.m_params.m_words, (std::array<int32_t, 4>{0x10 | 11, 0, 0, 9}));
+}
+
 TEST_F(ThermoCoupleDlgTest, ComboChangesRewriteValueAndRange)
 {
     ThermoDlg& dlg = Open({0, 0, 0, 0});
