@@ -23,8 +23,12 @@
 #include "platform/ui/WxString.h"
 #include "plcconfig/IoModulePoints.h"
 #include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ui/CounterModuleSheet.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
+#include "plcconfig/ui/PwmModuleSheet.h"
 #include "plcconfig/ui/RemoteIOMapDlg.h"
+#include "plcconfig/ui/ThermoCoupleDlg.h"
+#include "tags/ui/CreateTagDlg.h"
 #include "tags/DataTypes.h"
 #include "tags/TagList.h"
 
@@ -381,6 +385,63 @@ void CIOTagListCtrl::OnCellTextChanged(long row, int column, const std::string& 
 
 // ---- the entry dialog ------------------------------------------------------------------------
 
+namespace {
+
+// The one-channel PWM module.
+constexpr int32_t kSingleChannelPwmSerialId = 32;
+
+// The catalogue's one counter module counts on two counters; its setup
+// value, the 21-register parameter block, is what tells it.
+constexpr int32_t kTwoCounterSetupValue = 21;
+
+bool RunCounterModuleSheet(wxWindow* parent, CCounterModuleSetup& setup)
+{
+    setup.counterKind = setup.setupValue == kTwoCounterSetupValue ? 2 : 1;
+    return RunLadCounterSheet(parent, setup.counterKind, setup.params, setup.inputStart, setup.outputStart,
+                              setup.position, &setup.createTag);
+}
+
+CCounterModuleSetupRunner& CounterModuleSetupRunnerSlot()
+{
+    static CCounterModuleSetupRunner runner = RunCounterModuleSheet;
+    return runner;
+}
+
+bool ModuleHasSetupParameters(const CLadRemoteIOModule& module)
+{
+    switch (module.GetTypeCode()) {
+    case IO_MODULE_TYPE_THERMOCOUPLE:
+    case IO_MODULE_TYPE_PWM:
+        return true;
+    case IO_MODULE_TYPE_COUNTER:
+        return static_cast<bool>(CounterModuleSetupRunnerSlot());
+    default:
+        return false;
+    }
+}
+
+// A tag just created in the project's list also goes into a working copy,
+// which would otherwise drop it when it is stored back; a clash of IDs with
+// the copy's own new tags gives it the copy's next free ID.
+void CarryCreatedTag(const std::string& name, CTagDialogUtilities& into)
+{
+    const CTagDialogUtilities project;
+    const CTagList* created = project.FindTagByName(name, false);
+    if (created == nullptr || into.FindTagByName(name, true) != nullptr)
+        return;
+    auto copy = std::make_unique<CTagList>(*created);
+    if (into.GetTagById(copy->m_nTagId, true) != nullptr)
+        copy->m_nTagId = into.GetMaxTagId(true) + 1;
+    into.LocalTags().Add(std::move(copy));
+}
+
+}  // namespace
+
+CCounterModuleSetupRunner SetCounterModuleSetupRunner(CCounterModuleSetupRunner runner)
+{
+    return std::exchange(CounterModuleSetupRunnerSlot(), std::move(runner));
+}
+
 CLadOmbrelRemoteIOModuleEntryDlg::CLadOmbrelRemoteIOModuleEntryDlg(wxWindow* parent, CLadRemoteIOModulesPage* ownerPage)
     : IdDialog(parent, kDialogId, "Modules"), m_pOwnerPage(ownerPage)
 {
@@ -409,6 +470,7 @@ CLadOmbrelRemoteIOModuleEntryDlg::CLadOmbrelRemoteIOModuleEntryDlg(wxWindow* par
     SetSizerAndFit(sizer);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnModuleChosen(); }, kIdModuleCombo);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnApplyButton(); }, kIdApply);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetupParameters(); }, kIdSetup);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
 }
 
@@ -553,8 +615,7 @@ void CLadOmbrelRemoteIOModuleEntryDlg::RebuildAddressDialogs()
     }
     m_bSuppressPreview = false;
     RunTagPreview();
-    // The parameter dialogs of counter, thermocouple and PWM modules are not here yet.
-    EnableDlgItem(kIdSetup, false);
+    EnableDlgItem(kIdSetup, ModuleHasSetupParameters(m_record));
     EnableDlgItem(kIdApply, !IsOnline());
     m_pAddressArea->Layout();
     m_pAddressArea->Fit();
@@ -636,6 +697,82 @@ bool CLadOmbrelRemoteIOModuleEntryDlg::OnApplyButton()
         RunTagPreview();
     }
     return true;
+}
+
+void CLadOmbrelRemoteIOModuleEntryDlg::OnSetupParameters()
+{
+    // The starts the address dialogs show go to the setup; the record keeps its own.
+    CLadRemoteIOModule starts(m_record);
+    if (!ReadAddressDialogs(starts, true))
+        return;
+    wxWindow* page = m_pOwnerPage;
+    if (page != nullptr)
+        page->Enable(false);
+    switch (m_record.GetTypeCode()) {
+    case IO_MODULE_TYPE_THERMOCOUPLE: {
+        CThermoCoupleDlg dialog(this, starts.m_nOutputStart, starts.m_nInputStart);
+        dialog.m_params = m_record.m_thermoParams;
+        dialog.DoModal();
+        m_record.m_thermoParams = dialog.m_params;
+        break;
+    }
+    case IO_MODULE_TYPE_PWM: {
+        CPWMModuleSheet sheet("PWM Module", m_record.m_nSerialId == kSingleChannelPwmSerialId, this);
+        sheet.m_params = m_record.m_pwmParams;
+        sheet.m_nOutputStart = starts.m_nOutputStart;
+        sheet.m_nInputStart = starts.m_nInputStart;
+        sheet.m_nPosition = m_record.m_nPosition;
+        if (sheet.DoModal() == plat::IDOK) {
+            m_record.m_pwmParams = sheet.m_params;
+            if (sheet.m_bCreateTag) {
+                CCreateTagDlg create(this);
+                create.m_nMode = CREATE_TAG_PWM;
+                create.m_pwm = {sheet.m_nOutputStart, sheet.m_nInputStart, sheet.m_nPosition,
+                                sheet.m_params.m_nOutputMode[0], sheet.m_params.m_nOutputMode[1],
+                                sheet.IsSingleChannel()};
+                CreateModuleTags(create);
+            }
+        }
+        break;
+    }
+    case IO_MODULE_TYPE_COUNTER:
+        if (const CCounterModuleSetupRunner& runner = CounterModuleSetupRunnerSlot()) {
+            CCounterModuleSetup setup;
+            setup.setupValue = m_record.m_info.m_nParameterBlockSize;
+            setup.params = m_record.m_counterParams;
+            setup.inputStart = starts.m_nInputStart;
+            setup.outputStart = starts.m_nOutputStart;
+            setup.position = m_record.m_nPosition;
+            if (runner(this, setup)) {
+                m_record.m_counterParams = setup.params;
+                if (setup.createTag) {
+                    CCreateTagDlg create(this);
+                    create.m_nMode = CREATE_TAG_COUNTER;
+                    create.m_counter = {setup.outputStart, setup.inputStart, setup.counterKind, setup.position};
+                    CreateModuleTags(create);
+                }
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    if (page != nullptr)
+        page->Enable(true);
+    RunTagPreview();
+}
+
+void CLadOmbrelRemoteIOModuleEntryDlg::CreateModuleTags(CCreateTagDlg& dialog)
+{
+    if (dialog.DoModal() == plat::IDCANCEL)
+        return;
+    CTagDialogUtilities().SaveProjectTagDatabase();
+    ShowCreatedTagDetails(this, dialog);
+    for (const std::string& name : dialog.m_arrCreatedNames) {
+        CarryCreatedTag(name, m_tagAccess);
+        if (m_pOwnerPage != nullptr)
+            CarryCreatedTag(name, m_pOwnerPage->TagAccess());
+    }
 }
 
 void CLadOmbrelRemoteIOModuleEntryDlg::OnCancel()

@@ -24,6 +24,7 @@ class CLadSystemAttr;
 class CLadOptionsSheet;
 class CLadRemoteIOModulesPage;
 class CLadOmbrelRemoteIOModuleEntryDlg;
+class CCreateTagDlg;
 
 /// Whether adding, moving and deleting modules keeps their IO tags in line
 /// (the automatic IO tag option); on by default.
@@ -81,6 +82,27 @@ private:
     std::vector<CTagList*> m_rows;
 };
 
+/// What the setup of a high-speed counter module gets and gives back.
+struct CCounterModuleSetup {
+    std::string caption = "Counter module configuration";
+    /// The catalogue's setup value of the module (its parameter block size).
+    int32_t setupValue = 0;
+    /// A copy of the module's set; copied back into the module after OK.
+    CLadCounterParameters params;
+    int32_t inputStart = 0;
+    int32_t outputStart = 0;
+    int32_t position = 0;  ///< 0-based
+    /// Set by the sheet: its "Create Tag" choice and its counter kind
+    /// (below 2 one counter, else two), read after OK.
+    bool createTag = false;
+    int32_t counterKind = 0;
+};
+/// Runs the counter module sheet modally over the setup; true for OK. The
+/// counter module sheet unless a test installs its own. Returns the previous
+/// runner.
+using CCounterModuleSetupRunner = std::function<bool(wxWindow* parent, CCounterModuleSetup& setup)>;
+CCounterModuleSetupRunner SetCounterModuleSetupRunner(CCounterModuleSetupRunner runner);
+
 /// The modeless "Modules" dialog (714) of the IO modules page.
 class CLadOmbrelRemoteIOModuleEntryDlg : public plat::ui::IdDialog {
 public:
@@ -104,6 +126,9 @@ public:
     void OnModuleChosen();
     /// "Apply Changes"; false when it was refused.
     bool OnApplyButton();
+    /// "Click to define setup parameters": the parameter dialog of a
+    /// thermocouple, PWM or counter module on a copy of its set.
+    void OnSetupParameters();
     /// The close button: tells the page and goes.
     void OnCancel() override;
     /// The owner page is going: the dialog no longer reports to it.
@@ -129,6 +154,9 @@ private:
     /// The record with the starts the address dialogs select.
     bool ReadAddressDialogs(CLadRemoteIOModule& module, bool showMessage) const;
     [[nodiscard]] int FreeAddPosition() const;
+    /// The module kind's tags through the create-tags dialog, then kept in
+    /// the dialog's and the page's tag lists.
+    void CreateModuleTags(CCreateTagDlg& dialog);
     [[nodiscard]] int ConfiguredCount() const;
 
     CLadRemoteIOModulesPage* m_pOwnerPage;

@@ -7,15 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/timer.h>
 #include <wx/listctrl.h>
 
 #include "app/Globals.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
+#include "outside/plcdriver/PlcDetailsList.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/tests/PlcConfigTestFixture.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
+#include "plcconfig/ui/PwmModuleSheet.h"
+#include "plcconfig/ui/CounterModuleSheet.h"
 #include "plcconfig/ui/RemoteIOModulesPage.h"
+#include "plcconfig/ui/ThermoCoupleDlg.h"
+#include "tags/ui/CreateTagDlg.h"
 #include "tags/DataTypes.h"
 #include "tags/TagList.h"
 
@@ -452,6 +458,196 @@ TEST_F(RemoteIOModulesPageTest, PreviewTagsAreRenamedInTheirModuleFormAndRetyped
     EXPECT_EQ(list.RowTag(0)->m_nDataType, UNSIGNED_INT_16);
     list.RowTag(0)->m_nUseCount = 1;
     EXPECT_EQ(list.GetCellEditKind(0, column), CIOTagListCtrl::kEditNone);
+    entry.OnCancel();
+}
+
+}  // namespace
+
+namespace {
+
+using plat::ui::testing::WhenModal;
+
+TEST_F(RemoteIOModulesPageTest, SetupButtonEditsTheThermocoupleSetWhichTheAttributesStore)
+{
+    IOPage& page = OpenPage();
+    IOEntry& entry = AddModules(page, {45});
+    ChooseModule(entry, 38);
+    EXPECT_FALSE(entry.GetDlgItem(IOEntry::kIdSetup)->IsEnabled()) << "a discrete module has no setup";
+
+    // The thermocouple module at M2 gets the starts its address dialog shows.
+    ChooseModule(entry, 48);
+    ASSERT_TRUE(entry.GetDlgItem(IOEntry::kIdSetup)->IsEnabled());
+    StartCombo(entry, false).SetSelection(1);
+    entry.AddressDialogs()[0]->OnStartChanged(false);
+    const std::string outputStart = plat::ui::FromWx(StartCombo(entry, false).GetStringSelection());
+    WhenModal<CThermoCoupleDlg>([](CThermoCoupleDlg& dialog) {
+        dialog.FindCtrl<wxChoice>(CThermoCoupleDlg::kIdFirstType)->SetSelection(5);
+        dialog.OnComboChanged(0);
+        dialog.OnCancel();
+    });
+    entry.OnSetupParameters();
+    EXPECT_EQ(entry.Record().m_thermoParams.m_words[0], 0) << "Cancel leaves the words";
+    std::string configRegister;
+    WhenModal<CThermoCoupleDlg>([&](CThermoCoupleDlg& dialog) {
+        configRegister = dialog.GetDlgItemText(CThermoCoupleDlg::kIdFirstConfigRegister);
+        dialog.FindCtrl<wxChoice>(CThermoCoupleDlg::kIdFirstType + 1)->SetSelection(1);
+        dialog.OnComboChanged(1);
+        dialog.OnOK();
+    });
+    entry.OnSetupParameters();
+    EXPECT_EQ(configRegister, outputStart);
+    EXPECT_EQ(entry.Record().m_nOutputStart, 0) << "the record keeps its own starts until Apply";
+    EXPECT_EQ(entry.Record().m_thermoParams.m_words[1], 1);
+    ASSERT_TRUE(entry.OnApplyButton());
+    entry.OnCancel();
+
+    // Stored with the attributes: the set travels through the memory image file.
+    m_sheet->PressOK();
+    ASSERT_EQ(m_sheet->GetResult(), plat::IDOK);
+    ASSERT_EQ(m_attr.SaveFile(ProjectPath()), 1);
+    ClearPlcMemoryImage(false);
+    CLadSystemAttr back;
+    ASSERT_EQ(back.LoadFile(ProjectPath()), 1);
+    ASSERT_EQ(back.m_remoteIOModules.size(), 2u);
+    EXPECT_EQ("OR" + std::to_string(back.m_remoteIOModules[1]->m_nOutputStart), outputStart);
+    EXPECT_EQ(back.m_remoteIOModules[1]->m_thermoParams.m_words, (std::array<int32_t, 4>{0, 1, 0, 0}));
+}
+
+TEST_F(RemoteIOModulesPageTest, SetupButtonEditsThePwmSetOfAnOlderModule)
+{
+    // The PWM modules belong to the older family (catalogue ids below 37).
+    m_attr.AddRemoteIOModule(31, 0, 1, 5);
+    IOPage& page = OpenPage();
+    page.SelectRow(0);
+    page.OnAddEdit();
+    IOEntry& entry = *page.EntryDialog();
+    ASSERT_TRUE(entry.GetDlgItem(IOEntry::kIdSetup)->IsEnabled());
+    int32_t sheetOutputStart = 0;
+    int sheetPages = 0;
+    WhenModal<CPWMModuleSheet>([&](CPWMModuleSheet& sheet) {
+        sheetOutputStart = sheet.m_nOutputStart;
+        sheetPages = sheet.GetPageCount();
+        CPWMModuleOutputChannelPage& one = *sheet.ChannelPage(1);
+        for (const auto& [row, text] : std::initializer_list<std::pair<int32_t, const char*>>{
+                 {PWM_ROW_RAMP_UP, "100"}, {PWM_ROW_RAMP_DOWN, "200"}, {PWM_ROW_FREQUENCY, "50"},
+                 {PWM_ROW_PULSE_COUNT, "70000"}})
+            one.SetDlgItemText(CPWMModuleOutputChannelPage::EditId(row), text);
+        sheet.PressOK();
+    });
+    entry.OnSetupParameters();
+    EXPECT_EQ(sheetPages, 2);
+    EXPECT_EQ(sheetOutputStart, 5);
+    EXPECT_EQ(entry.Record().m_pwmParams.m_nPulseCount[0], 70000u);
+    EXPECT_EQ(entry.Record().m_pwmParams.m_nRampDown[0], 200);
+    // An older module is not applied until it is reassigned to a current type.
+    EXPECT_FALSE(entry.OnApplyButton());
+    EXPECT_EQ(LastMessage(), "Please reassign IO module type");
+    entry.OnCancel();
+}
+
+// Scripts a chain of modal dialogs: each script runs once its dialog's loop
+// shows it. A timer, unlike a chain of queued calls, lets an ended loop return.
+class ModalChain : public wxTimer {
+public:
+    template <class T>
+    void Then(std::function<void(T&)> script)
+    {
+        m_steps.push_back([script = std::move(script)]() {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<T*>(window); dialog != nullptr && dialog->IsModal()) {
+                    script(*dialog);
+                    return true;
+                }
+            return false;
+        });
+    }
+    void Run() { Start(10); }
+    void Notify() override
+    {
+        if (m_next < m_steps.size() && m_steps[m_next]())
+            ++m_next;
+        if (m_next == m_steps.size() || ++m_ticks > 1000)
+            Stop();
+    }
+    [[nodiscard]] bool Done() const { return m_next == m_steps.size(); }
+
+private:
+    std::vector<std::function<bool()>> m_steps;
+    size_t m_next = 0;
+    int m_ticks = 0;
+};
+
+TEST_F(RemoteIOModulesPageTest, PwmCreateTagKeepsTheNewTagsInThePagesList)
+{
+    // The port-1 driver checks the addresses of the tags.
+    CPlcDetailsList drivers(PLCCONFIG_DRIVER_FOLDER);
+    ASSERT_TRUE(drivers.LoadDriversByCode(20, 5, 0, 0));
+    CPlcDetailsList* previous = SetPlcDetailsList(&drivers);
+    m_attr.AddRemoteIOModule(32, 1, 1, 1);
+    IOPage& page = OpenPage();
+    page.SelectRow(1);
+    page.OnAddEdit();
+    IOEntry& entry = *page.EntryDialog();
+    ModalChain chain;
+    chain.Then<CPWMModuleSheet>([](CPWMModuleSheet& sheet) {
+        EXPECT_EQ(sheet.GetPageCount(), 1) << "the one-channel module";
+        sheet.CreateTagBox()->SetValue(true);
+        sheet.m_bCreateTag = true;
+        sheet.PressOK();
+    });
+    chain.Then<CCreateTagDlg>([](CCreateTagDlg& dialog) {
+        EXPECT_EQ(dialog.m_nMode, CREATE_TAG_PWM);
+        EXPECT_TRUE(dialog.m_pwm.bSingleOutput);
+        dialog.OnOK();
+    });
+    chain.Then<CreatedTagDetails>([](CreatedTagDetails& report) { report.OnCancel(); });
+    chain.Run();
+    entry.OnSetupParameters();
+    ASSERT_TRUE(chain.Done());
+    ASSERT_NE(FindTag(GetProjectTagList(), "M2_PWM_PERSONALITY"), nullptr);
+    // The page's list, which OK makes the project's, has it too.
+    EXPECT_NE(FindTag(page.TagAccess().LocalTags(), "M2_PWM_PERSONALITY"), nullptr);
+    entry.OnCancel();
+    SetPlcDetailsList(previous);
+}
+
+TEST_F(RemoteIOModulesPageTest, CounterSetupOpensTheCounterSheetOrAnInstalledOne)
+{
+    IOPage& page = OpenPage();
+    IOEntry& entry = AddModules(page, {37, 38});
+    ChooseModule(entry, 47);
+    ASSERT_TRUE(entry.GetDlgItem(IOEntry::kIdSetup)->IsEnabled()) << "the counter module sheet is there";
+    int sheetPages = 0;
+    int32_t counterKind = 0;
+    SetLadCounterSheetRunner([&sheetPages, &counterKind](CLadCounterSheet& sheet) {
+        sheetPages = static_cast<int>(sheet.GetPageCount());
+        counterKind = sheet.GetTagSource().nCounterKind;
+        sheet.OnInitDialog();
+        sheet.GetPage(0)->SetDlgItemText(CLadCounterValuesPage::kIdPreset, "77");
+        sheet.PressOK();
+        return sheet.GetResult() == plat::IDOK;
+    });
+    entry.OnSetupParameters();
+    SetLadCounterSheetRunner({});
+    EXPECT_EQ(sheetPages, 4) << "the two-counter module gets the two-counter pages";
+    EXPECT_EQ(counterKind, 2);
+    EXPECT_EQ(entry.Record().m_counterParams.m_nC1Preset, 77) << "OK copies the set back";
+
+    CCounterModuleSetup seen;
+    CCounterModuleSetupRunner sheetRunner = SetCounterModuleSetupRunner([&seen](wxWindow*, CCounterModuleSetup& setup) {
+        seen = setup;
+        setup.params.m_nC1Preset = 1234;
+        return true;
+    });
+    ChooseModule(entry, 47);
+    ASSERT_TRUE(entry.GetDlgItem(IOEntry::kIdSetup)->IsEnabled());
+    entry.OnSetupParameters();
+    SetCounterModuleSetupRunner(std::move(sheetRunner));
+    EXPECT_EQ(seen.caption, "Counter module configuration");
+    EXPECT_EQ(seen.setupValue, 21);
+    EXPECT_EQ(seen.position, 2);
+    EXPECT_EQ(seen.outputStart, 1);
+    EXPECT_EQ(entry.Record().m_counterParams.m_nC1Preset, 1234);
     entry.OnCancel();
 }
 
