@@ -141,7 +141,10 @@ bool CCertificateFileSet::LoadContainer(bool extract)
 std::vector<uint8_t> CCertificateFileSet::BuildContainer(bool fromDevice, std::span<const uint8_t> previous) const
 {
     std::vector<uint8_t> out(kHeaderSize, 0);
-    for (const auto& [name, source] : sourcePaths) {
+    for (const auto& named : sourcePaths) {
+        // Named, not bound: the lambda below captures it, which clang 14 refuses for a structured binding.
+        const std::string& name = named.first;
+        const auto& source = named.second;
         if (name.empty())
             continue;
         if (changedNames.contains(name)) {
