@@ -57,6 +57,31 @@ void ReportInvalidShapeArguments()
     theApp().AppMessageBoxById(kShapesInvalidArgumentsId, plat::MB_ICONSTOP);
 }
 
+ShapeSheetRunner& ShapesSheetRunner()
+{
+    static ShapeSheetRunner runner;
+    return runner;
+}
+
+void SetShapeSheetRunner(ShapeSheetRunner runner) { ShapesSheetRunner() = std::move(runner); }
+
+bool OpenShapeProperties(CDrawObj& object, CScreenViewBase* view, int32_t sheetKind, uint32_t captionId,
+                         const char* caption)
+{
+    if (!ShapesSheetRunner())
+        return false;
+    const std::unique_ptr<CDrawObj> scratch = object.CopyTo(nullptr, false);
+    if (ShapesSheetRunner()(CShapeSheetRequest{object, view, sheetKind, captionId, caption}))
+        return true;
+    if (scratch != nullptr)
+        scratch->CopyTo(&object, true);
+    if (view != nullptr)
+        view->InvalObj(&object);
+    else
+        object.Invalidate();
+    return false;
+}
+
 // ---- rectangle -----------------------------------------------------------------------
 
 CDrawRect::CDrawRect()
@@ -90,6 +115,8 @@ void CDrawRect::SetFillColor(plat::Color color)
     m_crFill = color;
     CDrawObj::SetFillColor(color);
 }
+
+bool CDrawRect::OnOpen(CScreenViewBase* view) { return OpenShapeProperties(*this, view, 2, 2837, "Rectangle"); }
 
 void CDrawRect::CopyShapeFieldsTo(CDrawRect& destination) const
 {
@@ -146,6 +173,8 @@ void CDrawCircle::Draw(plat::Canvas& dc)
     dc.SelectPen(oldPen);
     dc.SelectBrush(oldBrush);
 }
+
+bool CDrawCircle::OnOpen(CScreenViewBase* view) { return OpenShapeProperties(*this, view, 1, 2836, "Circle"); }
 
 int CDrawCircle::BaseHandle(int handle) { return handle >= 1 && handle <= 4 ? 2 * handle - 1 : 1; }
 
@@ -272,6 +301,8 @@ void CDrawLine::MoveHandleTo(int handle, plat::Point point, CScreenViewBase* vie
     }
     MoveTo(r, view);
 }
+
+bool CDrawLine::OnOpen(CScreenViewBase* view) { return OpenShapeProperties(*this, view, 9, 2835, "Line"); }
 
 void CDrawLine::SetLineColor(plat::Color color)
 {
@@ -458,6 +489,24 @@ void CDrawPoly::MoveTo(const plat::Rect& position, CScreenViewBase* view)
     InvalidateArea(view);
     if (m_pDocument != nullptr)
         m_pDocument->SetModified();
+}
+
+bool CDrawPoly::OnOpen(CScreenViewBase* view) { return OpenShapeProperties(*this, view, 9, 2835, "Line"); }
+
+std::unique_ptr<CDrawObj> CDrawPoly::CopyTo(CDrawObj* destination, bool)
+{
+    std::unique_ptr<CDrawPoly> made;
+    auto* target = dynamic_cast<CDrawPoly*>(destination);
+    if (destination == nullptr) {
+        made = std::make_unique<CDrawPoly>(m_position);
+        target = made.get();
+    }
+    if (target == nullptr)
+        return nullptr;
+    target->m_crLine = m_crLine;
+    target->m_nLineStyle = m_nLineStyle;
+    target->m_pen = m_pen;
+    return made;
 }
 
 std::unique_ptr<CDrawObj> CDrawPoly::Clone(CScreenDocBase* document) const

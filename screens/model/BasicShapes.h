@@ -4,6 +4,7 @@
 // only in the editor's archive form.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     void Draw(plat::Canvas& dc) override;
     void SetLineColor(plat::Color color) override;
     void SetFillColor(plat::Color color) override;
+    /// The "Rectangle" sheet (kind 2).
+    bool OnOpen(CScreenViewBase* view) override;
     std::unique_ptr<CDrawObj> CopyTo(CDrawObj* destination, bool inPlace) override;
     [[nodiscard]] std::unique_ptr<CDrawObj> Clone(CScreenDocBase* document) const override;
     [[nodiscard]] uint32_t GetStoredSize() const override { return 14; }
@@ -47,6 +50,8 @@ public:
     [[nodiscard]] plat::Point GetHandle(int handle) const override;
     [[nodiscard]] ScreenCursor GetHandleCursor(int handle) const override;
     void MoveHandleTo(int handle, plat::Point point, CScreenViewBase* view) override;
+    /// The "Circle" sheet (kind 1).
+    bool OnOpen(CScreenViewBase* view) override;
     std::unique_ptr<CDrawObj> CopyTo(CDrawObj* destination, bool inPlace) override;
     [[nodiscard]] std::unique_ptr<CDrawObj> Clone(CScreenDocBase* document) const override;
     [[nodiscard]] uint32_t GetStoredSize() const override { return 12; }
@@ -70,6 +75,8 @@ public:
     [[nodiscard]] bool Intersects(const plat::Rect& rect) const override;
     void MoveHandleTo(int handle, plat::Point point, CScreenViewBase* view) override;
     void SetLineColor(plat::Color color) override;
+    /// The "Line" sheet (kind 9).
+    bool OnOpen(CScreenViewBase* view) override;
     std::unique_ptr<CDrawObj> CopyTo(CDrawObj* destination, bool inPlace) override;
     [[nodiscard]] std::unique_ptr<CDrawObj> Clone(CScreenDocBase* document) const override;
     [[nodiscard]] uint32_t GetStoredSize() const override { return 13; }
@@ -103,6 +110,10 @@ public:
     [[nodiscard]] bool Intersects(const plat::Rect& rect) const override;
     void MoveHandleTo(int handle, plat::Point point, CScreenViewBase* view) override;
     void MoveTo(const plat::Rect& position, CScreenViewBase* view) override;
+    /// The "Line" sheet (kind 9) on the line colour and style.
+    bool OnOpen(CScreenViewBase* view) override;
+    /// The line colour, line style and pen.
+    std::unique_ptr<CDrawObj> CopyTo(CDrawObj* destination, bool inPlace) override;
     [[nodiscard]] std::unique_ptr<CDrawObj> Clone(CScreenDocBase* document) const override;
 
     /// Appends a vertex while the polyline is drawn; a repeat of the last
@@ -128,6 +139,24 @@ private:
     int32_t m_nAllocated = 0;
     std::vector<plat::Point> m_points;  ///< m_nPoints in use of m_nAllocated
 };
+
+/// What a shape's property sheet opens on. The pages edit the object
+/// itself and repaint the view as the user works.
+struct CShapeSheetRequest {
+    CDrawObj& object;
+    CScreenViewBase* view;
+    int32_t sheetKind;
+    uint32_t captionId;
+    const char* caption;
+};
+/// Runs the sheet modally; true when OK ended it. The screen pages install it.
+using ShapeSheetRunner = std::function<bool(const CShapeSheetRequest&)>;
+void SetShapeSheetRunner(ShapeSheetRunner runner);
+/// The editing pattern of the shapes: a scratch copy, the sheet, and on
+/// Cancel the object restored from the copy and repainted. True on OK;
+/// false without a sheet to run.
+bool OpenShapeProperties(CDrawObj& object, CScreenViewBase* view, int32_t sheetKind, uint32_t captionId,
+                         const char* caption);
 
 /// Reports "Invalid arguments!" (stop icon).
 void ReportInvalidShapeArguments();

@@ -325,4 +325,43 @@ TEST_F(BasicShapesTest, PolylineStylesFollowTheLineStyle)
     EXPECT_EQ(dc->GetPixel(50, 10), 0x00FF00u) << "the line colour goes into the pen";
 }
 
+TEST_F(BasicShapesTest, CancelledPropertiesRestoreTheShape)
+{
+    CDrawRect rect(plat::Rect(10, 60, 60, 10));
+    RecordingScreenView view;
+    EXPECT_FALSE(rect.OnOpen(&view)) << "no sheet to run";
+
+    std::vector<int32_t> kinds;
+    bool pressOk = false;
+    SetShapeSheetRunner([&](const CShapeSheetRequest& request) {
+        kinds.push_back(request.sheetKind);
+        // The pages edit the object itself.
+        if (auto* edited = dynamic_cast<CDrawRect*>(&request.object)) {
+            edited->m_bFilled = 0;
+            edited->m_crFill = 0x00FF00;
+        }
+        if (auto* line = dynamic_cast<CDrawLine*>(&request.object))
+            line->m_nLineStyle = 5;
+        return pressOk;
+    });
+    EXPECT_FALSE(rect.OnOpen(&view));
+    EXPECT_EQ(rect.m_bFilled, 1);
+    EXPECT_EQ(rect.m_crFill, 0x3000F0u);
+    EXPECT_FALSE(view.m_invalidated.empty()) << "repainted after the restore";
+    pressOk = true;
+    EXPECT_TRUE(rect.OnOpen(&view));
+    EXPECT_EQ(rect.m_bFilled, 0);
+
+    CDrawCircle circle(plat::Rect(10, 60, 60, 10));
+    EXPECT_TRUE(circle.OnOpen(&view));
+    CDrawLine line(plat::Rect(0, 0, 10, 10));
+    pressOk = false;
+    EXPECT_FALSE(line.OnOpen(&view));
+    EXPECT_EQ(line.m_nLineStyle, 1);
+    CDrawPoly poly;
+    EXPECT_FALSE(poly.OnOpen(&view));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{2, 2, 1, 9, 9}));
+    SetShapeSheetRunner(nullptr);
+}
+
 }  // namespace
