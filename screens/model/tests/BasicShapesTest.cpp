@@ -77,6 +77,19 @@ TEST_F(BasicShapesTest, CircleInAWideRectangleIsCentredWithHalfTheHeight)
     EXPECT_EQ(dc->GetPixel(50, 53), kWhite);
 }
 
+TEST_F(BasicShapesTest, CircleStaysRoundWhenZoomed)
+{
+    CDrawCircle circle(plat::Rect(0, 50, 100, 10));
+    plat::ImageCanvas dc(400, 400);
+    dc.SetScaleMapping(0, 399, 2, -2);
+    circle.Draw(dc);
+    const plat::Point centre = dc.LPtoDP(plat::Point(50, 30));
+    for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+        EXPECT_NE(dc.GetDevicePixel(centre.x + 37 * dx, centre.y + 37 * dy), kWhite);
+        EXPECT_EQ(dc.GetDevicePixel(centre.x + 43 * dx, centre.y + 43 * dy), kWhite);
+    }
+}
+
 TEST_F(BasicShapesTest, CircleHandlesAreTheFourCorners)
 {
     CDrawCircle circle(plat::Rect(0, 50, 100, 10));
