@@ -32,6 +32,7 @@
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ModuleInformation.h"
 #include "screens/model/ScreenFileIndex.h"
+#include "screens/ui/ShapePages.h"
 #include "tags/TagList.h"
 #include "tags/ui/TagDialogs.h"
 #include "tags/ui/TagEntryDialog.h"
@@ -234,6 +235,7 @@ void InstallEditorServices()
         LoadNubrixDll();
     RegisterSheetPages();
     RegisterLadderPages();
+    RegisterShapePages();
     InstallLadderEditorServices();
     // A transfer compiles on its job's worker thread; the open windows are
     // the user-interface thread's to walk and repaint.
