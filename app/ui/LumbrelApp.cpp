@@ -32,7 +32,7 @@
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ModuleInformation.h"
 #include "screens/model/ScreenFileIndex.h"
-#include "screens/ui/ShapePages.h"
+#include "screens/pages/ShapePages.h"
 #include "tags/TagList.h"
 #include "tags/ui/TagDialogs.h"
 #include "tags/ui/TagEntryDialog.h"

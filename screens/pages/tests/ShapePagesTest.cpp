@@ -8,7 +8,7 @@
 #include "app/sheets/tests/SheetTestFixture.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "screens/model/BasicShapes.h"
-#include "screens/ui/ShapePages.h"
+#include "screens/pages/ShapePages.h"
 
 namespace {
 

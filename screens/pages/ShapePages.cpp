@@ -1,4 +1,4 @@
-#include "screens/ui/ShapePages.h"
+#include "screens/pages/ShapePages.h"
 
 #include <wx/checkbox.h>
 #include <wx/dc.h>
