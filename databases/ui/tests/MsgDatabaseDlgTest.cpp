@@ -1,0 +1,2 @@
+// The message database dialogs.
+#include <gtest/gtest.h>
