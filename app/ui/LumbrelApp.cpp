@@ -41,6 +41,7 @@
 #include "networks/ui/EipSetupRegistration.h"
 #include "networks/ui/MqttSetupSheet.h"
 #include "databases/MessageRegistration.h"
+#include "databases/ui/MsgEmbedDataDlg.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterBuiltInProjectComponents();
     RegisterMqttSetup();
     RegisterMessageDatabases();
+    RegisterMessageDialogs();
     RegisterEipSetup();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();

@@ -133,7 +133,7 @@ void StepLanguageText(std::span<std::string> texts, wxWindow* textEdit, wxWindow
 
 std::array<uint16_t, 9>& CMsgDatabaseDlg::ColumnWidths()
 {
-    static std::array<uint16_t, 9> widths = {50, 45, 70, 70, 45, 70, 45, 55, 300};
+    static std::array<uint16_t, 9> widths = {50, 45, 70, 80, 45, 80, 45, 55, 300};
     return widths;
 }
 
