@@ -748,6 +748,9 @@ void CMsgDetailsEntryDlg::OnApply()
             const int shown = static_cast<int>(working.messageNumber - kFirstPanelMessageNumber);
             SetNumberControl(shown >= 999 ? 1 : shown + 1);
             OnNumberEdited();
+            // The next message is typed at once, not into the button just pressed.
+            if (wxWindow* edit = GetDlgItem(kIdText); edit != nullptr && edit->IsEnabled())
+                edit->SetFocus();
         }
     } else {
         for (const long row : selectedRows) {

@@ -137,6 +137,23 @@ TEST_F(MsgDatabaseDlgTest, AddingThroughTheDetailsWindowMovesToTheNextNumber)
     EXPECT_EQ(details.GetDlgItemText(CMsgDetailsEntryDlg::kIdText), "");
 }
 
+TEST_F(MsgDatabaseDlgTest, AfterAddingTheNextMessageIsTypedIntoTheText)
+{
+    CMsgDatabaseDlg& dialog = Open({});
+    dialog.Show();
+    CMsgDetailsEntryDlg& details = Details();
+    details.Raise();
+    wxWindow* apply = details.GetDlgItem(CMsgDetailsEntryDlg::kIdApply);
+    apply->SetFocus();
+    plat::ui::testing::PumpUiEvents();
+    if (wxWindow::FindFocus() != apply)
+        GTEST_SKIP() << "the display gives no focus";
+    details.OnApply();
+    plat::ui::testing::PumpUiEvents();
+    // A space typed into the button would add an empty message.
+    EXPECT_EQ(wxWindow::FindFocus(), details.GetDlgItem(CMsgDetailsEntryDlg::kIdText));
+}
+
 TEST_F(MsgDatabaseDlgTest, EditingAMessageKeepsItsNumberAndFollowsTheSelection)
 {
     CMsgDatabaseDlg& dialog = Open({1, 2, 3});
