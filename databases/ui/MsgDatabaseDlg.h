@@ -30,10 +30,10 @@ public:
     static constexpr int kIdDelete = 7;
     static constexpr int kIdSetDefault = 1842;
     static constexpr int kIdToDefault = 1171;
-    static constexpr int kMenuAddEdit = 32902;
-    static constexpr int kMenuDelete = 32903;
-    static constexpr int kMenuCopy = 32904;
-    static constexpr int kMenuPaste = 32905;
+    static constexpr int kMenuAddEdit = 3711;
+    static constexpr int kMenuDelete = 3712;
+    static constexpr int kMenuCopy = 3713;
+    static constexpr int kMenuPaste = 3714;
     static constexpr size_t kMaxMessages = 999;
 
     explicit CMsgDatabaseDlg(wxWindow* parent = nullptr);
