@@ -119,6 +119,26 @@ TEST_F(MsgDatabaseDlgTest, ListShowsEveryMessageInItsColumns)
     EXPECT_TRUE(dialog.GetDlgItem(CMsgDatabaseDlg::kIdToDefault)->IsEnabled());
 }
 
+TEST_F(MsgDatabaseDlgTest, RowsShowTheEditingLanguageWhereTheMessageHasIt)
+{
+    CurrentEditingLanguage() = 2;
+    m_dialog = new CMsgDatabaseDlg(nullptr);
+    for (const int32_t count : {1, 2}) {
+        auto message = std::make_unique<CMessageDatabaseList>(true);
+        message->messageNumber = kFirstPanelMessageNumber + static_cast<uint32_t>(count);
+        message->languageCount = count;
+        message->languages[0].text = "one";
+        message->languages[1].text = "two";
+        m_dialog->messages.push_back(std::move(message));
+    }
+    m_dialog->OnInitDialog();
+    EXPECT_EQ(m_dialog->GetDlgItemText(CMsgDatabaseDlg::kIdLanguage), "2");
+    EXPECT_EQ(Cell(0, 7), "1");
+    EXPECT_EQ(Cell(0, 8), "one");
+    EXPECT_EQ(Cell(1, 7), "2");
+    EXPECT_EQ(Cell(1, 8), "two");
+}
+
 TEST_F(MsgDatabaseDlgTest, AddingThroughTheDetailsWindowMovesToTheNextNumber)
 {
     CMsgDatabaseDlg& dialog = Open({});
