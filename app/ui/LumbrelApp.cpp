@@ -42,6 +42,7 @@
 #include "networks/ui/EipSetupRegistration.h"
 #include "networks/ui/MqttSetupSheet.h"
 #include "databases/MessageRegistration.h"
+#include "databases/ui/MsgEmbedDataDlg.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterBuiltInProjectComponents();
     RegisterMqttSetup();
     RegisterMessageDatabases();
+    RegisterMessageDialogs();
     RegisterEipSetup();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
