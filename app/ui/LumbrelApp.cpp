@@ -39,6 +39,7 @@
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "networks/ui/EipSetupRegistration.h"
+#include "plcconfig/ui/LadPIDDlg.h"
 #include "networks/ui/MqttSetupSheet.h"
 #include "databases/MessageRegistration.h"
 
@@ -161,6 +162,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterMqttSetup();
     RegisterMessageDatabases();
     RegisterEipSetup();
+    RegisterPIDSetup(ProjectSystemAttributes);
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())

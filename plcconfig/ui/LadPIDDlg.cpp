@@ -13,6 +13,7 @@
 #include "platform/ui/WxString.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "tags/TagList.h"
+#include "tags/usage/TagUsageIndex.h"
 
 namespace {
 
@@ -155,4 +156,15 @@ bool PIDSetupCommand(wxWindow* parent, CLadSystemAttr& attributes)
                                "made in the offline mode.",
                                plat::MB_OK | plat::MB_ICONINFORMATION);
     return EditPIDLoopsDialog(parent, attributes);
+}
+
+void RegisterPIDSetup(std::function<CLadSystemAttr&()> attributes)
+{
+    GetTagUsageIndex().UnregisterProducers(TAG_USAGE_SOURCE_PID_LOOP);
+    GetTagUsageIndex().RegisterProducer(TAG_USAGE_SOURCE_PID_LOOP, [attributes](CTagUsageList& entries) {
+        const std::vector<CLadPID>& loops = attributes().m_pidLoops;
+        for (size_t i = 0; i < loops.size(); ++i)
+            loops[i].AddTagUsageEntries(entries, static_cast<int32_t>(i));
+    });
+    LadSystemAttrServices().updatePidTagUsage = [] { GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_PID_LOOP); };
 }

@@ -65,3 +65,7 @@ bool EditPIDLoopsDialog(wxWindow* parent, CLadSystemAttr& attributes);
 /// offline, then the setup; true for OK (the caller marks the attributes
 /// modified).
 bool PIDSetupCommand(wxWindow* parent, CLadSystemAttr& attributes);
+
+/// The PID loops' tag uses: a producer of the tag usage index over the
+/// loops of the attributes the accessor gives, renewed after the setup's OK.
+void RegisterPIDSetup(std::function<CLadSystemAttr&()> attributes);

@@ -19,6 +19,7 @@
 #include "tags/DataTypes.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagList.h"
+#include "tags/usage/TagUsageIndex.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ protected:
     {
         SetPIDSetupDialogRunner({});
         SetOnlineQuery({});
+        GetTagUsageIndex().UnregisterProducers(TAG_USAGE_SOURCE_PID_LOOP);
+        GetTagUsageIndex().RemoveEntries(0);
         plat::ui::testing::PumpUiEvents();
         PlcConfigTest::TearDown();
     }
@@ -360,3 +363,22 @@ TEST_F(LadPIDDlgTest, OnlineTheNoteComesFirstAndEverythingIsReadOnly)
 }
 
 }  // namespace
+
+TEST_F(LadPIDDlgTest, OkRenewsTheLoopsTagUses)
+{
+    CLadSystemAttr attributes;
+    RegisterPIDSetup([&attributes]() -> CLadSystemAttr& { return attributes; });
+    SetPIDSetupDialogRunner([](CLadPIDDlg& dialog) {
+        dialog.OnInitDialog();
+        dialog.FindCtrl<wxChoice>(CLadPIDDlg::kIdLoopCount)->SetSelection(1);
+        dialog.OnLoopCountChanged();
+        FillValidPage(*dialog.LoopPage(0));
+        dialog.OnOK();
+        return dialog.GetResult().value_or(plat::IDCANCEL);
+    });
+    EXPECT_TRUE(EditPIDLoopsDialog(nullptr, attributes));
+    const std::vector<CTagUsageEntry*> uses = GetTagUsageIndex().EntriesOfTag(3);
+    ASSERT_EQ(uses.size(), 1u) << "the base register tag is used by loop 1";
+    EXPECT_EQ(uses[0]->m_item, "Base Register");
+    EXPECT_EQ(uses[0]->m_sourceId, TAG_USAGE_SOURCE_PID_LOOP);
+}
