@@ -192,12 +192,7 @@ void CLadPIDLoopDlg::BuildControls()
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnMathTypeChanged(); }, kIdPIDMath);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnProcessWhenStoppedClicked(); }, kIdProcessWhenStopped);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        if (m_bInitialized) {
-            UpdateControlOutput();
-            UpdateRegisterLabels();
-        }
-    }, kIdEnableControlOutput);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnEnableControlOutputClicked(); }, kIdEnableControlOutput);
     for (const int id : {kIdCVLow, kIdCVHigh})
         if (wxWindow* limit = GetDlgItem(id))
             limit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
@@ -357,6 +352,19 @@ void CLadPIDLoopDlg::UpdateControlOutput()
         SetDlgItemText(kIdMinOnTime, FormatString("%0.0f", GetDlgItemInt(kIdCVLow) * 100.0 / 4095.0));
         SetDlgItemText(kIdMinOffTime, FormatString("%0.0f", GetDlgItemInt(kIdCVHigh) * 100.0 / 4095.0));
     }
+}
+
+void CLadPIDLoopDlg::OnEnableControlOutputClicked()
+{
+    if (!m_bInitialized)
+        return;
+    // The cycle time edit stays empty while the output is off; switching it
+    // on offers the record's cycle time instead of an empty field.
+    if (IsDlgButtonChecked(kIdEnableControlOutput) == plat::ui::BST_CHECKED &&
+        app_text::Trim(GetDlgItemText(kIdCycleTime)).empty())
+        SetDlgItemText(kIdCycleTime, FormatString("%d", m_record.m_nCycleTime));
+    UpdateControlOutput();
+    UpdateRegisterLabels();
 }
 
 void CLadPIDLoopDlg::OnProcessWhenStoppedClicked()

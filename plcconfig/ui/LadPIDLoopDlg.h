@@ -88,6 +88,7 @@ public:
     bool CheckRange(int editId, std::string name, int32_t& value);
     void OnMathTypeChanged();
     void OnProcessWhenStoppedClicked();
+    void OnEnableControlOutputClicked();
     /// A notification of the tag control for one of its combos.
     void OnTagNotified(int comboIndex, int result);
 

@@ -162,6 +162,20 @@ TEST_F(LadPIDDlgTest, PageShowsTheRecordAndTheRegistersOfItsWords)
     page.OnMathTypeChanged();
     EXPECT_EQ(m_dialogs->Messages().size(), 1u);
 
+    // Switching the output on offers the record's cycle time and enables the section.
+    page.CheckDlgButton(Page::kIdEnableControlOutput, plat::ui::BST_CHECKED);
+    page.OnEnableControlOutputClicked();
+    EXPECT_EQ(page.GetDlgItemText(Page::kIdCycleTime), "100");
+    EXPECT_TRUE(page.GetDlgItem(Page::kIdControlOutputTag)->IsEnabled());
+    EXPECT_FALSE(page.GetDlgItem(Page::kIdMinOnTime)->IsEnabled()) << "Type1 derives the duty cycles";
+    // Under Type2 a typed min on time survives leaving a CV limit edit.
+    page.SetDlgItemSel(Page::kIdPIDMath, 1);
+    page.OnMathTypeChanged();
+    EXPECT_TRUE(page.GetDlgItem(Page::kIdMinOnTime)->IsEnabled());
+    page.SetDlgItemText(Page::kIdMinOnTime, "5");
+    page.UpdateControlOutput();
+    EXPECT_EQ(page.GetDlgItemText(Page::kIdMinOnTime), "5");
+
     // A base tag the local copy does not hold.
     page.SetDlgItemText(Page::kIdBaseDiscreteTag, "");
     CLadPIDDlg other(nullptr);
