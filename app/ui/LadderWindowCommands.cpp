@@ -26,6 +26,7 @@
 #include "online/ProjectTransfer.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ui/HighSpeedCounterPage.h"
+#include "plcconfig/ui/LadPIDDlg.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
 #include "plcconfig/ui/RemoteIOModulesPage.h"
 #include "platform/ui/WxString.h"
@@ -276,6 +277,10 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
     }, projectOpen);
     router.Register(33425, [&frame](uint32_t) {
         if (EditHighSpeedCountersSheet(&frame, ProjectSystemAttributes()))
+            ProjectSystemAttributes().m_bModified = 1;
+    }, projectOpen);
+    router.Register(33650, [&frame](uint32_t) {
+        if (PIDSetupCommand(&frame, ProjectSystemAttributes()))
             ProjectSystemAttributes().m_bModified = 1;
     }, projectOpen);
     router.Register(33733, [](uint32_t) { ShowAllCompileErrors(); },

@@ -40,6 +40,7 @@
 #include "outside/loader/ProgramLoader.h"
 #include "platform/ui/WxString.h"
 #include "networks/ui/EipSetupRegistration.h"
+#include "plcconfig/ui/LadPIDDlg.h"
 #include "networks/ui/MqttSetupSheet.h"
 #include "databases/MessageRegistration.h"
 #include "databases/ui/MsgEmbedDataDlg.h"
@@ -164,6 +165,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterMessageDatabases();
     RegisterMessageDialogs();
     RegisterEipSetup();
+    RegisterPIDSetup(ProjectSystemAttributes);
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
     if (app.FatalErrorRaised())

@@ -3,34 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-
 #include "app/AppMessages.h"
 #include "platform/ui/WxString.h"
 #include "tags/TagList.h"
-
-// ---- the loop page -----------------------------------------------------------------------
-
-CLadPIDLoopDlg::CLadPIDLoopDlg(wxWindow* parent, int32_t loopIndex) : m_nLoopIndex(loopIndex)
-{
-    Create(parent, kDialogId);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* title = new wxStaticText(this, kIdTitle, plat::ui::ToWx(FormatString("LOOP %d", loopIndex + 1)));
-    wxFont font = title->GetFont();
-    font.SetPointSize(12);
-    font.SetWeight(wxFONTWEIGHT_BOLD);
-    title->SetFont(font);
-    sizer->Add(title, 0, wxALL, 8);
-    auto* note = new wxStaticText(this, wxID_ANY,
-                                  "PID Mode, Options, Parameters and Limits can be modified using Ladder Logic during "
-                                  "run time.");
-    note->Wrap(420);
-    sizer->Add(note, 0, wxALL, 8);
-    SetSizerAndFit(sizer);
-}
-
-bool CLadPIDLoopDlg::Validate() { return true; }
 
 // ---- the tab control ---------------------------------------------------------------------
 
@@ -94,8 +69,10 @@ void CLadPIDTabCtrl::ShowPage(int32_t i)
     m_bRebuildingTabs = true;
     ChangeSelection(static_cast<size_t>(i));
     m_bRebuildingTabs = false;
-    if (CLadPIDLoopDlg* page = LoopPage(i))
+    if (CLadPIDLoopDlg* page = LoopPage(i)) {
         page->SetFocus();
+        page->OnPageActivated();
+    }
 }
 
 void CLadPIDTabCtrl::OnTabChanged(wxBookCtrlEvent& event)

@@ -10,34 +10,7 @@
 
 #include <wx/notebook.h>
 
-#include "platform/ui/IdDialog.h"
-#include "plcconfig/LadPID.h"
-#include "tags/ui/TagControls.h"
-
-/// One loop's page (dialog 787): its working record and the tag control
-/// of its tag combos.
-class CLadPIDLoopDlg : public plat::ui::IdPage {
-public:
-    static constexpr int kDialogId = 787;
-    static constexpr int kIdTitle = 3792;
-
-    /// loopIndex: 0 to 7.
-    CLadPIDLoopDlg(wxWindow* parent, int32_t loopIndex);
-
-    /// True when the page's values pass; false after the page said why.
-    bool Validate() override;
-
-    [[nodiscard]] int32_t LoopIndex() const { return m_nLoopIndex; }
-    [[nodiscard]] CTagControl& TagControl() { return m_tagControl; }
-
-    /// The loop's working record: the stored one is assigned before the
-    /// setup opens and read back after OK.
-    CLadPID m_record;
-
-private:
-    int32_t m_nLoopIndex;
-    CTagControl m_tagControl;
-};
+#include "plcconfig/ui/LadPIDLoopDlg.h"
 
 class CLadPIDTabCtrl : public wxNotebook {
 public:
