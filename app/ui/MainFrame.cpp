@@ -45,6 +45,7 @@
 #include "tags/TagList.h"
 #include "databases/ui/SelectEditingLanguageDlg.h"
 #include "networks/MqttConfiguration.h"
+#include "networks/EipConfiguration.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
 uint8_t g_bSymbolCopied = 0;
@@ -957,6 +958,7 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     r.Register(33716, [](uint32_t) { GetMqttConfiguration().EditSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
+    r.Register(33717, [](uint32_t) { theEipConfiguration.EditAdapterSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(33063, [this](uint32_t) {
         RunSelectEditingLanguage(this, [] { theApp().InvalidateAllViews(); }, [] { theApp().RebuildNavigator(); });
     });
