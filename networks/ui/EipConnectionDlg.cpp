@@ -40,12 +40,18 @@ public:
         row("Assembly Instance", kIdInstance, owner == kAdapterOwner ? "(I/O)" : "(Connection Point)",
             owner == kAdapterOwner ? wxTE_READONLY : 0);
         row("Size", kIdSize, "(16 bit words)", wxTE_READONLY);
-        row("RPI", kIdRpi, "( in ms )", 0);
+        // The adapter's blocks have no RPI of their own.
+        if (owner != kAdapterOwner)
+            row("RPI", kIdRpi, "( in ms )", 0);
+        else
+            new wxTextCtrl(this, kIdRpi, wxString(), wxDefaultPosition, wxDefaultSize, 0);
         FindCtrl<wxTextCtrl>(kIdInstance)->SetMaxLength(3);
         FindCtrl<wxTextCtrl>(kIdRpi)->SetMaxLength(5);
         auto* top = new wxBoxSizer(wxVERTICAL);
         top->Add(grid, 0, wxALL, 10);
         SetSizer(top);
+        if (owner == kAdapterOwner)
+            FindWindow(kIdRpi)->Hide();
         if (m_fields.empty())
             m_fields.push_back(std::make_unique<CEIP_Field>());
         TransferData(*assembly, WM_EIP_SET_ASSEMBLY);

@@ -202,7 +202,7 @@ void CEIP_DeviceDlg::BuildControls()
     port->SetMaxLength(5);
     options->Add(port);
     options->Add(new wxCheckBox(this, kIdSwapBytes, "Swap Bytes Order"), 0, wxALIGN_CENTER_VERTICAL);
-    options->Add(new wxStaticText(this, wxID_ANY, "Timeout"), 0, wxALIGN_CENTER_VERTICAL);
+    options->Add(new wxStaticText(this, kIdTimeoutLabel, "Timeout"), 0, wxALIGN_CENTER_VERTICAL);
     auto* timeout = new wxTextCtrl(this, kIdTimeout, wxString(), wxDefaultPosition, wxSize(80, -1), 0, digits);
     timeout->SetMaxLength(5);
     auto* timeoutRow = new wxBoxSizer(wxHORIZONTAL);
@@ -240,7 +240,7 @@ void CEIP_DeviceDlg::BuildControls()
     SetMinSize(GetSize());
 
     if (adapter) {
-        for (int id : {kIdFixed, kIdTagBased, kIdIpAddress, kIdNetworkPathTag, kIdTimeout, kIdTimeoutUnit})
+        for (int id : {kIdFixed, kIdTagBased, kIdIpAddress, kIdNetworkPathTag, kIdTimeout, kIdTimeoutUnit, kIdTimeoutLabel})
             ShowDlgItem(id, false);
         ip->GetStaticBox()->Hide();
     }

@@ -50,7 +50,8 @@ public:
     static constexpr int kIdName = 1000, kIdFixed = 1012, kIdTagBased = 1013, kIdIpAddress = 4130,
                          kIdNetworkPathTag = 1029, kIdSwapWords = 1161, kIdSwapBytes = 1162, kIdPort = 1001,
                          kIdTimeout = 1002, kIdAddConnection = 1004, kIdSecondButton = 1171, kIdTabFrame = 1312,
-                         kIdTimeoutUnit = 1555, kIdIpGroup = 1556, kIdHelp = 9;
+                         kIdTimeoutUnit = 1555, kIdIpGroup = 1556, kIdHelp = 9,
+                         kIdTimeoutLabel = 1557;
     static constexpr uint32_t kAdapterHelp = 18001, kRemoteHelp = 18002, kExplicitHelp = 18003;
     static constexpr int kMaxAdapterConnections = 4;
 
