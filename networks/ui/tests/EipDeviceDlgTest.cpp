@@ -421,3 +421,65 @@ TEST_F(EipDeviceDlgTest, OnlineTheDialogCanOnlyBeLookedAt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EipDeviceDlgTest, ANewConnectionSkipsTheInstancesShownInOpenTabs)
+{
+    Dlg& dialog = Open(false);
+    dialog.AddConnection(false);
+    // The user gives the first input another instance before adding more.
+    CEIP_AssemblyPage* input = dialog.ConnectionTab(2)->AssemblyPage(0);
+    ASSERT_NE(input, nullptr);
+    input->SetInstanceText("105");
+    dialog.AddConnection(false);
+    EXPECT_EQ(Instances(m_copy, Connections()[1].get()), (std::vector<uint32_t>{101, 103, 202}));
+    dialog.OnOK();
+    ASSERT_EQ(dialog.GetResult(), std::nullopt);
+    // Neither connection has data: the first one's input is reported first.
+    EXPECT_EQ(LastMessage(), "Implicit Msg 1\nInput ( from Adapter )\nData is not defined");
+    EXPECT_EQ(dialog.Tabs()->GetActiveTab(), 2);
+}
+
+TEST_F(EipDeviceDlgTest, TheAddressChoiceEnablesItsControlAndATagIsNeeded)
+{
+    Dlg& dialog = Open(false);
+    EXPECT_TRUE(dialog.FindWindow(Dlg::kIdIpAddress)->IsEnabled());
+    EXPECT_FALSE(dialog.FindWindow(Dlg::kIdNetworkPathTag)->IsEnabled());
+    dialog.CheckRadioButton(Dlg::kIdFixed, Dlg::kIdTagBased, Dlg::kIdTagBased);
+    dialog.UpdateAddButton();
+    EXPECT_FALSE(dialog.FindWindow(Dlg::kIdIpAddress)->IsEnabled());
+    EXPECT_TRUE(dialog.FindWindow(Dlg::kIdNetworkPathTag)->IsEnabled());
+    // No tag chosen: the tag control refuses and the dialog stays open.
+    dialog.OnOK();
+    EXPECT_FALSE(dialog.GetResult());
+    EXPECT_FALSE(m_dialogs->Messages().empty());
+}
+
+TEST_F(EipDeviceDlgTest, TheSummariesRequestsReachTheConnectionTab)
+{
+    CEIP_Device* device = AddDevice(CEIP_Device::kScannedSide);
+    CEIP_Connection* connection = AddConnection(device);
+    AddAssembly(connection, CEIP_Assembly::kInput, 101);
+    AddAssembly(connection, CEIP_Assembly::kOutput, 102);
+    Dlg& dialog = Open(false);
+    // Before the tab is shown, the records answer.
+    CEIP_Assembly record(CEIP_Assembly::kInput, 0);
+    EXPECT_EQ(SendEipMessage(dialog.Tabs()->GetParent(), WM_EIP_GET_ASSEMBLY,
+                             reinterpret_cast<intptr_t>(connection), reinterpret_cast<intptr_t>(&record)),
+              1);
+    EXPECT_EQ(record.instance, 101u);
+    EXPECT_EQ(record.sizeWords, 1u);
+    CEIP_Assembly configuration(CEIP_Assembly::kConfiguration, 0);
+    dialog.OnForwardAssembly(connection, configuration, WM_EIP_GET_ASSEMBLY);
+    EXPECT_EQ(configuration.instance, 0u);  // no data of its own
+    // Shown, the page answers and takes what is set.
+    dialog.Tabs()->SetActiveTab(2);
+    record.rpiMs = 250;
+    dialog.OnForwardAssembly(connection, record, WM_EIP_SET_ASSEMBLY);
+    CEIP_Assembly read(CEIP_Assembly::kInput, 0);
+    dialog.OnForwardAssembly(connection, read, WM_EIP_GET_ASSEMBLY);
+    EXPECT_EQ(read.rpiMs, 250u);
+}
+
+}  // namespace
