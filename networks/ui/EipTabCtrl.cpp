@@ -321,6 +321,12 @@ CEIP_TabDlgCommon::CEIP_TabDlgCommon(wxWindow* parent, CEIP_Device* device, CTag
 {
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     Hide();
+    // Enter and Escape inside a tab neither end nor cancel the dialog.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        const int key = event.GetKeyCode();
+        if (key != WXK_RETURN && key != WXK_NUMPAD_ENTER && key != WXK_ESCAPE)
+            event.Skip();
+    });
 }
 
 void CEIP_TabDlgCommon::OnTabShown()

@@ -483,3 +483,29 @@ TEST_F(EipDeviceDlgTest, TheSummariesRequestsReachTheConnectionTab)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EipDeviceDlgTest, EnterAndEscapeInsideATabDoNothing)
+{
+    Dlg& dialog = Open(true);
+    dialog.AddConnection(false);
+    wxWindow* combo = dialog.ConnectionTab(1)->FindWindow(CEIP_ConnectionDlg::kIdDisableScan);
+    ASSERT_NE(combo, nullptr);
+    for (const int key : {WXK_RETURN, WXK_ESCAPE}) {
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = key;
+        press.SetEventObject(combo);
+        combo->GetEventHandler()->ProcessEvent(press);
+        EXPECT_FALSE(dialog.GetResult()) << key;
+    }
+    // Outside the tabs Escape cancels.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    wxWindow* name = dialog.FindWindow(Dlg::kIdName);
+    escape.SetEventObject(name);
+    name->GetEventHandler()->ProcessEvent(escape);
+    EXPECT_EQ(dialog.GetResult(), plat::IDCANCEL);
+}
+
+}  // namespace
