@@ -74,6 +74,14 @@ bool CEIP_MFCTabCtrl::Create(const wxRect& rect, wxWindow* parent, int variant)
     m_pClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveTab(-1); });
     if (variant != kDeviceVariant)
         m_pClose->Hide();
+    // Tabs wider than the strip scroll, one tab a press.
+    for (const int step : {-1, 1}) {
+        auto* arrow = new wxButton(m_pStrip, wxID_ANY, step < 0 ? "<" : ">", wxDefaultPosition,
+                                   wxSize(kEipCloseButtonSize, kEipCloseButtonSize), wxBU_EXACTFIT);
+        arrow->Bind(wxEVT_BUTTON, [this, step](wxCommandEvent&) { ScrollTabs(step); });
+        arrow->Hide();
+        (step < 0 ? m_pScrollLeft : m_pScrollRight) = arrow;
+    }
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         LayoutTabs();
         LayoutPages();
@@ -196,6 +204,7 @@ bool CEIP_MFCTabCtrl::SetActiveTab(int index)
     if (m_nActive >= 0)
         m_pages[static_cast<size_t>(m_nActive)]->Hide();
     m_nActive = index;
+    EnsureTabVisible(index);
     LayoutPages();
     wxWindow* page = m_pages[static_cast<size_t>(index)];
     page->Show();
@@ -248,25 +257,71 @@ void CEIP_MFCTabCtrl::LayoutTabs()
         return;
     wxClientDC dc(m_pStrip);
     dc.SetFont(m_pStrip->GetFont());
-    m_tabRects.clear();
-    int x = 2;
+    std::vector<int> widths;
     for (size_t i = 0; i < m_labels.size(); ++i) {
         int width = dc.GetTextExtent(plat::ui::ToWx(m_labels[i])).GetWidth() + 2 * kEipTabPadding;
         if (i < m_checkBoxes.size())
             width = std::max(width, m_checkBoxes[i]->GetBestSize().GetWidth() + 8 +
                                         dc.GetTextExtent(plat::ui::ToWx(GetTabLabel(static_cast<int>(i)))).GetWidth() +
                                         kEipTabPadding);
-        m_tabRects.emplace_back(x, 2, width, kEipTabStripHeight - 2);
-        if (i < m_checkBoxes.size()) {
-            const wxSize box = m_checkBoxes[i]->GetBestSize();
-            m_checkBoxes[i]->SetSize(x + 4, std::max(0, (kEipTabStripHeight - box.GetHeight()) / 2 + 1), box.GetWidth(),
-                                     box.GetHeight());
-        }
-        x += width + 1;
+        widths.push_back(width);
     }
     const wxSize size = GetClientSize();
     m_pStrip->SetSize(0, 0, size.GetWidth(), kEipTabStripHeight);
-    m_pClose->SetPosition(wxPoint(std::max(x, size.GetWidth() - kEipCloseButtonSize - 2), 2));
+    // The buttons at the right end: the delete button, and the arrows while
+    // the tabs do not fit.
+    int total = 2;
+    for (const int width : widths)
+        total += width + 1;
+    int buttonsLeft = size.GetWidth() - (m_pClose->IsShown() ? kEipCloseButtonSize + 2 : 0);
+    const bool scroll = total > buttonsLeft;
+    if (scroll)
+        buttonsLeft -= 2 * (kEipCloseButtonSize + 1);
+    else
+        m_nFirstVisible = 0;
+    m_nFirstVisible = std::clamp(m_nFirstVisible, 0, std::max(0, static_cast<int>(widths.size()) - 1));
+    m_pScrollLeft->Show(scroll);
+    m_pScrollRight->Show(scroll);
+    m_pScrollLeft->SetPosition(wxPoint(buttonsLeft + 1, 2));
+    m_pScrollRight->SetPosition(wxPoint(buttonsLeft + kEipCloseButtonSize + 2, 2));
+    m_pClose->SetPosition(wxPoint(size.GetWidth() - kEipCloseButtonSize - 2, 2));
+
+    m_tabRects.clear();
+    int x = 2;
+    for (int i = 0; i < m_nFirstVisible; ++i)
+        x -= widths[static_cast<size_t>(i)] + 1;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        m_tabRects.emplace_back(x, 2, widths[i], kEipTabStripHeight - 2);
+        if (i < m_checkBoxes.size()) {
+            const wxSize box = m_checkBoxes[i]->GetBestSize();
+            // A box whose tab is scrolled away is out of reach too.
+            const bool inView = x >= 0 && x + widths[i] <= buttonsLeft;
+            m_checkBoxes[i]->SetSize(inView ? x + 4 : -100, std::max(0, (kEipTabStripHeight - box.GetHeight()) / 2 + 1),
+                                     box.GetWidth(), box.GetHeight());
+        }
+        x += widths[i] + 1;
+    }
+    m_nVisibleRight = buttonsLeft;
+}
+
+void CEIP_MFCTabCtrl::ScrollTabs(int step)
+{
+    m_nFirstVisible = std::clamp(m_nFirstVisible + step, 0, std::max(0, GetTabsNum() - 1));
+    LayoutTabs();
+    m_pStrip->Refresh();
+}
+
+void CEIP_MFCTabCtrl::EnsureTabVisible(int index)
+{
+    if (index < 0 || index >= GetTabsNum())
+        return;
+    if (index < m_nFirstVisible)
+        m_nFirstVisible = index;
+    LayoutTabs();
+    while (m_nFirstVisible < index && GetTabRect(index).GetRight() >= m_nVisibleRight) {
+        ++m_nFirstVisible;
+        LayoutTabs();
+    }
 }
 
 void CEIP_MFCTabCtrl::LayoutPages()
@@ -287,6 +342,7 @@ void CEIP_MFCTabCtrl::PaintStrip()
     const wxSize size = m_pStrip->GetClientSize();
     dc.SetPen(wxPen(wxColour(150, 150, 150)));
     dc.DrawLine(0, size.GetHeight() - 1, size.GetWidth(), size.GetHeight() - 1);
+    dc.SetClippingRegion(0, 0, std::max(0, m_nVisibleRight), size.GetHeight());
     for (int i = 0; i < GetTabsNum(); ++i) {
         const wxRect tab = GetTabRect(i);
         const bool active = i == m_nActive;
@@ -307,6 +363,8 @@ void CEIP_MFCTabCtrl::PaintStrip()
 
 void CEIP_MFCTabCtrl::OnStripClick(const wxPoint& point)
 {
+    if (point.x >= m_nVisibleRight)
+        return;
     for (int i = 0; i < GetTabsNum(); ++i)
         if (GetTabRect(i).Contains(point)) {
             SetActiveTab(i);

@@ -91,6 +91,8 @@ public:
     [[nodiscard]] wxCheckBox* GetTabCheckBox(int index) const;
     [[nodiscard]] wxButton* GetCloseButton() const { return m_pClose; }
     [[nodiscard]] wxWindow* GetTabStrip() const { return m_pStrip; }
+    /// The strip's arrows, shown while the tabs do not fit.
+    [[nodiscard]] wxButton* GetScrollButton(bool right) const { return right ? m_pScrollRight : m_pScrollLeft; }
     /// The tab's rectangle in the strip.
     [[nodiscard]] wxRect GetTabRect(int index) const;
 
@@ -100,12 +102,18 @@ public:
 private:
     void OnCheckBoxCommand(int id);
     void LayoutTabs();
+    void ScrollTabs(int step);
+    void EnsureTabVisible(int index);
     void LayoutPages();
     void PaintStrip();
     void OnStripClick(const wxPoint& point);
 
     wxPanel* m_pStrip = nullptr;
     wxButton* m_pClose = nullptr;
+    wxButton* m_pScrollLeft = nullptr;
+    wxButton* m_pScrollRight = nullptr;
+    int m_nFirstVisible = 0;  ///< the first tab in view
+    int m_nVisibleRight = 0;  ///< where the buttons begin
     std::vector<wxWindow*> m_pages;
     std::vector<wxCheckBox*> m_checkBoxes;
     std::vector<std::string> m_labels;  ///< as shown on the tabs

@@ -509,3 +509,26 @@ TEST_F(EipDeviceDlgTest, EnterAndEscapeInsideATabDoNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EipDeviceDlgTest, ManyTabsScrollAndTheActiveOneIsInView)
+{
+    Dlg& dialog = Open(false);
+    CEIP_MFCTabCtrl* tabs = dialog.Tabs();
+    EXPECT_FALSE(tabs->GetScrollButton(true)->IsShown());
+    for (int i = 0; i < 12; ++i)
+        dialog.AddConnection(i % 2 != 0);
+    ASSERT_EQ(tabs->GetTabsNum(), 14);
+    EXPECT_TRUE(tabs->GetScrollButton(true)->IsShown());
+    // The last one added is active and can be seen left of the arrows.
+    const wxRect last = tabs->GetTabRect(13);
+    EXPECT_GE(last.x, 0);
+    EXPECT_LE(last.GetRight(), tabs->GetScrollButton(false)->GetPosition().x);
+    SaveWindowShot(dialog, "eip-many-tabs");
+    // Back to the first: the strip scrolls back.
+    tabs->SetActiveTab(0);
+    EXPECT_EQ(tabs->GetTabRect(0).x, 2);
+}
+
+}  // namespace
