@@ -300,7 +300,6 @@ bool CEIP_DeviceDlg::OnInitDialog()
         if (auto* box = dynamic_cast<wxStaticBox*>(FindWindow(kIdIpGroup)))
             DisableNonStaticChildren(box);
         EnableDlgItem(plat::IDCANCEL);
-        EnableDlgItem(kIdHelp);
     }
     // 7. The tabs.
     wxWindow* frame = FindWindow(kIdTabFrame);

@@ -412,7 +412,9 @@ TEST_F(EipDeviceDlgTest, OnlineTheDialogCanOnlyBeLookedAt)
     EXPECT_FALSE(dialog.FindWindow(Dlg::kIdAddConnection)->IsEnabled());
     EXPECT_FALSE(dialog.FindWindow(plat::IDOK)->IsEnabled());
     EXPECT_TRUE(dialog.FindWindow(plat::IDCANCEL)->IsEnabled());
+    EXPECT_FALSE(dialog.Tabs()->GetCloseButton()->IsEnabled());
     dialog.Tabs()->SetActiveTab(2);
+    EXPECT_FALSE(dialog.Tabs()->GetCloseButton()->IsEnabled());
     EXPECT_FALSE(dialog.ConnectionTab(2)->FindWindow(CEIP_ConnectionDlg::kIdDisableScan)->IsEnabled());
     dialog.SetDlgItemText(Dlg::kIdName, "Changed");
     dialog.OnOK();
