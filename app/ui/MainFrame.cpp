@@ -46,6 +46,7 @@
 #include "databases/ui/MsgDatabaseDlg.h"
 #include "databases/ui/SelectEditingLanguageDlg.h"
 #include "networks/MqttConfiguration.h"
+#include "networks/EipConfiguration.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
 uint8_t g_bSymbolCopied = 0;
@@ -960,6 +961,7 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(33716, [](uint32_t) { GetMqttConfiguration().EditSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(32870, [this](uint32_t) { RunMessageDatabaseCommand(this); },
                [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline()); });
+    r.Register(33717, [](uint32_t) { theEipConfiguration.EditAdapterSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(33063, [this](uint32_t) {
         RunSelectEditingLanguage(this, [] { theApp().InvalidateAllViews(); }, [] { theApp().RebuildNavigator(); });
     });

@@ -9,6 +9,7 @@
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/model/LadderServices.h"
 #include "networks/EipConfiguration.h"
+#include "networks/ui/EipDeviceDlg.h"
 #include "online/ProjectTransfer.h"
 #include "tags/usage/TagUsageIndex.h"
 
@@ -60,6 +61,7 @@ void RegisterEipSetup()
     });
 
     // The setup dialogs, once registered, commit through these.
+    SetEipAdapterSetupEditor(RunEipAdapterSetup);
     SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
     SetEipSetupCommitServices(
         [] {

@@ -433,24 +433,24 @@ TEST_F(FrameTest, CommandEventsRunOnlyEnabledCommandsAndSayWhatIsMissing)
         event.SetEventObject(m_frame);
         m_frame->GetEventHandler()->ProcessEvent(event);
     };
-    constexpr uint32_t kMqttSetup = 33717;
-    ASSERT_FALSE(m_frame->Router().IsHandled(kMqttSetup));
-    send(kMqttSetup);
+    constexpr uint32_t kUnbuiltCommand = 33734;
+    ASSERT_FALSE(m_frame->Router().IsHandled(kUnbuiltCommand));
+    send(kUnbuiltCommand);
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text,
-              "\"EtherNet/IP Adapter Setup\" is not available in this version of the program.");
+              "\"EtherNet/IP Scanner Setup\" is not available in this version of the program.");
 
     int runs = 0;
     bool enabled = false;
     m_frame->Router().Register(
-        kMqttSetup, [&runs](uint32_t) { ++runs; }, [&enabled](CCmdUI& ui) { ui.Enable(enabled); });
-    send(kMqttSetup);
+        kUnbuiltCommand, [&runs](uint32_t) { ++runs; }, [&enabled](CCmdUI& ui) { ui.Enable(enabled); });
+    send(kUnbuiltCommand);
     EXPECT_EQ(runs, 0) << "disabled";
     enabled = true;
-    send(kMqttSetup);
+    send(kUnbuiltCommand);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(m_dialogs->Messages().size(), 1u);
-    m_frame->Router().Unregister(kMqttSetup);
+    m_frame->Router().Unregister(kUnbuiltCommand);
 }
 
 // Help Topics and a dialog's Help button with no help book beside the
