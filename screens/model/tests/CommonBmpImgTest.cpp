@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "imagelib/QvDIBUtilities.h"
+#include "platform/base/File.h"
+#include "screens/model/CommonBmpImg.h"
+#include "screens/model/tests/ScreenModelTestFixture.h"
+
+namespace {
+
+class CommonBmpImgTest : public ScreenModelTest {
+protected:
+    void TearDown() override
+    {
+        ScreenFormatVersion() = 2;
+        ScreenModelTest::TearDown();
+    }
+
+    /// A width x height picture of panel indexes: pixel (x, y) = (x + 3y) % 7 + 1.
+    static HDIB Picture(int width, int height)
+    {
+        HDIB dib = CQvDIBUtilities::DibCreate(width, height, 8, 256);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_TRUE(CQvDIBUtilities::DibSetPixel(dib.get(), x, y, uint32_t((x + 3 * y) % 7 + 1)));
+        return dib;
+    }
+    static HDIB Noise(int width, int height)
+    {
+        HDIB dib = CQvDIBUtilities::DibCreate(width, height, 8, 256);
+        uint32_t seed = 12345;
+        for (uint8_t& b : dib->bits) {
+            seed = seed * 1103515245u + 12345u;
+            b = static_cast<uint8_t>(seed >> 16);
+        }
+        return dib;
+    }
+    static std::vector<uint8_t> Bytes(plat::MemoryFile& file) { return file.Bytes(); }
+};
+
+TEST_F(CommonBmpImgTest, StaticBitmapRecordBytesAndReadBack)
+{
+    CCommonBmpImg img(9);
+    ASSERT_TRUE(img.TakeLoadedImage(Picture(5, 3)));
+    img.m_bStretchToFit = 1;
+    img.m_bMaintainAspectRatio = 1;
+    const uint32_t size = img.m_nSourceImageSize;
+    ASSERT_GT(size, 0u);
+    EXPECT_EQ(img.m_nDisplayImageSize, size);
+    EXPECT_EQ(img.m_rcSource, plat::Rect(1, 1, 5, 3));
+
+    plat::MemoryFile file;
+    ASSERT_TRUE(img.WriteRecord(file, false, 0, false));
+    const std::vector<uint8_t> bytes = Bytes(file);
+    ASSERT_EQ(bytes.size(), img.GetStoredSize(0));
+    ASSERT_EQ(bytes.size(), 17 + 2 * size);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10),
+              ExpectedBytes({1, 1, 1, 3, 0, 5, 0, int(size & 0xFF), int(size >> 8), 0}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 10 + size), img.m_sourceImage);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 10 + size, bytes.begin() + 17 + size),
+              ExpectedBytes({3, 0, 5, 0, int(size & 0xFF), int(size >> 8), 0}));
+
+    CCommonBmpImg back(9);
+    plat::MemoryFile in(bytes);
+    ASSERT_TRUE(back.ReadRecord(in, false, false, true, 0, false));
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(back.m_bAllowStretching, 1);
+    EXPECT_EQ(back.m_bStretchToFit, 1);
+    EXPECT_EQ(back.m_bMaintainAspectRatio, 1);
+    EXPECT_EQ(back.m_nSourceHeight, 3u);
+    EXPECT_EQ(back.m_nSourceWidth, 5u);
+    EXPECT_EQ(back.m_nDisplayHeight, 3u);
+    EXPECT_EQ(back.m_nDisplayWidth, 5u);
+    EXPECT_EQ(back.m_sourceImage, img.m_sourceImage);
+    EXPECT_EQ(back.m_displayImage, img.m_displayImage);
+    EXPECT_EQ(back.m_rcSource, plat::Rect(1, 1, 5, 3));
+    ASSERT_TRUE(back.m_hSourceDib);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(CQvDIBUtilities::DibGetPixel(back.m_hSourceDib.get(), x, y), uint32_t((x + 3 * y) % 7 + 1))
+                << x << "," << y;
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+}
+
+TEST_F(CommonBmpImgTest, MultiStateRecordStateValueAndOffsets)
+{
+    CCommonBmpImg img(40);
+    ASSERT_TRUE(img.TakeLoadedImage(Picture(4, 2)));
+    img.m_nStateValue = 3;  // bit number 3
+    img.m_nOffsetX = 0x0102;
+    img.m_nOffsetY = 7;
+    img.m_bAllowStretching = 0;
+    plat::MemoryFile file;
+    ASSERT_TRUE(img.WriteRecord(file, false, 2, false));
+    const std::vector<uint8_t> bytes = Bytes(file);
+    EXPECT_EQ(bytes.size(), img.GetStoredSize(2));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 9), ExpectedBytes({4, 0, 2, 1, 7, 0, 0, 0, 0}));
+
+    CCommonBmpImg back(40);
+    plat::MemoryFile in(bytes);
+    ASSERT_TRUE(back.ReadRecord(in, false, false, true, 2, false));
+    EXPECT_EQ(back.m_nStateValue, 3u);
+    EXPECT_EQ(back.m_nOffsetX, 0x0102u);
+    EXPECT_EQ(back.m_nOffsetY, 7u);
+    EXPECT_EQ(back.m_bAllowStretching, 0);
+
+    // Kept raw both ways, and the bit-number edge values.
+    plat::MemoryFile raw;
+    ASSERT_TRUE(img.WriteRecord(raw, false, 2, true));
+    EXPECT_EQ(Bytes(raw)[0], 3);
+    img.m_nStateValue = 0;
+    img.ValueToBitNumber(2);
+    EXPECT_EQ(img.m_nStateValue, 0u);
+    img.BitNumberToValue(2);
+    EXPECT_EQ(img.m_nStateValue, 0u);
+    img.m_nStateValue = 0x10000;  // no bit among the 16 of the type
+    img.ValueToBitNumber(2);
+    EXPECT_EQ(img.m_nStateValue, 33u);
+}
+
+TEST_F(CommonBmpImgTest, StoredSizes)
+{
+    struct Case {
+        uint32_t kind;
+        uint32_t dataType;
+        uint32_t size;
+    };
+    for (const Case c : {Case{42, 0, 181}, Case{40, 1, 182}, Case{40, 0, 182}, Case{40, 5, 183}, Case{40, 3, 185},
+                         Case{9, 0, 177}, Case{31, 0, 177}}) {
+        CCommonBmpImg img(c.kind);
+        img.m_nSourceImageSize = 100;
+        img.m_nDisplayImageSize = 60;
+        EXPECT_EQ(img.GetStoredSize(c.dataType), c.size) << c.kind << " " << c.dataType;
+    }
+}
+
+TEST_F(CommonBmpImgTest, PanelRecordLeavesOutTheSource)
+{
+    CCommonBmpImg img(42);
+    ASSERT_TRUE(img.TakeLoadedImage(Picture(6, 6)));
+    plat::MemoryFile file;
+    ASSERT_TRUE(img.WriteRecord(file, true, 0, false));
+    const std::vector<uint8_t> bytes = Bytes(file);
+    EXPECT_EQ(bytes.size(), img.GetStoredSize(0) - 7 - img.m_nSourceImageSize);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 7, bytes.begin() + 11), ExpectedBytes({6, 0, 6, 0}));
+}
+
+TEST_F(CommonBmpImgTest, OlderFormatHasNoFlagsAndShortHeader)
+{
+    ScreenFormatVersion() = 1;
+    const std::vector<uint8_t> bytes = ExpectedBytes({2, 0, 3, 0, 3, 0, 0xAA, 0xBB, 0xCC});
+    CCommonBmpImg img(31);
+    img.m_bAllowStretching = 1;
+    plat::MemoryFile in(bytes);
+    ASSERT_TRUE(img.ReadRecord(in, false, false, true, 0, false));
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(img.m_bAllowStretching, 1);
+    EXPECT_EQ(img.m_nDisplayHeight, 2u);
+    EXPECT_EQ(img.m_nDisplayWidth, 3u);
+    EXPECT_EQ(img.m_displayImage, ExpectedBytes({0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(img.m_rcSource, plat::Rect(1, 1, 3, 2));
+}
+
+TEST_F(CommonBmpImgTest, PictureAboveTheLimitIsRefused)
+{
+    CCommonBmpImg img(9);
+    HDIB noise = Noise(1000, 600);
+    std::vector<uint8_t> block;
+    uint32_t size = 1;
+    EXPECT_FALSE(img.CompressImage(noise.get(), 600, 1000, block, size));
+    EXPECT_EQ(size, 0u);
+    EXPECT_TRUE(block.empty());
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text,
+              "Error J11_4:  Compressed BMP size exceeds the maximum usable BMP size.  \nSelect a different BMP file.");
+    EXPECT_EQ(m_dialogs->Messages()[0].type & plat::MB_ICONMASK, plat::MB_ICONINFORMATION);
+
+    // A kind the record does not know accepts no picture at all.
+    CCommonBmpImg unknown(7);
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Invalid arguments!");
+    EXPECT_FALSE(unknown.TakeLoadedImage(Picture(2, 2)));
+    EXPECT_EQ(unknown.m_nDisplayImageSize, 0u);
+}
+
+TEST_F(CommonBmpImgTest, TruncatedRecordFailsWithMessages)
+{
+    CCommonBmpImg img(9);
+    ASSERT_TRUE(img.TakeLoadedImage(Picture(5, 3)));
+    plat::MemoryFile file;
+    ASSERT_TRUE(img.WriteRecord(file, false, 0, false));
+    std::vector<uint8_t> bytes = Bytes(file);
+    bytes.resize(bytes.size() - 9);  // inside the display header
+    CCommonBmpImg back(9);
+    plat::MemoryFile in(bytes);
+    EXPECT_FALSE(back.ReadRecord(in, false, false, true, 0, false));
+    ASSERT_GE(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Unable to read  bitmap image.");
+}
+
+TEST_F(CommonBmpImgTest, CopyDuplicatesPictureAndImages)
+{
+    CCommonBmpImg img(40);
+    ASSERT_TRUE(img.TakeLoadedImage(Picture(4, 4)));
+    img.m_nStateValue = 5;
+    img.m_rcLabel = plat::Rect(1, 1, 20, 10);
+    CCommonBmpImg copy(40);
+    img.CopyTo(copy);
+    EXPECT_EQ(copy.m_displayImage, img.m_displayImage);
+    EXPECT_EQ(copy.m_nStateValue, 5u);
+    EXPECT_EQ(copy.m_rcLabel, plat::Rect(0, 0, 0, 0));
+    ASSERT_TRUE(copy.m_hSourceDib);
+    EXPECT_NE(copy.m_hSourceDib.get(), img.m_hSourceDib.get());
+    EXPECT_EQ(copy.m_hSourceDib->bits, img.m_hSourceDib->bits);
+}
+
+TEST(BmpUtilities, RowBytesAndFlip)
+{
+    EXPECT_EQ(CBmpUtilities::GetRowBytes(5, 8), 8u);
+    EXPECT_EQ(CBmpUtilities::GetRowBytes(8, 8), 8u);
+    EXPECT_EQ(CBmpUtilities::GetRowBytes(3, 24), 12u);
+    std::vector<uint8_t> px{1, 1, 0, 0, 2, 2, 0, 0, 3, 3, 0, 0};
+    CBmpUtilities::FlipRows(px, 2, 3);
+    EXPECT_EQ(px, (std::vector<uint8_t>{3, 3, 0, 0, 2, 2, 0, 0, 1, 1, 0, 0}));
+}
+
+}  // namespace
