@@ -6,7 +6,10 @@
 
 #include "platform/base/Encoding.h"
 #include "platform/gfx/Canvas.h"
+#include "screens/model/DrawObj.h"
 #include "screens/model/PanelCharSizes.h"
+#include "screens/model/ShapeDrawing.h"
+#include "screens/model/SubRecords.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 
@@ -36,6 +39,9 @@ constexpr std::array<PanelFontRow, kPanelCharSizeCount> kPanelFontRows{{
 
 constexpr plat::Color kPanelOverlayBox = 0xF0F0F0;
 constexpr plat::Color kPanelOverlayText = 0xF00000;
+constexpr plat::Color kPanelLabelEtchDark = 0x000000;
+constexpr plat::Color kPanelLabelEtchLight = 0xF0F0F0;
+constexpr int32_t kPanelDigitalClockKind = 26;
 
 bool PanelTextIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -230,6 +236,103 @@ void DrawTextInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, in
         dc.RestoreState();
     }
     dc.RestoreState(level);
+}
+
+bool DrawFramedTextBox(const CDrawObj& object, plat::Rect& rect, plat::Canvas& dc, int32_t size,
+                       plat::Color textColor, plat::Color faceColor, std::string_view text, int32_t frameStyle,
+                       bool drawText, bool buttonLook, bool hollow)
+{
+    const bool squareFrame = frameStyle == 1 || frameStyle == 3;
+    if (squareFrame) {
+        if (!DrawDefaultFrame(rect.left, rect.top, rect.right, rect.bottom, dc, faceColor, frameStyle, hollow))
+            return false;
+        if (frameStyle == 1) {
+            rect = plat::Rect(rect.left + 4, rect.top - 4, rect.right - 4, rect.bottom + 4);
+            if (buttonLook) {
+                const bool ringed = hollow ? DrawGreyBevel(rect.left, rect.top, rect.right, rect.bottom, dc)
+                                           : DrawGreyRing(rect.left, rect.top, rect.right, rect.bottom, dc, faceColor);
+                if (!ringed)
+                    return false;
+                rect = plat::Rect(rect.left + 5, rect.top - 5, rect.right - 5, rect.bottom + 5);
+                DrawLightCorner(rect.left, rect.top, rect.right, rect.bottom, dc);
+                rect.right -= 1;
+                rect.bottom += 1;
+            }
+        }
+    } else {
+        const std::string faceText(text);
+        DrawRoundButton(object, rect, dc, size, textColor, faceColor, faceText.c_str(), frameStyle);
+    }
+    if (drawText) {
+        const bool pad = squareFrame && object.m_nKind != kPanelDigitalClockKind;
+        DrawTextInRect(rect.left, rect.top, rect.right, rect.bottom, size, textColor, faceColor, text, dc,
+                       kPanelAlignCentre, kPanelAlignCentre, pad, true);
+    }
+    return true;
+}
+
+bool DrawObjectLabel(ObjectLabel& label, plat::Canvas& dc, plat::Rect& rect)
+{
+    if (label.m_bShown == 0)
+        return true;
+    plat::Rect box(std::min(rect.left, rect.right), std::max(rect.top, rect.bottom), std::max(rect.left, rect.right),
+                   std::min(rect.top, rect.bottom));
+    const bool ok = DrawLabelBox(label, dc, box);
+    rect = box;
+    return ok;
+}
+
+bool DrawLabelBox(ObjectLabel& label, plat::Canvas& dc, plat::Rect& rect)
+{
+    const int32_t style = label.m_frame.m_nStyle;
+    if (style != 1 && style != 3)
+        return false;
+    const int32_t b = style == 3 ? 0 : 4;
+    if (!DrawDefaultFrame(rect.left, rect.top, rect.right, rect.bottom, dc, label.m_textStyle.m_crBack, style, false))
+        return false;
+    const int32_t size = std::clamp(label.m_textStyle.m_nCharSize, 0, kPanelCharSizeCount - 1) + 1;
+    const int32_t cellHeight = GetCharSizeHeight(size);
+    const int32_t perLine = std::abs(rect.right - rect.left - 2 * b + 1) / GetCharSizeWidth(size);
+    if (perLine == 0)
+        return false;
+    const std::string text = PanelTextTrimmed(plat::Utf8ToCp1252(label.m_text.GetCurrentText(true)));
+    const auto lineCount = static_cast<int32_t>(WrapText(text, perLine).size());
+    const int32_t height = lineCount * cellHeight + 4;
+    label.m_nTextHeight = static_cast<uint16_t>(height);
+
+    const bool atTop = label.m_nPosition == 1;
+    int32_t textTop = 0;
+    int32_t textBottom = 0;
+    int32_t separator = 0;
+    if (atTop) {
+        textTop = rect.top - 4;
+        textBottom = std::max(rect.top - 4 - height + 3, rect.bottom);
+        separator = rect.top - 4 - height + 2;
+    } else {
+        textBottom = rect.bottom + 4;
+        textTop = std::min(rect.bottom + 4 + height - 3, rect.top);
+        separator = rect.bottom + 4 + height - 2;
+    }
+    DrawTextInRect(rect.left + b, textTop, rect.right - b, textBottom, size, label.m_textStyle.m_crText,
+                   label.m_textStyle.m_crBack, plat::Cp1252ToUtf8(text), dc, kPanelAlignCentre, kPanelAlignCentre,
+                   false, true);
+
+    const bool roomForSeparator = atTop ? separator > rect.bottom + 1 : separator < rect.top - 1;
+    if (!roomForSeparator)
+        return false;
+    const int32_t towardsBand = atTop ? 1 : -1;
+    DrawLineWithColor(rect.left + b + 1, separator, rect.right - b - 1, separator, kPanelLabelEtchDark, dc);
+    DrawLineWithColor(rect.left + b + 2, separator + towardsBand, rect.right - b, separator + towardsBand,
+                      kPanelLabelEtchLight, dc);
+    const plat::Rect rest = atTop ? plat::Rect(rect.left + b + 1, rect.top - 4 - height, rect.right - b - 1,
+                                               rect.bottom + b + 1)
+                                  : plat::Rect(rect.left + b + 1, rect.top - b - 1, rect.right - b - 1,
+                                               rect.bottom + height + 4);
+    // The band must leave at least one row of the object.
+    if (rest.top <= rest.bottom || rest.left > rest.right)
+        return false;
+    rect = rest;
+    return true;
 }
 
 std::string TagOverlayText(const std::string& name, const std::string& address, bool showName, bool showAddress)

@@ -72,6 +72,24 @@ void DrawTextInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, in
                     plat::Color backColor, std::string_view text, plat::Canvas& dc, int32_t horzAlign,
                     int32_t vertAlign, bool pad, bool trim);
 
+/// The face of buttons, displays and entry objects: the frame of the style
+/// (1 and 3 the default frame, with buttonLook a grey bevel or ring inside
+/// style 1; 2 and 4 the round face), then, with drawText, the text centred
+/// in what is left. rect (y up) is left shrunk to the text area. False when
+/// the rectangle is too small for the frame.
+bool DrawFramedTextBox(const CDrawObj& object, plat::Rect& rect, plat::Canvas& dc, int32_t size,
+                       plat::Color textColor, plat::Color faceColor, std::string_view text, int32_t frameStyle,
+                       bool drawText, bool buttonLook, bool hollow);
+
+/// The band of a shown label above or below the object, framed with the
+/// object. True with rect reduced to the area left for the object; false
+/// when the label or the object does not fit (the caller draws nothing
+/// more). A hidden label draws nothing and answers true.
+bool DrawObjectLabel(ObjectLabel& label, plat::Canvas& dc, plat::Rect& rect);
+/// The worker of DrawObjectLabel, on a normalised rectangle (left <= right,
+/// top >= bottom).
+bool DrawLabelBox(ObjectLabel& label, plat::Canvas& dc, plat::Rect& rect);
+
 /// The text of the tag overlay: name, address, or "address,name".
 [[nodiscard]] std::string TagOverlayText(const std::string& name, const std::string& address, bool showName,
                                          bool showAddress);

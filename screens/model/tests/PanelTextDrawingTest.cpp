@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Canvas.h"
 #include "screens/model/PanelTextDrawing.h"
+#include "screens/model/SubRecords.h"
 #include "screens/model/tests/ScreenModelTestFixture.h"
 
 namespace {
@@ -155,6 +156,95 @@ TEST_F(PanelTextLayoutTest, DrawsInsideTheCellsAndClips)
     // A line taller than the box is not drawn at all.
     const PanelTextInk none = PanelTextDraw(10, 89, 105, 80, 5, "W", 0, 0);
     EXPECT_EQ(none.maxX, -1);
+}
+
+/// Dark pixels of a 100 x 100 canvas (y up) in device columns x0..x1, rows y0..y1.
+PanelTextInk PanelInkIn(const plat::ImageCanvas& canvas, int x0, int x1, int y0, int y1)
+{
+    PanelTextInk ink;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (plat::GetRValue(canvas.GetDevicePixel(x, y)) < 128) {
+                ink.minX = std::min(ink.minX, x);
+                ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
+            }
+    return ink;
+}
+
+TEST_F(PanelTextLayoutTest, LabelBandWithoutBorderStartsFourInside)
+{
+    for (const int position : {1, 0}) {
+        ObjectLabel label;
+        label.m_bShown = 1;
+        label.m_frame.m_nStyle = 3;
+        label.m_nPosition = position;
+        label.m_textStyle.m_nCharSize = 1;  // 8x16
+        label.m_textStyle.m_crText = 0x000000;
+        label.m_textStyle.m_crBack = 0xFFFFFF;
+        label.m_text.InitWithText("AB");
+        plat::ImageCanvas canvas(100, 100);
+        canvas.SetScaleMapping(0, 99, 1, -1);
+        plat::Rect rect(0, 99, 99, 0);
+        ASSERT_TRUE(DrawObjectLabel(label, canvas, rect)) << position;
+        EXPECT_EQ(label.m_nTextHeight, 20);
+        if (position == 1) {
+            EXPECT_EQ(rect, plat::Rect(1, 75, 98, 1));
+            const PanelTextInk ink = PanelInkIn(canvas, 10, 90, 0, 21);
+            ASSERT_GE(ink.maxX, 0);
+            EXPECT_GE(ink.minY, 4);  // the text area starts at top - 4
+            EXPECT_EQ(canvas.GetDevicePixel(50, 99 - 77), 0x000000u);  // the separator row
+        } else {
+            EXPECT_EQ(rect, plat::Rect(1, 98, 98, 24));
+            const PanelTextInk ink = PanelInkIn(canvas, 10, 90, 78, 99);
+            ASSERT_GE(ink.maxX, 0);
+            EXPECT_LE(ink.maxY, 99 - 4);  // and ends at bottom + 4
+            EXPECT_EQ(canvas.GetDevicePixel(50, 99 - 22), 0x000000u);
+        }
+    }
+}
+
+TEST_F(PanelTextLayoutTest, LabelRefusals)
+{
+    plat::ImageCanvas canvas(100, 100);
+    canvas.SetScaleMapping(0, 99, 1, -1);
+    ObjectLabel hidden;
+    plat::Rect rect(0, 99, 99, 0);
+    EXPECT_TRUE(DrawObjectLabel(hidden, canvas, rect));
+    EXPECT_EQ(rect, plat::Rect(0, 99, 99, 0));
+
+    ObjectLabel plain;
+    plain.m_bShown = 1;
+    plain.m_frame.m_nStyle = 0;
+    EXPECT_FALSE(DrawObjectLabel(plain, canvas, rect));
+
+    // A label taller than the object leaves no room for it.
+    ObjectLabel tall;
+    tall.m_bShown = 1;
+    tall.m_frame.m_nStyle = 1;
+    tall.m_textStyle.m_nCharSize = 9;  // 32x64
+    tall.m_text.InitWithText("AB");
+    plat::Rect small(0, 60, 99, 0);
+    EXPECT_FALSE(DrawObjectLabel(tall, canvas, small));
+}
+
+TEST_F(PanelTextLayoutTest, FramedTextBoxShrinksToTheTextArea)
+{
+    const CDrawObj object;
+    plat::ImageCanvas canvas(100, 100);
+    canvas.SetScaleMapping(0, 99, 1, -1);
+    plat::Rect plain(0, 99, 99, 0);
+    ASSERT_TRUE(DrawFramedTextBox(object, plain, canvas, 2, 0, 0xC0C0C0, "OK", 1, true, false, false));
+    EXPECT_EQ(plain, plat::Rect(4, 95, 95, 4));
+    plat::Rect button(0, 99, 99, 0);
+    ASSERT_TRUE(DrawFramedTextBox(object, button, canvas, 2, 0, 0xC0C0C0, "OK", 1, false, true, false));
+    EXPECT_EQ(button, plat::Rect(9, 90, 89, 10));
+    plat::Rect tiny(0, 6, 6, 0);
+    EXPECT_FALSE(DrawFramedTextBox(object, tiny, canvas, 2, 0, 0xC0C0C0, "OK", 1, true, false, false));
+    plat::Rect none(0, 99, 99, 0);
+    ASSERT_TRUE(DrawFramedTextBox(object, none, canvas, 2, 0, 0xC0C0C0, "OK", 0, false, false, false));
+    EXPECT_EQ(none, plat::Rect(0, 99, 99, 0));
 }
 
 TEST(PanelTagOverlay, TextOfTheViewOptions)
