@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -117,23 +118,27 @@ struct PanelTextInk {
     int minX = 1000, minY = 1000, maxX = -1, maxY = -1;
 };
 
-PanelTextInk PanelTextDraw(int left, int top, int right, int bottom, int size, const std::string& text, int h, int v)
+/// Dark pixels of a canvas (y up) in device columns x0..x1, rows y0..y1.
+PanelTextInk PanelInkIn(const plat::ImageCanvas& canvas, int x0, int x1, int y0, int y1)
 {
-    plat::ImageCanvas canvas(120, 100);
-    canvas.SetScaleMapping(0, 99, 1, -1);
-    DrawTextInRect(left, top, right, bottom, size, 0x000000, 0xFFFFFF, text, canvas, h, v, false, false);
     PanelTextInk ink;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 120; ++x) {
-            const plat::Color c = canvas.GetDevicePixel(x, y);
-            if (plat::GetRValue(c) < 128) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (plat::GetRValue(canvas.GetDevicePixel(x, y)) < 128) {
                 ink.minX = std::min(ink.minX, x);
                 ink.maxX = std::max(ink.maxX, x);
                 ink.minY = std::min(ink.minY, y);
                 ink.maxY = std::max(ink.maxY, y);
             }
-        }
     return ink;
+}
+
+PanelTextInk PanelTextDraw(int left, int top, int right, int bottom, int size, const std::string& text, int h, int v)
+{
+    plat::ImageCanvas canvas(120, 100);
+    canvas.SetScaleMapping(0, 99, 1, -1);
+    DrawTextInRect(left, top, right, bottom, size, 0x000000, 0xFFFFFF, text, canvas, h, v, false, false);
+    return PanelInkIn(canvas, 0, 119, 0, 99);
 }
 
 TEST_F(PanelTextLayoutTest, DrawsInsideTheCellsAndClips)
@@ -153,24 +158,16 @@ TEST_F(PanelTextLayoutTest, DrawsInsideTheCellsAndClips)
     EXPECT_GE(right.minX, 105 - 16);
     EXPECT_LE(right.maxX, 105);
 
+    if (const char* shots = std::getenv("LUM_UI_SHOTS")) {
+        plat::ImageCanvas canvas(120, 100);
+        canvas.SetScaleMapping(0, 99, 1, -1);
+        DrawTextInRect(0, 99, 119, 0, 2, 0x000000, 0xFFFFFF, "HELLO WORLD panel text", canvas, 1, 1, false, true);
+        (void)canvas.SavePng(std::string(shots) + "/panel-text.png");
+    }
+
     // A line taller than the box is not drawn at all.
     const PanelTextInk none = PanelTextDraw(10, 89, 105, 80, 5, "W", 0, 0);
     EXPECT_EQ(none.maxX, -1);
-}
-
-/// Dark pixels of a 100 x 100 canvas (y up) in device columns x0..x1, rows y0..y1.
-PanelTextInk PanelInkIn(const plat::ImageCanvas& canvas, int x0, int x1, int y0, int y1)
-{
-    PanelTextInk ink;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            if (plat::GetRValue(canvas.GetDevicePixel(x, y)) < 128) {
-                ink.minX = std::min(ink.minX, x);
-                ink.maxX = std::max(ink.maxX, x);
-                ink.minY = std::min(ink.minY, y);
-                ink.maxY = std::max(ink.maxY, y);
-            }
-    return ink;
 }
 
 TEST_F(PanelTextLayoutTest, LabelBandWithoutBorderStartsFourInside)
