@@ -7,6 +7,8 @@
 #include "platform/gfx/Canvas.h"
 #include "screens/model/PanelTextDrawing.h"
 #include "screens/model/SubRecords.h"
+#include "tags/TagDialogUtilities.h"
+#include "tags/TagList.h"
 #include "screens/model/tests/ScreenModelTestFixture.h"
 
 namespace {
@@ -242,6 +244,36 @@ TEST_F(PanelTextLayoutTest, FramedTextBoxShrinksToTheTextArea)
     plat::Rect none(0, 99, 99, 0);
     ASSERT_TRUE(DrawFramedTextBox(object, none, canvas, 2, 0, 0xC0C0C0, "OK", 0, false, false, false));
     EXPECT_EQ(none, plat::Rect(0, 99, 99, 0));
+}
+
+TEST_F(PanelTextLayoutTest, TagOverlayBoxAndText)
+{
+    CProjectTagList tags;
+    auto tag = std::make_unique<CTagList>();
+    tag->m_nTagId = 4;
+    tag->m_strName = "MOTOR1";
+    tag->m_strAddress = "V100";
+    tags.Tags().Add(std::move(tag));
+    const CDrawObj object;
+    plat::ImageCanvas canvas(120, 100);
+    canvas.SetScaleMapping(0, 99, 1, -1);
+    DrawTagOverlay(&object, 0, 99, 119, 80, 4, canvas);  // the option is off
+    EXPECT_EQ(canvas.GetDevicePixel(2, 2), 0xFFFFFFu);
+    ShowTagOnObject() = {true, true};
+    DrawTagOverlay(&object, 0, 99, 119, 80, 9, canvas);  // no such tag
+    EXPECT_EQ(canvas.GetDevicePixel(2, 2), 0xFFFFFFu);
+    DrawTagOverlay(&object, 0, 99, 119, 80, 4, canvas);
+    ShowTagOnObject() = {};
+    EXPECT_EQ(canvas.GetDevicePixel(2, 2), 0xF0F0F0u);     // "V100,MOTOR1": 11 cells of 6
+    EXPECT_EQ(canvas.GetDevicePixel(64, 2), 0xF0F0F0u);
+    EXPECT_EQ(canvas.GetDevicePixel(67, 2), 0xFFFFFFu);
+    bool textSeen = false;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 66; ++x) {
+            const plat::Color c = canvas.GetDevicePixel(x, y);
+            textSeen = textSeen || (plat::GetBValue(c) > 150 && plat::GetRValue(c) < 120);
+        }
+    EXPECT_TRUE(textSeen);
 }
 
 TEST(PanelTagOverlay, TextOfTheViewOptions)
