@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "imagelib/QvBmpUtilities.h"
 #include "imagelib/QvDIBUtilities.h"
 #include "platform/base/File.h"
 #include "screens/model/CommonBmpImg.h"
@@ -213,6 +217,49 @@ TEST_F(CommonBmpImgTest, CopyDuplicatesPictureAndImages)
     ASSERT_TRUE(copy.m_hSourceDib);
     EXPECT_NE(copy.m_hSourceDib.get(), img.m_hSourceDib.get());
     EXPECT_EQ(copy.m_hSourceDib->bits, img.m_hSourceDib->bits);
+}
+
+TEST_F(CommonBmpImgTest, PackedMetafileBecomesBothImages)
+{
+    // The image library's own sample; this folder has no data of its own.
+    const std::filesystem::path emfPath =
+        (std::filesystem::path(LUM_TEST_DATA_DIR) / "../../../../imagelib/tests/data/halves.emf").lexically_normal();
+    std::ifstream in(emfPath, std::ios::binary);
+    const std::vector<uint8_t> emf{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(emf.empty()) << emfPath;
+    // The metafile, byte run-length coded as one long row.
+    std::vector<uint8_t> packed(emf.size() * 2 + 16);
+    const uint32_t packedSize = CQvBmpUtilities::Compress(emf, packed, 1, static_cast<uint32_t>(emf.size()), 8);
+    ASSERT_GT(packedSize, 0u);
+    packed.resize(packedSize);
+
+    std::vector<uint8_t> record = ExpectedBytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // flags, empty source
+    const std::vector<uint8_t> header = ExpectedBytes(
+        {20, 0, 30, 0, int(packedSize & 0xFF), int((packedSize >> 8) & 0xFF), int(packedSize >> 16)});
+    record.insert(record.end(), header.begin(), header.end());
+    record.insert(record.end(), packed.begin(), packed.end());
+
+    CCommonBmpImg img(9);
+    plat::MemoryFile file(record);
+    ASSERT_TRUE(img.ReadRecord(file, false, true, true, 0, false));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    ASSERT_TRUE(img.m_hSourceDib);
+    EXPECT_EQ(img.m_nSourceWidth, uint32_t(CQvDIBUtilities::DibWidth(img.m_hSourceDib.get())));
+    EXPECT_GT(img.m_nSourceImageSize, 0u);
+    EXPECT_EQ(img.m_nDisplayWidth, 30u);
+    EXPECT_EQ(img.m_nDisplayHeight, 20u);
+    EXPECT_GT(img.m_nDisplayImageSize, 0u);
+    HDIB shown = CCommonBmpImg::DibFromCompressed(img.m_displayImage, img.m_nDisplayImageSize, 20, 30);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(img.m_rcSource, plat::Rect(1, 1, 30, 20));
+
+    // Data that is no metafile cannot be converted.
+    record.back() ^= 0xFF;
+    record[17] ^= 0x55;
+    CCommonBmpImg bad(9);
+    plat::MemoryFile badFile(record);
+    EXPECT_FALSE(bad.ReadRecord(badFile, false, true, true, 0, false));
+    EXPECT_EQ(m_dialogs->Messages().back().text, "Unable to read  bitmap image.");
 }
 
 TEST(BmpUtilities, RowBytesAndFlip)
