@@ -14,6 +14,7 @@
 #include "platform/base/UserDialogs.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "screens/model/ScreenInfoEntry.h"
 #include "tags/LsbMsb.h"
 
 namespace {
@@ -83,12 +84,6 @@ bool BmpRecordHoldsPanelIndexes(const QvDib* dib)
 }
 
 }  // namespace
-
-uint8_t& ScreenFormatVersion()
-{
-    static uint8_t version = 2;
-    return version;
-}
 
 // ---- bitmap utilities -------------------------------------------------------------------
 
@@ -259,7 +254,7 @@ bool CCommonBmpImg::ReadBody(plat::ByteStream& file, bool discardSource, bool co
         if (!BmpRecordRead16(file, m_nOffsetX) || !BmpRecordRead16(file, m_nOffsetY))
             return false;
     }
-    const bool current = ScreenFormatVersion() == 2;
+    const bool current = ScreenFileFormat() == kScreenFormatCurrent;
     if (current) {
         if (!BmpRecordReadFlag(file, m_bAllowStretching) || !BmpRecordReadFlag(file, m_bStretchToFit) ||
             !BmpRecordReadFlag(file, m_bMaintainAspectRatio))
@@ -270,14 +265,14 @@ bool CCommonBmpImg::ReadBody(plat::ByteStream& file, bool discardSource, bool co
             !BmpRecordRead16(file, sizeLow) || !file.ReadByte(sizeHigh))
             return false;
         m_nSourceImageSize = sizeLow | (static_cast<uint32_t>(sizeHigh) << 16);
-        if (m_nSourceImageSize > file.Remaining())
-            return refuse();
         std::vector<uint8_t> source(m_nSourceImageSize);
         if (!source.empty() && !file.Read(source.data(), source.size()))
             return false;
         m_sourceImage = std::move(source);
         if (discardSource) {
+            // No source kept: the size goes too, so the record stays consistent.
             FreeImageData(m_sourceImage);
+            m_nSourceImageSize = 0;
             ReplaceDib(nullptr);
         } else if (m_nSourceImageSize != 0) {
             HDIB dib = DibFromCompressed(m_sourceImage, m_nSourceImageSize, m_nSourceHeight, m_nSourceWidth);
@@ -294,8 +289,6 @@ bool CCommonBmpImg::ReadBody(plat::ByteStream& file, bool discardSource, bool co
     if (current && !file.ReadByte(sizeHigh))
         return false;
     m_nDisplayImageSize = sizeLow | (static_cast<uint32_t>(sizeHigh) << 16);
-    if (m_nDisplayImageSize > file.Remaining())
-        return refuse();
     std::vector<uint8_t> display(m_nDisplayImageSize);
     if (!display.empty() && !file.Read(display.data(), display.size()))
         return false;

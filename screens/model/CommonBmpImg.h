@@ -12,7 +12,7 @@
 //   flags (1 each):      allow stretching, stretch to fit, maintain aspect ratio
 //   source image:        height (2), width (2), size (3), data   (left out for the panel)
 //   display image:       height (2), width (2), size (3), data
-// Older format versions: no flags, no source image, a 2-byte display size.
+// Older formats (ScreenFileFormat not 2): no flags, no source image, a 2-byte display size.
 //
 // Image data: rows top row first, each padded to 4 bytes, byte run-length
 // coded; pixel values are indexes into the panel's 128-colour palette.
@@ -30,10 +30,6 @@ namespace plat {
 class ByteStream;
 class Canvas;
 }
-
-/// The screen file's format version as the last screen header gave it (2
-/// until a header is read); the picture records choose their layout by it.
-[[nodiscard]] uint8_t& ScreenFormatVersion();
 
 /// The text block kept with a picture (the owning objects' lists store it).
 struct CUnicodeText {

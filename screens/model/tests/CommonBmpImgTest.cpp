@@ -10,6 +10,7 @@
 #include "imagelib/QvDIBUtilities.h"
 #include "platform/base/File.h"
 #include "screens/model/CommonBmpImg.h"
+#include "screens/model/ScreenInfoEntry.h"
 #include "screens/model/tests/ScreenModelTestFixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ class CommonBmpImgTest : public ScreenModelTest {
 protected:
     void TearDown() override
     {
-        ScreenFormatVersion() = 2;
+        SetScreenFileFormat(kScreenFormatCurrent);
         ScreenModelTest::TearDown();
     }
 
@@ -153,7 +154,7 @@ TEST_F(CommonBmpImgTest, PanelRecordLeavesOutTheSource)
 
 TEST_F(CommonBmpImgTest, OlderFormatHasNoFlagsAndShortHeader)
 {
-    ScreenFormatVersion() = 1;
+    SetScreenFileFormat(1);
     const std::vector<uint8_t> bytes = ExpectedBytes({2, 0, 3, 0, 3, 0, 0xAA, 0xBB, 0xCC});
     CCommonBmpImg img(31);
     img.m_bAllowStretching = 1;
@@ -199,8 +200,19 @@ TEST_F(CommonBmpImgTest, TruncatedRecordFailsWithMessages)
     CCommonBmpImg back(9);
     plat::MemoryFile in(bytes);
     EXPECT_FALSE(back.ReadRecord(in, false, false, true, 0, false));
-    ASSERT_GE(m_dialogs->Messages().size(), 1u);
-    EXPECT_EQ(m_dialogs->Messages().back().text, "Unable to read  bitmap image.");
+    const auto& messages = m_dialogs->Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].text.find("Short read"), std::string::npos) << messages[0].text;  // the file's own error
+    EXPECT_EQ(messages[1].text, "Unable to read  bitmap image.");
+    EXPECT_EQ(messages[1].type & plat::MB_ICONMASK, plat::MB_ICONSTOP);
+
+    // A stated data size past the end of the file is a short read too.
+    std::vector<uint8_t> overlong = Bytes(file);
+    overlong[9] = 0x7F;  // source size byte 3
+    CCommonBmpImg again(9);
+    plat::MemoryFile in2(overlong);
+    EXPECT_FALSE(again.ReadRecord(in2, false, false, true, 0, false));
+    EXPECT_EQ(m_dialogs->Messages().size(), 4u);
 }
 
 TEST_F(CommonBmpImgTest, CopyDuplicatesPictureAndImages)
