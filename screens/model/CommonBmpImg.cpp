@@ -446,13 +446,40 @@ bool CCommonBmpImg::TakeLoadedImage(HDIB dib)
     return true;
 }
 
-bool CCommonBmpImg::PaintImage(plat::Canvas& dc) const
+bool CCommonBmpImg::WriteSourceBitmap(std::string& fileName) const
 {
+    fileName.clear();
     if (!m_hSourceDib)
         return false;
-    const plat::Rect source(0, 0, CQvDIBUtilities::DibWidth(m_hSourceDib.get()),
-                            CQvDIBUtilities::DibHeight(m_hSourceDib.get()));
-    return CQvDIBUtilities::PaintDIB(dc, m_rcPainted, m_hSourceDib.get(), source, 0, false) != 0;
+    // The record's DIB keeps panel indexes without a colour table; a file
+    // read by other programs needs the colours themselves.
+    HDIB copy = CQvDIBUtilities::DibCopy(m_hSourceDib.get(), false);
+    if (!copy)
+        return false;
+    for (int i = 0; i < 128 && i < static_cast<int>(copy->info.colors.size()); ++i) {
+        const plat::Color c = CQvMetaUtility::getPGIColor(i);
+        CQvDIBUtilities::DibSetColor(copy.get(), i, QvRgbQuad{plat::GetBValue(c), plat::GetGValue(c), plat::GetRValue(c), 0});
+    }
+    const std::string name = CQvMetaUtility::GetTemporaryFileName();
+    if (name.empty() || CQvDIBUtilities::DibFileSave(copy.get(), name) == 0)
+        return false;
+    fileName = name;
+    return true;
+}
+
+bool CCommonBmpImg::PaintImage(plat::Canvas& dc) const
+{
+    // Normalised as the drawing call takes it: top holds the smaller y, so
+    // that on the y-up page the picture's top row comes out on top.
+    const plat::Rect& p = m_rcPainted;
+    const plat::Rect painted(std::min(p.left, p.right), std::min(p.top, p.bottom), std::max(p.left, p.right),
+                             std::max(p.top, p.bottom));
+    if (painted.left == painted.right || painted.top == painted.bottom)
+        return false;
+    if (!m_hSourceDib)
+        return true;
+    const plat::Rect source(1, 1, static_cast<int>(m_nSourceWidth), static_cast<int>(m_nSourceHeight));
+    return CQvDIBUtilities::PaintDIB(dc, painted, m_hSourceDib.get(), source, 0, false) != 0;
 }
 
 std::string CCommonBmpImg::GetImageSizeText() const

@@ -80,7 +80,11 @@ public:
     /// Takes a loaded picture: the acceptance check, both images compressed
     /// from it, display size = source size. False (DIB dropped) when refused.
     bool TakeLoadedImage(HDIB dib);
-    /// Draws the source DIB into the painted rectangle.
+    /// Writes the source picture at its own size, in the panel colours, to a
+    /// new temporary .bmp file for the pages' previews; false (no name) on failure.
+    bool WriteSourceBitmap(std::string& fileName) const;
+    /// Draws the source DIB into the painted rectangle (inclusive edges, y
+    /// up). False for an empty rectangle; true without a picture.
     bool PaintImage(plat::Canvas& dc) const;
     /// "%dWx%dH" of the painted rectangle.
     [[nodiscard]] std::string GetImageSizeText() const;

@@ -8,6 +8,8 @@
 
 #include "imagelib/QvBmpUtilities.h"
 #include "imagelib/QvDIBUtilities.h"
+#include "imagelib/QvMetaUtility.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/base/File.h"
 #include "screens/model/CommonBmpImg.h"
 #include "screens/model/ScreenInfoEntry.h"
@@ -272,6 +274,35 @@ TEST_F(CommonBmpImgTest, PackedMetafileBecomesBothImages)
     plat::MemoryFile badFile(record);
     EXPECT_FALSE(bad.ReadRecord(badFile, false, true, true, 0, false));
     EXPECT_EQ(m_dialogs->Messages().back().text, "Unable to read  bitmap image.");
+}
+
+TEST_F(CommonBmpImgTest, ReadPicturePaintsAndSavesInPanelColours)
+{
+    CCommonBmpImg img(31);
+    ASSERT_TRUE(img.TakeLoadedImage(Picture(5, 3)));
+    plat::MemoryFile file;
+    ASSERT_TRUE(img.WriteRecord(file, false, 0, false));
+    CCommonBmpImg back(31);
+    plat::MemoryFile in(Bytes(file));
+    ASSERT_TRUE(back.ReadRecord(in, false, false, true, 0, false));
+    // The painted rectangle in document units (y up, inclusive) over device rows 0 to 2.
+    back.m_rcPainted = plat::Rect(0, 2, 4, 0);
+    plat::ImageCanvas canvas(5, 3);
+    canvas.SetScaleMapping(0, 2, 1, -1);
+    ASSERT_TRUE(back.PaintImage(canvas));
+    std::string name;
+    ASSERT_TRUE(back.WriteSourceBitmap(name));
+    HDIB saved = CQvDIBUtilities::DibFileLoad(name);
+    std::filesystem::remove(name);
+    ASSERT_TRUE(saved);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const plat::Color expected = CQvMetaUtility::getPGIColor((x + 3 * y) % 7 + 1);
+            EXPECT_EQ(canvas.GetDevicePixel(x, y), expected) << x << "," << y;  // top row on top
+            plat::Color c = 0;
+            ASSERT_TRUE(CQvDIBUtilities::DibGetPixelColor(saved.get(), x, y, c));
+            EXPECT_EQ(c, expected) << x << "," << y;
+        }
 }
 
 TEST(BmpUtilities, RowBytesAndFlip)
