@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 
+#include <cairo.h>
+
 #include "platform/base/Encoding.h"
 #include "platform/gfx/Canvas.h"
 #include "screens/model/DrawObj.h"
@@ -216,23 +218,45 @@ void DrawTextInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, in
     font.weight = row.weight;
 
     // Each character is centred in its own cell, so the text keeps the
-    // panel's fixed cell grid whatever face the system finds.
+    // panel's fixed cell grid whatever face the system finds; the glyphs are
+    // widened (or narrowed) by one factor so that the widest fills a cell,
+    // as a font made with the cell's width would draw them.
     const int level = dc.SaveState();
     dc.SetTextColor(textColor);
     dc.SetBkMode(plat::BkMode::Transparent);
     dc.SelectFont(font);
     dc.SetTextAlign(plat::TA_CENTER | plat::TA_TOP);
+    // A text drawn last under a stretch leaves the layout measuring in it;
+    // an invisible space drawn plainly resets it before the measurement.
+    dc.TextOut(layout.clip.left, layout.clip.top, " ");
+    const int advance = dc.GetTextExtent("M").cx;
+    const double stretch = advance > 0 ? double(layout.cellWidth) / advance : 1.0;
+    cairo_t* cr = dc.Cairo();
     const plat::Rect& c = layout.clip;
     for (const CPanelTextLayout::Line& line : layout.lines) {
         dc.SaveState();
-        // Inclusive edges: one past right, one below bottom (y up).
+        // Inclusive edges: one past right, one below bottom (y up). The
+        // stretch transform would distort the canvas's own clip, so the
+        // clip is applied here in device units and the canvas's is lifted.
         dc.IntersectClipRect(plat::Rect(c.left, c.top, c.right + 1, c.bottom - 1));
+        const plat::Rect deviceClip = dc.LPtoDP(dc.GetClipBox());
+        dc.ResetClip();
+        cairo_save(cr);
+        cairo_rectangle(cr, deviceClip.left, deviceClip.top, deviceClip.Width(), deviceClip.Height());
+        cairo_clip(cr);
         for (size_t k = 0; k < line.text.size(); ++k) {
             if (line.text[k] == ' ')
                 continue;
-            const int32_t cellLeft = line.x + static_cast<int32_t>(k) * layout.cellWidth;
-            dc.TextOut(cellLeft + layout.cellWidth / 2, line.top, plat::Cp1252ToUtf8(line.text.substr(k, 1)));
+            const int32_t centre = line.x + static_cast<int32_t>(k) * layout.cellWidth + layout.cellWidth / 2;
+            const double deviceCentre = dc.LPtoDP(plat::Point(centre, line.top)).x;
+            cairo_save(cr);
+            cairo_translate(cr, deviceCentre, 0);
+            cairo_scale(cr, stretch, 1);
+            cairo_translate(cr, -deviceCentre, 0);
+            dc.TextOut(centre, line.top, plat::Cp1252ToUtf8(line.text.substr(k, 1)));
+            cairo_restore(cr);
         }
+        cairo_restore(cr);
         dc.RestoreState();
     }
     dc.RestoreState(level);

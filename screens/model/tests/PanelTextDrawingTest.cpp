@@ -149,7 +149,7 @@ TEST_F(PanelTextLayoutTest, DrawsInsideTheCellsAndClips)
     const PanelTextInk left = PanelTextDraw(10, 89, 105, 20, 5, "WWW", 0, 0);
     ASSERT_GE(left.maxX, 0);
     EXPECT_GE(left.minX, 10);
-    EXPECT_LE(left.maxX, 10 + 48);
+    EXPECT_LE(left.maxX, 10 + 48 + 1);  // the last glyph reaches its cell's edge, smoothed
     EXPECT_GE(left.minY, 10);
     EXPECT_LE(left.maxY, 10 + 16);
     EXPECT_GT(left.maxX - left.minX, 32);  // three cells wide, not one
@@ -164,7 +164,23 @@ TEST_F(PanelTextLayoutTest, DrawsInsideTheCellsAndClips)
         plat::ImageCanvas canvas(120, 100);
         canvas.SetScaleMapping(0, 99, 1, -1);
         DrawTextInRect(0, 99, 119, 0, 2, 0x000000, 0xFFFFFF, "HELLO WORLD panel text", canvas, 1, 1, false, true);
+        DrawTextInRect(0, 30, 119, 0, 8, 0x0000FF, 0xFFFFFF, "WIDE", canvas, 0, 0, false, true);
         (void)canvas.SavePng(std::string(shots) + "/panel-text.png");
+    }
+
+    // The wide sizes widen the glyphs to their cells: size 8 is 32 wide, 16 high.
+    const PanelTextInk wide = PanelTextDraw(10, 89, 105, 20, 8, "W", 0, 0);
+    ASSERT_GE(wide.maxX, 0);
+    EXPECT_GT(wide.maxX - wide.minX, 24) << wide.minX << ".." << wide.maxX;
+    EXPECT_LE(wide.maxX, 10 + 32);
+    // The same after a narrower size on the same canvas: each call measures afresh.
+    {
+        plat::ImageCanvas canvas(120, 100);
+        canvas.SetScaleMapping(0, 99, 1, -1);
+        DrawTextInRect(0, 99, 119, 60, 2, 0x000000, 0xFFFFFF, "HELLO", canvas, 0, 0, false, false);
+        DrawTextInRect(0, 30, 119, 0, 8, 0x000000, 0xFFFFFF, "W", canvas, 0, 0, false, false);
+        const PanelTextInk again = PanelInkIn(canvas, 0, 119, 69, 99);
+        EXPECT_GT(again.maxX - again.minX, 24) << again.minX << ".." << again.maxX;
     }
 
     // A line taller than the box is not drawn at all.
