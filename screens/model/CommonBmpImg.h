@@ -25,21 +25,12 @@
 
 #include "imagelib/QvDib.h"
 #include "platform/gfx/Geometry.h"
+#include "screens/model/UnicodeText.h"
 
 namespace plat {
 class ByteStream;
 class Canvas;
 }
-
-/// The text block kept with a picture (the owning objects' lists store it).
-struct CUnicodeText {
-    static constexpr size_t kDataBytes = 65000;
-    std::vector<uint8_t> data = std::vector<uint8_t>(kDataBytes, 0);
-    uint16_t length = 0;
-    uint32_t colour = 0xFFFFFF;
-    std::array<uint32_t, 6> fields{};
-    std::array<uint8_t, 40> attributes{};
-};
 
 class CBmpUtilities {
 public:

@@ -305,6 +305,53 @@ TEST_F(CommonBmpImgTest, ReadPicturePaintsAndSavesInPanelColours)
         }
 }
 
+TEST(UnicodeTextBlock, BytesAndReadBack)
+{
+    CUnicodeText block;
+    EXPECT_EQ(block.m_crColour, 0xFFFFFFu);
+    block.m_nLength = 3;
+    block.m_text[0] = 'A';
+    block.m_text[1] = 'B';
+    block.m_text[2] = 'C';
+    block.m_text[3] = 'Z';  // past the length: not stored
+    block.m_nFirstWord = 0x01020304;
+    block.m_crColour = 0x00112233;
+    block.m_fontValues = {-16, 8, 0, 0, 700};
+    block.m_fontBytes = {1, 0, 0, 0, 0, 0, 0, 0x31};
+    block.m_faceName[0] = 'Q';
+    plat::MemoryFile file;
+    ASSERT_TRUE(block.Write(file));
+    const std::vector<uint8_t>& bytes = file.Bytes();
+    ASSERT_EQ(bytes.size(), 73u);
+    EXPECT_EQ(block.GetStoredSize(), 73u);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 14),
+              ExpectedBytes({3, 0, 4, 3, 2, 1, 0x33, 0x22, 0x11, 0, 0xF0, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(bytes[26], 0xBC);  // weight 700
+    EXPECT_EQ(bytes[30], 1);     // italic
+    EXPECT_EQ(bytes[37], 0x31);  // pitch and family
+    EXPECT_EQ(bytes[38], 'Q');
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 70, bytes.end()), ExpectedBytes({'A', 'B', 'C'}));
+
+    CUnicodeText back;
+    back.m_text[3] = 'K';
+    plat::MemoryFile in(bytes);
+    ASSERT_TRUE(back.Read(in));
+    EXPECT_EQ(back.m_nLength, 3u);
+    EXPECT_EQ(back.m_nFirstWord, 0x01020304u);
+    EXPECT_EQ(back.m_crColour, 0x00112233u);
+    EXPECT_EQ(back.m_fontValues, block.m_fontValues);
+    EXPECT_EQ(back.m_fontBytes, block.m_fontBytes);
+    EXPECT_EQ(back.m_faceName, block.m_faceName);
+    EXPECT_EQ(back.m_text[2], 'C');
+    EXPECT_EQ(back.m_text[3], 'K');  // beyond N: kept
+
+    std::vector<uint8_t> tooLong = bytes;
+    tooLong[0] = 0xE9;  // 65001
+    tooLong[1] = 0xFD;
+    plat::MemoryFile bad(tooLong);
+    EXPECT_FALSE(back.Read(bad));
+}
+
 TEST(BmpUtilities, RowBytesAndFlip)
 {
     EXPECT_EQ(CBmpUtilities::GetRowBytes(5, 8), 8u);
