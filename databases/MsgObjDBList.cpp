@@ -240,17 +240,19 @@ void CMsgObjDBList::ConvertBitNumberToValue(uint32_t valueType)
     value = BitNumberToTypedValue(valueType, value);
 }
 
-void CMsgObjDBList::ConvertValueToBitNumber(uint32_t valueType)
+uint32_t TypedValueToBitNumber(uint32_t valueType, uint32_t typedValue)
 {
-    if (value == 0)
-        return;
+    if (typedValue == 0)
+        return 0;
     ValueImage image{};
-    CValueTypeUtilities(valueType).ValueToBytes(static_cast<int32_t>(value), image);
+    CValueTypeUtilities(valueType).ValueToBytes(static_cast<int32_t>(typedValue), image);
     int32_t raw = 0;
     CValueTypeUtilities(UNSIGNED_INT_32).BytesToValue(&raw, image);
     const auto bits = static_cast<uint32_t>(raw);
-    value = bits == 0 ? 33 : static_cast<uint32_t>(std::countr_zero(bits)) + 1;
+    return bits == 0 ? 33 : static_cast<uint32_t>(std::countr_zero(bits)) + 1;
 }
+
+void CMsgObjDBList::ConvertValueToBitNumber(uint32_t valueType) { value = TypedValueToBitNumber(valueType, value); }
 
 // ---- marquee codes --------------------------------------------------------------------
 

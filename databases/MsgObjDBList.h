@@ -157,6 +157,8 @@ void CopyMsgObjDBList(const CMsgObjDBListArray& source, CMsgObjDBListArray& dest
 
 /// 0 for n = 0; else bit n - 1 (modulo 32) as a value of the type.
 [[nodiscard]] uint32_t BitNumberToTypedValue(uint32_t valueType, uint32_t bitNumber);
+/// The inverse: 0 stays 0, else 1 + the lowest set bit of the raw value (33 when none).
+[[nodiscard]] uint32_t TypedValueToBitNumber(uint32_t valueType, uint32_t typedValue);
 
 /// One usage entry per embedded tag of the entry's texts, located as
 /// "Message Database #Default" or "Message Database #%d".
