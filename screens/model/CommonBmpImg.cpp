@@ -174,7 +174,7 @@ void CCommonBmpImg::ValueToBitNumber(uint32_t dataType)
 }
 
 bool CCommonBmpImg::WriteImage(plat::ByteStream& file, uint32_t height, uint32_t width,
-                               const std::vector<uint8_t>& data, uint32_t size)
+                               const std::vector<uint8_t>& data, uint32_t size) const
 {
     const uint8_t header[kImageHeaderSize] = {
         static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(width),
@@ -191,7 +191,7 @@ bool CCommonBmpImg::WriteImage(plat::ByteStream& file, uint32_t height, uint32_t
     return ok;
 }
 
-bool CCommonBmpImg::WriteRecord(plat::ByteStream& file, bool omitSource, uint32_t dataType, bool valueIsRaw)
+bool CCommonBmpImg::WriteRecord(plat::ByteStream& file, bool omitSource, uint32_t dataType, bool valueIsRaw) const
 {
     if (m_nKind == 40) {
         uint32_t value = m_nStateValue;

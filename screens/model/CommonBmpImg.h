@@ -64,7 +64,7 @@ public:
     /// Width of the stored state value of a kind 40 record: 1, 2 or 4.
     [[nodiscard]] static uint32_t StateValueWidth(uint32_t dataType);
 
-    bool WriteRecord(plat::ByteStream& file, bool omitSource, uint32_t dataType, bool valueIsRaw);
+    bool WriteRecord(plat::ByteStream& file, bool omitSource, uint32_t dataType, bool valueIsRaw) const;
     bool ReadRecord(plat::ByteStream& file, bool discardSource, bool convertPackedMetafile, bool runLengthUnpacking,
                     uint32_t dataType, bool valueStaysRaw);
 
@@ -137,7 +137,7 @@ public:
 
 private:
     bool WriteImage(plat::ByteStream& file, uint32_t height, uint32_t width, const std::vector<uint8_t>& data,
-                    uint32_t size);
+                    uint32_t size) const;
     bool ReadBody(plat::ByteStream& file, bool discardSource, bool convertPackedMetafile, bool runLengthUnpacking,
                   uint32_t dataType, bool valueStaysRaw, bool& reported);
     bool ConvertPackedMetafile(bool runLengthUnpacking);
@@ -145,3 +145,36 @@ private:
 
 /// Sum over the list of display image size + 7.
 [[nodiscard]] uint32_t GetImageListStoredSize(const std::vector<std::unique_ptr<CCommonBmpImg>>& pictures);
+
+#include "screens/model/ObjectRecords.h"
+
+/// The picture record inside a bitmap kind's screen record, as the record
+/// readers and writers see it: read as the editor keeps it (source kept, no
+/// metafile conversion), written whole.
+class CBitmapImageRecord final : public IScreenImageRecord {
+public:
+    explicit CBitmapImageRecord(const CImageRecordOptions& options)
+        : m_image(options.kind), m_nDataType(options.dataType), m_bValuesRaw(options.valuesRaw != 0)
+    {
+    }
+    bool Read(plat::ByteStream& file) override
+    {
+        return m_image.ReadRecord(file, false, false, false, m_nDataType, m_bValuesRaw);
+    }
+    bool Write(plat::ByteStream& file) const override
+    {
+        return m_image.WriteRecord(file, false, m_nDataType, m_bValuesRaw);
+    }
+    [[nodiscard]] uint32_t GetStoredSize() const override { return m_image.GetStoredSize(m_nDataType); }
+    [[nodiscard]] bool HasImageData() const override { return m_image.m_nSourceImageSize > 0; }
+    [[nodiscard]] plat::Size GetImageSize() const override
+    {
+        return {static_cast<int>(m_image.m_nDisplayWidth), static_cast<int>(m_image.m_nDisplayHeight)};
+    }
+    [[nodiscard]] CCommonBmpImg& Image() { return m_image; }
+
+private:
+    CCommonBmpImg m_image;
+    uint32_t m_nDataType;
+    bool m_bValuesRaw;
+};

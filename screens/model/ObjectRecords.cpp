@@ -5,6 +5,7 @@
 
 #include "platform/base/File.h"
 #include "screens/model/BasicShapes.h"
+#include "screens/model/CommonBmpImg.h"
 #include "screens/model/DrawObj.h"
 #include "screens/model/ScreenSettings.h"
 
@@ -400,7 +401,9 @@ void SetScreenImageRecordFactory(ScreenImageRecordFactory factory) { RecordsImag
 
 std::unique_ptr<IScreenImageRecord> MakeScreenImageRecord(const CImageRecordOptions& options)
 {
-    return RecordsImageFactory() ? RecordsImageFactory()(options) : nullptr;
+    if (RecordsImageFactory())
+        return RecordsImageFactory()(options);
+    return std::make_unique<CBitmapImageRecord>(options);
 }
 
 uint32_t CFQvBitmapBase::ComputeStoredLength() const

@@ -244,7 +244,8 @@ struct CImageRecordOptions {
 };
 using ScreenImageRecordFactory = std::function<std::unique_ptr<IScreenImageRecord>(const CImageRecordOptions&)>;
 void SetScreenImageRecordFactory(ScreenImageRecordFactory factory);
-/// A new image record; null while no factory is installed.
+/// A new image record: the installed factory's, else the bitmap kinds' own
+/// picture record (a null factory puts that back).
 [[nodiscard]] std::unique_ptr<IScreenImageRecord> MakeScreenImageRecord(const CImageRecordOptions& options);
 
 using ScreenImageList = std::vector<std::unique_ptr<IScreenImageRecord>>;

@@ -12,6 +12,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/base/File.h"
 #include "screens/model/CommonBmpImg.h"
+#include "screens/model/ObjectRecords.h"
 #include "screens/model/ScreenInfoEntry.h"
 #include "screens/model/tests/ScreenModelTestFixture.h"
 
@@ -360,6 +361,35 @@ TEST(BmpUtilities, RowBytesAndFlip)
     std::vector<uint8_t> px{1, 1, 0, 0, 2, 2, 0, 0, 3, 3, 0, 0};
     CBmpUtilities::FlipRows(px, 2, 3);
     EXPECT_EQ(px, (std::vector<uint8_t>{3, 3, 0, 0, 2, 2, 0, 0, 1, 1, 0, 0}));
+}
+
+TEST_F(CommonBmpImgTest, StaticBitmapScreenRecordCarriesItsPictureWithoutAnInstalledFactory)
+{
+    CFQvStaticBitmap bitmap;
+    bitmap.m_left.SetValue(10);
+    bitmap.m_top.SetValue(20);
+    auto image = std::make_unique<CBitmapImageRecord>(CImageRecordOptions{9, 4, 0});
+    ASSERT_TRUE(image->Image().TakeLoadedImage(Picture(5, 3)));
+    const std::vector<uint8_t> source = image->Image().m_sourceImage;
+    const uint32_t imageBytes = image->GetStoredSize();
+    bitmap.m_images.push_back(std::move(image));
+    plat::MemoryFile file;
+    ASSERT_TRUE(bitmap.Write(file));
+    ASSERT_EQ(file.Bytes().size(), 3u + 4u + imageBytes) << "short frame, corner and the picture record";
+
+    ASSERT_TRUE(file.Seek(0));
+    CScreenRecordFrame frame;
+    ASSERT_FALSE(ReadScreenRecordFrame(file, file.Length(), frame));
+    CFQvStaticBitmap back;
+    back.m_nStoredLength32 = frame.length;
+    ASSERT_TRUE(back.Read(file, frame.start)) << "the bitmap kinds read their own picture record";
+    ASSERT_EQ(back.m_images.size(), 1u);
+    EXPECT_EQ(back.m_images[0]->GetImageSize(), plat::Size(5, 3));
+    auto* picture = dynamic_cast<CBitmapImageRecord*>(back.m_images[0].get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Image().m_sourceImage, source);
+    EXPECT_EQ(CQvDIBUtilities::DibGetPixel(picture->Image().m_hSourceDib.get(), 4, 2), uint32_t((4 + 3 * 2) % 7 + 1));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
 }  // namespace
