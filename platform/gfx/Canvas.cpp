@@ -840,6 +840,14 @@ void Canvas::SetLayoutText(std::string_view text, bool processPrefix)
     Pango& p = TextLayout();
     PangoLayout* layout = p.layout.get();
     const Font& font = m_state.font;
+    // Texts are measured in device units: a text drawn under a caller's
+    // scale left that scale in the layout's context.
+    PangoContext* context = pango_layout_get_context(layout);
+    if (const PangoMatrix* m = pango_context_get_matrix(context);
+        m != nullptr && (m->xx != 1.0 || m->yy != 1.0 || m->xy != 0.0 || m->yx != 0.0)) {
+        pango_context_set_matrix(context, nullptr);
+        pango_layout_context_changed(layout);
+    }
 
     FontDescriptionPtr desc(pango_font_description_new());
     const std::string family = font.face.empty() ? std::string(kFallbackFace) : font.face + "," + kFallbackFace;

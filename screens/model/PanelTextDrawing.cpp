@@ -226,9 +226,6 @@ void DrawTextInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, in
     dc.SetBkMode(plat::BkMode::Transparent);
     dc.SelectFont(font);
     dc.SetTextAlign(plat::TA_CENTER | plat::TA_TOP);
-    // A text drawn last under a stretch leaves the layout measuring in it;
-    // an invisible space drawn plainly resets it before the measurement.
-    dc.TextOut(layout.clip.left, layout.clip.top, " ");
     const int advance = dc.GetTextExtent("M").cx;
     const double stretch = advance > 0 ? double(layout.cellWidth) / advance : 1.0;
     cairo_t* cr = dc.Cairo();

@@ -422,6 +422,19 @@ TEST(Canvas, TextOutDrawsInsideItsExtentOnly)
     EXPECT_EQ(CountDark(canvas, box, false), 0);
 }
 
+TEST(Canvas, TextDrawnUnderACallersScaleLeavesMeasuringAlone)
+{
+    ImageCanvas canvas(200, 60);
+    canvas.SetBkMode(BkMode::Transparent);
+    canvas.SelectFont(Font{"DejaVu Sans", -20});
+    const Size plain = canvas.GetTextExtent("Hello");
+    const int level = canvas.SaveState();
+    cairo_scale(canvas.Cairo(), 3.0, 1.0);
+    canvas.TextOut(0, 10, "M");
+    canvas.RestoreState(level);
+    EXPECT_EQ(canvas.GetTextExtent("Hello"), plain);
+}
+
 TEST(Canvas, TextAlignmentMovesTheReferencePoint)
 {
     struct Case {
