@@ -40,6 +40,7 @@
 #include "platform/ui/WxString.h"
 #include "networks/ui/EipSetupRegistration.h"
 #include "networks/ui/MqttSetupSheet.h"
+#include "databases/AlarmDatabase.h"
 #include "databases/MessageRegistration.h"
 
 namespace {
@@ -160,6 +161,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterBuiltInProjectComponents();
     RegisterMqttSetup();
     RegisterMessageDatabases();
+    RegisterAlarmDatabase();
     RegisterEipSetup();
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();
