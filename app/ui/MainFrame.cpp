@@ -43,6 +43,7 @@
 #include "tags/ui/ReadQvTagsDlg.h"
 #include "app/project/ProjectLifecycle.h"
 #include "tags/TagList.h"
+#include "databases/ui/AlarmDatabaseDlg.h"
 #include "databases/ui/SelectEditingLanguageDlg.h"
 #include "networks/MqttConfiguration.h"
 
@@ -957,6 +958,8 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     r.Register(33716, [](uint32_t) { GetMqttConfiguration().EditSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
+    r.Register(32871, [this](uint32_t) { RunAlarmDatabaseCommand(this, [] { theApp().RebuildNavigator(); }); },
+               [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(33063, [this](uint32_t) {
         RunSelectEditingLanguage(this, [] { theApp().InvalidateAllViews(); }, [] { theApp().RebuildNavigator(); });
     });
