@@ -204,7 +204,7 @@ bool CAlarmDatabaseDlg::OnInitDialog()
     m_pList->InitListStyle(false, -1);
     m_pList->SetImageList(new wxImageList(40, 14, true), wxIMAGE_LIST_SMALL);
     const std::array<uint16_t, 10>& widths = AlarmListColumnWidths();
-    const int defaults[10] = {45, 110, 80, 75, 75, 55, 45, 45, 50, 200};
+    const int defaults[10] = {45, 110, 100, 75, 75, 55, 45, 45, 50, 200};
     for (int column = 0; column < kAlarmListColumnCount; ++column) {
         const int width = column < 10 ? (widths[static_cast<size_t>(column)] != 0 ? widths[static_cast<size_t>(column)]
                                                                                   : defaults[column])

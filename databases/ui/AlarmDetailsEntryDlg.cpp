@@ -93,6 +93,8 @@ void CAlarmDetailsEntryDlg::BuildControls()
     auto* state = new wxStaticBoxSizer(wxVERTICAL, this, "Alarm State");
     state->Add(new wxRadioButton(state->GetStaticBox(), kIdOn, "&On", wxDefaultPosition, wxDefaultSize, wxRB_GROUP));
     state->Add(new wxRadioButton(state->GetStaticBox(), kIdOff, "O&ff"));
+    // The box is as wide as its caption, which the toolkit would otherwise cut.
+    state->SetMinSize(wxSize(state->GetStaticBox()->GetTextExtent("Alarm State").x + 30, -1));
     condition->Add(state, 0, wxRIGHT | wxEXPAND, 8);
     auto* limits = new wxStaticBoxSizer(wxVERTICAL, this, "Limits");
     wxWindow* box = limits->GetStaticBox();
