@@ -172,6 +172,16 @@ CAlarmDatabaseDlg::CAlarmDatabaseDlg(wxWindow* parent)
              SetModified();
          },
          kIdTimeFormat);
+    // The details window stays above its owner, as an owned window does,
+    // also after a dialog opened from it (a new tag) gave the owner the front.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive() && m_pDetails != nullptr)
+            CallAfter([this] {
+                if (m_pDetails != nullptr && m_pDetails->IsShown())
+                    m_pDetails->Raise();
+            });
+    });
     m_pList->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { OnSelectionChanged(); });
     m_pList->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
     m_pList->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OpenDetails(true, false); });
