@@ -42,6 +42,7 @@
 #include "networks/ui/EipSetupRegistration.h"
 #include "plcconfig/ui/LadPIDDlg.h"
 #include "networks/ui/MqttSetupSheet.h"
+#include "databases/AlarmDatabase.h"
 #include "databases/MessageRegistration.h"
 #include "databases/ui/MsgEmbedDataDlg.h"
 
@@ -164,6 +165,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterMqttSetup();
     RegisterMessageDatabases();
     RegisterMessageDialogs();
+    RegisterAlarmDatabase();
     RegisterEipSetup();
     RegisterPIDSetup(ProjectSystemAttributes);
     CSerialComm::LoadCOMPorts();

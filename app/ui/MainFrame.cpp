@@ -44,6 +44,7 @@
 #include "app/project/ProjectLifecycle.h"
 #include "tags/TagList.h"
 #include "databases/ui/MsgDatabaseDlg.h"
+#include "databases/ui/AlarmDatabaseDlg.h"
 #include "databases/ui/SelectEditingLanguageDlg.h"
 #include "networks/MqttConfiguration.h"
 #include "networks/EipConfiguration.h"
@@ -962,6 +963,8 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(32870, [this](uint32_t) { RunMessageDatabaseCommand(this); },
                [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline()); });
     r.Register(33717, [](uint32_t) { theEipConfiguration.EditAdapterSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
+    r.Register(32871, [this](uint32_t) { RunAlarmDatabaseCommand(this, [] { theApp().RebuildNavigator(); }); },
+               [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(33063, [this](uint32_t) {
         RunSelectEditingLanguage(this, [] { theApp().InvalidateAllViews(); }, [] { theApp().RebuildNavigator(); });
     });
