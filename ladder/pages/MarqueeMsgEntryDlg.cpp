@@ -280,6 +280,7 @@ void CLadSendMarqueeMsgDetailsEntryDlg1::LoadMessage(bool newRequest)
     m_loadedTexts = m_entry.texts;
     m_pEditor->ResetContent();
     m_entry.ShowMarqueePreview(*m_pEditor);
+    m_strShownText = m_pEditor->EncodeMessage(true);
     m_kept = m_entry;
     if (m_bFocusEditor && m_pEditor->IsEnabled())
         m_pEditor->SetFocus();
@@ -407,6 +408,7 @@ void CLadSendMarqueeMsgDetailsEntryDlg1::OnApply()
     m_entry.groupNumber =
         GetDlgItem(kIdGroup)->IsEnabled() ? static_cast<uint16_t>(std::max(GetDlgItemSel(kIdGroup), 0)) : 0;
     m_kept = m_entry;
+    m_strShownText = m_texts[0];
     DefaultMsgObjEntry().Copy(m_entry);
 
     if (m_selectedRows.size() <= 1) {
@@ -464,8 +466,11 @@ bool CLadSendMarqueeMsgDetailsEntryDlg1::OnClose()
     m_entry.texts = m_texts;
     // Text typed since the last Apply counts as a change too.
     CMsgObjDBList current = m_entry;
-    if (m_pEditor->IsEnabled())
-        current.texts[0] = m_pEditor->EncodeMessage(true);
+    if (m_pEditor->IsEnabled()) {
+        const std::string shown = m_pEditor->EncodeMessage(true);
+        if (shown != m_strShownText)
+            current.texts[0] = shown;
+    }
     if (!MarqueeEntrySameSettings(current, m_kept)) {
         m_list.Enable(false);
         const int answer = theApp().AppMessageBox(

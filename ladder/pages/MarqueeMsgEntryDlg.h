@@ -93,4 +93,6 @@ private:
     MarqueePreviewSettings m_previewSettings;
     bool m_bSettingNumber = false;
     bool m_bListTold = false;
+    /// The editor's encoding of the message as loaded or last applied.
+    std::string m_strShownText;
 };

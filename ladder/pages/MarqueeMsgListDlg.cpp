@@ -245,7 +245,11 @@ void CLadSendMarqueeMsgDlg::RefreshRow(size_t index)
     // Numbers are shown and compared whole: the PLC keeps 32 bits.
     entry.value = entry.messageNumber;
     m_pList->SetItem(row, 0, entry.messageNumber == 0 ? wxString("Default") : wxString::Format("%u", entry.messageNumber));
-    m_pList->SetItem(row, 1, plat::ui::ToWx(entry.GetMarqueeCodeText(false)));
+    // Line ends show as the pilcrow the marquee tools print for them.
+    std::string text = entry.GetMarqueeCodeText(false);
+    for (size_t at = text.find('\x14'); at != std::string::npos; at = text.find('\x14', at))
+        text.replace(at, 1, "\xC2\xB6");
+    m_pList->SetItem(row, 1, plat::ui::ToWx(text));
     m_pList->SetItem(row, 2, wxString::Format("%u", entry.groupNumber));
     m_pList->SetItem(row, 3, wxString::Format("%u", entry.unitNumber));
     UpdateCountLabel();
