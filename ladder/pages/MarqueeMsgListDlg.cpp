@@ -13,12 +13,14 @@
 
 #include "app/AppMessages.h"
 #include "app/TarvoApp.h"
+#include "app/project/ProjectLifecycle.h"
 #include "databases/EditingLanguage.h"
 #include "databases/MessageText.h"
 #include "ladder/pages/EntryTable.h"
 #include "ladder/pages/MarqueeMsgEntryDlg.h"
 #include "online/ProjectTransfer.h"
 #include "platform/ui/WxString.h"
+#include "tags/TagDialogUtilities.h"
 #include "tags/usage/TagUsageIndex.h"
 
 namespace {
@@ -528,7 +530,7 @@ void CLadSendMarqueeMsgDlg::OnListKey(wxListEvent& event)
         event.Skip();
 }
 
-bool EditLadderMessageDatabase(wxWindow* parent, CTagDialogUtilities* tags)
+bool EditLadderMessageDatabase(wxWindow* parent, CTagDialogUtilities* tags, const std::function<void()>& keepTags)
 {
     CLadSendMarqueeMsgDlg dialog(parent);
     dialog.m_pTags = tags;
@@ -536,8 +538,18 @@ bool EditLadderMessageDatabase(wxWindow* parent, CTagDialogUtilities* tags)
     if (dialog.DoModal() != plat::IDOK || !dialog.m_bModified)
         return false;
     CopyMsgObjDBList(dialog.m_messages, PlcMessageDatabase());
+    if (keepTags)
+        keepTags();
+    SetProjectModified();
     GetTagUsageIndex().UpdateSource(TAG_USAGE_SOURCE_MESSAGE_DATABASE);
     if (EditorViewMode() == 2)
         OnlineEditMarks().messageDatabaseModified = true;
     return true;
+}
+
+bool RunLadderMessageDatabaseCommand(wxWindow* parent)
+{
+    CTagDialogUtilities tags;
+    tags.LoadProjectTags();
+    return EditLadderMessageDatabase(parent, &tags, [&tags] { tags.SaveProjectTags(); });
 }

@@ -126,8 +126,13 @@ private:
     bool m_bUpdating = false;
 };
 
-/// The dialog on a copy of the PLC message database with the tag list;
-/// copies the list back after OK when it changed, and then refreshes the
-/// message database uses of the cross reference and marks the change for an
-/// online edit. True when the database changed.
-bool EditLadderMessageDatabase(wxWindow* parent, CTagDialogUtilities* tags);
+/// The dialog on a copy of the PLC message database with the working tag
+/// list; after OK with a change, copies the list back, lets keepTags take the
+/// working tags back, marks the project modified, refreshes the message
+/// database uses of the cross reference and, online, marks the change for
+/// the online-edit download. True when the database changed.
+bool EditLadderMessageDatabase(wxWindow* parent, CTagDialogUtilities* tags,
+                               const std::function<void()>& keepTags = {});
+/// Setup > Message Database... of the PLC products: the dialog on a working
+/// copy of the project tags, which are kept after a change.
+bool RunLadderMessageDatabaseCommand(wxWindow* parent);

@@ -515,4 +515,30 @@ TEST_F(SendMarqueePageTest, TheDatabaseButtonEditsTheLadderMessageDatabase)
     EXPECT_EQ(PlcMessageDatabase()[1]->GetMarqueeCodeText(false), "LINE 1\x14LINE 2");
 }
 
+TEST_F(SendMarqueePageTest, TheSetupCommandKeepsTheTagUsesOfTheMessagesChanged)
+{
+    auto message = std::make_unique<CMsgObjDBList>(false);
+    message->messageNumber = 4;
+    message->texts[0] = "N=" + kMarqueeListField;
+    PlcMessageDatabase().push_back(std::make_unique<CMsgObjDBList>(false));
+    PlcMessageDatabase().push_back(std::move(message));
+    GetProjectTagList()[2]->m_nUseCount = 1;  // STATUS is tag 12
+    ASSERT_EQ(UseCount(12), 1);
+
+    // Cancel keeps everything.
+    plat::ui::testing::WhenModal<CLadSendMarqueeMsgDlg>([&](CLadSendMarqueeMsgDlg& list) { list.OnCancel(); });
+    EXPECT_FALSE(RunLadderMessageDatabaseCommand(nullptr));
+    EXPECT_EQ(PlcMessageDatabase().size(), 2u);
+
+    plat::ui::testing::WhenModal<CLadSendMarqueeMsgDlg>([&](CLadSendMarqueeMsgDlg& list) {
+        list.List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        m_dialogs->QueueMessageAnswer(plat::IDYES);
+        list.OnDelete();
+        list.OnOK();
+    });
+    EXPECT_TRUE(RunLadderMessageDatabaseCommand(nullptr));
+    ASSERT_EQ(PlcMessageDatabase().size(), 1u);
+    EXPECT_EQ(UseCount(12), 0);
+}
+
 }  // namespace
