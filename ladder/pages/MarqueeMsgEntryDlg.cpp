@@ -279,6 +279,9 @@ void CLadSendMarqueeMsgDetailsEntryDlg1::LoadMessage(bool newRequest)
     m_texts = m_entry.texts;
     m_loadedTexts = m_entry.texts;
     m_pEditor->ResetContent();
+    // New text starts as size 1, red, not blinking.
+    for (int id : {kIdSize, kIdColour, kIdBlink})
+        SetDlgItemSel(id, 0);
     m_entry.ShowMarqueePreview(*m_pEditor);
     m_strShownText = m_pEditor->EncodeMessage(true);
     m_kept = m_entry;
@@ -362,8 +365,11 @@ void CLadSendMarqueeMsgDetailsEntryDlg1::OnNumberChanged()
             m_list.DeselectRow(rows.front());
     }
     LoadMessage(false);
-    if (auto* edit = GetDlgItem(kIdNumber))
+    // Focusing the field again would select its text, and the next digit typed would replace it.
+    if (auto* edit = FindCtrl<wxTextCtrl>(kIdNumber); edit != nullptr && wxWindow::FindFocus() != edit) {
         edit->SetFocus();
+        edit->SetInsertionPointEnd();
+    }
     m_bFocusEditor = true;
 }
 

@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include "PagesTestFixture.h"
 #include "databases/DatabaseStrings.h"
@@ -292,6 +293,28 @@ TEST_F(MarqueeMessageListTest, AnUnusableNumberPutsTheDialogInTheNewMessageState
     EXPECT_EQ(entry.GetTitle(), "Edit Message Details #9");
     EXPECT_EQ(m_list->SelectedRows(), std::vector<int>{2});
     EXPECT_EQ(entry.Editor()->PlainText(), "N=<####>");
+}
+
+TEST_F(MarqueeMessageListTest, TypingANumberKeepsTheDigitsTypedSoFar)
+{
+    Select({});
+    m_list->Show();
+    Entry& entry = OpenEntry();
+    entry.Show();
+    auto* edit = entry.FindCtrl<wxTextCtrl>(Entry::kIdNumber);
+    edit->SetFocus();
+    plat::ui::testing::PumpUiEvents();
+    if (wxWindow::FindFocus() != edit)
+        GTEST_SKIP() << "no keyboard focus on this display";
+    for (const char* digit : {"1", "2"}) {
+        edit->WriteText(digit);
+        plat::ui::testing::PumpUiEvents();
+        EXPECT_TRUE(edit->GetStringSelection().empty()) << digit;
+    }
+    EXPECT_EQ(entry.GetTitle(), "Add New Message #12");
+    EXPECT_EQ(entry.GetDlgItemSel(Entry::kIdColour), 0);
+    entry.Hide();
+    m_list->Hide();
 }
 
 TEST_F(MarqueeMessageListTest, ChecksUnitLineColumnAndLength)
