@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <gtk/gtk.h>
-
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -540,22 +538,6 @@ TEST_F(SendMarqueePageTest, TheDatabaseButtonEditsTheLadderMessageDatabase)
     EXPECT_EQ(PlcMessageDatabase()[1]->GetMarqueeCodeText(false), "LINE 1\x14LINE 2");
 }
 
-/// A key press as the toolkit gets it from the display, through the modal
-/// grabs, to the window's focused control.
-void MarqueeListTypeInto(wxWindow& top, guint keyval, const char* text)
-{
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(static_cast<GtkWidget*>(top.GetHandle()))));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.keyval = keyval;
-    event->key.string = g_strdup(text);
-    event->key.length = 1;
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-}
-
 TEST_F(SendMarqueePageTest, TheEntryDialogTakesInputWhileItsPreviewIsOpen)
 {
     std::string typed;
@@ -570,7 +552,7 @@ TEST_F(SendMarqueePageTest, TheEntryDialogTakesInputWhileItsPreviewIsOpen)
         auto* number = entry.FindCtrl<wxTextCtrl>(Entry::kIdNumber);
         number->SetFocus();
         number->SetInsertionPointEnd();
-        MarqueeListTypeInto(entry, GDK_KEY_8, "8");
+        plat::ui::testing::TypeCharInto(entry, '8');
         typed = plat::ui::FromWx(number->GetValue());
         list.EndDialog(plat::IDCANCEL);
     });
