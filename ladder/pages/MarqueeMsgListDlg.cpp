@@ -162,6 +162,11 @@ CLadSendMarqueeMsgDlg::CLadSendMarqueeMsgDlg(wxWindow* parent)
 
 CLadSendMarqueeMsgDlg::~CLadSendMarqueeMsgDlg()
 {
+    CloseEntry();
+}
+
+void CLadSendMarqueeMsgDlg::CloseEntry()
+{
     // The entry dialog gives its tag uses back while this dialog is whole.
     if (CLadSendMarqueeMsgDetailsEntryDlg1* entry = m_pEntry) {
         m_pEntry = nullptr;
@@ -217,6 +222,8 @@ void CLadSendMarqueeMsgDlg::OnOK()
         widths[kMarqueeListSlots[c]] = static_cast<uint16_t>(std::clamp(m_pList->GetColumnWidth(static_cast<int>(c)), 0, 0xFFFF));
     const wxRect rect = GetRect();
     MarqueeMessageListPlacement() = {{rect.GetLeft(), rect.GetTop(), rect.GetRight() + 1, rect.GetBottom() + 1}, true};
+    // Before the caller keeps the working tags: the entry's unapplied edits give their uses back.
+    CloseEntry();
     EndDialog(plat::IDOK);
 }
 
@@ -225,6 +232,7 @@ void CLadSendMarqueeMsgDlg::OnCancel()
     if (m_bModified && theApp().AppMessageBox("You would loose all the modifications done.\nDo you want to continue?",
                                               plat::MB_YESNO) != plat::IDYES)
         return;
+    CloseEntry();
     EndDialog(plat::IDCANCEL);
 }
 

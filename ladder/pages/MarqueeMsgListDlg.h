@@ -106,6 +106,8 @@ public:
     [[nodiscard]] uint32_t RowNumber(int row) const;
     /// The entry dialog has gone.
     void EntryClosed() { m_pEntry = nullptr; }
+    /// Ends the entry dialog, if open.
+    void CloseEntry();
 
     [[nodiscard]] wxListCtrl* List() const { return m_pList; }
     [[nodiscard]] CLadSendMarqueeMsgDetailsEntryDlg1* Entry() const { return m_pEntry; }

@@ -584,6 +584,27 @@ TEST_F(SendMarqueePageTest, TheSetupCommandKeepsTheTagUsesOfTheMessagesChanged)
     EXPECT_TRUE(RunLadderMessageDatabaseCommand(nullptr));
     ASSERT_EQ(PlcMessageDatabase().size(), 1u);
     EXPECT_EQ(UseCount(12), 0);
+
+    // A field put into a message and not applied holds no use once the list's OK keeps the tags.
+    CQmxProRichEditCtrl::SetEmbedDataEditor([](int32_t, const std::vector<uint8_t>&, CTagDialogUtilities* tags) {
+        uint32_t tagId = 12;
+        tags->AddTagReference(&tagId, 2, true);
+        return MarqueeEmbedDataResult{true, std::vector<uint8_t>(kMarqueeListField.begin(), kMarqueeListField.end())};
+    });
+    plat::ui::testing::WhenModal<CLadSendMarqueeMsgDlg>([&](CLadSendMarqueeMsgDlg& list) {
+        list.OnAddEdit();
+        Entry& entry = *list.Entry();
+        SetText(entry, Entry::kIdNumber, "8");
+        entry.OnApply();
+        SetText(entry, Entry::kIdNumber, "9");
+        entry.Editor()->ApplyAttribute(CQmxProRichEditCtrl::kInsertField, 0);
+        EXPECT_EQ(entry.Editor()->Fields().m_nCount, 1);
+        list.OnOK();
+    });
+    EXPECT_TRUE(RunLadderMessageDatabaseCommand(nullptr));
+    CQmxProRichEditCtrl::SetEmbedDataEditor({});
+    EXPECT_EQ(PlcMessageDatabase().size(), 2u);
+    EXPECT_EQ(UseCount(12), 0);
 }
 
 }  // namespace
