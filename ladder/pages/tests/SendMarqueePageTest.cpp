@@ -511,6 +511,49 @@ TEST_F(MarqueeMessageListTest, DefaultAttributesGoIntoTheSelectedMessages)
     EXPECT_EQ(Column(2)[2], "4");
 }
 
+TEST_F(SendMarqueePageTest, AGaldoroJrDeviceSendsOverEthernetOnly)
+{
+    CLadderElementServices services = LadderElementServices();
+    services.getPlcDeviceCode = [] { return 'h'; };
+    SetLadderElementServices(std::move(services));
+    CLadDrawSendMarqueeElements element;
+    ASSERT_EQ(element.m_nCommunications, kCommSerialRs422);
+    Open(element, [&](CCircleSheet& sheet) {
+        auto& page = *sheet.FindPage<Page>();
+        EXPECT_EQ(element.m_nCommunications, kCommEthernet);
+        EXPECT_EQ(page.GetDlgItemSel(Page::kIdPort), 1);
+        EXPECT_FALSE(page.GetDlgItem(Page::kIdPort)->IsEnabled());
+        EXPECT_TRUE(page.GetDlgItem(Page::kIdIp)->IsShown());
+        EXPECT_FALSE(page.GetDlgItem(Page::kIdSerialNote)->IsShown());
+        sheet.PressCancel();
+    });
+}
+
+TEST_F(MarqueeMessageListTest, OkKeepsItsColumnWidthsAndPlaceAndCancelDoesNot)
+{
+    const std::array<uint16_t, 12> saved = MessageListColumnWidths();
+    const MarqueeListPlacement placement = MarqueeMessageListPlacement();
+    m_list->List()->SetColumnWidth(1, 222);
+    m_list->OnOK();
+    EXPECT_EQ(MessageListColumnWidths()[8], 222);
+    std::array<uint16_t, 12> others = saved;
+    others[0] = MessageListColumnWidths()[0];
+    others[8] = 222;
+    others[10] = MessageListColumnWidths()[10];
+    others[11] = MessageListColumnWidths()[11];
+    EXPECT_EQ(MessageListColumnWidths(), others);
+    EXPECT_TRUE(MarqueeMessageListPlacement().saved);
+
+    CLadSendMarqueeMsgDlg again(nullptr);
+    again.OnInitDialog();
+    EXPECT_EQ(again.List()->GetColumnWidth(1), 222);
+    again.List()->SetColumnWidth(1, 111);
+    again.OnCancel();
+    EXPECT_EQ(MessageListColumnWidths()[8], 222);
+    MessageListColumnWidths() = saved;
+    MarqueeMessageListPlacement() = placement;
+}
+
 TEST_F(SendMarqueePageTest, TheDatabaseButtonEditsTheLadderMessageDatabase)
 {
     CLadDrawSendMarqueeElements element;
