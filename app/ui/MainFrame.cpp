@@ -48,6 +48,7 @@
 #include "databases/ui/SelectEditingLanguageDlg.h"
 #include "networks/MqttConfiguration.h"
 #include "networks/EipConfiguration.h"
+#include "ladder/pages/MarqueeMsgListDlg.h"
 
 uint32_t g_nVodazaDarorudMessage = 0;
 uint8_t g_bSymbolCopied = 0;
@@ -958,6 +959,7 @@ void CMainFrame::RegisterFrameCommands()
         [documentWindows](CCmdUI& ui) { ui.Enable(!documentWindows().empty()); });
     // Tag Database (its dialog works on a copy of the project tag list).
     r.Register(32923, [this](uint32_t) { RunTagDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
+    r.Register(33601, [this](uint32_t) { RunLadderMessageDatabaseCommand(this); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(ID_ADDRESS_SUGGESTION, [this](uint32_t) { CAddrSuggestionDlg(this).DoModal(); });
     r.Register(33716, [](uint32_t) { GetMqttConfiguration().EditSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(32870, [this](uint32_t) { RunMessageDatabaseCommand(this); },

@@ -18,6 +18,7 @@
 #include "ladder/pages/MqttPublishPage.h"
 #include "ladder/pages/PortPages.h"
 #include "ladder/pages/ScalePages.h"
+#include "ladder/pages/SendMarqueePage.h"
 #include "ladder/pages/SmallPages.h"
 #include "ladder/pages/StringPackPages.h"
 #include "ladder/pages/SubroutinePages.h"
@@ -63,6 +64,7 @@ void RegisterLadderPages()
     RegisterCirclePage<CLadSendRecvPortPage>("CLadSendRecvPortPage");
     RegisterCirclePage<CLadOpenPortPage>("CLadOpenPortPage");
     RegisterCirclePage<CLadModbusMasterPage>("CLadModbusMasterPage");
+    RegisterCirclePage<CLadSendMarqueeGeneralPage>("CLadSendMarqueeGeneralPage");
     RegisterModbusMasterPageStrings();
     RegisterMarqueeEditStrings();
 

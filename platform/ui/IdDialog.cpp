@@ -132,9 +132,17 @@ bool IdDialog::Show(bool show)
             return w != this && dialog != nullptr && dialog->IsModal();
         });
         if (window != nullptr && !gtk_window_get_modal(window) && modalOpen) {
-            GtkWindowGroup* group = gtk_window_group_new();
-            gtk_window_group_add_window(group, window);
-            g_object_unref(group);
+            // A window of a modeless owner joins the owner's group: in a
+            // group of its own, it would take the owner's input away.
+            wxWindow* owner = GetParent() != nullptr ? wxGetTopLevelParent(GetParent()) : nullptr;
+            auto* ownerWindow = owner != nullptr ? GTK_WINDOW(owner->GetHandle()) : nullptr;
+            if (ownerWindow != nullptr && !gtk_window_get_modal(ownerWindow) && gtk_window_has_group(ownerWindow)) {
+                gtk_window_group_add_window(gtk_window_get_group(ownerWindow), window);
+            } else {
+                GtkWindowGroup* group = gtk_window_group_new();
+                gtk_window_group_add_window(group, window);
+                g_object_unref(group);
+            }
         }
     }
 #endif

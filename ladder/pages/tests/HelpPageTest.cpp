@@ -81,6 +81,8 @@ TEST_F(HelpPageTest, ExplicitMessageStatusTableIsAsHighAsItsNineRows)
 
 TEST_F(HelpPageTest, ASheetWithOnlyItsHelpPageOpensNothing)
 {
+    // The send-to-marquee sheet without its own page keeps only the help page.
+    RegisterCirclePage("CLadSendMarqueeGeneralPage", {});
     CLadDrawSendMarqueeElements marquee;
     bool shown = false;
     EXPECT_FALSE(Open(marquee, [&](CCircleSheet&) { shown = true; }));

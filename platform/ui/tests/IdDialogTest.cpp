@@ -197,22 +197,6 @@ TEST(IdDialog, ModalLoopInitialisesOnceAndReturnsResult)
     EXPECT_EQ(dialog.GetDlgItemText(IDC_NAME), "Valve");
 }
 
-// A key press as the toolkit gets it from the display, through its modal
-// grab, to the window's focused control.
-void TypeIntoWindow(wxWindow& top, guint keyval, const char* text)
-{
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(static_cast<GtkWidget*>(top.GetHandle()))));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.keyval = keyval;
-    event->key.string = g_strdup(text);
-    event->key.length = 1;
-    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-}
-
 TEST(IdDialog, ModelessDialogOverAModalOneTakesInput)
 {
     TagDialog modal;
@@ -225,13 +209,13 @@ TEST(IdDialog, ModelessDialogOverAModalOneTakesInput)
         for (int i = 0; i < 20; ++i)
             wxYield();
         edit->SetFocus();
-        TypeIntoWindow(*details, GDK_KEY_x, "x");
+        plat::ui::testing::TypeCharInto(*details, 'x');
         typedModeless = edit->GetValue().ToStdString();
         // The modal dialog itself still takes its input.
         auto* name = modal.FindCtrl<wxTextCtrl>(IDC_NAME);
         name->SetValue("");
         name->SetFocus();
-        TypeIntoWindow(modal, GDK_KEY_y, "y");
+        plat::ui::testing::TypeCharInto(modal, 'y');
         typedModal = name->GetValue().ToStdString();
         details->Destroy();
         modal.Click(IDCANCEL);

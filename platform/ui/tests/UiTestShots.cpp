@@ -96,3 +96,18 @@ void SaveWindowShot(wxWindow& window, const std::string& name)
 }
 
 }  // namespace plat::ui::testing
+
+void plat::ui::testing::TypeCharInto(wxWindow& top, char character)
+{
+    const char text[2] = {character, 0};
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(static_cast<GtkWidget*>(top.GetHandle()))));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(character)));
+    event->key.string = g_strdup(text);
+    event->key.length = 1;
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}

@@ -32,6 +32,10 @@ inline void PumpUiEvents(int rounds = 5)
 /// over it, or a position the X server reports late, does not spoil it.
 void SaveWindowShot(wxWindow& window, const std::string& name);
 
+/// A key press of the character as the toolkit gets it from the display,
+/// through its grabs, to the window's focused control.
+void TypeCharInto(wxWindow& top, char character);
+
 /// The place of a shown top-level window in the X server's stacking order,
 /// bottom first; -1 when the server does not list it among the root's
 /// children (the test runs without a window manager).
