@@ -444,8 +444,6 @@ std::string ReadButtonRecord(plat::ByteStream& file, const CScreenRecordFrame& f
 {
     if (!ButtonMakeRecord(frame.kind, record))
         return ObjectRecordErrorText(frame.kind, "is not a button, switch or indicator record");
-    if (frame.frameBytes != kScreenFrameShortBytes)
-        return ObjectRecordErrorText(frame.kind, "uses the long form that only bitmap records need");
     const bool read = std::visit(
         [&](auto& r) {
             r.m_storedLength.SetValue(static_cast<int32_t>(frame.length));
