@@ -11,19 +11,6 @@
 
 namespace {
 
-bool RecordsWriteBytes(plat::ByteStream& file, std::initializer_list<uint8_t> bytes)
-{
-    return file.Write(std::data(bytes), bytes.size());
-}
-
-bool RecordsReadBytes(plat::ByteStream& file, std::initializer_list<uint8_t*> fields)
-{
-    for (uint8_t* field : fields)
-        if (!file.ReadByte(*field))
-            return false;
-    return true;
-}
-
 bool RecordsWriteWords(plat::ByteStream& file, std::initializer_list<const CLsbMsb*> words)
 {
     for (const CLsbMsb* word : words)
@@ -112,6 +99,36 @@ ScreenImageRecordFactory& RecordsImageFactory()
 }
 
 }  // namespace
+
+bool WriteRecordBytes(plat::ByteStream& file, std::initializer_list<uint8_t> bytes)
+{
+    return file.Write(std::data(bytes), bytes.size());
+}
+
+bool ReadRecordBytes(plat::ByteStream& file, std::initializer_list<uint8_t*> fields)
+{
+    for (uint8_t* field : fields)
+        if (!file.ReadByte(*field))
+            return false;
+    return true;
+}
+
+bool WriteTypedRecordValue(plat::ByteStream& file, uint8_t dataType, uint32_t value)
+{
+    uint8_t bytes[4] = {};
+    for (uint32_t k = 0; k < 4; ++k)
+        bytes[k] = static_cast<uint8_t>(value >> (8 * k));
+    return file.Write(bytes, CFQvMultiStateBmp::ValueBytes(dataType));
+}
+
+bool ReadTypedRecordValue(plat::ByteStream& file, uint8_t dataType, uint32_t& value)
+{
+    uint8_t bytes[4] = {};
+    if (!file.Read(bytes, CFQvMultiStateBmp::ValueBytes(dataType)))
+        return false;
+    value = static_cast<uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) | (uint32_t(bytes[3]) << 24);
+    return true;
+}
 
 CRecordOrigin ScreenRecordOrigin(bool forCopy)
 {
@@ -210,10 +227,10 @@ void CFQvLine::ApplyTo(CDrawLine& line, CRecordOrigin origin) const
 
 bool CFQvLine::Write(plat::ByteStream& file) const
 {
-    return WriteFrame(file) && WritePosition(file) && RecordsWriteBytes(file, {m_nLineType, m_nColor});
+    return WriteFrame(file) && WritePosition(file) && WriteRecordBytes(file, {m_nLineType, m_nColor});
 }
 
-bool CFQvLine::Read(plat::ByteStream& file) { return ReadPosition(file) && RecordsReadBytes(file, {&m_nLineType, &m_nColor}); }
+bool CFQvLine::Read(plat::ByteStream& file) { return ReadPosition(file) && ReadRecordBytes(file, {&m_nLineType, &m_nColor}); }
 
 void CFQvRect::FillFrom(const CDrawRect& rect, CRecordOrigin origin)
 {
@@ -234,12 +251,12 @@ void CFQvRect::ApplyTo(CDrawRect& rect, CRecordOrigin origin) const
 
 bool CFQvRect::Write(plat::ByteStream& file) const
 {
-    return WriteFrame(file) && WritePosition(file) && RecordsWriteBytes(file, {m_nBorderColor, m_bFilled, m_nFillColor});
+    return WriteFrame(file) && WritePosition(file) && WriteRecordBytes(file, {m_nBorderColor, m_bFilled, m_nFillColor});
 }
 
 bool CFQvRect::Read(plat::ByteStream& file)
 {
-    return ReadPosition(file) && RecordsReadBytes(file, {&m_nBorderColor, &m_bFilled, &m_nFillColor});
+    return ReadPosition(file) && ReadRecordBytes(file, {&m_nBorderColor, &m_bFilled, &m_nFillColor});
 }
 
 void CFQvCircle::FillFrom(const CDrawCircle& circle, CRecordOrigin origin)
@@ -285,13 +302,13 @@ void CFQvCircle::ApplyTo(CDrawCircle& circle, CRecordOrigin origin) const
 bool CFQvCircle::Write(plat::ByteStream& file) const
 {
     return WriteFrame(file) && RecordsWriteWords(file, {&m_centreX, &m_centreY, &m_radius}) &&
-           RecordsWriteBytes(file, {m_nBorderColor, m_bFilled, m_nFillColor});
+           WriteRecordBytes(file, {m_nBorderColor, m_bFilled, m_nFillColor});
 }
 
 bool CFQvCircle::Read(plat::ByteStream& file)
 {
     if (!RecordsReadWords(file, {&m_centreX, &m_centreY, &m_radius}) ||
-        !RecordsReadBytes(file, {&m_nBorderColor, &m_bFilled, &m_nFillColor}))
+        !ReadRecordBytes(file, {&m_nBorderColor, &m_bFilled, &m_nFillColor}))
         return false;
     const int32_t cx = m_centreX.GetValue(), cy = m_centreY.GetValue(), r = m_radius.GetValue();
     const int32_t d = r % 2;
@@ -309,7 +326,7 @@ bool CFQvArc::Write(plat::ByteStream& file) const
     if (!WriteFrame(file) || !RecordsWriteWords(file, {&m_centreX, &m_centreY, &m_startAngle, &m_endAngle, &m_radius}) ||
         !file.WriteByte(m_nLineColor))
         return false;
-    return m_nKind != 7 || RecordsWriteBytes(file, {m_bFilled, m_nFillColor});
+    return m_nKind != 7 || WriteRecordBytes(file, {m_bFilled, m_nFillColor});
 }
 
 bool CFQvArc::Read(plat::ByteStream& file)
@@ -319,7 +336,7 @@ bool CFQvArc::Read(plat::ByteStream& file)
         return false;
     if (m_nKind != 7)
         return true;
-    if (!RecordsReadBytes(file, {&m_bFilled, &m_nFillColor}))
+    if (!ReadRecordBytes(file, {&m_bFilled, &m_nFillColor}))
         return false;
     m_bFilled = RecordsFlag(m_bFilled);
     return true;
@@ -355,7 +372,7 @@ uint32_t CFQvStaticText::GetStoredSize() const { return kScreenFrameShortBytes +
 bool CFQvStaticText::Write(plat::ByteStream& file) const
 {
     return WriteScreenRecordFrame(file, GetStoredSize(), m_nKind) && WriteCommonHeader(file) &&
-           RecordsWriteBytes(file, {m_bDisplayFrame, 1, 0, 0, 0, static_cast<uint8_t>(m_nCharSize - 1), m_nTextColor,
+           WriteRecordBytes(file, {m_bDisplayFrame, 1, 0, 0, 0, static_cast<uint8_t>(m_nCharSize - 1), m_nTextColor,
                                     m_bTransparent, m_nBackColor, m_nHorzJustify, m_nVertJustify}) &&
            m_texts.Write(file);
 }
@@ -365,7 +382,7 @@ bool CFQvStaticText::Read(plat::ByteStream& file)
     uint8_t ignored[4] = {};
     uint8_t size = 0;
     if (!ReadCommonHeader(file) ||
-        !RecordsReadBytes(file, {&m_bDisplayFrame, &ignored[0], &ignored[1], &ignored[2], &ignored[3], &size,
+        !ReadRecordBytes(file, {&m_bDisplayFrame, &ignored[0], &ignored[1], &ignored[2], &ignored[3], &size,
                                  &m_nTextColor, &m_bTransparent, &m_nBackColor, &m_nHorzJustify, &m_nVertJustify}) ||
         !m_texts.Read(file))
         return false;
@@ -491,14 +508,14 @@ uint32_t CFQvDynamicBitmap::FieldBytes() const { return kCommonHeaderSize + m_la
 bool CFQvDynamicBitmap::Write(plat::ByteStream& file) const
 {
     return WriteBitmapFrame(file) && WriteCommonHeader(file) && m_label.Write(file) && m_frame.Write(file) &&
-           m_stateTagId.Write(file) && RecordsWriteBytes(file, {m_nBackColor, m_bTransparent}) && WriteImages(file);
+           m_stateTagId.Write(file) && WriteRecordBytes(file, {m_nBackColor, m_bTransparent}) && WriteImages(file);
 }
 
 bool CFQvDynamicBitmap::Read(plat::ByteStream& file, uint64_t recordStart)
 {
     const CImageRecordOptions options{m_nKind, 4, 0};
     if (!ReadCommonHeader(file) || !m_label.Read(file) || !m_frame.Read(file) || !m_stateTagId.Read(file) ||
-        !RecordsReadBytes(file, {&m_nBackColor, &m_bTransparent}) || !ReadImages(file, 2, options))
+        !ReadRecordBytes(file, {&m_nBackColor, &m_bTransparent}) || !ReadImages(file, 2, options))
         return false;
     m_bTransparent = RecordsFlag(m_bTransparent);
     return ReadTrailingImageList(file, recordStart, options);
@@ -510,8 +527,8 @@ bool CFQvBitmapButton::Write(plat::ByteStream& file) const
 {
     return WriteBitmapFrame(file) && WriteCommonHeader(file) && m_label.Write(file) &&
            RecordsWriteWords(file, {&m_buttonTagId, &m_indicatorTagId}) &&
-           RecordsWriteBytes(file, {m_nActionCode, m_nSettingB, m_nSettingC, 0}) && m_frame.Write(file) &&
-           RecordsWriteBytes(file, {m_nBackColor, m_bTransparent}) && WriteImages(file);
+           WriteRecordBytes(file, {m_nActionCode, m_nSettingB, m_nSettingC, 0}) && m_frame.Write(file) &&
+           WriteRecordBytes(file, {m_nBackColor, m_bTransparent}) && WriteImages(file);
 }
 
 bool CFQvBitmapButton::Read(plat::ByteStream& file, uint64_t recordStart)
@@ -519,8 +536,8 @@ bool CFQvBitmapButton::Read(plat::ByteStream& file, uint64_t recordStart)
     const CImageRecordOptions options{m_nKind, 4, 0};
     uint8_t reserved = 0;
     if (!ReadCommonHeader(file) || !m_label.Read(file) || !RecordsReadWords(file, {&m_buttonTagId, &m_indicatorTagId}) ||
-        !RecordsReadBytes(file, {&m_nActionCode, &m_nSettingB, &m_nSettingC, &reserved}) || !m_frame.Read(file) ||
-        !RecordsReadBytes(file, {&m_nBackColor, &m_bTransparent}) || !ReadImages(file, 2, options))
+        !ReadRecordBytes(file, {&m_nActionCode, &m_nSettingB, &m_nSettingC, &reserved}) || !m_frame.Read(file) ||
+        !ReadRecordBytes(file, {&m_nBackColor, &m_bTransparent}) || !ReadImages(file, 2, options))
         return false;
     m_bTransparent = RecordsFlag(m_bTransparent);
     return ReadTrailingImageList(file, recordStart, options);
@@ -549,27 +566,22 @@ bool CFQvMultiStateBmp::Write(plat::ByteStream& file) const
 {
     if (m_images.size() > 255)
         return false;
-    uint8_t value[4] = {};
-    for (uint32_t k = 0; k < 4; ++k)
-        value[k] = static_cast<uint8_t>(m_nValue >> (8 * k));
     return WriteBitmapFrame(file) && WriteCommonHeader(file) && m_label.Write(file) && m_frame.Write(file) &&
            m_stateTagId.Write(file) &&
-           RecordsWriteBytes(file, {m_bValuesRaw, m_nSettingB, m_nSettingC, static_cast<uint8_t>(m_images.size()),
+           WriteRecordBytes(file, {m_bValuesRaw, m_nSettingB, m_nSettingC, static_cast<uint8_t>(m_images.size()),
                                     m_nDataType, m_nBackColor, m_bTransparent}) &&
-           file.Write(value, ValueBytes(m_nDataType)) && WriteImages(file);
+           WriteTypedRecordValue(file, m_nDataType, m_nValue) && WriteImages(file);
 }
 
 bool CFQvMultiStateBmp::Read(plat::ByteStream& file, uint64_t recordStart)
 {
     uint8_t count = 0;
     if (!ReadCommonHeader(file) || !m_label.Read(file) || !m_frame.Read(file) || !m_stateTagId.Read(file) ||
-        !RecordsReadBytes(file, {&m_bValuesRaw, &m_nSettingB, &m_nSettingC, &count, &m_nDataType, &m_nBackColor,
+        !ReadRecordBytes(file, {&m_bValuesRaw, &m_nSettingB, &m_nSettingC, &count, &m_nDataType, &m_nBackColor,
                                  &m_bTransparent}))
         return false;
-    uint8_t value[4] = {};
-    if (!file.Read(value, ValueBytes(m_nDataType)))
+    if (!ReadTypedRecordValue(file, m_nDataType, m_nValue))
         return false;
-    m_nValue = static_cast<uint32_t>(value[0] | (value[1] << 8) | (value[2] << 16)) | (uint32_t(value[3]) << 24);
     m_bTransparent = RecordsFlag(m_bTransparent);
     const CImageRecordOptions options{m_nKind, m_nDataType, m_bValuesRaw};
     return ReadImages(file, count, options) && ReadTrailingImageList(file, recordStart, options);

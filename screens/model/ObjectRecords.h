@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ struct CScreenKindInfo {
     return storedLength > consumedBytes;
 }
 
+/// Byte fields in their stored order; false on a refused write or a short read.
+bool WriteRecordBytes(plat::ByteStream& file, std::initializer_list<uint8_t> bytes);
+bool ReadRecordBytes(plat::ByteStream& file, std::initializer_list<uint8_t*> fields);
+/// A value of a PLC data type in its 1, 2 or 4 bytes, low byte first; read
+/// into 4 raw bytes with the unused ones 0.
+bool WriteTypedRecordValue(plat::ByteStream& file, uint8_t dataType, uint32_t value);
+bool ReadTypedRecordValue(plat::ByteStream& file, uint8_t dataType, uint32_t& value);
+
 /// A sentence naming the kind and what is wrong with its record.
 [[nodiscard]] std::string ObjectRecordErrorText(uint32_t kind, const std::string& what);
 
@@ -88,6 +97,10 @@ public:
     bool ReadCommonHeader(plat::ByteStream& file);
     /// The frame: m_storedLength and the kind.
     bool WriteFrame(plat::ByteStream& file) const;
+    /// The four position fields as stored (signed panel pixels).
+    void GetRect(plat::Rect& rect) const;
+    /// Whether the normalised position leaves the 320 x 240 panel screen.
+    [[nodiscard]] bool IsOutsideSmallScreen() const;
 
     uint8_t m_nKind = 0;
     CLsbMsb m_storedLength{CLsbMsb::LowByteFirst};
