@@ -7,6 +7,7 @@
 #include "screens/model/BasicShapes.h"
 #include "screens/model/CommonBmpImg.h"
 #include "screens/model/DrawObj.h"
+#include "screens/model/RecordNormalisers.h"
 #include "screens/model/ScreenSettings.h"
 
 namespace {
@@ -388,10 +389,8 @@ bool CFQvStaticText::Read(plat::ByteStream& file)
         return false;
     m_nCharSize = size + 1;
     m_bTransparent = RecordsFlag(m_bTransparent);
-    if (m_nHorzJustify > 2)
-        m_nHorzJustify = 1;
-    if (m_nVertJustify > 2)
-        m_nVertJustify = 1;
+    m_nHorzJustify = static_cast<uint8_t>(ThreeStateToIndex(m_nHorzJustify));
+    m_nVertJustify = static_cast<uint8_t>(ThreeStateToIndex(m_nVertJustify));
     m_texts.m_nCurrentLanguage = 1;
     return true;
 }
