@@ -91,21 +91,21 @@ void CEIP_DeviceAdvanceDlg::LoadControls()
         for (wxRadioButton* radio : {fixed, tagBased})
             radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdateControls(); });
     }
-    verify->Add(grid, 0, wxALL, 6);
+    verify->Add(grid, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
     top->Add(verify, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
     // The tags that receive the adapter's identity.
     auto* readCheck = new wxCheckBox(this, kIdReadInformation, "Read Informatiom from Adapter Device");
-    top->Add(readCheck, 0, wxLEFT | wxTOP, 8);
+    top->Add(readCheck, 0, wxLEFT | wxTOP, 6);
     auto* read = new wxStaticBoxSizer(wxVERTICAL, this, wxString());
     m_pReadGroup = read->GetStaticBox();
     m_pReadGroup->SetId(kIdReadGroup);
-    auto* readGrid = new wxFlexGridSizer(2, 4, 8);
+    auto* readGrid = new wxFlexGridSizer(2, 1, 8);
     for (const ReadCombo& entry : kReadCombos) {
         readGrid->Add(new wxStaticText(m_pReadGroup, wxID_ANY, entry.label, wxDefaultPosition, wxSize(120, -1)), 0,
                       wxALIGN_CENTER_VERTICAL);
         readGrid->Add(new CTagComboBox(m_pReadGroup, entry.combo, wxSize(220, -1)));
     }
-    read->Add(readGrid, 0, wxALL, 6);
+    read->Add(readGrid, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
     top->Add(read, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
     SetSizer(top);
     for (wxCheckBox* box : {verifyCheck, readCheck})

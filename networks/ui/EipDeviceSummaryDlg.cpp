@@ -48,6 +48,8 @@ CEIP_Connect_SummaryDlg::CEIP_Connect_SummaryDlg(bool adapterVariant, wxWindow* 
     font.SetPointSize(adapterVariant ? 13 : 16);
     font.SetWeight(wxFONTWEIGHT_BOLD);
     m_pCaption->SetFont(font);
+    // Sized for the font, not for the empty label it starts with.
+    m_pCaption->SetMinSize(wxSize(-1, m_pCaption->GetTextExtent("Xy").y + 2));
     for (uint8_t kind = 0; kind < 3; ++kind)
         m_scratch[kind].kind = kind;
     if (adapterVariant)
@@ -66,11 +68,13 @@ void CEIP_Connect_SummaryDlg::BuildRemoteGrid()
     static constexpr const char* kLabels[3] = {"Input", "Output", "Config"};
     for (size_t r = 0; r < 3; ++r) {
         const RemoteRow& row = kRemoteRows[r];
-        grid->Add(new wxStaticText(this, wxID_ANY, kLabels[r]), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, kRowLabelIds[r], kLabels[r]), 0, wxALIGN_CENTER_VERTICAL);
         for (int id : {row.instance, row.hex, row.size, row.rpi}) {
             auto* cell = new CVertCenterEdit(this, id, id == row.hex || id == row.size);
             if (id != row.hex)
                 cell->SetMaxLength(id == row.instance ? 3 : 5);
+            else
+                cell->SetMinSize(wxSize(84, -1));
             m_cells.push_back(cell);
             grid->Add(cell, 0, wxALIGN_CENTER_VERTICAL);
             if (id == row.instance || id == row.rpi)
@@ -106,11 +110,13 @@ void CEIP_Connect_SummaryDlg::BuildAdapterGrid()
     static constexpr const char* kLabels[2] = {"Input", "Output"};
     for (size_t r = 0; r < 2; ++r) {
         const AdapterRow& row = kAdapterRows[r];
-        grid->Add(new wxStaticText(this, wxID_ANY, kLabels[r]), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(new wxStaticText(this, kRowLabelIds[r], kLabels[r]), 0, wxALIGN_CENTER_VERTICAL);
         for (int id : {row.instance, row.hex, row.size, row.classId, row.attribute}) {
             auto* cell = new CVertCenterEdit(this, id, true);
             if (id != row.hex)
                 cell->SetMaxLength(id == row.instance ? 3 : 5);
+            else
+                cell->SetMinSize(wxSize(84, -1));
             m_cells.push_back(cell);
             grid->Add(cell, 0, wxALIGN_CENTER_VERTICAL);
         }
@@ -167,7 +173,7 @@ void CEIP_Connect_SummaryDlg::FillRemoteGrid()
         const RemoteRow& row = kRemoteRows[kind];
         const bool show = record.sizeWords > 0 || (kind == CEIP_Assembly::kConfiguration && record.instance > 0);
         const uint32_t size = record.sizeWords == CEIP_Assembly::kNoSize ? 0 : record.sizeWords;
-        ShowRow({row.instance, row.hex, row.size}, show);
+        ShowRow({kRowLabelIds[kind], row.instance, row.hex, row.size}, show);
         ShowDlgItem(row.rpi, show && kind != CEIP_Assembly::kConfiguration);
         if (kind == CEIP_Assembly::kInput) {
             ShowRow({kIdUnicast, kIdMulticast, kIdBroadcast}, show);
@@ -192,7 +198,7 @@ void CEIP_Connect_SummaryDlg::FillAdapterGrid()
         const CEIP_Assembly& record = m_scratch[kind];
         const AdapterRow& row = kAdapterRows[kind];
         const bool show = record.sizeWords != 0;
-        ShowRow({row.instance, row.hex, row.size, row.classId, row.attribute}, show);
+        ShowRow({kRowLabelIds[kind], row.instance, row.hex, row.size, row.classId, row.attribute}, show);
         if (!show)
             continue;
         SetDlgItemText(row.instance, std::to_string(record.instance));

@@ -40,6 +40,8 @@ public:
     struct AdapterRow {
         int instance, hex, size, classId, attribute;
     };
+    /// The rows' own labels ("Input", "Output", "Config"), hidden with their rows.
+    static constexpr int kRowLabelIds[3] = {1101, 1102, 1103};
     static constexpr AdapterRow kAdapterRows[2] = {{1000, 1007, 1002, 1039, 1003}, {1001, 1036, 1008, 1014, 1005}};
 
     CEIP_Connect_SummaryDlg(bool adapterVariant, wxWindow* parent);

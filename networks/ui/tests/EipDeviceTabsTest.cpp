@@ -407,10 +407,9 @@ TEST_F(EipDeviceTabsTest, OnlyExplicitConnectionsLeaveAnEmptyPageAndATallStackSc
     page.OnMouseWheel(-120);
     EXPECT_EQ(page.ScrollPosition(), step);
     EXPECT_EQ(page.Summaries()[0]->GetPosition().y, 6 - step);
-    page.OnVScroll(wxEVT_SCROLL_PAGEDOWN, 0);
-    page.OnVScroll(wxEVT_SCROLL_PAGEDOWN, 0);
-    page.OnVScroll(wxEVT_SCROLL_PAGEDOWN, 0);
-    page.OnVScroll(wxEVT_SCROLL_PAGEDOWN, 0);
+    // Page steps stop at the end.
+    for (int i = 0; i < 20; ++i)
+        page.OnVScroll(wxEVT_SCROLL_PAGEDOWN, 0);
     EXPECT_EQ(page.ScrollPosition(), last);
     page.OnMouseWheel(120);
     EXPECT_EQ(page.ScrollPosition(), last - step);
