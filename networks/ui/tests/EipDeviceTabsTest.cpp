@@ -47,6 +47,7 @@ protected:
     void TearDown() override
     {
         m_dialog.reset();
+        SetOnlineQuery({});
         SetEipAdvancedTabFactory({});
         SetEipSummaryTabFactory({});
         theEipConfiguration.Clear();
@@ -414,6 +415,21 @@ TEST_F(EipDeviceTabsTest, OnlyExplicitConnectionsLeaveAnEmptyPageAndATallStackSc
     page.OnMouseWheel(120);
     EXPECT_EQ(page.ScrollPosition(), last - step);
     SaveWindowShot(*m_dialog, "eip-summary-scrolled");
+}
+
+TEST_F(EipDeviceTabsTest, OnlineBothTabsCanOnlyBeLookedAt)
+{
+    CEIP_Device* device = AddDevice(CEIP_Device::kScannedSide);
+    CEIP_Connection* connection = AddConnection(device);
+    AddAssembly(connection, CEIP_Assembly::kInput, 101);
+    AddAssembly(connection, CEIP_Assembly::kOutput, 102);
+    SetOnlineQuery([] { return true; });
+    Adv& tab = OpenAdvanced();
+    for (int id : {Adv::kIdVerifyAdapter, Adv::kIdReadInformation, 1012, 1000, 1039, 1029, 1031})
+        EXPECT_FALSE(tab.FindWindow(id)->IsEnabled()) << id;
+    const Sum& grid = *Summary().Summaries().at(0);
+    for (int id : {1000, 1001, Sum::kIdUnicast, Sum::kIdStatusHeader})
+        EXPECT_FALSE(grid.FindWindow(id)->IsEnabled()) << id;
 }
 
 }  // namespace
