@@ -9,7 +9,9 @@
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/model/LadderServices.h"
 #include "networks/EipConfiguration.h"
+#include "networks/ui/EipDeviceAdvanceDlg.h"
 #include "networks/ui/EipDeviceDlg.h"
+#include "networks/ui/EipDeviceSummaryDlg.h"
 #include "online/ProjectTransfer.h"
 #include "tags/usage/TagUsageIndex.h"
 
@@ -62,6 +64,8 @@ void RegisterEipSetup()
 
     // The setup dialogs, once registered, commit through these.
     SetEipAdapterSetupEditor(RunEipAdapterSetup);
+    RegisterEipDeviceAdvanceTab();
+    RegisterEipDeviceSummaryTab();
     SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
     SetEipSetupCommitServices(
         [] {
