@@ -1,4 +1,5 @@
 #include "networks/ui/EipSetupRegistration.h"
+#include "networks/ui/EipAssemblyDlg.h"
 
 #include <string>
 
@@ -62,6 +63,7 @@ void RegisterEipSetup()
 
     // The setup dialogs, once registered, commit through these.
     SetEipAdapterSetupEditor(RunEipAdapterSetup);
+    RegisterEipAssemblyDlg();
     SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
     SetEipSetupCommitServices(
         [] {
