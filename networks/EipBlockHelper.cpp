@@ -8,8 +8,12 @@ void CEIP_BlockHelper::LoadHelper(const CEIP_Assembly& record, std::vector<std::
     instance = static_cast<uint8_t>(record.instance & 0xFF);
     kind = record.kind;
     dataMode = record.dataMode;
-    if (fields.empty())
+    // A new assembly's block starts in the default memory type, which every
+    // direction offers.
+    if (fields.empty()) {
         fields.push_back(std::make_unique<CEIP_Field>());
+        fields.back()->memoryType = memoryType;
+    }
     entries.clear();
     if (dataMode == CEIP_Assembly::kBlockMode) {
         const CEIP_Field& block = *fields.front();

@@ -88,7 +88,8 @@ TEST_F(EipBlockHelperTest, FieldsAreLoadedAndStoredInBothModes)
     CEIP_BlockHelper helper;
     helper.LoadHelper(record, fields);
     EXPECT_EQ(helper.instance, 150);
-    ASSERT_EQ(fields.size(), 1u);  // an empty list gets one empty field
+    ASSERT_EQ(fields.size(), 1u);  // an empty list gets one empty field, in R
+    EXPECT_EQ(helper.memoryType, PLC_MEMORY_R);
 
     // A block without a size keeps no field, and the record stays a block.
     helper.StoreFields(record, fields);
