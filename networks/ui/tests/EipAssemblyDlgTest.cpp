@@ -39,6 +39,7 @@ protected:
     {
         m_frame->Destroy();
         PumpUiEvents();
+        SetOnlineQuery({});
         SetEipAssemblyPageFactory({});
         SetEipAdapterSetupEditor({});
         SetEipDeviceDlgRunner({});
@@ -282,6 +283,23 @@ TEST_F(EipAssemblyDlgTest, TheMemoryTypesFollowTheDirection)
     }
     Page& page = Open(CEIP_AssemblyPage::kExplicitPageOwner, CEIP_Assembly::kInput);
     EXPECT_EQ(page.DataView()->maxWords, 248);
+}
+
+TEST_F(EipAssemblyDlgTest, OnlineOnlyTheTagListsStayEnabled)
+{
+    SetOnlineQuery([] { return true; });
+    Page& page = Open(CEIP_AssemblyPage::kRemoteOwner, CEIP_Assembly::kInput);
+    View& view = *page.DataView();
+    page.OnTabChecked(true);
+    EXPECT_FALSE(page.FindWindow(Page::kIdInstance)->IsEnabled());
+    EXPECT_FALSE(page.FindWindow(Page::kIdRpi)->IsEnabled());
+    EXPECT_FALSE(view.FindWindow(View::kIdBlockRadio)->IsEnabled());
+    EXPECT_FALSE(view.FindWindow(View::kIdCount)->IsEnabled());
+    SetMode(view, true);
+    EXPECT_TRUE(view.FindWindow(View::kIdMapped)->IsEnabled());
+    EXPECT_TRUE(view.FindWindow(View::kIdAvailable)->IsEnabled());
+    EXPECT_FALSE(view.FindWindow(View::kIdAdd)->IsEnabled());
+    EXPECT_FALSE(view.FindWindow(View::kIdFilter)->IsEnabled());
 }
 
 TEST_F(EipAssemblyDlgTest, TheAdapterBlockIsCommittedAndWrittenToTheFile)
