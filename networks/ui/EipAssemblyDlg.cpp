@@ -152,6 +152,7 @@ CEtherNetIPDataDlg::CEtherNetIPDataDlg(CEIP_BlockHelper* helper, CTagListArray* 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MoveSelected(false); }, kIdMoveDown);
     m_pAvailable->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { AddSelectedTags(); });
     m_pFilter->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { FillAvailableList(); });
+    m_pAvailable->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { SortAvailable(event.GetColumn()); });
     for (wxListCtrl* list : {static_cast<wxListCtrl*>(m_pAvailable), static_cast<wxListCtrl*>(m_pMapped)}) {
         list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdateControls(); });
         list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateControls(); });
@@ -222,6 +223,20 @@ void CEtherNetIPDataDlg::FillAvailableList()
         EipDataSetRow(m_pAvailable, row, 0, *tag);
     }
     UpdateControls();
+}
+
+void CEtherNetIPDataDlg::SortAvailable(int column)
+{
+    // A second click on the same column reverses the order.
+    m_bSortAscending = column == m_nSortColumn ? !m_bSortAscending : true;
+    m_nSortColumn = column;
+    const auto key = [column](const CTagList* tag) {
+        return column == 1 ? tag->m_strAddress : column == 2 ? GetDataTypeShortName(tag->m_nDataType) : tag->m_strName;
+    };
+    std::stable_sort(m_available.begin(), m_available.end(), [this, &key](const CTagList* a, const CTagList* b) {
+        return m_bSortAscending ? key(a) < key(b) : key(b) < key(a);
+    });
+    FillAvailableList();
 }
 
 void CEtherNetIPDataDlg::FillMappedList()

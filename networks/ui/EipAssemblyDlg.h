@@ -54,6 +54,8 @@ public:
     void DeleteSelectedTags();
     void MoveSelected(bool up);
     void SetTitles(std::string first, std::string second);
+    /// A click on a column of the available tags.
+    void SortAvailable(int column);
     /// Where the size changes are reported (the connection tab).
     void SetSizeTarget(wxWindow* target) { m_pSizeTarget = target; }
     [[nodiscard]] std::string GetTitleText() const { return m_strTitle; }
@@ -80,6 +82,8 @@ private:
     std::string m_strFirstTitle;
     std::string m_strSecondTitle;
     wxWindow* m_pSizeTarget = nullptr;
+    int m_nSortColumn = -1;
+    bool m_bSortAscending = true;
     wxPanel* m_pBlockGroup = nullptr;
     wxPanel* m_pListGroup = nullptr;
     CTagFilterComboBox* m_pFilter = nullptr;

@@ -203,6 +203,21 @@ TEST_F(EipAssemblyDlgTest, TagsAreMappedMovedAndDeleted)
     for (const CTagList* tag : view.AvailableTags())
         available.push_back(tag->m_strName);
     EXPECT_EQ(available, (std::vector<std::string>{"Run", "Stop", "Speed", "Total", "Sensor"}));
+    const auto shown = [&view] {
+        std::vector<std::string> names;
+        auto* list = view.FindCtrl<wxListCtrl>(View::kIdAvailable);
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            names.push_back(plat::ui::FromWx(list->GetItemText(row)));
+        return names;
+    };
+    view.SortAvailable(0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Run", "Sensor", "Speed", "Stop", "Total"}));
+    view.SortAvailable(0);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Total", "Stop", "Speed", "Sensor", "Run"}));
+    view.SortAvailable(2);  // by type, names in their order before
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Stop", "Sensor", "Run", "Speed", "Total"}));
+    view.Refresh(true);  // back in the tag list's order
+    EXPECT_EQ(shown(), available);
     wxWindow* focus = nullptr;
     SetMode(view, true);
     EXPECT_EQ(page.Validate(focus, nullptr), "Data is not defined");
