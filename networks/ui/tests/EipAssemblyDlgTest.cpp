@@ -192,6 +192,16 @@ TEST_F(EipAssemblyDlgTest, TheInstanceAndRpiAreChecked)
     page.FindCtrl<wxRadioButton>(Page::kIdMulticast)->SetValue(true);
     EXPECT_EQ(page.Validate(focus, nullptr), "");
     EXPECT_EQ(m_record->multicast, 1);
+    // A record switched back and forth leaves exactly one radio checked.
+    CEIP_Assembly other(CEIP_Assembly::kInput, 7);
+    page.TransferData(other, WM_EIP_SET_ASSEMBLY);
+    EXPECT_TRUE(page.FindCtrl<wxRadioButton>(Page::kIdUnicast)->GetValue());
+    EXPECT_FALSE(page.FindCtrl<wxRadioButton>(Page::kIdMulticast)->GetValue());
+    other.multicast = 1;
+    page.TransferData(other, WM_EIP_SET_ASSEMBLY);
+    EXPECT_FALSE(page.FindCtrl<wxRadioButton>(Page::kIdUnicast)->GetValue());
+    EXPECT_TRUE(page.FindCtrl<wxRadioButton>(Page::kIdMulticast)->GetValue());
+    EXPECT_EQ(page.GetDlgItemText(Page::kIdInstance), "7");
 }
 
 TEST_F(EipAssemblyDlgTest, TagsAreMappedMovedAndDeleted)
