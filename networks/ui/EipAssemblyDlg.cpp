@@ -324,6 +324,9 @@ bool CEtherNetIPDataDlg::Validate(std::string& message, wxWindow*& focus)
     if (m_pHelper->dataMode == 0) {
         bool ok = false;
         const int32_t count = EipDataNumber(GetDlgItemText(kIdCount), &ok);
+        // A block cleared to no elements must not keep its former size.
+        if (ok && count == 0)
+            m_pHelper->sizeBits = 0;
         if (ok && count != 0) {
             const PLC_MEMORY_TYPE& type = EipDataMemoryType(m_pHelper->memoryType);
             const int32_t first = type.firstAddress;

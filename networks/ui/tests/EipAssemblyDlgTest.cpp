@@ -159,6 +159,12 @@ TEST_F(EipAssemblyDlgTest, AConfigurationBlockCountsBytesAndMayBeEmpty)
     const CEIP_List<CEIP_Field> fields = page.TakeFields();
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0]->size, 80u);
+
+    // Cleared again: no block is kept.
+    view.SetDlgItemText(View::kIdCount, "0");
+    EXPECT_EQ(page.Validate(focus, nullptr), "");
+    page.StoreFields();
+    EXPECT_TRUE(page.TakeFields().empty());
 }
 
 TEST_F(EipAssemblyDlgTest, TheInstanceAndRpiAreChecked)
