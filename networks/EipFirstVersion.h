@@ -8,9 +8,15 @@
 // Read and converted on load, never written.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+struct CEIP_Assembly;
+struct CEIP_Field;
+class CTagList;
 
 /// One tag mapped into a data block.
 struct CEIP_MappedEntry {
@@ -32,6 +38,24 @@ struct CEIP_BlockHelper {
     uint32_t startAddress = 0;
     uint32_t sizeBits = 0;  ///< as stored: words, or bits of a discrete memory type
     std::vector<CEIP_MappedEntry> entries;
+
+    /// Finds the tag of a mapped entry (null when gone).
+    using TagLookup = std::function<const CTagList*(uint32_t tagId)>;
+
+    /// Instance, kind and data from the record and its fields; an empty
+    /// field list gets one empty field.
+    void LoadHelper(const CEIP_Assembly& record, std::vector<std::unique_ptr<CEIP_Field>>& fields);
+    /// Rebuilds the fields from the data; the record's data mode follows.
+    void StoreFields(CEIP_Assembly& record, std::vector<std::unique_ptr<CEIP_Field>>& fields) const;
+    /// Where a tag goes after the previous entry (null: at the start).
+    static CEIP_MappedEntry NextPosition(const CEIP_MappedEntry* previous, const CTagList* previousTag,
+                                         const CTagList* tag);
+    /// Places the entries again from the index to the end.
+    void RecomputeOffsets(size_t from, const TagLookup& lookup);
+    /// Words the mapped entries take: 0 without entries.
+    [[nodiscard]] int32_t GetMappedWords(const TagLookup& lookup) const;
+    /// Words a tag takes in the assembly data: at least one.
+    [[nodiscard]] static uint32_t TagWords(const CTagList* tag);
 };
 
 /// The blocks of a first-version file, in the order their instances first

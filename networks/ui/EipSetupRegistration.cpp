@@ -1,4 +1,5 @@
 #include "networks/ui/EipSetupRegistration.h"
+#include "networks/ui/EipAssemblyDlg.h"
 
 #include <string>
 
@@ -66,6 +67,7 @@ void RegisterEipSetup()
     SetEipAdapterSetupEditor(RunEipAdapterSetup);
     RegisterEipDeviceAdvanceTab();
     RegisterEipDeviceSummaryTab();
+    RegisterEipAssemblyDlg();
     SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
     SetEipSetupCommitServices(
         [] {
