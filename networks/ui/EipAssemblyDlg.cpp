@@ -695,11 +695,3 @@ void CEIP_AssemblyDlg::OnTabChecked(bool checked)
         m_pDataView->UpdateControls();
     }
 }
-
-void RegisterEipAssemblyDlg()
-{
-    SetEipAssemblyPageFactory([](int owner, CEIP_Assembly* assembly, CEIP_List<CEIP_Field> fields,
-                                 CTagDialogUtilities* tags, wxWindow* parent) -> CEIP_AssemblyPage* {
-        return new CEIP_AssemblyDlg(owner, assembly, std::move(fields), tags, parent);
-    });
-}

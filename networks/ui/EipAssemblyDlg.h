@@ -129,5 +129,3 @@ private:
     std::string m_strConnectionName;
 };
 
-/// Makes the connection tabs use this page.
-void RegisterEipAssemblyDlg();

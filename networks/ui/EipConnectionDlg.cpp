@@ -1,5 +1,7 @@
 #include "networks/ui/EipConnectionDlg.h"
 
+#include "networks/ui/EipAssemblyDlg.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -19,142 +21,6 @@
 
 namespace {
 
-// ---- the plain assembly page, until the assembly dialog registers its own ----------------
-
-// Instance, size and RPI of the record; the data keeps the mapping it has.
-class EipPlainAssemblyPage : public CEIP_AssemblyPage {
-public:
-    static constexpr int kIdInstance = 1002, kIdSize = 1001, kIdRpi = 1000;
-
-    EipPlainAssemblyPage(int owner, CEIP_Assembly* assembly, CEIP_List<CEIP_Field> fields, wxWindow* parent)
-        : m_nOwner(owner), m_fields(std::move(fields))
-    {
-        m_pAssembly = assembly;
-        Create(parent, wxID_ANY);
-        auto* grid = new wxFlexGridSizer(3, 6, 8);
-        const auto row = [this, grid](const char* label, int id, const char* unit, long style) {
-            grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-            grid->Add(new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(90, -1), style));
-            grid->Add(new wxStaticText(this, wxID_ANY, unit), 0, wxALIGN_CENTER_VERTICAL);
-        };
-        row("Assembly Instance", kIdInstance, owner == kAdapterOwner ? "(I/O)" : "(Connection Point)",
-            owner == kAdapterOwner ? wxTE_READONLY : 0);
-        row("Size", kIdSize, "(16 bit words)", wxTE_READONLY);
-        // The adapter's blocks have no RPI of their own.
-        if (owner != kAdapterOwner)
-            row("RPI", kIdRpi, "( in ms )", 0);
-        else
-            new wxTextCtrl(this, kIdRpi, wxString(), wxDefaultPosition, wxDefaultSize, 0);
-        FindCtrl<wxTextCtrl>(kIdInstance)->SetMaxLength(3);
-        FindCtrl<wxTextCtrl>(kIdRpi)->SetMaxLength(5);
-        auto* top = new wxBoxSizer(wxVERTICAL);
-        top->Add(grid, 0, wxALL, 10);
-        SetSizer(top);
-        if (owner == kAdapterOwner)
-            FindWindow(kIdRpi)->Hide();
-        if (m_fields.empty())
-            m_fields.push_back(std::make_unique<CEIP_Field>());
-        TransferData(*assembly, WM_EIP_SET_ASSEMBLY);
-        // The tab's check box switches the page on and off.
-        Bind(EVT_EIP_MESSAGE, [this](CEipMessageEvent& event) {
-            if (event.m_message != WM_EIP_TAB_CHECKED) {
-                event.Skip();
-                return;
-            }
-            for (wxWindow* child : GetChildren())
-                child->Enable(event.m_wParam != 0 && !IsOnline());
-            event.m_result = 1;
-        });
-    }
-
-    void TransferData(CEIP_Assembly& record, int code) override
-    {
-        if (code == WM_EIP_SET_ASSEMBLY) {
-            SetDlgItemText(kIdInstance, std::to_string(static_cast<int32_t>(record.instance)));
-            SetDlgItemText(kIdRpi, std::to_string(static_cast<int32_t>(record.rpiMs)));
-            return;
-        }
-        record.instance = static_cast<uint32_t>(TextNumber(kIdInstance));
-        const int words = GetDataWords();
-        record.sizeWords = words == 0 ? CEIP_Assembly::kNoSize : static_cast<uint32_t>(words);
-        record.rpiMs = static_cast<uint32_t>(TextNumber(kIdRpi));
-    }
-
-    std::string Validate(wxWindow*& focus, std::set<uint8_t>* used) override
-    {
-        const auto instance = static_cast<uint32_t>(TextNumber(kIdInstance));
-        if (m_nOwner != kExplicitPageOwner && (instance == 0 || instance > 255)) {
-            focus = GetDlgItem(kIdInstance);
-            return "Assembly Instance should be between 1 and 255.";
-        }
-        if (used != nullptr && !used->insert(static_cast<uint8_t>(instance)).second) {
-            focus = GetDlgItem(kIdInstance);
-            return FormatString("Assembly Instance should be unique for a device.\nAssembly Instance %d is already used.",
-                                static_cast<int>(instance & 0xFF));
-        }
-        const int32_t rpi = TextNumber(kIdRpi);
-        if (rpi < 10 || rpi > 65535) {
-            focus = GetDlgItem(kIdRpi);
-            return "RPI should be between 10 and 65535.";
-        }
-        TransferData(*m_pAssembly, WM_EIP_GET_ASSEMBLY);
-        if (m_pAssembly->kind != CEIP_Assembly::kConfiguration &&
-            (m_pAssembly->sizeWords == 0 || m_pAssembly->sizeWords == CEIP_Assembly::kNoSize))
-            return "Data is not defined";
-        return {};
-    }
-
-    void StoreFields() override
-    {
-        // A block without a size keeps no record.
-        std::erase_if(m_fields, [this](const auto& field) {
-            return m_pAssembly->dataMode == CEIP_Assembly::kBlockMode && field->size == 0;
-        });
-        if (m_fields.empty())
-            m_pAssembly->dataMode = CEIP_Assembly::kBlockMode;
-    }
-
-    CEIP_List<CEIP_Field> TakeFields() override { return std::move(m_fields); }
-
-    [[nodiscard]] int CountMappedFields() const override
-    {
-        return m_pAssembly->dataMode == CEIP_Assembly::kTagListMode ? static_cast<int>(m_fields.size()) : 1;
-    }
-
-    [[nodiscard]] int GetDataWords() const override
-    {
-        if (m_fields.empty())
-            return 0;
-        const CEIP_Field& last = *m_fields.back();
-        if (last.tagId != 0) {
-            const CTagList* tag = GetProjectTagList().FindById(last.tagId);
-            const int bytes = tag != nullptr ? static_cast<int>(tag->GetByteSize()) : 0;
-            return static_cast<int>(last.wordOffset) + std::max(1, bytes / 2);
-        }
-        return static_cast<int>((last.size + 15) / 16);
-    }
-
-    void SetSizeText(const std::string& text) override { SetDlgItemText(kIdSize, text); }
-    void SetInstanceText(const std::string& text) override { SetDlgItemText(kIdInstance, text); }
-    void SetConnectionName(const std::string& name) override { m_strConnectionName = name; }
-
-private:
-    [[nodiscard]] int32_t TextNumber(int id) const
-    {
-        return static_cast<int32_t>(std::strtol(GetDlgItemText(id).c_str(), nullptr, 10));
-    }
-
-    int m_nOwner;
-    CEIP_List<CEIP_Field> m_fields;
-    std::string m_strConnectionName;
-};
-
-CEipAssemblyPageFactory& EipAssemblyPageFactorySlot()
-{
-    static CEipAssemblyPageFactory factory;
-    return factory;
-}
-
 CEIP_List<CEIP_Field> EipCopyFields(const CEIP_List<CEIP_Field>& source)
 {
     CEIP_List<CEIP_Field> copy;
@@ -165,17 +31,10 @@ CEIP_List<CEIP_Field> EipCopyFields(const CEIP_List<CEIP_Field>& source)
 
 }  // namespace
 
-CEipAssemblyPageFactory SetEipAssemblyPageFactory(CEipAssemblyPageFactory factory)
-{
-    return std::exchange(EipAssemblyPageFactorySlot(), std::move(factory));
-}
-
 CEIP_AssemblyPage* CreateEipAssemblyPage(int owner, CEIP_Assembly* assembly, CEIP_List<CEIP_Field> fields,
                                          CTagDialogUtilities* tags, wxWindow* parent)
 {
-    if (const auto& factory = EipAssemblyPageFactorySlot())
-        return factory(owner, assembly, std::move(fields), tags, parent);
-    return new EipPlainAssemblyPage(owner, assembly, std::move(fields), parent);
+    return new CEIP_AssemblyDlg(owner, assembly, std::move(fields), tags, parent);
 }
 
 // ---- the connection tab -------------------------------------------------------------------

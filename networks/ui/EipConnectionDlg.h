@@ -38,13 +38,8 @@ public:
     CEIP_Assembly* m_pAssembly = nullptr;
 };
 
-/// Makes the page of an assembly (owner, record, a copy of its field list,
-/// the tag access object, the parent); the assembly dialog registers its own.
-using CEipAssemblyPageFactory = std::function<CEIP_AssemblyPage*(int owner, CEIP_Assembly* assembly,
-                                                                 CEIP_List<CEIP_Field> fields,
-                                                                 CTagDialogUtilities* tags, wxWindow* parent)>;
-/// Returns the previous factory; an empty one puts the plain page back.
-CEipAssemblyPageFactory SetEipAssemblyPageFactory(CEipAssemblyPageFactory factory);
+/// The page of an assembly (owner, record, a copy of its field list, the
+/// tag access object, the parent).
 [[nodiscard]] CEIP_AssemblyPage* CreateEipAssemblyPage(int owner, CEIP_Assembly* assembly, CEIP_List<CEIP_Field> fields,
                                                        CTagDialogUtilities* tags, wxWindow* parent);
 

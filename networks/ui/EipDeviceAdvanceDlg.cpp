@@ -252,10 +252,3 @@ std::string CEIP_DeviceAdvanceDlg::ValidateTab(wxWindow*& focus, std::set<uint8_
     focus = FindWindow(kReadCombos[0].combo);
     return "Define any one of the tag to read adapter infomation.";
 }
-
-void RegisterEipDeviceAdvanceTab()
-{
-    SetEipAdvancedTabFactory([](CEIP_DeviceDlg& dialog, CEIP_MFCTabCtrl* tabs) -> CEIP_TabDlgCommon* {
-        return new CEIP_DeviceAdvanceDlg(dialog.m_pDevice, dialog.m_pTags, tabs);
-    });
-}

@@ -47,5 +47,3 @@ private:
     wxStaticBox* m_pReadGroup = nullptr;
 };
 
-/// Puts the advanced tab into the device dialog.
-void RegisterEipDeviceAdvanceTab();

@@ -19,6 +19,8 @@
 #include "comm/ui/CommSelectionDlg.h"
 #include "comm/ui/DeviceStatusPages.h"
 #include "networks/ui/EipConnectionDlg.h"
+#include "networks/ui/EipDeviceAdvanceDlg.h"
+#include "networks/ui/EipDeviceSummaryDlg.h"
 #include "online/OnlineMgr.h"
 #include "platform/ui/WxString.h"
 #include "tags/TagDialogUtilities.h"
@@ -28,48 +30,7 @@ namespace {
 
 void EipDeviceError(const std::string& text) { theApp().AppMessageBox(text, plat::MB_OK | plat::MB_ICONERROR); }
 
-// The connections and their assemblies, as the plain summary lists them.
-class EipPlainSummaryTab : public CEIP_SummaryTab {
-public:
-    EipPlainSummaryTab(CEIP_DeviceDlg& dialog, CEIP_MFCTabCtrl* tabs)
-        : CEIP_SummaryTab(tabs, dialog.m_pDevice, dialog.m_pTags), m_dialog(dialog)
-    {
-        m_pText = new wxStaticText(this, wxID_ANY, wxString());
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_pText, 1, wxEXPAND | wxALL, 10);
-        SetSizer(sizer);
-    }
-    void RefreshSummary() override
-    {
-        std::string text;
-        for (const auto& connection : m_dialog.Connections()) {
-            text += m_dialog.m_copy.GetConnectionLabel(m_pDevice, connection.get());
-            for (const auto& assembly : m_dialog.m_copy.AssembliesOf(connection.get()))
-                text += FormatString("    %s: %u",
-                                     CEIP_Configuration::GetDirectionName(m_dialog.m_bAdapter ? 1 : 0, assembly->kind)
-                                         .c_str(),
-                                     static_cast<unsigned>(assembly->instance));
-            text += "\n";
-        }
-        m_pText->SetLabel(plat::ui::ToWx(text.empty() ? std::string("No connections.") : text));
-    }
-
-private:
-    CEIP_DeviceDlg& m_dialog;
-    wxStaticText* m_pText;
-};
-
-class EipPlainAdvancedTab : public CEIP_TabDlgCommon {
-public:
-    EipPlainAdvancedTab(CEIP_DeviceDlg& dialog, CEIP_MFCTabCtrl* tabs)
-        : CEIP_TabDlgCommon(tabs, dialog.m_pDevice, dialog.m_pTags)
-    {
-    }
-};
-
 struct EipDeviceHooks {
-    CEipSummaryTabFactory summary;
-    CEipAdvancedTabFactory advanced;
     CEipDeviceDlgRunner runner;
 };
 
@@ -101,16 +62,6 @@ void EipShowConnectedDeviceDetails(wxWindow* parent)
 }  // namespace
 
 bool EipSetupReadOnly() { return IsOnline(); }
-
-CEipSummaryTabFactory SetEipSummaryTabFactory(CEipSummaryTabFactory factory)
-{
-    return std::exchange(EipDeviceHookSlots().summary, std::move(factory));
-}
-
-CEipAdvancedTabFactory SetEipAdvancedTabFactory(CEipAdvancedTabFactory factory)
-{
-    return std::exchange(EipDeviceHookSlots().advanced, std::move(factory));
-}
 
 CEipDeviceDlgRunner SetEipDeviceDlgRunner(CEipDeviceDlgRunner runner)
 {
@@ -308,12 +259,10 @@ bool CEIP_DeviceDlg::OnInitDialog()
     frame->GetSizer()->Add(m_pTabs, 1, wxEXPAND);
     // The tab control's messages come to the dialog.
     frame->Bind(EVT_EIP_MESSAGE, [this](CEipMessageEvent& event) { OnMessage(event); });
-    const auto& hooks = EipDeviceHookSlots();
-    m_pSummary = hooks.summary ? hooks.summary(*this, m_pTabs) : new EipPlainSummaryTab(*this, m_pTabs);
+    m_pSummary = new CEIP_DeviceSummaryDlg(&m_copy, m_pTags, m_pTabs);
     m_pTabs->AddTab(m_pSummary, "Summary", false);
     if (!m_bAdapter) {
-        CEIP_TabDlgCommon* advanced =
-            hooks.advanced ? hooks.advanced(*this, m_pTabs) : new EipPlainAdvancedTab(*this, m_pTabs);
+        CEIP_TabDlgCommon* advanced = new CEIP_DeviceAdvanceDlg(m_pDevice, m_pTags, m_pTabs);
         m_pTabs->AddTab(advanced, "Advanced Details", false);
     } else {
         SetTitle("EtherNet/IP  - Kestrin as Adapter");

@@ -37,13 +37,6 @@ public:
     virtual void RefreshSummary() = 0;
 };
 
-/// Make the "Summary" and "Advanced Details" tabs of the dialog inside its
-/// tab control; each setter returns the previous maker (empty: the plain tab).
-using CEipSummaryTabFactory = std::function<CEIP_SummaryTab*(CEIP_DeviceDlg& dialog, CEIP_MFCTabCtrl* tabs)>;
-using CEipAdvancedTabFactory = std::function<CEIP_TabDlgCommon*(CEIP_DeviceDlg& dialog, CEIP_MFCTabCtrl* tabs)>;
-CEipSummaryTabFactory SetEipSummaryTabFactory(CEipSummaryTabFactory factory);
-CEipAdvancedTabFactory SetEipAdvancedTabFactory(CEipAdvancedTabFactory factory);
-
 class CEIP_DeviceDlg : public plat::ui::IdDialog {
 public:
     static constexpr int kRemoteDialogId = 888, kAdapterDialogId = 889;

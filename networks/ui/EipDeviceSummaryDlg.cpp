@@ -364,10 +364,3 @@ void CEIP_DeviceSummaryDlg::OnMouseWheel(int rotation)
     else if (rotation < 0)
         OnVScroll(wxEVT_SCROLL_LINEDOWN, 0);
 }
-
-void RegisterEipDeviceSummaryTab()
-{
-    SetEipSummaryTabFactory([](CEIP_DeviceDlg& dialog, CEIP_MFCTabCtrl* tabs) -> CEIP_SummaryTab* {
-        return new CEIP_DeviceSummaryDlg(&dialog.m_copy, dialog.m_pTags, tabs);
-    });
-}

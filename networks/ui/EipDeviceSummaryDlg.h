@@ -105,5 +105,3 @@ private:
     int m_nPage = 0;
 };
 
-/// Puts the summaries into the device dialog.
-void RegisterEipDeviceSummaryTab();

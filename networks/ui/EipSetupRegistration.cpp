@@ -1,5 +1,4 @@
 #include "networks/ui/EipSetupRegistration.h"
-#include "networks/ui/EipAssemblyDlg.h"
 
 #include <string>
 
@@ -10,9 +9,7 @@
 #include "ladder/editor/LadderLogic.h"
 #include "ladder/model/LadderServices.h"
 #include "networks/EipConfiguration.h"
-#include "networks/ui/EipDeviceAdvanceDlg.h"
 #include "networks/ui/EipDeviceDlg.h"
-#include "networks/ui/EipDeviceSummaryDlg.h"
 #include "online/ProjectTransfer.h"
 #include "tags/usage/TagUsageIndex.h"
 
@@ -65,9 +62,6 @@ void RegisterEipSetup()
 
     // The setup dialogs, once registered, commit through these.
     SetEipAdapterSetupEditor(RunEipAdapterSetup);
-    RegisterEipDeviceAdvanceTab();
-    RegisterEipDeviceSummaryTab();
-    RegisterEipAssemblyDlg();
     SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
     SetEipSetupCommitServices(
         [] {

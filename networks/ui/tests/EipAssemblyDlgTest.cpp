@@ -40,7 +40,6 @@ protected:
         m_frame->Destroy();
         PumpUiEvents();
         SetOnlineQuery({});
-        SetEipAssemblyPageFactory({});
         SetEipAdapterSetupEditor({});
         SetEipDeviceDlgRunner({});
         EipTest::TearDown();
@@ -335,7 +334,6 @@ TEST_F(EipAssemblyDlgTest, OnlineOnlyTheTagListsStayEnabled)
 
 TEST_F(EipAssemblyDlgTest, TheAdapterBlockIsCommittedAndWrittenToTheFile)
 {
-    RegisterEipAssemblyDlg();
     SetEipAdapterSetupEditor(RunEipAdapterSetup);
     SetEipDeviceDlgRunner([](CEIP_DeviceDlg& dialog) {
         dialog.OnInitDialog();

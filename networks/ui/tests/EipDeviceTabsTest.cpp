@@ -41,15 +41,11 @@ protected:
         AddTag(11, "VENDOR", UNSIGNED_INT_16);
         AddTag(12, "NAME", ASCII_STRING, 20);
         m_tags.LoadProjectTags();
-        RegisterEipDeviceAdvanceTab();
-        RegisterEipDeviceSummaryTab();
     }
     void TearDown() override
     {
         m_dialog.reset();
         SetOnlineQuery({});
-        SetEipAdvancedTabFactory({});
-        SetEipSummaryTabFactory({});
         theEipConfiguration.Clear();
         DeleteAllTags(GetProjectTagList());
         AppTest::TearDown();
