@@ -8,6 +8,7 @@
 #include "ladder/elements/DataLogElements.h"
 #include "ladder/elements/DiscElements.h"
 #include "ladder/elements/Drum.h"
+#include "ladder/elements/EipExplicitMsg.h"
 #include "ladder/elements/ElementConventions.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
@@ -89,7 +90,8 @@ constexpr std::array<ElementCreator, kLadderKindCount> kClassOfKind{{
 }};
 
 // Moves, conversions, string, scaling, ramp, port, Modbus master, marquee,
-// data log and MQTT publish boxes, laid over the table above.
+// data log, MQTT publish and EtherNet/IP explicit message boxes, laid over
+// the table above.
 struct KindClass {
     int32_t kind;
     ElementCreator create;
@@ -124,7 +126,7 @@ constexpr std::array<ElementCreator, kLadderKindCount> WithClasses(std::array<El
         table[static_cast<size_t>(entry.kind)] = entry.create;
     return table;
 }
-constexpr std::array<KindClass, 9> kCommKindClasses{{
+constexpr std::array<KindClass, 10> kCommKindClasses{{
     {50, Make<CLadDrawOpenPort>},
     {51, Make<CLadDrawSendRecPort>},
     {52, Make<CLadDrawSendRecPort>},
@@ -134,6 +136,7 @@ constexpr std::array<KindClass, 9> kCommKindClasses{{
     {69, Make<CLadDrawDataLog>},
     {70, Make<CLadDrawDataLogToFile>},
     {83, Make<CLadDrawMqttPublish>},
+    {84, Make<CEIP_ExplicitMsg>},
 }};
 constexpr std::array<ElementCreator, kLadderKindCount> kElementClasses =
     WithClasses(WithClasses(kClassOfKind, kMoveStringClasses), kCommKindClasses);

@@ -5,6 +5,7 @@
 
 #include "ElementsTestFixture.h"
 #include "ladder/elements/DiscElements.h"
+#include "ladder/elements/EipExplicitMsg.h"
 #include "ladder/elements/ElementFactory.h"
 #include "ladder/elements/ForNext.h"
 #include "ladder/elements/JumpLabel.h"
@@ -76,7 +77,7 @@ const Registered kRegistered[] = {
     {52, typeid(CLadDrawSendRecPort)},         {53, typeid(CLadDrawClosePort)},
     {64, typeid(CLadDrawSendMarqueeElements)}, {67, typeid(CLadDrawModbusMasterElements)},
     {69, typeid(CLadDrawDataLog)},             {70, typeid(CLadDrawDataLogToFile)},
-    {83, typeid(CLadDrawMqttPublish)},
+    {83, typeid(CLadDrawMqttPublish)},         {84, typeid(CEIP_ExplicitMsg)},
 };
 
 TEST_F(FactoryTest, CreatesEveryRegisteredKindAndNothingElse)
