@@ -965,6 +965,7 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(32870, [this](uint32_t) { RunMessageDatabaseCommand(this); },
                [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline()); });
     r.Register(33717, [](uint32_t) { theEipConfiguration.EditAdapterSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
+    r.Register(33734, [](uint32_t) { theEipConfiguration.EditScannerSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(32871, [this](uint32_t) { RunAlarmDatabaseCommand(this, [] { theApp().RebuildNavigator(); }); },
                [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(33063, [this](uint32_t) {

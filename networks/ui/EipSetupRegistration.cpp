@@ -10,6 +10,7 @@
 #include "ladder/model/LadderServices.h"
 #include "networks/EipConfiguration.h"
 #include "networks/ui/EipDeviceDlg.h"
+#include "networks/ui/EipScannersDlg.h"
 #include "online/ProjectTransfer.h"
 #include "tags/usage/TagUsageIndex.h"
 
@@ -62,6 +63,7 @@ void RegisterEipSetup()
 
     // The setup dialogs, once registered, commit through these.
     SetEipAdapterSetupEditor(RunEipAdapterSetup);
+    SetEipScannerSetupEditor(RunEipScannerSetup);
     SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
     SetEipSetupCommitServices(
         [] {
