@@ -19,8 +19,6 @@
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 
-namespace {
-
 CEIP_List<CEIP_Field> EipCopyFields(const CEIP_List<CEIP_Field>& source)
 {
     CEIP_List<CEIP_Field> copy;
@@ -28,8 +26,6 @@ CEIP_List<CEIP_Field> EipCopyFields(const CEIP_List<CEIP_Field>& source)
         copy.push_back(std::make_unique<CEIP_Field>(*field));
     return copy;
 }
-
-}  // namespace
 
 CEIP_AssemblyPage* CreateEipAssemblyPage(int owner, CEIP_Assembly* assembly, CEIP_List<CEIP_Field> fields,
                                          CTagDialogUtilities* tags, wxWindow* parent)

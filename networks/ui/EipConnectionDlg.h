@@ -38,6 +38,9 @@ public:
     CEIP_Assembly* m_pAssembly = nullptr;
 };
 
+/// A copy of each field of the list.
+[[nodiscard]] CEIP_List<CEIP_Field> EipCopyFields(const CEIP_List<CEIP_Field>& source);
+
 /// The page of an assembly (owner, record, a copy of its field list, the
 /// tag access object, the parent).
 [[nodiscard]] CEIP_AssemblyPage* CreateEipAssemblyPage(int owner, CEIP_Assembly* assembly, CEIP_List<CEIP_Field> fields,

@@ -10,6 +10,7 @@
 #include "ladder/model/LadderServices.h"
 #include "networks/EipConfiguration.h"
 #include "networks/ui/EipDeviceDlg.h"
+#include "networks/ui/EipExplicitMsgPage.h"
 #include "networks/ui/EipScannersDlg.h"
 #include "online/ProjectTransfer.h"
 #include "tags/usage/TagUsageIndex.h"
@@ -64,6 +65,7 @@ void RegisterEipSetup()
     // The setup dialogs, once registered, commit through these.
     SetEipAdapterSetupEditor(RunEipAdapterSetup);
     SetEipScannerSetupEditor(RunEipScannerSetup);
+    RegisterEipExplicitMsgPage();
     SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
     SetEipSetupCommitServices(
         [] {
