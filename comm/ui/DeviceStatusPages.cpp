@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -44,21 +45,44 @@ std::string StatusPageAddress(const std::string& module, size_t first)
     return text;
 }
 
-void StatusPageFill(wxPanel& page, const std::vector<CStatusLine>& lines)
+std::vector<std::pair<std::string, CStatusPageFactory>>& ExtraPlcStatusPages()
 {
-    wxBusyCursor wait;
-    auto* grid = new wxFlexGridSizer(2, 4, 16);
-    int id = 1000;
-    for (const auto& line : lines) {
-        grid->Add(new wxStaticText(&page, wxID_ANY, plat::ui::ToWx(line.label)));
-        grid->Add(new wxStaticText(&page, id++, plat::ui::ToWx(line.text)));
-    }
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(grid, 0, wxALL, 12);
-    page.SetSizerAndFit(sizer);
+    static std::vector<std::pair<std::string, CStatusPageFactory>> pages;
+    return pages;
 }
 
 }  // namespace
+
+void StatusPageFill(wxPanel& page, const std::vector<CStatusLine>& lines, const std::vector<int>& textIds,
+                    const std::string& groupCaption)
+{
+    wxBusyCursor wait;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    wxWindow* parent = &page;
+    wxSizer* holder = sizer;
+    if (!groupCaption.empty()) {
+        auto* group = new wxStaticBoxSizer(wxVERTICAL, &page, plat::ui::ToWx(groupCaption));
+        sizer->Add(group, 0, wxEXPAND | wxALL, 8);
+        parent = group->GetStaticBox();
+        holder = group;
+    }
+    auto* grid = new wxFlexGridSizer(2, 4, 16);
+    int id = 1000;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        grid->Add(new wxStaticText(parent, wxID_ANY, plat::ui::ToWx(lines[i].label)));
+        grid->Add(new wxStaticText(parent, i < textIds.size() ? textIds[i] : id++, plat::ui::ToWx(lines[i].text)));
+    }
+    holder->Add(grid, 0, wxALL, groupCaption.empty() ? 12 : 4);
+    page.SetSizerAndFit(sizer);
+}
+
+void RegisterPlcStatusPage(const std::string& label, CStatusPageFactory factory)
+{
+    auto& pages = ExtraPlcStatusPages();
+    std::erase_if(pages, [&label](const auto& page) { return page.first == label; });
+    if (factory)
+        pages.emplace_back(label, std::move(factory));
+}
 
 std::vector<CStatusLine> PlcStatusLines(const StatusIdRecord& s, const std::string& moduleText,
                                         const std::string& macText)
@@ -138,6 +162,8 @@ CDeviceStatusSheet::CDeviceStatusSheet(wxWindow* parent, bool withPanel)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* pages = new wxNotebook(this, kIdPages);
     pages->AddPage(CreatePlcStatusPage(pages), "PLC");
+    for (const auto& [label, factory] : ExtraPlcStatusPages())
+        pages->AddPage(factory(pages), plat::ui::ToWx(label));
     if (withPanel)
         pages->AddPage(CreatePanelStatusPage(pages), "Panel");
     sizer->Add(pages, 1, wxEXPAND | wxALL, 8);

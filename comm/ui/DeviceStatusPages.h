@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct CStatusLine {
                                                       const std::string& macText);
 /// The Panel page's lines from the panel status record (sizes low byte first).
 [[nodiscard]] std::vector<CStatusLine> PanelStatusLines(const StatusIdRecord& record);
+
+/// Fills a page with its lines, label beside text; the texts take the ids
+/// given (then 1000 on), inside a group box when a caption is given.
+void StatusPageFill(wxPanel& page, const std::vector<CStatusLine>& lines, const std::vector<int>& textIds = {},
+                    const std::string& groupCaption = {});
+
+/// A page that a higher subsystem shows beside the PLC page, by its tab
+/// label; an empty factory removes it.
+using CStatusPageFactory = std::function<wxPanel*(wxWindow* sheet)>;
+void RegisterPlcStatusPage(const std::string& label, CStatusPageFactory factory);
 
 /// The panel's status record, kept beside the PLC's status id.
 [[nodiscard]] StatusIdRecord& PanelStatusRecord();

@@ -11,6 +11,7 @@
 #include "networks/EipConfiguration.h"
 #include "networks/ui/EipDeviceDlg.h"
 #include "networks/ui/EipExplicitMsgPage.h"
+#include "networks/ui/EipPlcStatusPage.h"
 #include "networks/ui/EipScannersDlg.h"
 #include "online/ProjectTransfer.h"
 #include "tags/usage/TagUsageIndex.h"
@@ -66,6 +67,7 @@ void RegisterEipSetup()
     SetEipAdapterSetupEditor(RunEipAdapterSetup);
     SetEipScannerSetupEditor(RunEipScannerSetup);
     RegisterEipExplicitMsgPage();
+    RegisterEipPlcStatusPage();
     SetEipRegistrationPass([] { (void)LadderLogic().CollectElementRegistrations(); });
     SetEipSetupCommitServices(
         [] {

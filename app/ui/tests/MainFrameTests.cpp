@@ -433,12 +433,12 @@ TEST_F(FrameTest, CommandEventsRunOnlyEnabledCommandsAndSayWhatIsMissing)
         event.SetEventObject(m_frame);
         m_frame->GetEventHandler()->ProcessEvent(event);
     };
-    constexpr uint32_t kUnbuiltCommand = 33734;
+    constexpr uint32_t kUnbuiltCommand = 33021;
     ASSERT_FALSE(m_frame->Router().IsHandled(kUnbuiltCommand));
     send(kUnbuiltCommand);
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
     EXPECT_EQ(m_dialogs->Messages()[0].text,
-              "\"EtherNet/IP Scanner Setup\" is not available in this version of the program.");
+              "\"Print Preview\" is not available in this version of the program.");
 
     int runs = 0;
     bool enabled = false;
