@@ -53,14 +53,7 @@ CTarvoDoc::CTarvoDoc() : m_nScreenNumber(ScreenToOpen().number), m_strScreenName
     ResetCanvasSize();
 }
 
-CTarvoDoc::~CTarvoDoc()
-{
-    // The views refer to the objects: they let go before the objects go.
-    for (CTarvoViewCore* view : m_views)
-        for (CDrawObj* object : std::vector<CDrawObj*>(view->Selection()))
-            view->RemoveFromSelection(object);
-    DeleteObjects();
-}
+CTarvoDoc::~CTarvoDoc() { DeleteObjects(); }
 
 // ---- the object list --------------------------------------------------------------
 
@@ -106,7 +99,13 @@ void CTarvoDoc::Destroy(CDrawObj* object)
     CScreenDocBase::Destroy(object);
 }
 
-void CTarvoDoc::DeleteObjects() { m_objects.clear(); }
+void CTarvoDoc::DeleteObjects()
+{
+    for (CTarvoViewCore* view : m_views)
+        for (const std::unique_ptr<CDrawObj>& object : m_objects)
+            view->RemoveFromSelection(object.get());
+    m_objects.clear();
+}
 
 CTarvoDoc::Position CTarvoDoc::Find(const CDrawObj* object)
 {
