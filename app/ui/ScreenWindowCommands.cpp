@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/aui/auibook.h>
+#include <wx/weakref.h>
 
 #include "app/Globals.h"
 #include "app/ui/MainFrame.h"
@@ -77,8 +78,17 @@ uint32_t NextFreeScreenNumber(CMainFrame& frame)
 CScreenChildFrame::CScreenChildFrame(std::unique_ptr<CTarvoDoc> document) : m_document(std::move(document))
 {
     m_document->m_fnCloseWindows = [this] {
+        // Inside its own close event the window goes through the event's
+        // default handling; otherwise it goes once the caller has returned,
+        // as the document that asks is the window's own.
+        if (m_bInCloseEvent || m_bDestroying)
+            return;
         m_bDestroying = true;
-        Destroy();
+        if (wxAuiMDIParentFrame* parent = GetMDIParentFrame())
+            parent->CallAfter([self = wxWeakRef<CScreenChildFrame>(this)] {
+                if (self)
+                    self->Destroy();
+            });
     };
     Bind(wxEVT_CLOSE_WINDOW, &CScreenChildFrame::OnCloseFrame, this);
     Bind(wxEVT_ACTIVATE, &CScreenChildFrame::OnActivateFrame, this);
@@ -103,9 +113,15 @@ void CScreenChildFrame::OnCloseFrame(wxCloseEvent& event)
         event.Skip();
         return;
     }
-    // A closed screen has destroyed its window through the document already.
-    if (!m_document->CloseScreen(!event.CanVeto()))
+    m_bInCloseEvent = true;
+    const bool closed = m_document->CloseScreen(!event.CanVeto());
+    m_bInCloseEvent = false;
+    if (!closed) {
         event.Veto();
+        return;
+    }
+    m_bDestroying = true;
+    event.Skip();
 }
 
 void CScreenChildFrame::OnActivateFrame(wxActivateEvent& event)

@@ -31,6 +31,7 @@ private:
 
     std::unique_ptr<CTarvoDoc> m_document;
     bool m_bDestroying = false;
+    bool m_bInCloseEvent = false;
 };
 
 /// Opens a window on the screen with the number and name, or activates the

@@ -80,6 +80,24 @@ TEST_F(ScreenWindowTest, ADrawnRectangleIsPlacedResizedAndOfferedForSaving)
     EXPECT_EQ(ActiveScreenView(*m_frame), nullptr) << "closing the project closes the windows";
 }
 
+TEST_F(ScreenWindowTest, TheCloseBoxAsksAndCancelKeepsTheWindow)
+{
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    auto* window = dynamic_cast<CScreenChildFrame*>(m_frame->GetActiveChild());
+    ASSERT_NE(window, nullptr);
+    window->GetDocument().SetModified();
+    m_dialogs->QueueMessageAnswer(plat::IDCANCEL);
+    EXPECT_FALSE(window->Close());
+    plat::ui::testing::PumpUiEvents();
+    ASSERT_EQ(m_frame->GetActiveChild(), window);
+    m_dialogs->QueueMessageAnswer(plat::IDNO);
+    EXPECT_TRUE(window->Close());
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(dynamic_cast<CScreenChildFrame*>(m_frame->GetActiveChild()), nullptr);
+    EXPECT_EQ(m_dialogs->Messages().size(), 2u);
+}
+
 TEST_F(ScreenWindowTest, TheScreenMenuCarriesTheDrawingTools)
 {
     const std::optional<CMenuDef> menu = LoadMenuResource(IDR_SCREEN_MENU);
