@@ -1,6 +1,7 @@
 #include "screens/editor/ScreenDoc.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include "app/TextUtil.h"
@@ -30,7 +31,18 @@ int AskSaveChanges(const std::string& title)
     return plat::ShowMessageBox(request);
 }
 
+std::map<int32_t, ScreenObjectHitTest>& HitTests()
+{
+    static std::map<int32_t, ScreenObjectHitTest> tests;
+    return tests;
+}
+
 }  // namespace
+
+void RegisterScreenObjectHitTest(int32_t kind, ScreenObjectHitTest hitTest)
+{
+    HitTests().insert_or_assign(kind, std::move(hitTest));
+}
 
 void SetScreenDocHooks(CScreenDocHooks hooks) { Hooks() = std::move(hooks); }
 
@@ -131,8 +143,11 @@ CDrawObj* CTarvoDoc::FindObjectAtPoint(plat::Point point) const
                 return &object;
             continue;
         }
-        // The pie and the arc answer for points near their outline through
-        // their own test once those kinds exist; until then their rectangle counts.
+        if (const auto own = HitTests().find(object.m_nKind); own != HitTests().end() && own->second) {
+            if (own->second(object, point))
+                return &object;
+            continue;
+        }
         if (object.Intersects(plat::Rect(point.x, point.y, point.x + 1, point.y + 1)))
             return &object;
     }

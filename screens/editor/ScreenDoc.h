@@ -45,6 +45,12 @@ struct CScreenDocHooks {
 void SetScreenDocHooks(CScreenDocHooks hooks);
 [[nodiscard]] const CScreenDocHooks& ScreenDocHooks();
 
+/// A kind's own hit test (the arc and the pie answer near their curved
+/// outline): whether the logical point hits the object.
+using ScreenObjectHitTest = std::function<bool(const CDrawObj& object, plat::Point point)>;
+/// Registers the hit test of a kind (empty: the kind's rectangle again).
+void RegisterScreenObjectHitTest(int32_t kind, ScreenObjectHitTest hitTest);
+
 /// The screen that the next document opens (the code that opens a screen sets it).
 struct CScreenToOpen {
     uint32_t number = 0;

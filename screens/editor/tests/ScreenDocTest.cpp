@@ -52,6 +52,17 @@ TEST_F(ScreenDocTest, ALineIsHitInItsBand)
     }
 }
 
+TEST_F(ScreenDocTest, AKindWithItsOwnHitTestIsHitOnlyWhereItSays)
+{
+    CDrawObj& arc = AddRect({0, 100, 100, 0});
+    arc.m_nKind = SCREEN_KIND_ARC;
+    RegisterScreenObjectHitTest(SCREEN_KIND_ARC, [](const CDrawObj&, plat::Point p) { return p.x > 90; });
+    EXPECT_EQ(m_screen->FindObjectAtPoint({50, 50}), nullptr);
+    EXPECT_EQ(m_screen->FindObjectAtPoint({95, 50}), &arc);
+    RegisterScreenObjectHitTest(SCREEN_KIND_ARC, {});
+    EXPECT_EQ(m_screen->FindObjectAtPoint({50, 50}), &arc);
+}
+
 TEST_F(ScreenDocTest, RemovingAnObjectTakesItOutOfEveryViewsSelection)
 {
     TestScreenView second(*m_screen);
