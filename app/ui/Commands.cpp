@@ -24,6 +24,7 @@ constexpr uint32_t kDevice = 0x406080;
 
 const CommandInfo kCommands[] = {
     {32772, "Selection", G::Selection, nullptr, 0},
+    {32773, "&Rectangle...", G::Tile, "RE", kSetup},
     {32774, "Save Project", G::Save, nullptr, 0},
     {32775, "Copy project As...", G::Tile, "CP", kSetup},
     {32783, "Transfer to PLC...\tCtrl+T", G::Transfer, nullptr, 0},
@@ -32,6 +33,9 @@ const CommandInfo kCommands[] = {
     {32804, "&Delete Screen...", G::Tile, "DS", kSetup},
     {32810, "New Screen...", G::Tile, "NS", kSetup},
     {32811, "Open Screen...", G::Tile, "OS", kSetup},
+    {32840, "&Line...", G::Tile, "LI", kSetup},
+    {32843, "Poly&line...", G::Tile, "PL", kSetup},
+    {32846, "&Circle...", G::Tile, "CI", kSetup},
     {32850, "Display Screen...", G::Tile, "DS", kDevice},
     {32851, "Information...", G::Information, nullptr, 0},
     {32853, "Reboot", G::Reboot, nullptr, 0},

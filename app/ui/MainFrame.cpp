@@ -23,6 +23,7 @@
 #include "app/ui/FrameStrings.h"
 #include "app/ui/LadderWindowCommands.h"
 #include "app/ui/OnlineWindowCommands.h"
+#include "app/ui/ScreenWindowCommands.h"
 #include "app/ui/TagUsageCommands.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ProgramLanguage.h"
@@ -231,6 +232,7 @@ bool CMainFrame::OnCreateFrame()
     if (!m_panes.CreatePanes(this))
         return false;
     RegisterLadderWindowCommands(*this);
+    RegisterScreenWindowCommands(*this);
     RegisterTagUsageCommands(*this);
     RegisterHelpViewer(*this);
 

@@ -70,7 +70,7 @@ CMenuDef ProjectMenu(bool screenDocument)
         view.push_back(Cmd(32970));
         view.push_back(Cmd(33039));
     }
-    return CMenuDef{{
+    CMenuDef menu{{
         Pop("&File", {Cmd(32884), Cmd(32910), Cmd(32774), Cmd(32775), Cmd(32958), Sep(), Cmd(33035), Cmd(33157),
                       Sep(), Cmd(32783), Sep(), Cmd(33683), Cmd(33732), Cmd(33672), Sep(), Cmd(57607), Sep(),
                       Cmd(57665)}),
@@ -98,6 +98,10 @@ CMenuDef ProjectMenu(bool screenDocument)
         Pop("&Window", {Cmd(57650), Cmd(57651), Cmd(57649), Sep(), Cmd(33036), Cmd(33037)}),
         HelpPopup(),
     }};
+    // The screen view's drawing tools, after the Screen popup.
+    if (screenDocument)
+        menu.items.insert(menu.items.begin() + 4, Pop("&Draw", {Cmd(32773), Cmd(32840), Cmd(32846), Cmd(32843)}));
+    return menu;
 }
 
 std::map<uint32_t, CMenuDef>& RegisteredMenus()

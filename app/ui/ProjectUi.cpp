@@ -11,6 +11,7 @@
 #include "app/ui/InitialDlg.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/ProjectDialogs.h"
+#include "app/ui/ScreenWindowCommands.h"
 #include "app/ui/SelectPLC.h"
 #include "app/sheets/ProjectAttributesSheet.h"
 #include "app/sheets/ProtectionPage.h"
@@ -91,6 +92,8 @@ void CProjectUi::InvalidateAllViews()
         for (size_t i = 0; i < notebook->GetPageCount(); ++i)
             notebook->GetPage(i)->Refresh(false);
 }
+
+bool CProjectUi::CloseScreenDocuments() { return CloseAllScreenWindows(m_frame); }
 
 void CProjectUi::DispatchWaitingMessages()
 {

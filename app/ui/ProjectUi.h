@@ -27,6 +27,8 @@ public:
     bool AskProtectionPassword(std::string& password) override;
     void InvalidateActiveView() override;
     void InvalidateAllViews() override;
+    /// Closes every screen window; Cancel in one stops the closing.
+    bool CloseScreenDocuments() override;
     void DispatchWaitingMessages() override;
     [[nodiscard]] bool HasProtectionPasswordDialog() const override { return true; }
     void ProjectStateChanged() override;

@@ -415,6 +415,14 @@ void CDrawPoly::AddPoint(plat::Point point, CScreenViewBase* view)
         m_pDocument->SetModified();
 }
 
+void CDrawPoly::RemoveLastPoint()
+{
+    if (m_nPoints == 0)
+        return;
+    --m_nPoints;
+    RecalcBounds();
+}
+
 bool CDrawPoly::SetLineStyle(int32_t style)
 {
     static constexpr std::array<plat::PenStyle, 6> kStyles{plat::PenStyle::Solid,   plat::PenStyle::Dash,

@@ -119,6 +119,9 @@ public:
     /// Appends a vertex while the polyline is drawn; a repeat of the last
     /// point is ignored. The array grows by 10 points at a time.
     void AddPoint(plat::Point point, CScreenViewBase* view);
+    /// Drops the last vertex (the polyline tool ends a polyline with it);
+    /// nothing without vertices.
+    void RemoveLastPoint();
     /// Sets the line style and the pen style that follows it; false (with a
     /// message, the pen style kept) for a style outside 1 to 6.
     bool SetLineStyle(int32_t style);

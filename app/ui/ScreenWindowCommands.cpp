@@ -1,0 +1,243 @@
+#include "app/ui/ScreenWindowCommands.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include <wx/aui/auibook.h>
+#include <wx/weakref.h>
+
+#include "app/Globals.h"
+#include "app/ui/MainFrame.h"
+#include "platform/ui/WxString.h"
+#include "screens/editor/DrawTools.h"
+#include "screens/editor/ScreenDoc.h"
+#include "screens/editor/ui/TarvoView.h"
+#include "screens/model/DrawObj.h"
+#include "screens/model/ScreenFileIndex.h"
+#include "screens/model/ScreenSettings.h"
+
+namespace {
+
+constexpr uint32_t kNewScreenCommand = 32810;
+constexpr uint32_t kShowTouchCellsCommand = 32956;
+constexpr uint32_t kShow320x240Command = 32970;
+constexpr uint32_t kLastScreenNumber = 999;
+
+/// The Draw menu's commands: command, tool kind, object kind.
+struct DrawCommand {
+    uint32_t id;
+    int32_t toolKind;
+    int32_t objectKind;
+};
+constexpr std::array<DrawCommand, 4> kDrawCommands{{
+    {32773, SCREEN_KIND_RECTANGLE, SCREEN_KIND_RECTANGLE},
+    {32840, SCREEN_KIND_LINE, SCREEN_KIND_LINE},
+    {32846, SCREEN_KIND_CIRCLE, SCREEN_KIND_CIRCLE},
+    {32843, kPolylineToolKind, SCREEN_KIND_POLYLINE},
+}};
+
+std::vector<CScreenChildFrame*> ScreenWindows(CMainFrame& frame)
+{
+    std::vector<CScreenChildFrame*> windows;
+    if (wxAuiNotebook* notebook = frame.GetNotebook())
+        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
+            if (auto* child = dynamic_cast<CScreenChildFrame*>(notebook->GetPage(i)))
+                windows.push_back(child);
+    return windows;
+}
+
+void RepaintScreenWindows(CMainFrame& frame)
+{
+    for (CScreenChildFrame* window : ScreenWindows(frame))
+        for (CTarvoViewCore* view : window->GetDocument().Views())
+            view->InvalidateAll(true);
+}
+
+/// The lowest screen number that neither the project file nor an open window uses.
+uint32_t NextFreeScreenNumber(CMainFrame& frame)
+{
+    std::set<uint32_t> used;
+    if (g_bProjectOpen)
+        for (const CScreenNameIDOffSet& screen : ListProjectScreens(g_strProjectPath))
+            used.insert(screen.m_screenNumber.GetValue());
+    for (CScreenChildFrame* window : ScreenWindows(frame))
+        used.insert(window->GetDocument().m_nScreenNumber);
+    for (uint32_t number = 1; number <= kLastScreenNumber; ++number)
+        if (used.count(number) == 0)
+            return number;
+    return 0;
+}
+
+}  // namespace
+
+// ---- the screen window ----------------------------------------------------------------
+
+CScreenChildFrame::CScreenChildFrame(std::unique_ptr<CTarvoDoc> document) : m_document(std::move(document))
+{
+    m_document->m_fnCloseWindows = [this] {
+        // Inside its own close event the window goes through the event's
+        // default handling; otherwise it goes once the caller has returned,
+        // as the document that asks is the window's own.
+        if (m_bInCloseEvent || m_bDestroying)
+            return;
+        m_bDestroying = true;
+        if (wxAuiMDIParentFrame* parent = GetMDIParentFrame())
+            parent->CallAfter([self = wxWeakRef<CScreenChildFrame>(this)] {
+                if (self)
+                    self->Destroy();
+            });
+    };
+    Bind(wxEVT_CLOSE_WINDOW, &CScreenChildFrame::OnCloseFrame, this);
+    Bind(wxEVT_ACTIVATE, &CScreenChildFrame::OnActivateFrame, this);
+}
+
+CScreenChildFrame::~CScreenChildFrame()
+{
+    // The views refer to the document: they go first.
+    DestroyChildren();
+}
+
+CTarvoView* CScreenChildFrame::GetFirstView() const { return ScreenViewOf(GetPane(0, 0)); }
+
+CViewEditorInfo CScreenChildFrame::GetActiveViewInfo() const
+{
+    return {EDITOR_KIND_SCREEN, 0, m_document->GetTitle(), m_document->IsModified()};
+}
+
+void CScreenChildFrame::OnCloseFrame(wxCloseEvent& event)
+{
+    if (m_bDestroying) {
+        event.Skip();
+        return;
+    }
+    m_bInCloseEvent = true;
+    const bool closed = m_document->CloseScreen(!event.CanVeto());
+    m_bInCloseEvent = false;
+    if (!closed) {
+        event.Veto();
+        return;
+    }
+    m_bDestroying = true;
+    event.Skip();
+}
+
+void CScreenChildFrame::OnActivateFrame(wxActivateEvent& event)
+{
+    const std::vector<CTarvoViewCore*>& views = m_document->Views();
+    const bool anyActive = std::any_of(views.begin(), views.end(), [](const CTarvoViewCore* v) { return v->m_bActive; });
+    if (!event.GetActive()) {
+        for (CTarvoViewCore* view : views)
+            view->OnActivateView(false);
+    } else if (!anyActive) {
+        if (CTarvoView* view = GetFirstView())
+            view->OnActivateView(true);
+    }
+    event.Skip();
+}
+
+// ---- opening and closing ------------------------------------------------------------------
+
+CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name)
+{
+    for (CScreenChildFrame* window : ScreenWindows(frame))
+        if (window->GetDocument().m_nScreenNumber == number) {
+            window->Activate();
+            return window;
+        }
+    ScreenToOpen() = {number, name};
+    auto document = std::make_unique<CTarvoDoc>();
+    const std::string title = document->GetTitle();
+    auto* window = new CScreenChildFrame(std::move(document));
+    if (!window->Create(&frame, wxID_ANY, title) || window->GetFirstView() == nullptr) {
+        window->Destroy();
+        return nullptr;
+    }
+    window->SetMenuBar(frame.BuildScreenMenuBar());
+    window->Activate();
+    window->Layout();
+    CTarvoView* view = window->GetFirstView();
+    view->OnActivateView(true);
+    view->SetFocus();
+    window->OnUpdateFrameTitle(true);
+    return window;
+}
+
+CTarvoView* ActiveScreenView(CMainFrame& frame)
+{
+    auto* window = dynamic_cast<CScreenChildFrame*>(frame.GetActiveChild());
+    if (window == nullptr)
+        return nullptr;
+    for (CTarvoViewCore* view : window->GetDocument().Views())
+        if (view->m_bActive)
+            return dynamic_cast<CTarvoView*>(view);
+    return window->GetFirstView();
+}
+
+bool CloseAllScreenWindows(CMainFrame& frame)
+{
+    ContinueClosing() = true;
+    for (CScreenChildFrame* window : ScreenWindows(frame))
+        window->GetDocument().CloseScreen(true);
+    return ContinueClosing();
+}
+
+// ---- the commands ---------------------------------------------------------------------
+
+void RegisterScreenWindowCommands(CMainFrame& frame)
+{
+    CSplitFrame::SetViewFactory([](wxWindow* parent) -> wxWindow* {
+        for (wxWindow* w = parent; w != nullptr; w = w->GetParent())
+            if (auto* window = dynamic_cast<CScreenChildFrame*>(w))
+                return new CTarvoView(parent, window->GetDocument());
+        return nullptr;
+    });
+    frame.Bind(wxEVT_DESTROY, [&frame](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == &frame)
+            CSplitFrame::SetViewFactory({});
+    });
+
+    CCommandRouter& router = frame.Router();
+    const auto projectOpen = [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); };
+    // Until the Open Screen dialog exists, New Screen opens the next free number.
+    router.Register(
+        kNewScreenCommand,
+        [&frame](uint32_t) {
+            if (const uint32_t number = NextFreeScreenNumber(frame); number != 0)
+                OpenScreenWindow(frame, number, {});
+        },
+        projectOpen);
+    for (const DrawCommand& command : kDrawCommands)
+        router.Register(
+            command.id,
+            [&frame, command](uint32_t) {
+                if (CTarvoView* view = ActiveScreenView(frame); view != nullptr && !view->IsEditingLocked())
+                    view->CreateNewObject(command.toolKind, command.objectKind);
+            },
+            [&frame, command](CCmdUI& ui) {
+                const CTarvoView* view = ActiveScreenView(frame);
+                ui.Enable(view != nullptr && !view->IsEditingLocked());
+                ui.SetCheck(CDrawTool::s_currentKind == command.toolKind);
+            });
+    // The display flags: each command inverts its flag and repaints every screen view.
+    const auto toggle = [&frame, &router](uint32_t id, uint8_t CScreenDisplaySettings::*flag,
+                                          std::function<bool()> enabled) {
+        router.Register(
+            id,
+            [&frame, flag](uint32_t) {
+                uint8_t& value = ScreenDisplaySettings().*flag;
+                value = value != 0 ? 0 : 1;
+                RepaintScreenWindows(frame);
+            },
+            [flag, enabled](CCmdUI& ui) {
+                ui.Enable(enabled());
+                ui.SetCheck(ScreenDisplaySettings().*flag != 0);
+            });
+    };
+    toggle(kShowTouchCellsCommand, &CScreenDisplaySettings::showTouchCells, [] { return g_bProjectOpen; });
+    toggle(kShow320x240Command, &CScreenDisplaySettings::show320x240,
+           [] { return g_bProjectOpen && !IsSmallPanelScreen(); });
+}

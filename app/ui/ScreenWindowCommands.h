@@ -1,0 +1,47 @@
+#pragma once
+// The screen windows in the main frame: a split child frame that owns one
+// screen document, whose panes are screen views of it; opening one for a
+// screen, closing them all with the project, and the screen view's
+// commands on the frame's menus (the drawing tools and the display flags).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/ui/SplitFrame.h"
+
+class CMainFrame;
+class CTarvoDoc;
+class CTarvoView;
+
+/// A screen window: the split frame that owns its document.
+class CScreenChildFrame : public CSplitFrame {
+public:
+    explicit CScreenChildFrame(std::unique_ptr<CTarvoDoc> document);
+    ~CScreenChildFrame() override;
+
+    [[nodiscard]] CTarvoDoc& GetDocument() const { return *m_document; }
+    /// The view of the first pane.
+    [[nodiscard]] CTarvoView* GetFirstView() const;
+    [[nodiscard]] CViewEditorInfo GetActiveViewInfo() const override;
+
+private:
+    void OnCloseFrame(wxCloseEvent& event);
+    void OnActivateFrame(wxActivateEvent& event);
+
+    std::unique_ptr<CTarvoDoc> m_document;
+    bool m_bDestroying = false;
+    bool m_bInCloseEvent = false;
+};
+
+/// Opens a window on the screen with the number and name, or activates the
+/// one that shows it; null when the window could not be made.
+CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name);
+/// The screen view the user works in: the focused pane of the active screen window; null when none.
+[[nodiscard]] CTarvoView* ActiveScreenView(CMainFrame& frame);
+/// Closes every screen window as closing the project does (Cancel still
+/// closes the window); false when closing should stop.
+bool CloseAllScreenWindows(CMainFrame& frame);
+
+/// Registers the screen windows and their commands with the frame; run once when the frame is created.
+void RegisterScreenWindowCommands(CMainFrame& frame);

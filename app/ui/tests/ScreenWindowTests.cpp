@@ -1,0 +1,129 @@
+// Screen windows in the real main frame: New Screen opens one, the Draw
+// menu's commands reach its view, a user draws and resizes a rectangle,
+// and closing the modified screen asks to save it.
+
+#include <gtest/gtest.h>
+
+#include "FrameTestFixture.h"
+#include "app/Globals.h"
+#include "app/ui/MainFrame.h"
+#include "app/ui/MenuDefinitions.h"
+#include "app/ui/ScreenWindowCommands.h"
+#include "platform/ui/tests/UiTestShots.h"
+#include "screens/editor/DrawTools.h"
+#include "screens/editor/ScreenDoc.h"
+#include "screens/editor/ScreenViewCore.h"
+#include "screens/editor/ui/TarvoView.h"
+#include "screens/model/BasicShapes.h"
+#include "screens/model/ScreenSettings.h"
+
+namespace {
+
+class ScreenWindowTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        AssumeLadderProject();
+        CreateFrame();
+        SetShapeSheetRunner([](const CShapeSheetRequest&) { return true; });
+        ResetDrawToolState();
+    }
+    void TearDown() override
+    {
+        SetShapeSheetRunner({});
+        m_dialogs->QueueMessageAnswer(plat::IDNO);
+        EndLadderProject();
+        CloseFrame();
+        FrameTest::TearDown();
+    }
+};
+
+TEST_F(ScreenWindowTest, ADrawnRectangleIsPlacedResizedAndOfferedForSaving)
+{
+    EXPECT_FALSE(m_frame->QueryCommandState(32773).enabled) << "no screen window yet";
+    ASSERT_TRUE(m_frame->RouteCommand(32810));  // New Screen...
+    plat::ui::testing::PumpUiEvents();
+    CTarvoView* view = ActiveScreenView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    CTarvoDoc& screen = view->GetDocument();
+    EXPECT_EQ(screen.m_nScreenNumber, 1u);
+    EXPECT_TRUE(m_frame->QueryCommandState(32773).enabled);
+
+    ASSERT_TRUE(m_frame->RouteCommand(32773));  // Draw / Rectangle...
+    EXPECT_TRUE(m_frame->QueryCommandState(32773).checked.value_or(false));
+    const plat::Point corner = view->DocToClient(PanelToLogical({200, 120}));
+    view->OnLButtonDownAt(kScreenMouseLeftButton, corner);
+    view->OnMouseMoveAt(kScreenMouseLeftButton, corner);
+    view->OnMouseMoveAt(kScreenMouseLeftButton, view->DocToClient(PanelToLogical({80, 40})));
+    view->OnLButtonUpAt(0, view->DocToClient(PanelToLogical({80, 40})));
+    ASSERT_EQ(screen.Objects().size(), 1u);
+    const plat::Rect placed = NormalizeLogicalRect(screen.Objects().front()->m_position);
+    EXPECT_EQ(LogicalToPanel({placed.left, placed.top}), (plat::Point{80, 40}));
+    EXPECT_EQ(LogicalToPanel({placed.right, placed.bottom}), (plat::Point{239, 159}));
+    EXPECT_FALSE(m_frame->QueryCommandState(32773).checked.value_or(false));
+    view->Update();
+    plat::ui::testing::SaveWindowShot(*m_frame, "main-frame-screen");
+
+    // A second New Screen opens the next number; the first keeps its own.
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    ASSERT_NE(ActiveScreenView(*m_frame), nullptr);
+    EXPECT_EQ(ActiveScreenView(*m_frame)->GetDocument().m_nScreenNumber, 2u);
+
+    m_dialogs->Clear();
+    m_dialogs->QueueMessageAnswer(plat::IDCANCEL);
+    EXPECT_FALSE(CloseAllScreenWindows(*m_frame)) << "Cancel stops closing the project";
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Do you want to save changes to Screen 1?");
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(ActiveScreenView(*m_frame), nullptr) << "closing the project closes the windows";
+}
+
+TEST_F(ScreenWindowTest, TheCloseBoxAsksAndCancelKeepsTheWindow)
+{
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    auto* window = dynamic_cast<CScreenChildFrame*>(m_frame->GetActiveChild());
+    ASSERT_NE(window, nullptr);
+    window->GetDocument().SetModified();
+    m_dialogs->QueueMessageAnswer(plat::IDCANCEL);
+    EXPECT_FALSE(window->Close());
+    plat::ui::testing::PumpUiEvents();
+    ASSERT_EQ(m_frame->GetActiveChild(), window);
+    m_dialogs->QueueMessageAnswer(plat::IDNO);
+    EXPECT_TRUE(window->Close());
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(dynamic_cast<CScreenChildFrame*>(m_frame->GetActiveChild()), nullptr);
+    EXPECT_EQ(m_dialogs->Messages().size(), 2u);
+}
+
+TEST_F(ScreenWindowTest, TheScreenMenuCarriesTheDrawingTools)
+{
+    const std::optional<CMenuDef> menu = LoadMenuResource(IDR_SCREEN_MENU);
+    ASSERT_TRUE(menu.has_value());
+    const auto draw = std::find_if(menu->items.begin(), menu->items.end(),
+                                   [](const CMenuItem& item) { return item.text == "&Draw"; });
+    ASSERT_NE(draw, menu->items.end());
+    std::vector<uint32_t> ids;
+    for (const CMenuItem& item : draw->items)
+        ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{32773, 32840, 32846, 32843}));
+}
+
+TEST_F(ScreenWindowTest, TheTouchCellCommandsInvertTheirFlags)
+{
+    ScreenDisplaySettings() = {};
+    EXPECT_TRUE(m_frame->QueryCommandState(32956).checked.value_or(false));
+    ASSERT_TRUE(m_frame->RouteCommand(32956));
+    EXPECT_EQ(ScreenDisplaySettings().showTouchCells, 0);
+    EXPECT_FALSE(m_frame->QueryCommandState(32956).checked.value_or(true));
+    ASSERT_TRUE(m_frame->RouteCommand(32970));
+    EXPECT_EQ(ScreenDisplaySettings().show320x240, 1);
+    g_bSmallPanelScreenFlag = 1;
+    EXPECT_FALSE(m_frame->QueryCommandState(32970).enabled) << "a small panel has only 320 x 240";
+    g_bSmallPanelScreenFlag = 0;
+    ScreenDisplaySettings() = {};
+}
+
+}  // namespace
