@@ -115,7 +115,7 @@ void CDrawAnalogClock::DrawDial(plat::Canvas& dc, const plat::Rect& rect) const
     DrawDialNumeral(dc, "6", cx, cy - n, m_crMarker, m_crFace);
 }
 
-bool CDrawAnalogClock::OnOpen(CScreenViewBase* view) { return RunObjectSheet(*this, view, 20, 0, "Analog Clock"); }
+bool CDrawAnalogClock::OnOpen(CScreenViewBase* view) { return RunObjectSheet(*this, view, 20, 2785, "Analog Clock"); }
 
 void CDrawAnalogClock::RefreshLanguage() { RefreshLabelLanguage(m_label); }
 

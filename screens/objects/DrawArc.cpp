@@ -112,7 +112,7 @@ void CDrawArc::MoveHandleTo(int handle, plat::Point point, CScreenViewBase* view
         m_pDocument->SetModified();
 }
 
-bool CDrawArc::OnOpen(CScreenViewBase* view) { return RunObjectSheet(*this, view, 30, 0, "Arc"); }
+bool CDrawArc::OnOpen(CScreenViewBase* view) { return RunObjectSheet(*this, view, 30, 2838, "Arc"); }
 
 void CDrawArc::CopyArcFieldsTo(CDrawArc& d) const
 {
