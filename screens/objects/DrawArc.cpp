@@ -321,6 +321,18 @@ CArcTool& ArcTool()
     return tool;
 }
 
+namespace {
+
+void InvalidateArc(CDrawArc& arc, CScreenViewBase* view)
+{
+    if (view != nullptr)
+        view->InvalObj(&arc);
+    else
+        arc.Invalidate();
+}
+
+}  // namespace
+
 void CArcTool::OnLButtonDown(CArcToolHost& host, plat::Point device)
 {
     host.BaseButtonDown(device);
@@ -350,8 +362,7 @@ void CArcTool::OnLButtonDown(CArcToolHost& host, plat::Point device)
     if (m_pArc->m_nState == CDrawArc::STATE_BENDING) {
         host.ReleaseMouse();
         m_pArc->m_nState = CDrawArc::STATE_FINISHED;
-        if (view != nullptr)
-            view->InvalObj(m_pArc);
+        InvalidateArc(*m_pArc, view);
         m_pArc = nullptr;
         host.ReturnToSelection();
     }
@@ -371,8 +382,7 @@ void CArcTool::OnMouseMove(CArcToolHost& host, plat::Point device)
         host.InvalidateView();
     } else {
         m_pArc->SetBendPoint(view, point.x, point.y);
-        if (view != nullptr)
-            view->InvalObj(m_pArc);
+        InvalidateArc(*m_pArc, view);
     }
     host.SetSelectToolDrag(m_pArc->GetHandleCount(), point);
     host.SetCrossCursor();

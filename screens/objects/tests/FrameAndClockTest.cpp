@@ -1,7 +1,6 @@
 // The frame and the two clocks: their drawing, their records, their tag
 // usage, their report lines and the sheet's Cancel.
 
-#include <cstdlib>
 #include <ctime>
 
 #include "platform/base/File.h"
@@ -162,8 +161,6 @@ TEST_F(AnalogDialTest, DialInsideTheFrameHasHandsMarkersAndHub)
     EXPECT_EQ(dc->GetPixel(22, 40), kMarker) << "the 8 o'clock marker";
     EXPECT_EQ(dc->GetPixel(75, 45), kFace);
     EXPECT_EQ(dc->GetPixel(1, 60), 0xF0F0F0u) << "the lit band of the frame";
-    if (const char* shot = std::getenv("LUM_SHOT_DIR"))
-        EXPECT_TRUE(dc->SavePng(std::string(shot) + "/analog.png"));
 }
 
 TEST_F(AnalogDialTest, SecondsOffDropsOnlyTheSecondHand)
@@ -181,6 +178,24 @@ TEST_F(AnalogDialTest, HiddenLabelWithFrameStyleThreeDrawsTheDialUnframed)
     auto dc = Drawn();
     EXPECT_EQ(dc->GetPixel(2, 60), kFace) << "R = 60 reaches the edge";
     EXPECT_EQ(dc->GetPixel(66, 60), kHand);
+}
+
+TEST_F(AnalogDialTest, ShownLabelTakesItsBandAndTheDialSitsBelow)
+{
+    m_clock.m_position = plat::Rect(0, 160, 120, 0);
+    m_clock.m_label.m_bShown = 1;
+    m_clock.m_label.m_nPosition = 1;
+    auto dc = Drawn();
+    int faceRows = 0, top = -1;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (dc->GetPixel(x, y) == kFace) {
+                ++faceRows;
+                top = std::max(top, y);
+                break;
+            }
+    EXPECT_GT(faceRows, 80) << "a dial of most of the width";
+    EXPECT_LT(top, 150) << "the label band above the dial holds no face";
 }
 
 TEST_F(AnalogDialTest, TinyClockDrawsWithoutComplaint)
@@ -413,8 +428,6 @@ TEST_F(FrameAndClockTest, DigitalClockDrawsItsTextInAFramedBox)
             face += dc->GetPixel(x, y) == 0x00FFFFu ? 1 : 0;
         }
     EXPECT_GT(text, 20) << "the time is written";
-    if (const char* shot = std::getenv("LUM_SHOT_DIR"))
-        EXPECT_TRUE(dc->SavePng(std::string(shot) + "/digital.png"));
     EXPECT_GT(face, 100);
 }
 

@@ -92,7 +92,7 @@ TEST_F(PatternedLineDrawerTest, EmptyPatternDrawsPlainLines)
     drawer.SetPattern({});
     drawer.MoveTo(0, 10);
     drawer.LineTo(20, 10);
-    EXPECT_EQ(Row(*dc, 10, 0, 20), std::string(20, '#') + ".");
+    EXPECT_EQ(Row(*dc, 10, 0, 20), "####################.");
 }
 
 }  // namespace
