@@ -240,6 +240,19 @@ TEST_F(AnalogDialTest, RecordKeepsColoursInTheirStoredOrder)
     EXPECT_FALSE(CFQvAnalogClock().Read(cut));
 }
 
+TEST_F(AnalogDialTest, ReportEndsWithTheSecondsHandLine)
+{
+    m_clock.m_bVisibilityTagUsed = 1;
+    m_clock.m_nVisibilityTagId = 4;
+    m_clock.BuildReportLines();
+    const std::vector<std::string> lines = Texts(m_clock);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Object Annotation:");
+    EXPECT_TRUE(HasLine(m_clock, "Visibility Tag:"));
+    EXPECT_TRUE(HasLine(m_clock, "Label Attributes:"));
+    EXPECT_EQ(lines.back(), "Show Seconds Flag is Set to :TRUE");
+}
+
 TEST_F(AnalogDialTest, CancelRestoresColoursAndOkKeepsThem)
 {
     bool ok = false;
