@@ -55,6 +55,19 @@ TEST_F(ArcTest, CircleThroughThreePointsGivesCentreRadiusAnglesAndBounds)
     EXPECT_EQ(arc.m_ptEnd1, (plat::Point{50, 0}));
 }
 
+TEST_F(ArcTest, ZoomedViewKeepsTheRadiusInLogicalUnits)
+{
+    RecordingScreenView view;
+    view.m_nZoom = 2;
+    CDrawArc arc;
+    arc.m_ptEnd1 = {50, 0};
+    arc.m_ptEnd2 = {0, 50};
+    arc.m_ptBend = {30, 40};
+    ASSERT_TRUE(arc.UpdateFromPoints(&view));
+    EXPECT_EQ(arc.m_nRadius, 50);
+    EXPECT_EQ(arc.m_position, plat::Rect(-50, 50, 50, -50)) << "the bounds fit the drawn circle";
+}
+
 TEST_F(ArcTest, BendOnTheClockwiseSideSwapsTheEnds)
 {
     const auto fitted = Fitted({50, 0}, {0, 50}, {-35, -35});
