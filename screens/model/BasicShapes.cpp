@@ -9,6 +9,7 @@
 #include "platform/base/StringTable.h"
 #include "platform/base/UserDialogs.h"
 #include "screens/model/ScreenSettings.h"
+#include "screens/model/PatternedLineDrawer.h"
 #include "screens/model/ShapeDrawing.h"
 
 namespace {
@@ -241,7 +242,7 @@ void CDrawLine::Draw(plat::Canvas& dc)
     if (m_nLineStyle == 5 || m_nLineStyle == 6) {
         pen.style = plat::PenStyle::Solid;
         const plat::Pen old = dc.SelectPen(pen);
-        PatternedLine patterned(dc, m_nLineStyle);
+        CPatternedLineDrawer patterned(dc, m_nLineStyle);
         patterned.MoveTo(p.left, p.top);
         patterned.LineTo(p.right, p.bottom);
         dc.SelectPen(old);

@@ -36,6 +36,8 @@ class CDrawObj;
 class CDrawLine;
 class CDrawRect;
 class CDrawCircle;
+class CDrawArc;
+class CDrawFrame;
 
 /// The logical point of panel pixel (0, 0): (-W/2, H/2), or (-1000, 1000)
 /// while screens are copied.
@@ -182,6 +184,12 @@ class CFQvArc : public CFQvDbObject {
 public:
     explicit CFQvArc(uint8_t kind = 6) : CFQvDbObject(kind) { m_storedLength.SetValue(kind == 7 ? 16 : 14); }
     [[nodiscard]] uint32_t BodySize() const { return m_nKind == 7 ? 13 : 11; }
+    /// Centre, angles (an end of 360 stored as 0), radius and colour of an
+    /// arc; defined with the arc (screens/objects).
+    void FillFrom(const CDrawArc& arc, CRecordOrigin origin);
+    /// The arc rebuilt from the circle: its three points, the bounding
+    /// square and the finished state.
+    void ApplyTo(CDrawArc& arc, CRecordOrigin origin) const;
     bool Write(plat::ByteStream& file) const;
     bool Read(plat::ByteStream& file);
     /// The logical centre.
@@ -204,6 +212,9 @@ class CFQvFrame : public CFQvDbObject {
 public:
     static constexpr uint32_t kBodySize = 13;
     CFQvFrame() : CFQvDbObject(45) { m_storedLength.SetValue(16); }
+    /// Defined with the frame object (screens/objects).
+    void FillFrom(const CDrawFrame& frame, CRecordOrigin origin);
+    void ApplyTo(CDrawFrame& frame, CRecordOrigin origin) const;
     bool Write(plat::ByteStream& file) const;
     bool Read(plat::ByteStream& file);
 

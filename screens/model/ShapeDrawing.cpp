@@ -193,43 +193,6 @@ bool DrawRoundButton(const CDrawObj& object, plat::Rect& rect, plat::Canvas& dc,
     return true;
 }
 
-// ---- patterned line ------------------------------------------------------------------
-
-PatternedLine::PatternedLine(plat::Canvas& dc, int32_t pattern)
-    : m_dc(dc), m_on(pattern == 5 ? 20 : 5), m_off(pattern == 5 ? 9 : 5)
-{
-}
-
-void PatternedLine::MoveTo(int32_t x, int32_t y)
-{
-    m_position = {x, y};
-    m_phase = 0;
-}
-
-void PatternedLine::LineTo(int32_t x, int32_t y)
-{
-    const double dx = x - m_position.x, dy = y - m_position.y;
-    const double length = std::hypot(dx, dy);
-    const double period = m_on + m_off;
-    double done = 0;
-    while (length > 0 && done < length) {
-        const bool on = m_phase < m_on;
-        const double step = std::min(length - done, (on ? m_on : period) - m_phase);
-        if (on) {
-            const auto px = [&](double t) { return static_cast<int>(std::lround(m_position.x + dx * t / length)); };
-            const auto py = [&](double t) { return static_cast<int>(std::lround(m_position.y + dy * t / length)); };
-            m_dc.MoveTo(px(done), py(done));
-            m_dc.LineTo(px(done + step), py(done + step));
-        }
-        done += step;
-        m_phase += step;
-        if (m_phase >= period)
-            m_phase -= period;
-    }
-    m_position = {x, y};
-    m_dc.MoveTo(x, y);
-}
-
 // ---- hit regions ---------------------------------------------------------------------
 
 namespace {

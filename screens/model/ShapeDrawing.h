@@ -52,23 +52,6 @@ bool DrawGreyRing(int32_t left, int32_t top, int32_t right, int32_t bottom, plat
 bool DrawRoundButton(const CDrawObj& object, plat::Rect& rect, plat::Canvas& dc, int32_t size,
                      plat::Color textColor, plat::Color faceColor, const char* text, int32_t style);
 
-/// A dashed line drawer for the wide dashed styles, which a wide system pen
-/// cannot draw: pattern 5 is 20 pixels on and 9 off, any other 5 on, 5 off.
-/// Draws with the canvas's selected pen.
-class PatternedLine {
-public:
-    PatternedLine(plat::Canvas& dc, int32_t pattern);
-    void MoveTo(int32_t x, int32_t y);
-    void LineTo(int32_t x, int32_t y);
-
-private:
-    plat::Canvas& m_dc;
-    int32_t m_on;
-    int32_t m_off;
-    plat::Point m_position;
-    double m_phase = 0;  ///< how far into the current on+off period the pen stands
-};
-
 /// Whether a polygon (filled by the alternate rule) and a rectangle share a
 /// point; the rectangle in any corner order.
 [[nodiscard]] bool PolygonTouchesRect(std::span<const plat::Point> polygon, const plat::Rect& rect);

@@ -9,6 +9,7 @@
 #include "app/sheets/ColourPicker.h"
 #include "platform/base/UserDialogs.h"
 #include "screens/model/BasicShapes.h"
+#include "screens/pages/ObjectKindPages.h"
 
 /// The six line styles, each drawn as a line across its entry.
 class CLineStyleList : public wxVListBox {
@@ -38,16 +39,6 @@ protected:
 };
 
 namespace {
-
-void ShapePagesRepaint(CDrawObj* object, CScreenViewBase* view)
-{
-    if (object == nullptr)
-        return;
-    if (view != nullptr)
-        view->InvalObj(object);
-    else
-        object->Invalidate();
-}
 
 CColourPicker* ShapePagesPicker(wxWindow* page, int id, uint32_t colour)
 {
@@ -86,7 +77,7 @@ bool CRectanglePage::OnInitDialog()
     return CCircleSheetPage::OnInitDialog();
 }
 
-void CRectanglePage::Repaint() { ShapePagesRepaint(m_pObject, m_pView); }
+void CRectanglePage::Repaint() { RepaintScreenObject(m_pObject, m_pView); }
 
 void CRectanglePage::OnLineColour(uint32_t colour)
 {
@@ -145,7 +136,7 @@ bool CLinePage::OnInitDialog()
     return CCircleSheetPage::OnInitDialog();
 }
 
-void CLinePage::Repaint() { ShapePagesRepaint(m_pLine, m_pView); }
+void CLinePage::Repaint() { RepaintScreenObject(m_pLine, m_pView); }
 
 void CLinePage::OnColour(uint32_t colour)
 {
@@ -176,7 +167,7 @@ void CLinePage::OnOK()
     if (m_pPoly != nullptr) {
         m_pPoly->m_crLine = m_crPending;
         m_pPoly->SetLineStyle(m_nPendingStyle);
-        ShapePagesRepaint(m_pPoly, m_pView);
+        RepaintScreenObject(m_pPoly, m_pView);
     }
 }
 
@@ -197,6 +188,7 @@ bool ShapePagesRunSheet(const CShapeSheetRequest& request)
         page->m_pPoly = dynamic_cast<CDrawPoly*>(&request.object);
         page->m_pView = request.view;
     }
+    FillObjectKindPages(sheet, request.object, request.view);
     return sheet.RunModal() == plat::IDOK;
 }
 
@@ -207,5 +199,6 @@ void RegisterShapePages()
     RegisterCirclePage<CRectanglePage>("CRectanglePage");
     RegisterCirclePage<CCirclePage>("CCirclePage");
     RegisterCirclePage<CLinePage>("CLinePage");
+    RegisterObjectKindPages();
     SetShapeSheetRunner(&ShapePagesRunSheet);
 }

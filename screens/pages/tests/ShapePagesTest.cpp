@@ -22,7 +22,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage"})
+        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CFramePage", "CAnalogPage",
+                                 "CDigitalGeneralPage"})
             RegisterCirclePage(name, {});
         SetShapeSheetRunner(nullptr);
         SheetTest::TearDown();

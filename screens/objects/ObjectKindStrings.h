@@ -1,0 +1,17 @@
+#pragma once
+// String ids of the screen object kinds' own texts.
+
+#include <cstdint>
+
+inline constexpr uint32_t IDS_OBJ_DIGITAL_LABEL = 2782;       ///< "DIGITAL"
+inline constexpr uint32_t IDS_OBJ_DIGITAL_CLOCK = 2783;       ///< "Digital Clock"
+inline constexpr uint32_t IDS_OBJ_FRAME = 2842;               ///< "Frame"
+inline constexpr uint32_t IDS_OBJ_VISIBILITY = 2852;          ///< "Visibility"
+inline constexpr uint32_t IDS_OBJ_FRAME_STYLE = 2990;         ///< "Frame Style"
+inline constexpr uint32_t IDS_OBJ_SHOW_SECONDS = 2999;        ///< "Show Seconds"
+inline constexpr uint32_t IDS_OBJ_FLAG_TRUE = 3000;           ///< "Flag is Set to :TRUE"
+inline constexpr uint32_t IDS_OBJ_FLAG_FALSE = 3001;          ///< "Flag is Set to :FALSE"
+inline constexpr uint32_t IDS_OBJ_DATE_FORMAT = 3037;         ///< "Date Format"
+
+/// Registers the texts (owner "screens_objects"); safe to call again.
+void RegisterScreenObjectStrings();

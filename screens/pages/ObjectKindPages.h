@@ -1,0 +1,111 @@
+#pragma once
+// The "General" pages of the arc, frame and clock kinds in the common
+// property sheet. Every control writes into the object at once and
+// repaints it; the object's sheet restores its working copy on Cancel.
+// Colour buttons follow the hovered colour while their grid is open.
+
+#include <cstdint>
+#include <functional>
+
+#include "app/sheets/CircleSheet.h"
+
+class CDrawArc;
+class CDrawFrame;
+class CDrawAnalogClock;
+class CDrawDigitalClock;
+class CDrawObj;
+class CScreenViewBase;
+class ObjectLabel;
+class TextStyle;
+class wxSizer;
+class wxWindow;
+
+/// The label controls of a labelled object's page, bound to its label.
+struct CLabelEditorIds {
+    int show, frame, language, size, text, top, bottom, textColour, backColour;
+};
+/// Builds the label group into the page and keeps the label in step with it.
+class LabelEditor {
+public:
+    static constexpr int kMaxTextLength = 40;
+    /// The group's sizer; every change repaints through repaint().
+    static wxSizer* Attach(CCircleSheetPage& page, ObjectLabel& label, const CLabelEditorIds& ids,
+                           std::function<void()> repaint);
+};
+/// The character size, colours and blink flags of a text, bound to its style.
+struct CTextStyleEditorIds {
+    int size, textColour, backColour, textBlink, backBlink;
+};
+class TextStyleEditor {
+public:
+    static wxSizer* Attach(CCircleSheetPage& page, TextStyle& style, const CTextStyleEditorIds& ids,
+                           std::function<void()> repaint);
+};
+
+class CArcPage : public CCircleSheetPage {
+public:
+    static constexpr int kIdColour = 1382;
+    explicit CArcPage(wxWindow* book) : CCircleSheetPage(book, 265, "General") {}
+    bool OnInitDialog() override;
+
+    CDrawArc* m_pObject = nullptr;  ///< not owned
+    CScreenViewBase* m_pView = nullptr;
+};
+
+class CFramePage : public CCircleSheetPage {
+public:
+    static constexpr int kIdStyle = 1797;
+    static constexpr int kIdOutline = 1798;
+    static constexpr int kIdTopLeft = 1025;
+    static constexpr int kIdBottomRight = 1026;
+    static constexpr int kIdInterior = 1027;
+    explicit CFramePage(wxWindow* book) : CCircleSheetPage(book, 405, "General") {}
+    bool OnInitDialog() override;
+
+    CDrawFrame* m_pObject = nullptr;  ///< not owned
+    CScreenViewBase* m_pView = nullptr;
+};
+
+class CAnalogPage : public CCircleSheetPage {
+public:
+    static constexpr int kIdShowLabel = 1318, kIdLabelFrame = 1830, kIdLanguage = 1319, kIdLabelSize = 1321,
+                         kIdLabelText = 1322, kIdTop = 1323, kIdBottom = 1324, kIdLabelTextColour = 1326,
+                         kIdLabelBackColour = 1327, kIdFace = 1009, kIdDigits = 1008, kIdHands = 1007,
+                         kIdSecondHand = 1328, kIdShowSeconds = 1325;
+    explicit CAnalogPage(wxWindow* book) : CCircleSheetPage(book, 256, "General") {}
+    bool OnInitDialog() override;
+    /// "Show Seconds Hand": flips the flag and repaints.
+    void OnShowSeconds();
+
+    CDrawAnalogClock* m_pObject = nullptr;  ///< not owned
+    CScreenViewBase* m_pView = nullptr;
+    bool m_bReady = false;
+};
+
+class CDigitalGeneralPage : public CCircleSheetPage {
+public:
+    static constexpr int kIdShowLabel = 1318, kIdLabelFrame = 1830, kIdLanguage = 1319, kIdLabelSize = 1321,
+                         kIdLabelText = 1324, kIdTop = 1322, kIdBottom = 1323, kIdLabelTextColour = 1365,
+                         kIdLabelBackColour = 1367, kIdDate = 1325, kIdTime = 1326, kIdTimeAndDate = 1292,
+                         kId24Hour = 1293, kIdShowSeconds = 1294, kIdDateFormat = 1295, kIdTextSize = 1327,
+                         kIdTextColour = 1363, kIdBackColour = 1364, kIdTextBlink = 1298, kIdBackBlink = 1299;
+    explicit CDigitalGeneralPage(wxWindow* book) : CCircleSheetPage(book, 212, "General") {}
+    bool OnInitDialog() override;
+    void OnDisplayMode(int32_t mode);
+    void On24Hour();
+    void OnShowSeconds();
+    /// Entry index of the date format combo: format index + 1.
+    void OnDateFormat(int index);
+
+    CDrawDigitalClock* m_pObject = nullptr;  ///< not owned
+    CScreenViewBase* m_pView = nullptr;
+    bool m_bInitialised = false;
+};
+
+/// Repaints an object through its view, else through its document; null does nothing.
+void RepaintScreenObject(CDrawObj* object, CScreenViewBase* view);
+
+/// Registers the pages and hands each sheet's page its object and view.
+void RegisterObjectKindPages();
+/// Gives the object kind pages of a sheet their object and view.
+void FillObjectKindPages(CCircleSheet& sheet, CDrawObj& object, CScreenViewBase* view);

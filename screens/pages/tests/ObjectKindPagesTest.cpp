@@ -1,0 +1,159 @@
+// The pages of the arc, frame and clock kinds: what each control changes
+// in the object, at once.
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+
+#include "app/sheets/ColourPicker.h"
+#include "app/sheets/tests/SheetTestFixture.h"
+#include "platform/ui/tests/UiTestShots.h"
+#include "screens/model/BasicShapes.h"
+#include "screens/objects/ClockObjects.h"
+#include "screens/objects/DrawArc.h"
+#include "screens/objects/DrawFrame.h"
+#include "screens/objects/ObjectKindStrings.h"
+#include "screens/pages/ObjectKindPages.h"
+#include "screens/pages/ShapePages.h"
+
+namespace {
+
+class ObjectKindPagesTest : public SheetTest {
+protected:
+    void SetUp() override
+    {
+        SheetTest::SetUp();
+        RegisterCircleSheetStrings();
+        RegisterScreenObjectStrings();
+        RegisterShapePages();
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CFramePage", "CAnalogPage",
+                                 "CDigitalGeneralPage"})
+            RegisterCirclePage(name, {});
+        SetShapeSheetRunner(nullptr);
+        SheetTest::TearDown();
+    }
+    /// What a colour button tells its page.
+    static void SendColour(wxWindow* page, wxEventType type, int id, uint32_t colour)
+    {
+        wxCommandEvent event(type, id);
+        event.SetInt(static_cast<int>(colour));
+        page->GetEventHandler()->ProcessEvent(event);
+    }
+};
+
+TEST_F(ObjectKindPagesTest, ArcColourFollowsTheGridAndComesBackWithoutAChoice)
+{
+    CDrawArc arc;
+    arc.m_crColour = 0x0000FF;
+    CCircleSheet sheet(2838, nullptr, 0, 30, 0);
+    FillObjectKindPages(sheet, arc, nullptr);
+    auto* page = sheet.FindPage<CArcPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_pObject, &arc);
+    sheet.OnInitDialog();
+    SendColour(page, UM_COLOUR_SELCHANGE, CArcPage::kIdColour, 0x00FF00);
+    EXPECT_EQ(arc.m_crColour, 0x00FF00u) << "hovering recolours the arc";
+    SendColour(page, UM_COLOUR_SELENDCANCEL, CArcPage::kIdColour, 0x0000FF);
+    EXPECT_EQ(arc.m_crColour, 0x0000FFu);
+    SendColour(page, UM_COLOUR_SELENDOK, CArcPage::kIdColour, 0x123456);
+    EXPECT_EQ(arc.m_crColour, 0x123456u);
+}
+
+TEST_F(ObjectKindPagesTest, FramePageWritesEachColourAndOffersTwoStyles)
+{
+    CDrawFrame frame(plat::Rect(0, 50, 50, 0));
+    CCircleSheet sheet(2842, nullptr, 0, 39, 0);
+    FillObjectKindPages(sheet, frame, nullptr);
+    auto* page = sheet.FindPage<CFramePage>();
+    ASSERT_NE(page, nullptr);
+    sheet.OnInitDialog();
+    auto* style = dynamic_cast<wxChoice*>(page->FindWindow(CFramePage::kIdStyle));
+    ASSERT_NE(style, nullptr);
+    ASSERT_EQ(style->GetCount(), 2u);
+    EXPECT_EQ(style->GetString(0), "No Frame");
+    EXPECT_EQ(style->GetString(1), "3D Frame");
+    SendColour(page, UM_COLOUR_SELENDOK, CFramePage::kIdOutline, 0x000001);
+    SendColour(page, UM_COLOUR_SELENDOK, CFramePage::kIdTopLeft, 0x000002);
+    SendColour(page, UM_COLOUR_SELENDOK, CFramePage::kIdBottomRight, 0x000003);
+    SendColour(page, UM_COLOUR_SELENDOK, CFramePage::kIdInterior, 0x000004);
+    EXPECT_EQ(frame.m_frame.m_crOutline, 1u);
+    EXPECT_EQ(frame.m_frame.m_crTopLeft, 2u);
+    EXPECT_EQ(frame.m_frame.m_crBottomRight, 3u);
+    EXPECT_EQ(frame.m_crInterior, 4u);
+    sheet.Show();
+    plat::ui::testing::SaveWindowShot(sheet, "frame-page");
+}
+
+TEST_F(ObjectKindPagesTest, AnalogPageEditsColoursSecondsAndLabel)
+{
+    CDrawAnalogClock clock(plat::Rect(0, 100, 100, 0));
+    CCircleSheet sheet(2785, nullptr, 0, 20, 0);
+    FillObjectKindPages(sheet, clock, nullptr);
+    auto* page = sheet.FindPage<CAnalogPage>();
+    ASSERT_NE(page, nullptr);
+    sheet.OnInitDialog();
+    EXPECT_TRUE(page->m_bReady);
+    page->OnShowSeconds();
+    EXPECT_EQ(clock.m_bShowSeconds, 0);
+    SendColour(page, UM_COLOUR_SELCHANGE, CAnalogPage::kIdDigits, 0x00FF00);
+    EXPECT_EQ(clock.m_crMarker, 0x00FF00u);
+    SendColour(page, UM_COLOUR_SELENDOK, CAnalogPage::kIdFace, 0x0000FF);
+    EXPECT_EQ(clock.m_crFace, 0x0000FFu);
+    auto* text = dynamic_cast<wxTextCtrl*>(page->FindWindow(CAnalogPage::kIdLabelText));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetValue(), "ANALOG");
+    text->SetValue("TIME");
+    EXPECT_EQ(clock.m_label.m_text.m_strTexts[0], "TIME");
+    sheet.Show();
+    plat::ui::testing::SaveWindowShot(sheet, "analog-clock-page");
+}
+
+TEST_F(ObjectKindPagesTest, DigitalPageSetsModeFormatAndFlagsAtOnce)
+{
+    CDrawDigitalClock clock(plat::Rect(0, 40, 100, 0));
+    CCircleSheet sheet(2783, nullptr, 0, 21, 0);
+    FillObjectKindPages(sheet, clock, nullptr);
+    auto* page = sheet.FindPage<CDigitalGeneralPage>();
+    ASSERT_NE(page, nullptr);
+    sheet.OnInitDialog();
+    auto* format = dynamic_cast<wxChoice*>(page->FindWindow(CDigitalGeneralPage::kIdDateFormat));
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->GetSelection(), 0);
+    page->OnDateFormat(2);
+    EXPECT_EQ(clock.m_nDateFormat, 3) << "mm/dd/yy";
+    page->On24Hour();
+    page->On24Hour();
+    EXPECT_EQ(clock.m_b24Hour, 1);
+    page->OnShowSeconds();
+    EXPECT_EQ(clock.m_bShowSeconds, 0);
+    page->OnDisplayMode(2);
+    EXPECT_EQ(clock.m_nDisplayMode, 2);
+    SendColour(page, UM_COLOUR_SELENDOK, CDigitalGeneralPage::kIdTextColour, 0x0000FF);
+    EXPECT_EQ(clock.m_textStyle.m_crText, 0x0000FFu);
+    sheet.Show();
+    plat::ui::testing::SaveWindowShot(sheet, "digital-clock-page");
+}
+
+TEST_F(ObjectKindPagesTest, CancellingTheDigitalSheetLeavesTheClockAsItWas)
+{
+    // The sheet runs modally; the test answers Cancel after the page changed the clock.
+    SetShapeSheetRunner([](const CShapeSheetRequest& request) {
+        CCircleSheet sheet(request.captionId, nullptr, 0, request.sheetKind, 0);
+        FillObjectKindPages(sheet, request.object, request.view);
+        sheet.OnInitDialog();
+        auto* page = sheet.FindPage<CDigitalGeneralPage>();
+        page->OnDateFormat(3);
+        page->OnDisplayMode(0);
+        return false;
+    });
+    CDrawDigitalClock clock(plat::Rect(0, 40, 100, 0));
+    EXPECT_FALSE(clock.OnOpen(nullptr));
+    EXPECT_EQ(clock.m_nDateFormat, 1);
+    EXPECT_EQ(clock.m_nDisplayMode, 1);
+}
+
+}  // namespace
