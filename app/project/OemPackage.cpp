@@ -35,13 +35,6 @@ bool PutText(plat::ByteStream& file, const std::string& text) { return file.Writ
 bool PutU16(plat::ByteStream& file, uint32_t value) { return CLsbMsb::WriteValue(file, static_cast<int32_t>(value)); }
 bool PutU32(plat::ByteStream& file, uint32_t value) { return CLsbMsbFourBytes::WriteValue(file, value); }
 
-/// The project's file name without its extension.
-std::string ProjectBaseName()
-{
-    const size_t dot = g_strLastProjectName.rfind('.');
-    return dot == std::string::npos ? g_strLastProjectName : g_strLastProjectName.substr(0, dot);
-}
-
 std::string WithoutEdit(std::string name)
 {
     for (size_t at = name.find("Edit"); at != std::string::npos; at = name.find("Edit", at))
@@ -66,9 +59,15 @@ bool ReadEntry(const std::filesystem::path& path, const std::string& name, std::
 
 }  // namespace
 
+std::string CCreateOEMPackageCore::ProjectNameWithoutExtension()
+{
+    const size_t dot = g_strLastProjectName.rfind('.');
+    return dot == std::string::npos ? g_strLastProjectName : g_strLastProjectName.substr(0, dot);
+}
+
 std::string CCreateOEMPackageCore::GetPackageFilePath() const
 {
-    return (std::filesystem::path(m_strPackageFolder) / (ProjectBaseName() + ".pkg")).string();
+    return (std::filesystem::path(m_strPackageFolder) / (ProjectNameWithoutExtension() + ".pkg")).string();
 }
 
 std::string CCreateOEMPackageCore::FirmwarePath() const

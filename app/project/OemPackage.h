@@ -89,6 +89,8 @@ public:
     /// archive, then deletes the package file (also when packing fails).
     bool CreatePackageArchive(const std::string& packagePath, const std::string& archivePath);
 
+    /// The open project's file name cut before its last ".".
+    [[nodiscard]] static std::string ProjectNameWithoutExtension();
     /// The full path of the firmware file chosen.
     [[nodiscard]] std::string FirmwarePath() const;
 
