@@ -262,3 +262,34 @@ TEST_F(UsbLoaderDialogsTest, TheCommandsNeedAnOpenProject)
     EXPECT_FALSE(m_frame->QueryCommandState(ID_CREATE_USB_PROJECT_FILE).enabled);
     EXPECT_FALSE(m_frame->QueryCommandState(ID_CREATE_OEM_PACKAGE).enabled);
 }
+
+TEST_F(UsbLoaderDialogsTest, TheMenuCommandsOpenTheirDialogsModally)
+{
+    struct Case {
+        uint32_t command;
+        std::string caption;
+        const char* shot;
+    };
+    const Case cases[] = {
+        {ID_CREATE_OEM_PACKAGE, "Create OEM Package", "menu-create-oem-package"},
+        {ID_CREATE_USB_PROJECT_FILE, "Create USB Project File", "menu-create-usb-project-file"},
+        {ID_CREATE_USB_FIRMWARE_FILE, "Create USB Firmware File", "menu-create-usb-firmware-file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        std::string seen;
+        // Once the modal loop runs, the dialog is looked at and cancelled.
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<plat::ui::IdDialog*>(window);
+                if (dialog == nullptr || !dialog->IsModal())
+                    continue;
+                seen = plat::ui::FromWx(dialog->GetTitle());
+                plat::ui::testing::SaveWindowShot(*dialog, c.shot);
+                dialog->OnCancel();
+            }
+        });
+        ASSERT_TRUE(m_frame->RouteCommand(c.command));
+        EXPECT_EQ(seen, c.caption);
+    }
+}
