@@ -198,6 +198,19 @@ TEST_F(UsbLoaderDialogsTest, TheUsbProjectFileHoldsTheRecordedDownload)
     EXPECT_EQ(Texts(), std::vector<std::string>{"File ( " + chosen +
                                                 " ) already exists!\nDo you want to overwrite existing file?"});
     EXPECT_FALSE(again.GetResult().has_value());
+
+    // A run whose files cannot be written is reported, and the old file stays.
+    m_dialogs->Clear();
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    plat::InjectFileFault(plat::FileFault::Rename);
+    again.OnOK();
+    plat::InjectFileFault(plat::FileFault::None);
+    ASSERT_GE(Texts().size(), 2u);
+    EXPECT_EQ(Texts().back(), "Unable to create USB Project File!");
+    EXPECT_EQ(again.GetResult(), plat::IDOK);
+    Bytes after;
+    ASSERT_TRUE(plat::ReadWholeFile(chosen, after));
+    EXPECT_EQ(after, before);
     dialog.Hide();
 }
 
@@ -239,7 +252,8 @@ TEST_F(UsbLoaderDialogsTest, TheUsbFirmwareFileIsTheScrambledNewestFirmware)
     dialog.SetDlgItemText(CCreateUSBLoaderFileDlg::kIdFolder, "  ");
     dialog.OnOK();
     EXPECT_EQ(Texts(), std::vector<std::string>{"Select folder to create USB Firmware File."});
-    dialog.SetDlgItemText(CCreateUSBLoaderFileDlg::kIdFolder, stick.string() + "/");
+    // Typed without its separator, the folder still receives the file.
+    dialog.SetDlgItemText(CCreateUSBLoaderFileDlg::kIdFolder, stick.string());
     m_dialogs->Clear();
     dialog.OnOK();
     const std::string output = (stick / kUsbFirmwareFileName).string();
