@@ -9,6 +9,7 @@
 #include "app/project/UsbLoaderFiles.h"
 #include "app/project/tests/LifecycleTestWorld.h"
 #include "app/tests/AppTestFixture.h"
+#include "comm/tests/TestDevice.h"
 #include "outside/comm/DeviceFrame.h"
 #include "outside/project/ZipArchive.h"
 #include "platform/base/File.h"
@@ -342,6 +343,40 @@ TEST_F(OemPackageTest, RefusedInputsAndMissingFilesLeaveNoPackageBehind)
         EXPECT_FALSE(fs::exists(m_packager.m_strArchivePath));
     }
     g_strProgramFolder = programFolder;
+}
+
+TEST_F(OemPackageTest, TheUpdaterReplaysThePackagedProjectFrameForFrame)
+{
+    m_packager.m_bIncludeFirmware = true;
+    m_packager.m_strFirmwareFolder = FirmwareFile();
+    m_packager.m_strFirmwareFileName = "plc.hex_plc";
+    ASSERT_TRUE(m_packager.CreatePackage());
+    const Bytes b = Package();
+    const size_t n = U16(b, 11) - 11u;
+    size_t frames = 0;
+    const size_t project = CheckRecordedSection(b, 24 + n + 69, frames);
+    std::vector<std::span<const uint8_t>> recorded;
+    ASSERT_TRUE(devframe::SplitRecordedFrames(std::span(b).subspan(project + 14, project - 2 + U32(b, project) - project - 14),
+                                              recorded));
+
+    testdev::TestDevice device;
+    testdev::TcpDeviceServer server(device);
+    framsey::CQvupdateCore updater;
+    updater.SetPackagePath(WritePackageFile(m_out, b));
+    ASSERT_TRUE(updater.CheckPackage());
+    ASSERT_TRUE(updater.ReadOemInformation());
+    ASSERT_TRUE(updater.ReadPackageDeviceType());
+    updater.m_comm.m_linkMode = 101;
+    updater.m_comm.m_ipAddress = "127.0.0.1";
+    updater.m_comm.m_tcpPort = server.Port();
+    updater.m_comm.m_serial.m_timeoutOverrideMs = 500;
+    m_dialogs->Clear();
+    m_dialogs->QueueMessageAnswer(plat::IDYES);  // restart the PLC with the last frame
+    ASSERT_TRUE(updater.SendProject()) << ::testing::PrintToString(Texts());
+    std::lock_guard lock(device.mutex);
+    ASSERT_EQ(device.requests.size(), recorded.size());
+    for (size_t k = 0; k < recorded.size(); ++k)
+        EXPECT_EQ(device.requests[k], Bytes(recorded[k].begin(), recorded[k].end())) << "frame " << k + 1;
 }
 
 TEST(OemPackageSections, AZeroFrameCountKeepsThePlaceholderZeros)
