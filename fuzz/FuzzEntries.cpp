@@ -11,6 +11,7 @@
 
 #include "app/AppStrings.h"
 #include "app/TarvoApp.h"
+#include "app/project/UsbLoaderFiles.h"
 #include "app/ui/ProgramLanguage.h"
 #include "databases/DatabaseStrings.h"
 #include "databases/MsgObjDBList.h"
@@ -357,6 +358,18 @@ void FuzzUpdaterPackage(std::span<const uint8_t> data)
     (void)core.SendProject();  // no port to open: the first packet sent ends it
 }
 
+// A PLC firmware file as the USB firmware file is made from it: its header
+// readers, the image and, for an image of modest size, the scrambled file.
+void FuzzSRecordFile(std::span<const uint8_t> data)
+{
+    const std::string path = FuzzInputFile(std::vector<uint8_t>(data.begin(), data.end()), "fw.hex_plc").string();
+    (void)ReadFirmwareFileVersion(path);
+    (void)ReadFirmwareType(path);
+    const auto image = ReadSRecordImage(path, 0);
+    if (image && image->image.size() <= (size_t{1} << 20))
+        (void)ScrambleFirmware(image->image, UsbScramblerKey{});
+}
+
 // The EtherNet/IP setup file as a project open reads it, then what the
 // program does with the setup: labels, sizes, checks, usage entries and the
 // file written again.
@@ -403,6 +416,7 @@ constexpr FuzzTarget kFuzzTargets[] = {
     {"package", FuzzUpdaterPackage},
     {"qmx", FuzzMessageDatabase},
     {"eth", FuzzEipConfiguration},
+    {"srecord", FuzzSRecordFile},
 };
 
 }  // namespace

@@ -96,6 +96,17 @@ private:
     CTextProgressCtrl* m_progress;
 };
 
+bool WriteProjectMessageDatabase(CCommInterface& comm, const std::string& project)
+{
+    const std::string messages = GetProjectFileName(project, PFK_MESSAGE_DATABASE);
+    // A project made before it had messages has no database file; the
+    // PLC still takes the default one a new project would have written.
+    std::error_code missing;
+    if (!std::filesystem::exists(messages, missing) && !WriteDefaultMessageDatabaseFile(messages))
+        return false;
+    return comm.WriteMessageDatabase(messages);
+}
+
 }  // namespace
 
 bool CCommInterface::CheckProgramLimits()
@@ -195,13 +206,7 @@ bool CCommInterface::DownloadProject(CCommStatusWindow* statusWindow, bool& memo
         return false;
     if (GetPanel().IsPLCDeviceSupportsMessages(status.DeviceType())) {
         SetStatusText(statusWindow, "Uploading Message Database");
-        const std::string messages = GetProjectFileName(project, PFK_MESSAGE_DATABASE);
-        // A project made before it had messages has no database file; the
-        // PLC still takes the default one a new project would have written.
-        std::error_code missing;
-        if (!std::filesystem::exists(messages, missing) && !WriteDefaultMessageDatabaseFile(messages))
-            return false;
-        if (!WriteMessageDatabase(messages))
+        if (!WriteProjectMessageDatabase(*this, project))
             return false;
     }
     BuildPlcMemoryImage();
@@ -238,6 +243,34 @@ CCommInterface::ProjectWriteResult CCommInterface::WriteProjectAndRestart(CCommS
         !StartPlc())
         return ProjectWriteResult::StartFailed;
     return ProjectWriteResult::Done;
+}
+
+bool RecordWholeProjectDownload(CCommInterface& comm)
+{
+    if (!comm.CheckProgramLimits())
+        return false;
+    const std::string project = TransferProjectPath();
+    if (!comm.ReadPlcStatusId() || !comm.StopPlc() || !comm.SendDownloadPhase(0) || !comm.ClearPlcMemory(1, 1) ||
+        !comm.WriteSystemAttributes(GetProjectFileName(project, PFK_SYSTEM_ATTRIBUTES)) ||
+        !comm.SendAllNetworks(nullptr) ||
+        !comm.WriteProjectDataFiles(GetProjectFileName(project, PFK_TAG_DATABASE),
+                                    GetProjectFileName(project, PFK_SYSTEM_ATTRIBUTES),
+                                    GetProjectFileName(project, PFK_DRIVER_ATTRIBUTES)))
+        return false;
+    if (GetPanel().IsPLCDeviceSupportsMessages(g_cPlcKind) && !WriteProjectMessageDatabase(comm, project))
+        return false;
+    BuildPlcMemoryImage();
+    if (!comm.UploadRegisterBlocks(nullptr))
+        return false;
+    // The module and PID loop settings go as in Transfer to PLC: without
+    // them a device loaded from the recording runs unconfigured.
+    std::vector<std::vector<uint8_t>> records;
+    if (!comm.BuildConfigurationSettings(records) || !comm.WriteConfigurationSettings(records))
+        return false;
+    if (GetPanel().IsNormalPLCDevice(g_cPlcKind) && !comm.WriteDeviceNetwork(nullptr))
+        return false;
+    (void)comm.SendNetworkFeatureSetup(nullptr);
+    return comm.SendDownloadPhase(2) && comm.RebootPlc() && comm.StartPlc();
 }
 
 bool CCommInterface::SendAllNetworks(CCommStatusWindow* statusWindow)

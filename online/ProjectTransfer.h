@@ -100,6 +100,11 @@ bool ValidateConnectedPlcDevice(CCommStatusWindow* statusWindow);
 /// module parameter sets and the PID loop values into it.
 void BuildPlcMemoryImage();
 
+/// The whole-project download as a recording (the connection in record
+/// mode): the program check, then every step from the status request to the
+/// start command, for the project's PLC kind. False at the first step that fails.
+bool RecordWholeProjectDownload(CCommInterface& comm);
+
 /// The three blocks of a ".net" file, each with its length field.
 struct CDeviceNetworkFileBlocks {
     std::vector<uint8_t> ethernet;

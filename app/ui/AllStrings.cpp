@@ -2,6 +2,7 @@
 
 #include "app/AppStrings.h"
 #include "app/project/CopyRungs.h"
+#include "app/project/UsbLoaderFiles.h"
 #include "app/project/ProjectStrings.h"
 #include "app/sheets/CircleSheet.h"
 #include "app/sheets/ProjectAttributesSheet.h"
@@ -28,6 +29,7 @@ void RegisterAllStrings()
     RegisterLadderElementsStrings();
     RegisterCommStrings();
     RegisterProjectStrings();
+    RegisterUsbLoaderStrings();
     RegisterCopyRungsStrings();
     RegisterTagUiStrings();
     RegisterTagDatabaseStrings();

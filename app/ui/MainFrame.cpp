@@ -20,6 +20,7 @@
 #include "platform/gfx/Canvas.h"
 #include "app/ui/Commands.h"
 #include "app/ui/CopyRungDlg.h"
+#include "app/ui/UsbLoaderDialogs.h"
 #include "app/ui/FrameStrings.h"
 #include "app/ui/LadderWindowCommands.h"
 #include "app/ui/OnlineWindowCommands.h"
@@ -911,6 +912,7 @@ void CMainFrame::RegisterFrameCommands()
     CCommandRouter& r = m_router;
     RegisterProjectCommands(r);
     RegisterCopyRungsCommand(r);
+    RegisterUsbLoaderCommands(r);
     r.RegisterRange(
         ID_TOOLBAR_TOGGLE_FIRST, ID_TOOLBAR_TOGGLE_LAST, [this](uint32_t id) { ToggleToolbar(id); },
         [this](CCmdUI& ui) { UpdateToolbarToggle(ui); });
