@@ -79,6 +79,7 @@ std::string CProgramLoader::ExtWithStar(bool singleFile) const { return "*." + E
 
 bool CProgramLoader::IsDualDriver() const { return true; }
 bool CProgramLoader::IsOnlyDefaultDriver() const { return false; }
+bool CProgramLoader::IsOverlapObjs() const { return true; }
 int CProgramLoader::GetDefaultPLCManufactureCode() const { return 20; }
 int CProgramLoader::GetDefaultPLCModelCode() const { return 5; }
 uint32_t CProgramLoader::GetDefaultPanelType() const { return 0; }

@@ -63,6 +63,8 @@ public:
     // Product choices.
     [[nodiscard]] bool IsDualDriver() const;
     [[nodiscard]] bool IsOnlyDefaultDriver() const;
+    /// Whether the product's panels may show overlapping dynamic screen objects.
+    [[nodiscard]] bool IsOverlapObjs() const;
     [[nodiscard]] int GetDefaultPLCManufactureCode() const;
     [[nodiscard]] int GetDefaultPLCModelCode() const;
     [[nodiscard]] uint32_t GetDefaultPanelType() const;
