@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "app/Globals.h"
 #include "platform/base/File.h"
+#include "platform/gfx/Canvas.h"
 #include "screens/model/AnnotationFile.h"
 #include "screens/model/BasicShapes.h"
 #include "screens/model/ScreenFileIndex.h"
@@ -360,4 +362,26 @@ TEST_F(ScreenObjectIOTest, AKindRegisteredInOneLineReplacesItsPlaceholder)
     plat::MemoryFile written;
     ASSERT_TRUE(WriteScreenObjects(&index, &header, nullptr, written, nullptr, -425, 550, m_doc.Held(), false));
     EXPECT_EQ(written.Bytes(), bytes);
+}
+
+TEST_F(ScreenObjectIOTest, APlaceholderIsDrawnAsALabelledFrameOverItsRectangle)
+{
+    // A numeric entry from panel pixel (20, 30) to (180, 90), drawn with y upwards.
+    CDrawRecordPlaceholder entry(16, false, CommonBody(20, 30, 180, 90, 0, 0, {}), CRecordOrigin{0, 199});
+    EXPECT_EQ(entry.m_position, plat::Rect(20, 169, 180, 109));
+    plat::ImageCanvas dc(200, 200);
+    dc.SetScaleMapping(0, 199, 1, -1);
+    entry.Draw(dc);
+    constexpr plat::Color kWhite = 0xFFFFFF;
+    EXPECT_EQ(dc.GetDevicePixel(20, 60), plat::RGB(0x80, 0x80, 0x80)) << "the frame's left edge";
+    EXPECT_EQ(dc.GetDevicePixel(30, 35), plat::RGB(0xF0, 0xF0, 0xF0)) << "inside";
+    EXPECT_EQ(dc.GetDevicePixel(100, 20), kWhite) << "above";
+    EXPECT_EQ(dc.GetDevicePixel(100, 100), kWhite) << "below";
+    bool label = false;
+    for (int x = 40; x < 160 && !label; ++x)
+        for (int y = 50; y < 70 && !label; ++y)
+            label = dc.GetDevicePixel(x, y) != plat::RGB(0xF0, 0xF0, 0xF0);
+    EXPECT_TRUE(label) << "the kind's name";
+    if (const char* shots = std::getenv("LUM_UI_SHOTS"))
+        (void)dc.SavePng(std::string(shots) + "/screen-placeholder.png");
 }
