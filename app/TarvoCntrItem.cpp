@@ -92,6 +92,11 @@ bool CTarvoCntrItem::OnChangeItemPosition(const CCntrItemView& view, const plat:
 
 void CTarvoCntrItem::DrawPlaceholder(plat::Canvas& canvas, const plat::Rect& rect) const
 {
+    DrawLabelledPlaceholder(canvas, rect, m_strName);
+}
+
+void DrawLabelledPlaceholder(plat::Canvas& canvas, const plat::Rect& rect, const std::string& name)
+{
     plat::Rect frame = rect;
     frame.Normalize();
     const int level = canvas.SaveState();
@@ -99,6 +104,6 @@ void CTarvoCntrItem::DrawPlaceholder(plat::Canvas& canvas, const plat::Rect& rec
     canvas.FrameRect(frame, plat::Brush::SolidColor(plat::RGB(0x80, 0x80, 0x80)));
     canvas.SetBkMode(plat::BkMode::Transparent);
     canvas.SetTextColor(plat::RGB(0x40, 0x40, 0x40));
-    canvas.DrawText(m_strName, frame, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_END_ELLIPSIS);
+    canvas.DrawText(name, frame, plat::DT_CENTER | plat::DT_VCENTER | plat::DT_SINGLELINE | plat::DT_END_ELLIPSIS);
     canvas.RestoreState(level);
 }

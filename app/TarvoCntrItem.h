@@ -85,5 +85,9 @@ private:
     std::vector<uint8_t> m_arrRecord;
 };
 
+/// A light frame over the rectangle with the name centred in it: how the
+/// editor shows an object whose content it keeps but cannot draw.
+void DrawLabelledPlaceholder(plat::Canvas& canvas, const plat::Rect& rect, const std::string& name);
+
 /// MulDiv as the platform rounds it: a * b / c to the nearest, halves away from 0.
 [[nodiscard]] int32_t CntrItemMulDiv(int32_t a, int32_t b, int32_t c);

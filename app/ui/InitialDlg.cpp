@@ -42,6 +42,7 @@
 #include "platform/ui/WxString.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "plcconfig/ui/RemoteIOModulesPage.h"
+#include "screens/model/ScreenTagReading.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagsStrings.h"
 
@@ -545,6 +546,9 @@ void CInitialDlg::OnStart()
         } else if (CheckIoModulePositions()) {
             m_strComponentPath = m_strFilePath;
             return;
+        } else if (IsSmallPanelChosen() && ReportScreenOutsideSmallResolution(m_strComponentPath)) {
+            // A screen drawn for a larger panel keeps the old model.
+            return;
         } else if (m_bTwoPlcs && IsDlgButtonChecked(kIdSecondPlc) == 0) {
             if (theApp().AppMessageBoxById(IDS_DESELECT_SECOND_PLC, plat::MB_YESNO | plat::MB_ICONQUESTION) !=
                 plat::IDYES)
@@ -854,6 +858,13 @@ void CInitialDlg::OnBrowseProject()
 }
 
 // ---- PLC kind, I/O base and drivers ----------------------------------------------------------
+
+bool CInitialDlg::IsSmallPanelChosen()
+{
+    wxChoice* panels = ChoiceOf(*this, kIdPanelType);
+    const int chosen = panels != nullptr ? panels->GetSelection() : wxNOT_FOUND;
+    return chosen != wxNOT_FOUND && GetPanel().GetPanelResolution(static_cast<uint32_t>(chosen)) != 0;
+}
 
 bool CInitialDlg::SetupPanelAndDrivers(bool isNew)
 {

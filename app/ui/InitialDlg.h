@@ -102,6 +102,8 @@ public:
 
     // ---- PLC kind, I/O base and drivers --------------------------------------------
     bool SetupPanelAndDrivers(bool isNew);
+    /// Whether the panel chosen in the list has the small (320 x 240) resolution.
+    bool IsSmallPanelChosen();
     void OnPlcKindClicked();
     void ShowPlcKind();
     void RestorePlcKind();

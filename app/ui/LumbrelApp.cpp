@@ -45,6 +45,7 @@
 #include "databases/AlarmDatabase.h"
 #include "databases/MessageRegistration.h"
 #include "databases/ui/MsgEmbedDataDlg.h"
+#include "screens/model/ScreenTagReading.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterMessageDatabases();
     RegisterMessageDialogs();
     RegisterAlarmDatabase();
+    RegisterScreenTagBookkeeping();
     RegisterEipSetup();
     RegisterPIDSetup(ProjectSystemAttributes);
     CSerialComm::LoadCOMPorts();

@@ -8,6 +8,7 @@
 #include "screens/model/CommonBmpImg.h"
 #include "screens/model/DrawObj.h"
 #include "screens/model/RecordNormalisers.h"
+#include "screens/model/ScreenObjectKinds.h"
 #include "screens/model/ScreenSettings.h"
 
 namespace {
@@ -590,20 +591,9 @@ bool CFQvMultiStateBmp::Read(plat::ByteStream& file, uint64_t recordStart)
 
 namespace {
 
-/// Reads one shape record into a new object of its class.
-template <class Record, class Object>
-ScreenBlockError RecordsReadShape(plat::ByteStream& file, const CScreenRecordFrame& frame, CRecordOrigin origin,
-                                  std::unique_ptr<CDrawObj>& made)
+bool RecordsIsShapeKind(uint32_t kind)
 {
-    if (frame.BodyBytes() < Record::kBodySize)
-        return ScreenBlockError::BadRecordLength;
-    Record record;
-    if (!record.Read(file))
-        return ScreenBlockError::Truncated;
-    auto object = std::make_unique<Object>();
-    record.ApplyTo(*object, origin);
-    made = std::move(object);
-    return ScreenBlockError::None;
+    return kind == SCREEN_KIND_LINE || kind == SCREEN_KIND_CIRCLE || kind == SCREEN_KIND_RECTANGLE;
 }
 
 }  // namespace
@@ -612,40 +602,12 @@ CScreenBlockProblem ReadShapeObjectRecord(plat::ByteStream& file, const CScreenR
                                           CRecordOrigin origin, std::unique_ptr<CDrawObj>& object)
 {
     object.reset();
-    std::unique_ptr<CDrawObj> made;
-    ScreenBlockError error = ScreenBlockError::UnknownKind;
-    switch (frame.kind) {
-    case SCREEN_KIND_LINE: error = RecordsReadShape<CFQvLine, CDrawLine>(file, frame, origin, made); break;
-    case SCREEN_KIND_CIRCLE: error = RecordsReadShape<CFQvCircle, CDrawCircle>(file, frame, origin, made); break;
-    case SCREEN_KIND_RECTANGLE: error = RecordsReadShape<CFQvRect, CDrawRect>(file, frame, origin, made); break;
-    default: break;
-    }
-    // A longer record from a later version: its extra bytes are not ours.
-    if (error == ScreenBlockError::None && !file.Seek(frame.End()))
-        error = ScreenBlockError::Truncated;
-    if (error != ScreenBlockError::None)
-        return {error, frame.start};
-    made->m_bCreatedInEditor = 0;
-    object = std::move(made);
-    return {};
+    if (!RecordsIsShapeKind(frame.kind))
+        return {ScreenBlockError::UnknownKind, frame.start};
+    return ReadScreenObjectRecord(file, frame, origin, object);
 }
 
-bool WriteShapeObjectRecord(plat::ByteStream& file, const CDrawObj& object, CRecordOrigin origin)
+bool WriteShapeObjectRecord(plat::ByteStream& file, CDrawObj& object, CRecordOrigin origin)
 {
-    if (const auto* circle = dynamic_cast<const CDrawCircle*>(&object)) {
-        CFQvCircle record;
-        record.FillFrom(*circle, origin);
-        return record.Write(file);
-    }
-    if (const auto* rect = dynamic_cast<const CDrawRect*>(&object)) {
-        CFQvRect record;
-        record.FillFrom(*rect, origin);
-        return record.Write(file);
-    }
-    if (const auto* line = dynamic_cast<const CDrawLine*>(&object)) {
-        CFQvLine record;
-        record.FillFrom(*line, origin);
-        return record.Write(file);
-    }
-    return false;
+    return RecordsIsShapeKind(static_cast<uint32_t>(object.m_nKind)) && WriteScreenObjectRecord(file, object, origin);
 }

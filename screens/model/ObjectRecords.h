@@ -382,11 +382,12 @@ protected:
 // ---- shape objects to and from records -----------------------------------------------------
 
 /// Reads the body of a line, circle or rectangle record whose frame was just
-/// read into a new object. A record shorter than its kind's fields, a short
-/// read or another kind is refused with a problem at the record's offset;
-/// bytes past the fields are skipped.
+/// read into a new object (ReadScreenObjectRecord for these kinds alone). A
+/// record shorter than its kind's fields, a short read or another kind is
+/// refused with a problem at the record's offset; bytes past the fields are
+/// skipped.
 [[nodiscard]] CScreenBlockProblem ReadShapeObjectRecord(plat::ByteStream& file, const CScreenRecordFrame& frame,
                                                         CRecordOrigin origin, std::unique_ptr<CDrawObj>& object);
 /// Writes the record of a line, circle or rectangle, frame included; false
 /// for another kind or a refused write.
-bool WriteShapeObjectRecord(plat::ByteStream& file, const CDrawObj& object, CRecordOrigin origin);
+bool WriteShapeObjectRecord(plat::ByteStream& file, CDrawObj& object, CRecordOrigin origin);

@@ -199,7 +199,7 @@ const CAnnotationScreenIDOffSet* CScreenFileIndex::FindAnnotation(uint32_t numbe
 }
 
 bool CScreenFileIndex::CheckScreen(plat::ByteStream& projectFile, const CScreenNameIDOffSet& screen,
-                                   CScreenBlockLayout* layout) const
+                                   CScreenBlockLayout* layout)
 {
     CScreenBlockProblem problem{ScreenBlockError::ReadFailed, screen.m_nOffset};
     if (projectFile.Seek(screen.m_nOffset))

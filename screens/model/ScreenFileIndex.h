@@ -85,8 +85,8 @@ public:
     /// Checks the screen's whole block (the first step of opening, copying and
     /// renaming it); a damaged block is said to the user. On success the
     /// file stands after the block.
-    [[nodiscard]] bool CheckScreen(plat::ByteStream& projectFile, const CScreenNameIDOffSet& screen,
-                                   CScreenBlockLayout* layout = nullptr) const;
+    [[nodiscard]] static bool CheckScreen(plat::ByteStream& projectFile, const CScreenNameIDOffSet& screen,
+                                          CScreenBlockLayout* layout = nullptr);
 
     // The header record both ways and the steps of writing a screen block,
     // one line each, so that every block reader and writer goes through the index.

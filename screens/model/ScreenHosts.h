@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 
 #include "platform/gfx/Geometry.h"
 
@@ -36,6 +37,11 @@ public:
     /// repaints that object's area.
     virtual void UpdateAllViews(const void* sender, int32_t hint, CDrawObj* object) {}
 
+    /// The screen's background (from the header's palette index) and its
+    /// description (the annotation), as the screen reader sets them.
+    uint32_t m_crBackground = 0xFFFFFF;
+    std::string m_strScreenDescription;
+
 protected:
     ObjectList m_objects;
     bool m_bModified = false;
@@ -58,4 +64,6 @@ public:
     /// The id of the next object created in the view; the counter grows by 1.
     int32_t TakeObjectId() { return m_nNextObjectId++; }
     int32_t m_nNextObjectId = 0;
+    /// The length of the screen block the view's screen was read from.
+    uint32_t m_nStoredScreenLength = 0;
 };

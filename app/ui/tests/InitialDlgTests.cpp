@@ -25,6 +25,13 @@
 #include "ladder/editor/LadderDoc.h"
 #include "ladder/model/Rung.h"
 #include "ladder/editor/LadderLogic.h"
+#include "outside/loader/ProgramLoader.h"
+#include "screens/model/BasicShapes.h"
+#include "screens/model/ObjectRecords.h"
+#include "screens/model/ScreenFileIndex.h"
+#include "screens/model/ScreenObjectIO.h"
+#include "screens/model/ScreenSettings.h"
+#include "platform/base/File.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 
@@ -218,6 +225,48 @@ TEST_F(InitialDlgTest, BadNamesAreRefusedWithTheirMessages)
         ASSERT_EQ(m_dialogs->Messages().size(), 1u);
         EXPECT_EQ(m_dialogs->Messages()[0].text, message);
     }
+    dialog.Destroy();
+}
+
+TEST_F(InitialDlgTest, ASmallPanelIsRefusedWhileAScreenDoesNotFitIt)
+{
+    ASSERT_NE(CreateFrame(), nullptr);
+    CreateMixer([this] {
+        // Screen 4 holds a rectangle 400 pixels wide.
+        CScreenDocBase::ObjectList objects;
+        objects.push_back(std::make_unique<CDrawRect>(
+            plat::Rect(PanelToLogical({0, 0}).x, PanelToLogical({0, 0}).y, PanelToLogical({400, 100}).x,
+                       PanelToLogical({400, 100}).y)));
+        CScreenInfoEntry header;
+        header.m_screenNumber.SetValue(4);
+        header.m_strName = "Wide";
+        ASSERT_TRUE(SetScreenHeaderForObjects(header, objects));
+        plat::File file;
+        ASSERT_TRUE(file.Open(g_strProjectPath, plat::File::Mode::ReadWrite));
+        ASSERT_TRUE(file.Seek(file.Length()));
+        const CScreenFileIndex index;
+        const CRecordOrigin origin = ScreenRecordOrigin(false);
+        ASSERT_TRUE(WriteScreenObjects(&index, &header, nullptr, file, nullptr, origin.x, origin.y, objects, false));
+        file.Close();
+        ASSERT_TRUE(m_app->SaveProject());
+    });
+    m_dialogs->Clear();
+    CInitialDlg dialog(m_frame);
+    dialog.OnInitDialog();
+    // Typing the name of a project on disk takes it at once.
+    TypeName(dialog, "Mixer");
+    ASSERT_EQ(dialog.m_nProjectKind, STARTUP_PROJECT_EXISTING);
+    ASSERT_TRUE(GetPanel().GetPanelResolution(1) != 0 && GetPanel().GetPanelResolution(0) == 0);
+    dialog.SetDlgItemSel(CInitialDlg::kIdPanelType, 1);
+    dialog.OnStart();
+    EXPECT_FALSE(dialog.GetResult().has_value()) << "the old model is kept";
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].caption, "Unable to Change to Selected PLC");
+    EXPECT_NE(m_dialogs->Messages()[0].text.find("screen number 4 are outside the 320x240"), std::string::npos);
+    dialog.SetDlgItemSel(CInitialDlg::kIdPanelType, 0);
+    dialog.OnStart();
+    EXPECT_EQ(dialog.GetResult(), plat::IDOK);
+    EXPECT_EQ(m_dialogs->Messages().size(), 1u);
     dialog.Destroy();
 }
 
