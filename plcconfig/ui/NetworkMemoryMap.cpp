@@ -1,5 +1,6 @@
 #include "plcconfig/ui/NetworkMemoryMap.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <wx/button.h>
@@ -344,11 +345,17 @@ void CLadNetworkMapEntryDlg::ShowEntry(const CLadNetworkMapData& entry)
 
 CLadNetworkMapData CLadNetworkMapEntryDlg::EntryFromFields() const
 {
+    // Typed numbers far beyond any memory or area are held to a size the
+    // end computation can take; the checks refuse them all the same.
+    const auto bounded = [](int64_t value) {
+        constexpr int64_t kLimit = 1'000'000;
+        return static_cast<int32_t>(std::clamp(value, -kLimit, kLimit));
+    };
     CLadNetworkMapData entry;
     entry.m_nMemoryType = SelectedMemoryType();
-    entry.m_nStartAddress = GetDlgItemInt(kIdStart);
-    entry.m_nCount = GetDlgItemInt(kIdEnd) - entry.m_nStartAddress + 1;
-    entry.m_nNetworkOffset = GetDlgItemInt(kIdOffset);
+    entry.m_nStartAddress = bounded(GetDlgItemInt(kIdStart));
+    entry.m_nCount = bounded(int64_t{GetDlgItemInt(kIdEnd)} - entry.m_nStartAddress + 1);
+    entry.m_nNetworkOffset = bounded(GetDlgItemInt(kIdOffset));
     entry.m_nStartBit = std::max(0, GetDlgItemSel(kIdStartBit));
     entry.m_nDirection = GetDlgItemText(kIdDirection) == kPlcToNetwork ? 1 : 0;
     entry.ComputeEnd();

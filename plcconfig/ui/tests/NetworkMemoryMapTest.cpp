@@ -106,6 +106,8 @@ TEST_F(NetworkMemoryMapTest, EntriesAreAddedRefusedEditedAndDeleted)
             {PLC_MEMORY_S, 9, 3, 0, 0, "Network to PLC", "Start Address cannot be greater than End Address!"},
             {PLC_MEMORY_O, 1, 1, 2, 5, "Network to PLC", "This range is already defined"},
             {PLC_MEMORY_R, 1, 5, 0, 0, "PLC to Network", "Offset should be in between 0 and 3"},
+            {PLC_MEMORY_R, 1, 5, 2147483647, 0, "PLC to Network", "Offset should be in between 0 and 3"},
+            {PLC_MEMORY_R, 1, 2147483647, 0, 0, "PLC to Network", "The End at address should be in between 1 and 16384"},
         };
         for (const Case& c : cases) {
             TypeEntry(dialog, c.type, c.start, c.end, c.offset, c.bit, c.direction);
