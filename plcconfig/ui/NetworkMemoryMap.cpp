@@ -63,7 +63,7 @@ void CLadNetworkMapDiagramDlg::ShowArea(uint8_t direction)
 {
     m_nDirection = direction ? 1 : 0;
     Scroll(0, 0);
-    Refresh();
+    Redraw();
 }
 
 void CLadNetworkMapDiagramDlg::Rebuild()
@@ -72,10 +72,10 @@ void CLadNetworkMapDiagramDlg::Rebuild()
     SetVirtualSize(DiagramSize());
 }
 
-void CLadNetworkMapDiagramDlg::Refresh(bool eraseBackground, const wxRect* rect)
+void CLadNetworkMapDiagramDlg::Redraw()
 {
     Rebuild();
-    wxScrolledCanvas::Refresh(eraseBackground, rect);
+    Refresh();
 }
 
 wxSize CLadNetworkMapDiagramDlg::DiagramSize() const
@@ -133,6 +133,9 @@ void CLadNetworkMapDiagramDlg::Draw(plat::Canvas& canvas) const
     canvas.LineTo(0, size.y);
     // Drawn over the grid: a register's word reads as one cell.
     for (const CNetworkMapCell& cell : m_cells) {
+        // Cells made before another page changed the map wait for the next Redraw.
+        if (cell.entry >= m_network.m_mapEntries.size())
+            continue;
         const int top = (kHeaderRows + cell.word) * kRowHeight;
         const int left = MapBitLeft(cell.lastBit);
         const int right = MapBitLeft(cell.firstBit) + kBitWidth;
@@ -224,7 +227,7 @@ void CLadNetworkMemoryMapPage::OnAddMap() { RunEntryDialog(-1); }
 void CLadNetworkMemoryMapPage::OnClearMap()
 {
     m_network.m_mapEntries.clear();
-    m_pDiagram->Refresh();
+    m_pDiagram->Redraw();
 }
 
 void CLadNetworkMemoryMapPage::OpenEntry(int index)
@@ -235,12 +238,12 @@ void CLadNetworkMemoryMapPage::OpenEntry(int index)
 
 void CLadNetworkMemoryMapPage::RunEntryDialog(int index)
 {
-    CLadNetworkMapEntryDlg dialog(plat::ui::TopModalDialogOr(this), m_network, index, [this] { m_pDiagram->Refresh(); });
+    CLadNetworkMapEntryDlg dialog(plat::ui::TopModalDialogOr(this), m_network, index, [this] { m_pDiagram->Redraw(); });
     if (const CNetworkMapEntryRunner& runner = EntryRunnerSlot())
         runner(dialog);
     else
         dialog.DoModal();
-    m_pDiagram->Refresh();
+    m_pDiagram->Redraw();
 }
 
 // ---- the entry dialog --------------------------------------------------------------------------

@@ -36,7 +36,7 @@ public:
     /// Shows the area of the direction, as the map is now.
     void ShowArea(uint8_t direction);
     /// The map changed: cells rebuilt, window repainted.
-    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    void Redraw();
     [[nodiscard]] uint8_t Direction() const { return m_nDirection; }
     [[nodiscard]] const std::vector<CNetworkMapCell>& Cells() const { return m_cells; }
     /// The entry under a point of the diagram (unscrolled), or -1.

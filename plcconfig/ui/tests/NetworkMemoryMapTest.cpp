@@ -14,6 +14,7 @@
 #include "plcconfig/ui/DeviceNetworkSheet.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
 #include "plcconfig/ui/NetworkMemoryMap.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/PlcMemoryType.h"
 #include "tags/TagList.h"
@@ -167,6 +168,13 @@ TEST_F(NetworkMemoryMapTest, EntriesAreAddedRefusedEditedAndDeleted)
     page.OpenEntry(0);
     ASSERT_EQ(map.m_mapEntries.size(), 1u);
     EXPECT_EQ(map.m_mapEntries[0]->m_nMemoryType, PLC_MEMORY_O);
+
+    // The map emptied behind the diagram's back (another page) draws no stale cell.
+    map.m_mapEntries.clear();
+    ASSERT_FALSE(diagram.Cells().empty());
+    plat::ImageCanvas canvas(diagram.DiagramSize().x, diagram.DiagramSize().y);
+    diagram.Draw(canvas);
+    map.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_O, 1, 1, 2, 5, 1));
 
     page.OnClearMap();
     EXPECT_TRUE(map.m_mapEntries.empty());
