@@ -1,5 +1,7 @@
 #include "PlcConfigTestFixture.h"
 
+#include <functional>
+
 #include "app/ProjectFiles.h"
 #include "platform/base/File.h"
 #include "plcconfig/DeviceNetwork.h"
@@ -331,6 +333,29 @@ TEST_F(DeviceNetworkTest, NetworkFileKeepsBothRecordsAndTheMap)
     untouched.m_nNodeAddress = 9;
     EXPECT_TRUE(LoadDeviceNetworks(ProjectPath(), untouched, fieldbusBack));
     EXPECT_EQ(untouched.m_nNodeAddress, 9);
+}
+
+TEST_F(DeviceNetworkTest, EqualRecordsHaveEveryFieldAndEntryAlike)
+{
+    CLadDeviceNetwork a;
+    a.m_nNetworkType = DEVICE_NETWORK_DEVICENET;
+    a.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 1, 2, 0, 0, 1));
+    const CLadDeviceNetwork b = a;
+    EXPECT_TRUE(a.IsEqual(b));
+    const std::vector<std::function<void(CLadDeviceNetwork&)>> changes{
+        [](CLadDeviceNetwork& n) { n.m_nNtpPollTime = 5; },
+        [](CLadDeviceNetwork& n) { n.m_dnsServer2[3] = 1; },
+        [](CLadDeviceNetwork& n) { n.m_nBaudRate = 1; },
+        [](CLadDeviceNetwork& n) { n.m_mapEntries[0]->m_nStartBit = 3; },
+        [](CLadDeviceNetwork& n) { n.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_S, 1, 1, 5, 0, 0)); },
+        [](CLadDeviceNetwork& n) { n.m_mapEntries.clear(); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        CLadDeviceNetwork changed = b;
+        changes[i](changed);
+        EXPECT_FALSE(a.IsEqual(changed)) << i;
+        EXPECT_FALSE(changed.IsEqual(a)) << i;
+    }
 }
 
 }  // namespace

@@ -484,7 +484,7 @@ bool EditDeviceNetworkSheet(wxWindow* parent, CLadSystemAttr& attributes, int mo
     CLadDeviceNetworkSheet sheet(mode, ethernet ? "PLC Ethernet Setup" : "Network Type", parent, record);
     const CDeviceNetworkSheetRunner& runner = NetworkSheetRunnerSlot();
     const bool accepted = runner ? runner(sheet) : sheet.DoModal() == plat::IDOK;
-    if (!accepted)
+    if (!accepted || record.IsEqual(sheet.Network()))
         return false;
     record = sheet.Network();
     return true;

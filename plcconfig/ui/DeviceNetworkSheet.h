@@ -149,6 +149,6 @@ CDeviceNetworkSheetRunner SetDeviceNetworkSheetRunner(CDeviceNetworkSheetRunner 
 /// "Device Network..." (mode 0, the fieldbus record, titled "Network Type")
 /// and "PLC Ethernet Setup.." (mode 1, the Ethernet record, titled "PLC
 /// Ethernet Setup"); while the project is edited online the sheet says it
-/// only shows. OK takes the sheet's copy into the attributes: true then
-/// (the caller marks them modified).
+/// only shows. OK takes the sheet's copy into the attributes: true when it
+/// changed the record (the caller marks them modified).
 bool EditDeviceNetworkSheet(wxWindow* parent, CLadSystemAttr& attributes, int mode);

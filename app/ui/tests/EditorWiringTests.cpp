@@ -607,6 +607,11 @@ TEST_F(EditorWiringTest, DeviceNetworkCommandsStoreTheSheetOnOkOnly)
     ASSERT_TRUE(m_frame->RouteCommand(kEthernetSetup));
     EXPECT_EQ(attributes.m_deviceNetworks[1].BuildAttributeRecord(), before);
     EXPECT_EQ(attributes.m_bModified, 0);
+
+    // OK with nothing changed (a look at the settings) leaves the project unmodified.
+    WhenModal<CLadDeviceNetworkSheet>([](CLadDeviceNetworkSheet& sheet) { sheet.PressOK(); });
+    ASSERT_TRUE(m_frame->RouteCommand(kDeviceNetwork));
+    EXPECT_EQ(attributes.m_bModified, 0);
     attributes.ResetToDefaults();
 }
 
