@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "app/ProjectFiles.h"
 #include "platform/base/File.h"
@@ -131,6 +132,23 @@ CLadDeviceNetwork& CLadDeviceNetwork::operator=(const CLadDeviceNetwork& other)
     for (const auto& entry : other.m_mapEntries)
         m_mapEntries.push_back(std::make_unique<CLadNetworkMapData>(*entry));
     return *this;
+}
+
+bool CLadDeviceNetwork::IsEqual(const CLadDeviceNetwork& other) const
+{
+    const auto fields = [](const CLadDeviceNetwork& n) {
+        return std::tie(n.m_nNetworkType, n.m_nDataTimeout, n.m_nPollTime, n.m_nInputWords, n.m_nOutputWords,
+                        n.m_nNodeAddress, n.m_nBaudRate, n.m_ipAddress, n.m_subnetMask, n.m_gateway, n.m_dnsServer1,
+                        n.m_dnsServer2, n.m_ntpServer, n.m_nTimeZoneDifference, n.m_nNtpPollTime,
+                        n.m_bConfigureEthernet);
+    };
+    const auto entry = [](const CLadNetworkMapData& e) {
+        return std::tie(e.m_nMemoryType, e.m_nStartAddress, e.m_nCount, e.m_nNetworkOffset, e.m_nStartBit,
+                        e.m_nDirection);
+    };
+    return fields(*this) == fields(other) &&
+           std::equal(m_mapEntries.begin(), m_mapEntries.end(), other.m_mapEntries.begin(), other.m_mapEntries.end(),
+                      [&entry](const auto& a, const auto& b) { return entry(*a) == entry(*b); });
 }
 
 void CLadDeviceNetwork::SetDefaults()

@@ -88,6 +88,8 @@ public:
     /// Replaces the map by the entries of the map list at the position; false,
     /// with the entries read so far, when the count runs past the file.
     bool ReadMapEntries(plat::ByteStream& file);
+    /// Every field and every map entry alike.
+    [[nodiscard]] bool IsEqual(const CLadDeviceNetwork& other) const;
     /// The word count of a map area (direction 0 input, 1 output).
     [[nodiscard]] int32_t AreaWords(uint8_t direction) const { return direction == 0 ? m_nInputWords : m_nOutputWords; }
 

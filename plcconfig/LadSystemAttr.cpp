@@ -176,11 +176,15 @@ void CLadSystemAttr::SetDefaultPanelColors()
     m_highSpeedCounters = CLadHighSpeedCounterSettings();
 }
 
-void CLadSystemAttr::CopyColors()
+void CLadSystemAttr::CopyColors(bool toApplication)
 {
-    for (int i = 0; i < 18; ++i)
-        m_applicationColors[static_cast<size_t>(i)] = m_panelColors[static_cast<size_t>(i)];
-    m_applicationColors[HVLineColor] = m_panelColors[18];
+    if (toApplication) {
+        std::copy_n(m_panelColors.begin(), 18, m_applicationColors.begin());
+        m_applicationColors[HVLineColor] = m_panelColors[18];
+    } else {
+        std::copy_n(m_applicationColors.begin(), 18, m_panelColors.begin());
+        m_panelColors[18] = m_applicationColors[HVLineColor];
+    }
 }
 
 bool CLadSystemAttr::PanelColorsEqual(const CLadSystemAttr& other) const

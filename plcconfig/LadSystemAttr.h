@@ -100,8 +100,10 @@ public:
     void SetDefaultApplicationColors();
     /// Also sets the IO section format to 7 and the counter settings to their defaults.
     void SetDefaultPanelColors();
-    /// "Set to PLC Colors".
-    void CopyColors();
+    /// Copies between the application colours 0-17 and HVLineColor and the
+    /// panel colours 0-18: towards the application ("Set to PLC Colors") or
+    /// towards the panel ("Set to Application Colors").
+    void CopyColors(bool toApplication = true);
     [[nodiscard]] bool PanelColorsEqual(const CLadSystemAttr& other) const;
     [[nodiscard]] bool HighSpeedCountersEqual(const CLadSystemAttr& other) const;
     [[nodiscard]] bool RemoteIOModulesEqual(const CLadSystemAttr& other) const;

@@ -23,8 +23,10 @@
 #include "ladder/model/LadderServices.h"
 #include "ladder/model/InstructionKinds.h"
 #include "ladder/pages/SubroutinePages.h"
+#include "online/OnlineMgr.h"
 #include "online/ProjectTransfer.h"
 #include "plcconfig/LadSystemAttr.h"
+#include "plcconfig/ui/DeviceNetworkSheet.h"
 #include "plcconfig/ui/HighSpeedCounterPage.h"
 #include "plcconfig/ui/LadPIDDlg.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
@@ -283,6 +285,17 @@ void RegisterLadderWindowCommands(CMainFrame& frame)
         if (PIDSetupCommand(&frame, ProjectSystemAttributes()))
             ProjectSystemAttributes().m_bModified = 1;
     }, projectOpen);
+    // "Device Network..." and "PLC Ethernet Setup.." (the navigator's "PLC Ethernet Setup" posts it).
+    router.Register(33602, [&frame](uint32_t) {
+        if (EditDeviceNetworkSheet(&frame, ProjectSystemAttributes(), LAD_DEVICE_NETWORK_MODE_NETWORK))
+            ProjectSystemAttributes().m_bModified = 1;
+    }, [](CCmdUI& ui) {
+        ui.Enable(g_bProjectOpen && OnlineManager().GetMode() == 0 && !IsInstructionRestricted(-1, 33602));
+    });
+    router.Register(ID_PLC_ETHERNET_SETUP, [&frame](uint32_t) {
+        if (EditDeviceNetworkSheet(&frame, ProjectSystemAttributes(), LAD_DEVICE_NETWORK_MODE_ETHERNET))
+            ProjectSystemAttributes().m_bModified = 1;
+    }, [](CCmdUI& ui) { ui.Enable(OnlineManager().IsCommandEnabled(ID_PLC_ETHERNET_SETUP)); });
     router.Register(33733, [](uint32_t) { ShowAllCompileErrors(); },
                     [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !GetCompileErrorRecords().empty()); });
     const auto onlineEdit = [] { return theApp().m_nProjectMode == PROJECT_MODE_ONLINE_EDIT; };

@@ -1,5 +1,7 @@
 #include "PlcConfigTestFixture.h"
 
+#include <functional>
+
 #include "app/ProjectFiles.h"
 #include "platform/base/File.h"
 #include "plcconfig/DeviceNetwork.h"
@@ -8,20 +10,6 @@
 namespace {
 
 class DeviceNetworkTest : public PlcConfigTest {};
-
-std::unique_ptr<CLadNetworkMapData> MapEntry(int32_t type, int32_t start, int32_t count, int32_t offset, int32_t bit,
-                                              uint8_t direction)
-{
-    auto entry = std::make_unique<CLadNetworkMapData>();
-    entry->m_nMemoryType = type;
-    entry->m_nStartAddress = start;
-    entry->m_nCount = count;
-    entry->m_nNetworkOffset = offset;
-    entry->m_nStartBit = bit;
-    entry->m_nDirection = direction;
-    entry->ComputeEnd();
-    return entry;
-}
 
 TEST_F(DeviceNetworkTest, AttributeStrings)
 {
@@ -145,10 +133,10 @@ TEST_F(DeviceNetworkTest, AttributeRecordReadsKeepWhatARecordDoesNotHold)
 
 TEST_F(DeviceNetworkTest, MapEntryEnds)
 {
-    const auto discrete = MapEntry(PLC_MEMORY_S, 1, 20, 2, 4, 0);
+    const auto discrete = MakeMapEntry(PLC_MEMORY_S, 1, 20, 2, 4, 0);
     EXPECT_EQ(discrete->m_nEndOffset, 3);
     EXPECT_EQ(discrete->m_nEndBit, 7);
-    const auto words = MapEntry(PLC_MEMORY_R, 1, 3, 0, 0, 0);
+    const auto words = MakeMapEntry(PLC_MEMORY_R, 1, 3, 0, 0, 0);
     EXPECT_EQ(words->m_nEndOffset, 2);
     EXPECT_EQ(words->m_nEndBit, 15);
 }
@@ -159,9 +147,9 @@ TEST_F(DeviceNetworkTest, MapBlockHoldsTheEntriesInsideTheirAreas)
     fieldbus.m_nNetworkType = DEVICE_NETWORK_PROFIBUS;
     fieldbus.m_nInputWords = 4;
     fieldbus.m_nOutputWords = 2;
-    fieldbus.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 10, 3, 1, 0, 0));   // words 1-3: inside
-    fieldbus.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 20, 2, 1, 0, 1));   // words 1-2: beyond 2 output words
-    fieldbus.m_mapEntries.push_back(MapEntry(PLC_MEMORY_S, 257, 16, 0, 0, 1)); // word 0: inside
+    fieldbus.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 10, 3, 1, 0, 0));   // words 1-3: inside
+    fieldbus.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 20, 2, 1, 0, 1));   // words 1-2: beyond 2 output words
+    fieldbus.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_S, 257, 16, 0, 0, 1)); // word 0: inside
     const auto block = fieldbus.BuildMapEntries();
     EXPECT_EQ(block, (std::vector<uint8_t>{0, 23, 2, 0, 5, 0, 9, 0, 3, 0, 1, 0, 0, 0, 2, 1, 0, 0, 16, 0, 0, 0, 1}));
     CLadDeviceNetwork back;
@@ -181,7 +169,7 @@ TEST_F(DeviceNetworkTest, MapBlockHoldsTheEntriesInsideTheirAreas)
 
 TEST_F(DeviceNetworkTest, MapEntryRecordRoundTripsFieldByField)
 {
-    const auto entry = MapEntry(PLC_MEMORY_S, 300, 20, 2, 4, 1);
+    const auto entry = MakeMapEntry(PLC_MEMORY_S, 300, 20, 2, 4, 1);
     std::vector<uint8_t> bytes;
     EXPECT_EQ(entry->WriteToFile(bytes), 10u);
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0, PLC_MEMORY_S, 0x01, 0x2B, 0, 20, 0, 2, 4, 1}));
@@ -244,9 +232,9 @@ TEST_F(DeviceNetworkTest, SettingsAreCheckedAsTheTypePageChecksThem)
     // Fewer output words than a "PLC to Network" entry needs: that entry goes, the others stay.
     CLadDeviceNetwork network;
     network.m_nNetworkType = DEVICE_NETWORK_PROFIBUS;
-    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 1, 4, 0, 0, 1));   // output words 0-3
-    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 9, 4, 0, 0, 0));   // input words 0-3
-    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_S, 1, 8, 0, 0, 1));   // output word 0
+    network.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 1, 4, 0, 0, 1));   // output words 0-3
+    network.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 9, 4, 0, 0, 0));   // input words 0-3
+    network.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_S, 1, 8, 0, 0, 1));   // output word 0
     EXPECT_EQ(MapAreasCutBy(network, 16, 16), "");
     EXPECT_EQ(MapAreasCutBy(network, 16, 3), "'PLC to Network' map area");
     EXPECT_EQ(MapAreasCutBy(network, 3, 3), "'Network to PLC' and 'PLC to Network' map areas");
@@ -262,21 +250,21 @@ TEST_F(DeviceNetworkTest, EntriesAreCheckedAsTheEntryDialogChecksThem)
     CLadDeviceNetwork network;
     network.m_nNetworkType = DEVICE_NETWORK_DEVICENET;
     network.m_nInputWords = 4;
-    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_S, 1, 8, 1, 0, 0));  // bits 16-23 of the input area
+    network.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_S, 1, 8, 1, 0, 0));  // bits 16-23 of the input area
     struct Case {
         const char* name;
         std::unique_ptr<CLadNetworkMapData> entry;
         std::string message;
     };
     Case cases[] = {
-        {"fits", MapEntry(PLC_MEMORY_R, 1, 2, 2, 0, 0), ""},
-        {"same bit, other direction", MapEntry(PLC_MEMORY_S, 20, 1, 1, 5, 1), ""},
-        {"bit 5 of word 1 twice", MapEntry(PLC_MEMORY_S, 20, 1, 1, 5, 0), "This range is already defined"},
-        {"register over the bits", MapEntry(PLC_MEMORY_R, 1, 1, 1, 0, 0), "This range is already defined"},
-        {"start 0", MapEntry(PLC_MEMORY_R, 0, 2, 2, 0, 0), "The Start at address should be in between 1 and 16384"},
-        {"end beyond the type", MapEntry(PLC_MEMORY_SR, 60, 10, 2, 0, 0),
+        {"fits", MakeMapEntry(PLC_MEMORY_R, 1, 2, 2, 0, 0), ""},
+        {"same bit, other direction", MakeMapEntry(PLC_MEMORY_S, 20, 1, 1, 5, 1), ""},
+        {"bit 5 of word 1 twice", MakeMapEntry(PLC_MEMORY_S, 20, 1, 1, 5, 0), "This range is already defined"},
+        {"register over the bits", MakeMapEntry(PLC_MEMORY_R, 1, 1, 1, 0, 0), "This range is already defined"},
+        {"start 0", MakeMapEntry(PLC_MEMORY_R, 0, 2, 2, 0, 0), "The Start at address should be in between 1 and 16384"},
+        {"end beyond the type", MakeMapEntry(PLC_MEMORY_SR, 60, 10, 2, 0, 0),
          "The End at address should be in between 1 and 64"},
-        {"end word outside the area", MapEntry(PLC_MEMORY_R, 1, 3, 2, 0, 0), "Offset should be in between 0 and 3"},
+        {"end word outside the area", MakeMapEntry(PLC_MEMORY_R, 1, 3, 2, 0, 0), "Offset should be in between 0 and 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,8 +273,8 @@ TEST_F(DeviceNetworkTest, EntriesAreCheckedAsTheEntryDialogChecksThem)
     // Editing an entry does not collide with itself.
     EXPECT_EQ(ValidateMapEntry(network, *network.m_mapEntries[0], 0), "");
     while (network.m_mapEntries.size() < 255)
-        network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 1, 1, 3, 0, 1));
-    EXPECT_EQ(ValidateMapEntry(network, *MapEntry(PLC_MEMORY_R, 1, 1, 3, 0, 0)),
+        network.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 1, 1, 3, 0, 1));
+    EXPECT_EQ(ValidateMapEntry(network, *MakeMapEntry(PLC_MEMORY_R, 1, 1, 3, 0, 0)),
               "Map entry could not be added because the maximum number of map entries (255) has been reached!");
 }
 
@@ -294,8 +282,8 @@ TEST_F(DeviceNetworkTest, ExportedMapImportsTheSameAndBadFilesChangeNothing)
 {
     CLadDeviceNetwork network;
     network.m_nNetworkType = DEVICE_NETWORK_PROFIBUS;
-    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 100, 4, 0, 0, 0));
-    network.m_mapEntries.push_back(MapEntry(PLC_MEMORY_O, 9, 12, 2, 3, 1));
+    network.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 100, 4, 0, 0, 0));
+    network.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_O, 9, 12, 2, 3, 1));
     const auto path = std::filesystem::path(ProjectPath()).parent_path() / "chosen map.txt";
     ASSERT_TRUE(ExportMemoryMap(path, network));
     std::vector<uint8_t> bytes;
@@ -305,14 +293,14 @@ TEST_F(DeviceNetworkTest, ExportedMapImportsTheSameAndBadFilesChangeNothing)
 
     CLadDeviceNetwork back;
     back.m_nNetworkType = DEVICE_NETWORK_PROFIBUS;
-    back.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 1, 1, 9, 0, 0));
+    back.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 1, 1, 9, 0, 0));
     ASSERT_TRUE(ImportMemoryMap(path, back));
     EXPECT_EQ(back.BuildMapEntries(), network.BuildMapEntries());
 
     // Two overlapping entries, as no one could add them by hand.
     std::vector<uint8_t> overlapping = {2};
-    MapEntry(PLC_MEMORY_R, 1, 2, 0, 0, 0)->WriteToFile(overlapping);
-    MapEntry(PLC_MEMORY_R, 5, 1, 1, 0, 0)->WriteToFile(overlapping);
+    MakeMapEntry(PLC_MEMORY_R, 1, 2, 0, 0, 0)->WriteToFile(overlapping);
+    MakeMapEntry(PLC_MEMORY_R, 5, 1, 1, 0, 0)->WriteToFile(overlapping);
     for (const auto& bad : {overlapping, std::vector<uint8_t>{3, 0, 5}, std::vector<uint8_t>{}}) {
         ASSERT_TRUE(plat::AtomicReplace(path, bad));
         std::string message;
@@ -330,7 +318,7 @@ TEST_F(DeviceNetworkTest, NetworkFileKeepsBothRecordsAndTheMap)
     ethernet.m_ipAddress = {10, 0, 0, 2};
     CLadDeviceNetwork fieldbus;
     fieldbus.m_nNetworkType = DEVICE_NETWORK_DEVICENET;
-    fieldbus.m_mapEntries.push_back(MapEntry(PLC_MEMORY_R, 5, 4, 0, 0, 0));
+    fieldbus.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 5, 4, 0, 0, 0));
     ASSERT_TRUE(SaveDeviceNetworks(ProjectPath(), ethernet, fieldbus));
     CLadDeviceNetwork ethernetBack;
     CLadDeviceNetwork fieldbusBack;
@@ -345,6 +333,29 @@ TEST_F(DeviceNetworkTest, NetworkFileKeepsBothRecordsAndTheMap)
     untouched.m_nNodeAddress = 9;
     EXPECT_TRUE(LoadDeviceNetworks(ProjectPath(), untouched, fieldbusBack));
     EXPECT_EQ(untouched.m_nNodeAddress, 9);
+}
+
+TEST_F(DeviceNetworkTest, EqualRecordsHaveEveryFieldAndEntryAlike)
+{
+    CLadDeviceNetwork a;
+    a.m_nNetworkType = DEVICE_NETWORK_DEVICENET;
+    a.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_R, 1, 2, 0, 0, 1));
+    const CLadDeviceNetwork b = a;
+    EXPECT_TRUE(a.IsEqual(b));
+    const std::vector<std::function<void(CLadDeviceNetwork&)>> changes{
+        [](CLadDeviceNetwork& n) { n.m_nNtpPollTime = 5; },
+        [](CLadDeviceNetwork& n) { n.m_dnsServer2[3] = 1; },
+        [](CLadDeviceNetwork& n) { n.m_nBaudRate = 1; },
+        [](CLadDeviceNetwork& n) { n.m_mapEntries[0]->m_nStartBit = 3; },
+        [](CLadDeviceNetwork& n) { n.m_mapEntries.push_back(MakeMapEntry(PLC_MEMORY_S, 1, 1, 5, 0, 0)); },
+        [](CLadDeviceNetwork& n) { n.m_mapEntries.clear(); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        CLadDeviceNetwork changed = b;
+        changes[i](changed);
+        EXPECT_FALSE(a.IsEqual(changed)) << i;
+        EXPECT_FALSE(changed.IsEqual(a)) << i;
+    }
 }
 
 }  // namespace

@@ -511,6 +511,16 @@ TEST_F(LadSystemAttrTest, ColourDefaultsAndPlcColours)
     EXPECT_EQ(attr.m_applicationColors[HVLineColor], 0x0000FFu);
     EXPECT_EQ(attr.m_applicationColors[RungGridColor], 1u);
     EXPECT_EQ(attr.m_applicationColors[DisLineColor], 0u);
+
+    // "Set to Application Colors": the other way, the same colours left alone.
+    attr.m_applicationColors.fill(0x00FF00);
+    attr.m_applicationColors[HVLineColor] = 0x123456;
+    attr.m_panelColors.fill(7);
+    attr.CopyColors(false);
+    for (size_t i = 0; i < 18; ++i)
+        EXPECT_EQ(attr.m_panelColors[i], 0x00FF00u) << i;
+    EXPECT_EQ(attr.m_panelColors[18], 0x123456u);
+    EXPECT_EQ(attr.m_applicationColors[RungGridColor], 0x00FF00u);
 }
 
 TEST_F(LadSystemAttrTest, IOConfigurationCancelRestoresModulesAndBase)

@@ -75,3 +75,17 @@ void PlcConfigTest::ExpectGolden(const std::vector<uint8_t>& bytes, const std::s
     }
     EXPECT_EQ(bytes, ReadBytes(path)) << "golden file " << name;
 }
+
+std::unique_ptr<CLadNetworkMapData> MakeMapEntry(int32_t type, int32_t start, int32_t count, int32_t offset,
+                                                 int32_t bit, uint8_t direction)
+{
+    auto entry = std::make_unique<CLadNetworkMapData>();
+    entry->m_nMemoryType = type;
+    entry->m_nStartAddress = start;
+    entry->m_nCount = count;
+    entry->m_nNetworkOffset = offset;
+    entry->m_nStartBit = bit;
+    entry->m_nDirection = direction;
+    entry->ComputeEnd();
+    return entry;
+}

@@ -14,6 +14,12 @@
 #include "platform/base/UserDialogs.h"
 #include "tags/TagDialogUtilities.h"
 
+class CLadNetworkMapData;
+
+/// A network map entry with its end computed.
+[[nodiscard]] std::unique_ptr<CLadNetworkMapData> MakeMapEntry(int32_t type, int32_t start, int32_t count,
+                                                               int32_t offset, int32_t bit, uint8_t direction);
+
 class PlcConfigTest : public ::testing::Test {
 protected:
     void SetUp() override;

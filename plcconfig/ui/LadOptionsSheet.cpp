@@ -1,5 +1,7 @@
 #include "plcconfig/ui/LadOptionsSheet.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include <wx/button.h>
@@ -264,6 +266,50 @@ bool CLadMiscellaneousOptionPage::OnApply()
     return true;
 }
 
+// ---- the colour pages ----------------------------------------------------------------------
+
+bool CLadColourPickerPage::OnInitDialog()
+{
+    IdSheetPage::OnInitDialog();
+    ShowColours();
+    return true;
+}
+
+CColourPicker* CLadColourPickerPage::Picker(int index) const { return FindCtrl<CColourPicker>(kIdFirstPicker + index); }
+
+void CLadColourPickerPage::ShowColours()
+{
+    for (size_t i = 0; i < m_colours.size(); ++i)
+        if (CColourPicker* picker = Picker(static_cast<int>(i)))
+            picker->SetColour(m_colours[i]);
+}
+
+void CLadColourPickerPage::OnOK()
+{
+    for (size_t i = 0; i < m_colours.size(); ++i)
+        if (CColourPicker* picker = Picker(static_cast<int>(i)))
+            m_colours[i] = picker->GetColour();
+}
+
+CLadColourPickerPage::CLadColourPickerPage(wxWindow* book, int dialogId, const char* title,
+                                           CLadSystemAttr& attributes, std::span<uint32_t> colours,
+                                           std::span<const char* const> labels)
+    : m_attributes(attributes), m_colours(colours), m_labels(labels)
+{
+    Create(book, dialogId);
+    SetPageTitle(title);
+}
+
+void CLadColourPickerPage::AddPickerRows(wxSizer& sizer, std::initializer_list<int> indices)
+{
+    for (const int index : indices) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new CColourPicker(this, kIdFirstPicker + index, wxDefaultPosition, wxSize(60, 22)), 0, wxRIGHT, 6);
+        row->Add(new wxStaticText(this, wxID_ANY, m_labels[static_cast<size_t>(index)]), 0, wxALIGN_CENTER_VERTICAL);
+        sizer.Add(row, 0, wxALL, 3);
+    }
+}
+
 // ---- Application Colors --------------------------------------------------------------------
 
 const std::array<const char*, CLadColorOptionsPage::kColourCount> CLadColorOptionsPage::kLabels{
@@ -281,35 +327,23 @@ const std::array<const char*, CLadColorOptionsPage::kColourCount> CLadColorOptio
 };
 
 CLadColorOptionsPage::CLadColorOptionsPage(wxWindow* book, CLadSystemAttr& attributes, std::function<void()> redraw)
-    : m_attributes(attributes), m_redraw(std::move(redraw))
+    : CLadColourPickerPage(book, kDialogId, "Application Colors", attributes, attributes.m_applicationColors, kLabels),
+      m_redraw(std::move(redraw))
 {
-    Create(book, kDialogId);
-    SetPageTitle("Application Colors");
-    const auto pickerRow = [this](wxSizer& sizer, int index) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new CColourPicker(this, kIdFirstPicker + index, wxDefaultPosition, wxSize(60, 22)), 0,
-                 wxRIGHT, 6);
-        row->Add(new wxStaticText(this, wxID_ANY, kLabels[static_cast<size_t>(index)]), 0, wxALIGN_CENTER_VERTICAL);
-        sizer.Add(row, 0, wxALL, 3);
-    };
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
     auto* right = new wxBoxSizer(wxVERTICAL);
-    for (const int index : {0, 1, 2, 3, 4, 5, 14, 15, 16})
-        pickerRow(*left, index);
-    for (const int index : {17, 18, 19, 20, 21})
-        pickerRow(*right, index);
+    AddPickerRows(*left, {0, 1, 2, 3, 4, 5, 14, 15, 16});
+    AddPickerRows(*right, {17, 18, 19, 20, 21});
     auto* online = new wxStaticBoxSizer(
         new wxStaticBox(this, kIdOnlineGroup, "Applicable only during ONLINE mode (for discrete addresses only)"),
         wxVERTICAL);
-    for (const int index : {10, 11, 12, 13})
-        pickerRow(*online, index);
+    AddPickerRows(*online, {10, 11, 12, 13});
     right->Add(online, 0, wxEXPAND | wxTOP, 6);
     // The forced-address colours keep their pickers, hidden.
     auto* hidden = new wxBoxSizer(wxVERTICAL);
-    for (const int index : {6, 7, 8, 9})
-        pickerRow(*hidden, index);
+    AddPickerRows(*hidden, {6, 7, 8, 9});
     columns->Add(left, 0, wxALL, 6);
     columns->Add(right, 0, wxALL, 6);
     sizer->Add(columns);
@@ -326,28 +360,6 @@ CLadColorOptionsPage::CLadColorOptionsPage(wxWindow* book, CLadSystemAttr& attri
     Layout();
 }
 
-CColourPicker* CLadColorOptionsPage::Picker(int index) const { return FindCtrl<CColourPicker>(kIdFirstPicker + index); }
-
-bool CLadColorOptionsPage::OnInitDialog()
-{
-    IdSheetPage::OnInitDialog();
-    ShowColours();
-    return true;
-}
-
-void CLadColorOptionsPage::ShowColours()
-{
-    for (int i = 0; i < kColourCount; ++i)
-        if (CColourPicker* picker = Picker(i))
-            picker->SetColour(m_attributes.m_applicationColors[static_cast<size_t>(i)]);
-}
-
-void CLadColorOptionsPage::OnOK()
-{
-    for (int i = 0; i < kColourCount; ++i)
-        if (CColourPicker* picker = Picker(i))
-            m_attributes.m_applicationColors[static_cast<size_t>(i)] = picker->GetColour();
-}
 
 void CLadColorOptionsPage::OnSetDefault()
 {
@@ -363,6 +375,52 @@ void CLadColorOptionsPage::OnSetPlcColors()
     ShowColours();
     if (m_redraw)
         m_redraw();
+}
+
+// ---- Panel Colors --------------------------------------------------------------------------
+
+const std::array<const char*, CLadColorOptionsPanelPage::kColourCount> CLadColorOptionsPanelPage::kLabels = [] {
+    std::array<const char*, kColourCount> labels{};
+    std::copy_n(CLadColorOptionsPage::kLabels.begin(), kColourCount - 1, labels.begin());
+    labels[kColourCount - 1] = "Line Color";
+    return labels;
+}();
+
+CLadColorOptionsPanelPage::CLadColorOptionsPanelPage(wxWindow* book, CLadSystemAttr& attributes)
+    : CLadColourPickerPage(book, kDialogId, "Panel Colors", attributes, attributes.m_panelColors, kLabels)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    AddPickerRows(*left, {0, 1, 2, 3, 4, 5, 14, 15, 16, 17, 18});
+    auto* discrete = new wxStaticBoxSizer(new wxStaticBox(this, kIdDiscreteGroup, "For discrete addresses only"),
+                                          wxVERTICAL);
+    AddPickerRows(*discrete, {6, 7, 8, 9, 10, 11, 12, 13});
+    right->Add(discrete, 0, wxEXPAND);
+    columns->Add(left, 0, wxALL, 6);
+    columns->Add(right, 0, wxALL, 6);
+    sizer->Add(columns);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kIdSetDefault, "Set to Default"), 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, kIdSetApplicationColors, "Set to Application Colors"));
+    sizer->Add(buttons, 0, wxALL, 8);
+    SetSizerAndFit(sizer);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetDefault(); }, kIdSetDefault);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetApplicationColors(); }, kIdSetApplicationColors);
+}
+
+
+void CLadColorOptionsPanelPage::OnSetDefault()
+{
+    m_attributes.SetDefaultPanelColors();
+    ShowColours();
+}
+
+void CLadColorOptionsPanelPage::OnSetApplicationColors()
+{
+    m_attributes.CopyColors(false);
+    ShowColours();
 }
 
 // ---- the sheet -----------------------------------------------------------------------------

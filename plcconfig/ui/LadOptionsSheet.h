@@ -9,12 +9,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 
 #include "platform/ui/IdSheet.h"
 
 class CLadSystemAttr;
 class CColourPicker;
+class wxSizer;
 
 /// The General page (dialog 559).
 class CLadMiscellaneousOptionPage : public plat::ui::IdSheetPage {
@@ -60,31 +63,67 @@ private:
     bool m_bOnline = false;
 };
 
+/// What both colour pages share: one picker per colour of a set of the
+/// attributes, from kIdFirstPicker on, shown on initialisation and taken
+/// back on OK.
+class CLadColourPickerPage : public plat::ui::IdSheetPage {
+public:
+    static constexpr int kIdFirstPicker = 2201;
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    [[nodiscard]] CColourPicker* Picker(int index) const;
+
+protected:
+    /// Creates the page window; labels name the colours, one each.
+    CLadColourPickerPage(wxWindow* book, int dialogId, const char* title, CLadSystemAttr& attributes,
+                         std::span<uint32_t> colours, std::span<const char* const> labels);
+    /// The pickers from the attributes' colours again.
+    void ShowColours();
+    /// A picker and its label for each colour index, one row each in the sizer.
+    void AddPickerRows(wxSizer& sizer, std::initializer_list<int> indices);
+
+    CLadSystemAttr& m_attributes;
+
+private:
+    std::span<uint32_t> m_colours;
+    std::span<const char* const> m_labels;
+};
+
 /// The Application Colors page (dialog 550).
-class CLadColorOptionsPage : public plat::ui::IdSheetPage {
+class CLadColorOptionsPage : public CLadColourPickerPage {
 public:
     static constexpr int kDialogId = 550;
     static constexpr int kColourCount = 22;
-    /// The pickers by colour index, from this id on.
-    static constexpr int kIdFirstPicker = 2201;
     static constexpr int kIdOnlineGroup = 2230, kIdSetDefault = 2231, kIdSetPlcColors = 2232;
     static const std::array<const char*, kColourCount> kLabels;
 
     /// redraw: the owner's windows follow a reset of the colours.
     CLadColorOptionsPage(wxWindow* book, CLadSystemAttr& attributes, std::function<void()> redraw = {});
 
-    bool OnInitDialog() override;
-    void OnOK() override;
     void OnSetDefault();
     /// "Set to PLC Colors" (the button is hidden).
     void OnSetPlcColors();
-    [[nodiscard]] CColourPicker* Picker(int index) const;
 
 private:
-    void ShowColours();
-
-    CLadSystemAttr& m_attributes;
     std::function<void()> m_redraw;
+};
+
+/// The Panel Colors page (dialog 563): the panel's own nineteen colours.
+/// The options sheet shows it in none of its kinds.
+class CLadColorOptionsPanelPage : public CLadColourPickerPage {
+public:
+    static constexpr int kDialogId = 563;
+    static constexpr int kColourCount = 19;
+    static constexpr int kIdDiscreteGroup = 2230, kIdSetDefault = 2231, kIdSetApplicationColors = 2233;
+    /// The application labels 0-17, then "Line Color".
+    static const std::array<const char*, kColourCount> kLabels;
+
+    CLadColorOptionsPanelPage(wxWindow* book, CLadSystemAttr& attributes);
+
+    /// Also resets the further settings the panel defaults hold.
+    void OnSetDefault();
+    void OnSetApplicationColors();
 };
 
 /// Kinds of the options sheet.

@@ -2,7 +2,8 @@
 // after a syntax check, which goes to the element at fault in the ladder
 // window; the subroutine dialog of the Add, Rename and Delete commands; the
 // Duplicate Tags dialog of the Tag Database's Duplicate button; the Project
-// Options sheet of the ladder window's command and context menu.
+// Options sheet of the ladder window's command and context menu; the device
+// network sheet of "Device Network..." and "PLC Ethernet Setup..".
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,14 @@
 #include "ladder/pages/SubroutinePages.h"
 #include "plcconfig/LadSystemAttr.h"
 #include "app/sheets/ColourPicker.h"
+#include "plcconfig/ui/DeviceNetworkSheet.h"
 #include "plcconfig/ui/LadOptionsSheet.h"
+#include "plcconfig/ui/NetworkMemoryMap.h"
 #include "platform/ui/IdControls.h"
 #include "platform/ui/WxString.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "tags/DataTypes.h"
+#include "tags/PlcMemoryType.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
 #include "tags/ui/CreateTagDlg.h"
@@ -552,6 +556,63 @@ TEST_F(EditorWiringTest, ProjectOptionsOfTheLadderWindowCommitOnOkOnly)
     g_bMultipleDrop = 0;
     SetLadOptionsSheetRunner(previous);
     settings = CLadAttributeSettings{};
+}
+
+TEST_F(EditorWiringTest, DeviceNetworkCommandsStoreTheSheetOnOkOnly)
+{
+    constexpr uint32_t kDeviceNetwork = 33602;
+    constexpr uint32_t kEthernetSetup = 33603;
+    EXPECT_TRUE(m_frame->QueryCommandState(kDeviceNetwork).enabled);
+    CLadSystemAttr& attributes = ProjectSystemAttributes();
+    attributes.m_bModified = 0;
+    // The sheet as the menu opens it, modal over the frame: a DeviceNet slave with one map entry.
+    WhenModal<CLadDeviceNetworkSheet>([](CLadDeviceNetworkSheet& sheet) {
+        EXPECT_EQ(sheet.GetTitle(), "Network Type");
+        CLadDeviceNetworkTypePage& page = *sheet.TypePage();
+        page.SetDlgItemSel(CLadDeviceNetworkTypePage::kIdType, 1);
+        page.OnTypeChanged();
+        page.SetDlgItemText(CLadDeviceNetworkTypePage::kIdNodeAddress, "7");
+        ASSERT_TRUE(sheet.SetActivePage(sheet.MemoryMapPage()));
+        const auto previous = SetNetworkMapEntryRunner([](CLadNetworkMapEntryDlg& dialog) {
+            dialog.OnInitDialog();
+            dialog.SetDlgItemSel(CLadNetworkMapEntryDlg::kIdMemoryType, GetPlcMemoryTypeIndex(PLC_MEMORY_R));
+            dialog.OnMemoryTypeChanged();
+            dialog.SetDlgItemText(CLadNetworkMapEntryDlg::kIdEnd, "4");
+            dialog.OnValuesChanged();
+            dialog.OnOK();
+            return plat::IDOK;
+        });
+        sheet.MemoryMapPage()->OnAddMap();
+        SetNetworkMapEntryRunner(previous);
+        WiringShot(sheet, "wiring_device_network");
+        sheet.PressOK();
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kDeviceNetwork));
+    const CLadDeviceNetwork& fieldbus = attributes.m_deviceNetworks[0];
+    EXPECT_EQ(fieldbus.m_nNetworkType, DEVICE_NETWORK_DEVICENET);
+    EXPECT_EQ(fieldbus.m_nNodeAddress, 7);
+    ASSERT_EQ(fieldbus.m_mapEntries.size(), 1u);
+    EXPECT_EQ(fieldbus.m_mapEntries[0]->m_nCount, 4);
+    EXPECT_EQ(attributes.m_bModified, 1);
+
+    // Cancel of the Ethernet setup keeps the Ethernet record.
+    attributes.m_bModified = 0;
+    const auto before = attributes.m_deviceNetworks[1].BuildAttributeRecord();
+    WhenModal<CLadDeviceNetworkSheet>([](CLadDeviceNetworkSheet& sheet) {
+        EXPECT_EQ(sheet.GetTitle(), "PLC Ethernet Setup");
+        sheet.EthernetPage()->CheckDlgButton(CLadEthernetSetupPage::kIdConfigure, 1);
+        sheet.EthernetPage()->OnConfigureClicked();
+        sheet.PressCancel();
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(kEthernetSetup));
+    EXPECT_EQ(attributes.m_deviceNetworks[1].BuildAttributeRecord(), before);
+    EXPECT_EQ(attributes.m_bModified, 0);
+
+    // OK with nothing changed (a look at the settings) leaves the project unmodified.
+    WhenModal<CLadDeviceNetworkSheet>([](CLadDeviceNetworkSheet& sheet) { sheet.PressOK(); });
+    ASSERT_TRUE(m_frame->RouteCommand(kDeviceNetwork));
+    EXPECT_EQ(attributes.m_bModified, 0);
+    attributes.ResetToDefaults();
 }
 
 }  // namespace
