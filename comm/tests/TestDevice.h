@@ -47,6 +47,14 @@ public:
     bool fileSystem = false;
     /// Codes answered with these reply data instead.
     std::map<uint8_t, std::vector<uint8_t>> scriptedReplies;
+    /// Codes read with the multi-frame flag and answered with these bytes in
+    /// pieces: R0 sequence, R1 flags, the reply header's bytes (each the
+    /// piece's length), then the piece.
+    struct ScriptedRead {
+        std::vector<uint8_t> bytes;
+        size_t headerBytes = 0;
+    };
+    std::map<uint8_t, ScriptedRead> scriptedReads;
     /// Codes answered with a status reply of this result.
     std::map<uint8_t, int> refusedCodes;
     std::string refuseDelete;
