@@ -1,8 +1,12 @@
 #include "online/PidMonitor.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <filesystem>
 
+#include "app/AppMessages.h"
+#include "comm/CommInterface.h"
 #include "plcconfig/LadPID.h"
 #include "tags/TagList.h"
 
@@ -155,4 +159,155 @@ std::string PidAutotuneStatusText(uint32_t status)
 bool PidAutotuneHasData(uint32_t status)
 {
     return status == 3 || status == 6 || status == 8 || status == 9 || status == 11;
+}
+
+// ---- autotune data ---------------------------------------------------------------------
+
+namespace {
+
+uint32_t AutoTuneBe(std::span<const uint8_t> bytes, size_t at, size_t size)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+        value = (value << 8) | bytes[at + i];
+    return static_cast<uint32_t>(value);
+}
+
+constexpr const char* kAutoTuneSingleKeys[19] = {
+    "PercentStep",
+    "SecondsPerDivsion",
+    "StepStartTime",
+    "BaseValue",
+    "MinValue",
+    "MaxValue",
+    "MaxMinDiff",
+    "PidValues_P_TYPE__KP_VAL",
+    "PidValues_P_TYPE__KI_VAL",
+    "PidValues_P_TYPE__KD_VAL",
+    "PidValues_PI_TYPE__KP_VAL",
+    "PidValues_PI_TYPE__KI_VAL",
+    "PidValues_PI_TYPE__KD_VAL",
+    "PidValues_PID_TYPE_SERIES__KP_VAL",
+    "PidValues_PID_TYPE_SERIES__KI_VAL",
+    "PidValues_PID_TYPE_SERIES__KD_VAL",
+    "PidValues_PID_TYPE_PARALLEL__KP_VAL",
+    "PidValues_PID_TYPE_PARALLEL__KI_VAL",
+    "PidValues_PID_TYPE_PARALLEL__KD_VAL",
+};
+constexpr const char* kAutoTuneDoubleKeys[4] = {"MaxSlope", "MaxSlopeIntercept", "PseudoDeadTime", "MaxSlopeFit"};
+
+/// More values than a 16-bit entry count can name: a PLC that never sends its last packet.
+constexpr size_t kMaxAutoTuneValues = 65535;
+
+}  // namespace
+
+bool DecodeAutoTuneHeader(std::span<const uint8_t> bytes, CLadPIDAutoTuneHeader& header)
+{
+    if (bytes.size() < CLadPIDAutoTuneHeader::kSize)
+        return false;
+    header.pidId = bytes[0];
+    header.isRevAct = bytes[1];
+    uint32_t* const words[] = {&header.numEntries,         &header.minValueIndex,       &header.maxValueIndex,
+                               &header.maxSlopeStartIndex, &header.numAveragedForSlope, &header.maxNumToAvg};
+    for (size_t i = 0; i < std::size(words); ++i)
+        *words[i] = AutoTuneBe(bytes, 2 + 2 * i, 2);
+    for (size_t i = 0; i < header.singles.size(); ++i)
+        header.singles[i] = std::bit_cast<float>(AutoTuneBe(bytes, 14 + 4 * i, 4));
+    for (size_t i = 0; i < header.doubles.size(); ++i) {
+        const uint64_t high = AutoTuneBe(bytes, 90 + 8 * i, 4);
+        const uint64_t low = AutoTuneBe(bytes, 94 + 8 * i, 4);
+        header.doubles[i] = std::bit_cast<double>((high << 32) | low);
+    }
+    return true;
+}
+
+std::string AutoTuneCsvText(const CLadPIDAutoTuneHeader& header, std::span<const uint16_t> values)
+{
+    std::string text = FormatString("pid_id,%d,\nisRevAct,%d,\nNumEntries,%u,\nMinValueIndex,%u\n",
+                                    static_cast<int>(header.pidId), static_cast<int>(header.isRevAct),
+                                    header.numEntries, header.minValueIndex);
+    text += FormatString("MaxValueIndex,%u,\nMaxSlopeStartIndex,%u,\nNumAveragedForSlope,%u,\nMaxNumToAvg,%u,\n",
+                         header.maxValueIndex, header.maxSlopeStartIndex, header.numAveragedForSlope,
+                         header.maxNumToAvg);
+    for (size_t i = 0; i < header.singles.size(); ++i)
+        text += std::string(kAutoTuneSingleKeys[i]) + FormatString(i == 1 ? ",%f\n" : ",%f,\n", header.singles[i]);
+    for (size_t i = 0; i < header.doubles.size(); ++i)
+        text += std::string(kAutoTuneDoubleKeys[i]) + FormatString(",%f,\n", header.doubles[i]);
+    for (const uint16_t value : values)
+        text += FormatString("%d\n", static_cast<int>(value));
+    return text;
+}
+
+std::string AutoTuneFilePath(const std::string& folder, size_t loopIndex, uint32_t number)
+{
+    return folder + FormatString("PID_AutoTuneData_Loop%d_%u.csv", static_cast<int>(loopIndex + 1), number);
+}
+
+uint32_t NextAutoTuneFileNumber(const std::string& folder, size_t loopIndex)
+{
+    const std::string prefix = FormatString("PID_AutoTuneData_Loop%d_", static_cast<int>(loopIndex + 1));
+    uint32_t largest = 0;
+    std::error_code error;
+    const std::filesystem::path directory = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 4 || name.substr(name.size() - 4) != ".csv")
+            continue;
+        const size_t underscore = name.rfind('_');
+        const size_t dot = name.rfind('.');
+        const std::string digits = name.substr(underscore + 1, dot - underscore - 1);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        largest = std::max(largest, static_cast<uint32_t>(std::stoul(digits)));
+    }
+    return largest + 1;
+}
+
+CLadPIDAutoTuneRead ReadAutoTuneData(CCommInterface& comm, size_t loopIndex)
+{
+    CLadPIDAutoTuneRead read;
+    uint8_t sequence = 0;
+    bool first = true;
+    std::vector<uint8_t> reply(255);
+    const auto takeValues = [&read, &reply](uint32_t length) {
+        const size_t count = length > 2 ? reply[2] : 0;
+        for (size_t i = 0; i < count && 3 + 2 * i + 1 < length; ++i)
+            read.values.push_back(static_cast<uint16_t>((reply[3 + 2 * i] << 8) | reply[3 + 2 * i + 1]));
+    };
+    for (;;) {
+        const uint8_t request[] = {sequence, static_cast<uint8_t>(first ? 1 : 0), static_cast<uint8_t>(loopIndex)};
+        uint32_t length = 0;
+        if (!comm.SendCommand(61, false, request, reply, length)) {
+            read.message = "Error";
+            return read;
+        }
+        length = std::min<uint32_t>(length, static_cast<uint32_t>(reply.size()));
+        if (length < 2 || reply[0] != sequence) {
+            read.message = "Sequence does not match.";
+            return read;
+        }
+        const uint8_t flags = reply[1];
+        if (flags & 2) {
+            if (length > 2)
+                takeValues(length);
+            break;
+        }
+        if (flags & 1) {
+            if (length != 2 + CLadPIDAutoTuneHeader::kSize) {
+                read.message = "First packet data is wrong.";
+                return read;
+            }
+            (void)DecodeAutoTuneHeader(std::span(reply).subspan(2, CLadPIDAutoTuneHeader::kSize), read.header);
+        } else {
+            takeValues(length);
+        }
+        if (read.values.size() > kMaxAutoTuneValues) {
+            read.message = "Error";
+            return read;
+        }
+        sequence = sequence == 244 ? 0 : static_cast<uint8_t>(sequence + 1);
+        first = false;
+    }
+    read.done = true;
+    return read;
 }

@@ -110,3 +110,40 @@ private:
 [[nodiscard]] std::string PidAutotuneStatusText(uint32_t status);
 /// The states in which the PLC holds autotune data: 3, 6, 8, 9 and 11.
 [[nodiscard]] bool PidAutotuneHasData(uint32_t status);
+
+// ---- autotune data ---------------------------------------------------------------------
+
+/// The autotune result header (122 bytes, most significant byte first), the
+/// 16-bit numbers widened.
+struct CLadPIDAutoTuneHeader {
+    static constexpr size_t kSize = 122;
+    uint32_t pidId = 0;
+    uint32_t isRevAct = 0;
+    uint32_t numEntries = 0;
+    uint32_t minValueIndex = 0;
+    uint32_t maxValueIndex = 0;
+    uint32_t maxSlopeStartIndex = 0;
+    uint32_t numAveragedForSlope = 0;
+    uint32_t maxNumToAvg = 0;
+    /// PercentStep to PidValues_PID_TYPE_PARALLEL__KD_VAL, in the header's order.
+    std::array<float, 19> singles{};
+    /// MaxSlope, MaxSlopeIntercept, PseudoDeadTime, MaxSlopeFit.
+    std::array<double, 4> doubles{};
+};
+/// Decodes the header; false when fewer than 122 bytes are given.
+bool DecodeAutoTuneHeader(std::span<const uint8_t> bytes, CLadPIDAutoTuneHeader& header);
+/// The CSV text: a line per header field, then one line per data value.
+[[nodiscard]] std::string AutoTuneCsvText(const CLadPIDAutoTuneHeader& header, std::span<const uint16_t> values);
+/// The next free number k of "<folder>PID_AutoTuneData_Loop<loop + 1>_k.csv": one above the largest there (1 when none).
+[[nodiscard]] uint32_t NextAutoTuneFileNumber(const std::string& folder, size_t loopIndex);
+[[nodiscard]] std::string AutoTuneFilePath(const std::string& folder, size_t loopIndex, uint32_t number);
+
+/// How the reading of the autotune data ended; the message is the user's when not done.
+struct CLadPIDAutoTuneRead {
+    bool done = false;
+    std::string message;
+    CLadPIDAutoTuneHeader header;
+    std::vector<uint16_t> values;
+};
+/// Reads the PLC's autotune data of the loop with message code 61, packet by packet.
+[[nodiscard]] CLadPIDAutoTuneRead ReadAutoTuneData(CCommInterface& comm, size_t loopIndex);

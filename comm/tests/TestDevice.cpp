@@ -63,6 +63,8 @@ std::vector<uint8_t> TestDevice::Dispatch(const FrameView& view, std::span<const
 
     if (const auto refused = refusedCodes.find(code); refused != refusedCodes.end())
         return status(refused->second);
+    if (const auto handler = scriptedHandlers.find(code); handler != scriptedHandlers.end())
+        return BuildReply(kDefaultStation, code, 0, handler->second(view.data));
     if (const auto read = scriptedReads.find(code); read != scriptedReads.end() && view.data.size() >= 2) {
         const auto sequence = CheckTransferSequence(m_transfer, code, view.data);
         if (sequence.repeat)

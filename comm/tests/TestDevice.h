@@ -7,6 +7,7 @@
 #include "outside/comm/DeviceFrame.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -55,6 +56,8 @@ public:
         size_t headerBytes = 0;
     };
     std::map<uint8_t, ScriptedRead> scriptedReads;
+    /// Codes answered with the data these give for the request data (a peer that follows a conversation).
+    std::map<uint8_t, std::function<std::vector<uint8_t>(std::span<const uint8_t> data)>> scriptedHandlers;
     /// Codes answered with a status reply of this result.
     std::map<uint8_t, int> refusedCodes;
     std::string refuseDelete;

@@ -14,6 +14,8 @@
 #include <wx/textctrl.h>
 
 #include "app/AppMessages.h"
+#include "app/Globals.h"
+#include "platform/base/File.h"
 #include "app/TarvoApp.h"
 #include "app/project/ProjectLifecycle.h"
 #include "comm/CommEnvironment.h"
@@ -250,6 +252,72 @@ void CLadPIDMonitorGraphDlg::OnDraw(plat::Canvas& canvas)
 
 namespace {
 
+/// The graph parameters of a view checked and stored (with the setpoint
+/// fields and the SP curve only where the view has them). Both views share
+/// the control ids.
+bool PidValidateGraphSettings(plat::ui::IdPage& view, CLadPIDGraphSettings& settings, bool withSP)
+{
+    const auto number = [&view](int id) {
+        bool ok = false;
+        const int value = view.GetDlgItemInt(id, &ok, true);
+        return ok ? value : 0;
+    };
+    const int interval = number(CLadPIDMonitorChildDlg::kIdInterval);
+    if (interval < 100) {
+        theApp().AppMessageBox("Interval should be equal to or greater than 100 mSec", plat::MB_OK);
+        if (wxWindow* edit = view.FindWindow(CLadPIDMonitorChildDlg::kIdInterval))
+            edit->SetFocus();
+        return false;
+    }
+    const int ticks = number(CLadPIDMonitorChildDlg::kIdTicks);
+    if (ticks < 1 || ticks > 150) {
+        theApp().AppMessageBox(" No of Ticks value should be between 1 and 150", plat::MB_ICONERROR);
+        if (wxWindow* edit = view.FindWindow(CLadPIDMonitorChildDlg::kIdTicks))
+            edit->SetFocus();
+        return false;
+    }
+    const auto checked = [&view](int id) { return view.IsDlgButtonChecked(id) == plat::ui::BST_CHECKED; };
+    if (withSP) {
+        settings.plotSP = checked(CLadPIDMonitorChildDlg::kIdPlotSP);
+        settings.minSP = number(CLadPIDMonitorChildDlg::kIdMinSP);
+        settings.maxSP = number(CLadPIDMonitorChildDlg::kIdMaxSP);
+    }
+    settings.plotPV = checked(CLadPIDMonitorChildDlg::kIdPlotPV);
+    settings.plotCV = checked(CLadPIDMonitorChildDlg::kIdPlotCV);
+    settings.showGrid = checked(CLadPIDMonitorChildDlg::kIdGrid);
+    settings.minCV = number(CLadPIDMonitorChildDlg::kIdMinCV);
+    settings.maxCV = number(CLadPIDMonitorChildDlg::kIdMaxCV);
+    settings.interval = interval;
+    settings.ticks = ticks;
+    return true;
+}
+
+void PidShowGraphSettings(plat::ui::IdPage& view, const CLadPIDGraphSettings& s)
+{
+    const auto check = [&view](int id, bool on) {
+        view.CheckDlgButton(id, on ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
+    };
+    check(CLadPIDMonitorChildDlg::kIdPlotSP, s.plotSP);
+    check(CLadPIDMonitorChildDlg::kIdPlotPV, s.plotPV);
+    check(CLadPIDMonitorChildDlg::kIdPlotCV, s.plotCV);
+    check(CLadPIDMonitorChildDlg::kIdGrid, s.showGrid);
+    view.SetDlgItemText(CLadPIDMonitorChildDlg::kIdMinSP, PidWhole(s.minSP));
+    view.SetDlgItemText(CLadPIDMonitorChildDlg::kIdMaxSP, PidWhole(s.maxSP));
+    view.SetDlgItemText(CLadPIDMonitorChildDlg::kIdMinCV, PidWhole(s.minCV));
+    view.SetDlgItemText(CLadPIDMonitorChildDlg::kIdMaxCV, PidWhole(s.maxCV));
+    view.SetDlgItemInt(CLadPIDMonitorChildDlg::kIdInterval, s.interval);
+    view.SetDlgItemInt(CLadPIDMonitorChildDlg::kIdTicks, s.ticks);
+}
+
+void PidLockGraphSettings(plat::ui::IdPage& view, bool lock)
+{
+    for (const int id : {CLadPIDMonitorChildDlg::kIdMinSP, CLadPIDMonitorChildDlg::kIdMaxSP,
+                         CLadPIDMonitorChildDlg::kIdMinCV, CLadPIDMonitorChildDlg::kIdMaxCV,
+                         CLadPIDMonitorChildDlg::kIdInterval, CLadPIDMonitorChildDlg::kIdTicks,
+                         CLadPIDMonitorChildDlg::kIdGrid})
+        view.EnableDlgItem(id, !lock);
+}
+
 wxTextCtrl* PidEdit(wxWindow* parent, int id, bool readOnly, plat::Color color = plat::RGB(0, 0, 0))
 {
     auto* edit = new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(70, -1), readOnly ? wxTE_READONLY : 0);
@@ -341,61 +409,11 @@ CLadPIDMonitorChildDlg::CLadPIDMonitorChildDlg(wxWindow* parent, CLadPIDMonitorD
     ShowGraphSettings();
 }
 
-void CLadPIDMonitorChildDlg::ShowGraphSettings()
-{
-    const CLadPIDGraphSettings& s = *m_pSettings;
-    CheckDlgButton(kIdPlotSP, s.plotSP ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
-    CheckDlgButton(kIdPlotPV, s.plotPV ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
-    CheckDlgButton(kIdPlotCV, s.plotCV ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
-    CheckDlgButton(kIdGrid, s.showGrid ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
-    SetDlgItemText(kIdMinSP, PidWhole(s.minSP));
-    SetDlgItemText(kIdMaxSP, PidWhole(s.maxSP));
-    SetDlgItemText(kIdMinCV, PidWhole(s.minCV));
-    SetDlgItemText(kIdMaxCV, PidWhole(s.maxCV));
-    SetDlgItemInt(kIdInterval, s.interval);
-    SetDlgItemInt(kIdTicks, s.ticks);
-}
+void CLadPIDMonitorChildDlg::ShowGraphSettings() { PidShowGraphSettings(*this, *m_pSettings); }
 
-bool CLadPIDMonitorChildDlg::ValidateGraphSettings()
-{
-    const auto number = [this](int id) {
-        bool ok = false;
-        const int value = GetDlgItemInt(id, &ok, true);
-        return ok ? value : 0;
-    };
-    const int interval = number(kIdInterval);
-    if (interval < 100) {
-        theApp().AppMessageBox("Interval should be equal to or greater than 100 mSec", plat::MB_OK);
-        if (wxWindow* edit = FindWindow(kIdInterval))
-            edit->SetFocus();
-        return false;
-    }
-    const int ticks = number(kIdTicks);
-    if (ticks < 1 || ticks > 150) {
-        theApp().AppMessageBox(" No of Ticks value should be between 1 and 150", plat::MB_ICONERROR);
-        if (wxWindow* edit = FindWindow(kIdTicks))
-            edit->SetFocus();
-        return false;
-    }
-    CLadPIDGraphSettings& s = *m_pSettings;
-    s.plotSP = IsDlgButtonChecked(kIdPlotSP) == plat::ui::BST_CHECKED;
-    s.plotPV = IsDlgButtonChecked(kIdPlotPV) == plat::ui::BST_CHECKED;
-    s.plotCV = IsDlgButtonChecked(kIdPlotCV) == plat::ui::BST_CHECKED;
-    s.showGrid = IsDlgButtonChecked(kIdGrid) == plat::ui::BST_CHECKED;
-    s.minCV = number(kIdMinCV);
-    s.maxCV = number(kIdMaxCV);
-    s.minSP = number(kIdMinSP);
-    s.maxSP = number(kIdMaxSP);
-    s.interval = interval;
-    s.ticks = ticks;
-    return true;
-}
+bool CLadPIDMonitorChildDlg::ValidateGraphSettings() { return PidValidateGraphSettings(*this, *m_pSettings, true); }
 
-void CLadPIDMonitorChildDlg::LockGraphSettings(bool lock)
-{
-    for (const int id : {kIdMinSP, kIdMaxSP, kIdMinCV, kIdMaxCV, kIdInterval, kIdTicks, kIdGrid})
-        EnableDlgItem(id, !lock);
-}
+void CLadPIDMonitorChildDlg::LockGraphSettings(bool lock) { PidLockGraphSettings(*this, lock); }
 
 bool CLadPIDMonitorChildDlg::IsAutoMode() const { return IsDlgButtonChecked(kIdAuto) == plat::ui::BST_CHECKED; }
 
@@ -462,6 +480,204 @@ bool CLadPIDMonitorChildDlg::ApplyNewValues()
     return ok;
 }
 
+// ---- the autotune view -----------------------------------------------------------------
+
+CLadPIDAutoTuneMonitorChildDlg::CLadPIDAutoTuneMonitorChildDlg(wxWindow* parent, CLadPIDMonitorDlg& monitor,
+                                                               CLadPIDGraphSettings* settings)
+    : m_monitor(monitor), m_pSettings(settings)
+{
+    Create(parent, kTemplateId);
+    auto* plot = new wxStaticBoxSizer(wxVERTICAL, this, "Plot");
+    auto* plotGrid = new wxFlexGridSizer(2, 4, 6);
+    for (const auto& [check, current, label, color] :
+         {std::tuple{kIdPlotCV, kIdCurrentCV, "Control Variable (CV)", kPidColorCV},
+          std::tuple{kIdPlotPV, kIdCurrentPV, "Process Variable (PV)", kPidColorPV}}) {
+        auto* box = new wxCheckBox(plot->GetStaticBox(), check, label);
+        box->SetForegroundColour(PidWx(color));
+        box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+            m_pSettings->plotPV = IsDlgButtonChecked(kIdPlotPV) == plat::ui::BST_CHECKED;
+            m_pSettings->plotCV = IsDlgButtonChecked(kIdPlotCV) == plat::ui::BST_CHECKED;
+            if (m_monitor.Graph() != nullptr)
+                m_monitor.Graph()->Refresh();
+        });
+        plotGrid->Add(box, 0, wxALIGN_CENTER_VERTICAL);
+        plotGrid->Add(PidEdit(plot->GetStaticBox(), current, true, color));
+    }
+    plot->Add(plotGrid, 0, wxALL, 4);
+    // The setpoint fields the graph settings share stay hidden here.
+    for (const int id : {kIdMinSP, kIdMaxSP, kIdCurrentSP}) {
+        wxTextCtrl* hidden = PidEdit(plot->GetStaticBox(), id, true, id == kIdCurrentSP ? kPidColorSP : 0);
+        hidden->Hide();
+    }
+
+    auto* graph = new wxStaticBoxSizer(wxVERTICAL, this, "Graph Parameters");
+    auto* graphGrid = new wxFlexGridSizer(4, 4, 6);
+    for (const auto& [label, id] : {std::pair{"Minimum CV", kIdMinCV}, std::pair{"Maximum CV", kIdMaxCV},
+                                    std::pair{"Interval(mSec)", kIdInterval}, std::pair{"No of Ticks", kIdTicks}}) {
+        graphGrid->Add(new wxStaticText(graph->GetStaticBox(), wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        graphGrid->Add(PidEdit(graph->GetStaticBox(), id, false));
+    }
+    graph->Add(graphGrid, 0, wxALL, 4);
+    auto* grid = new wxCheckBox(graph->GetStaticBox(), kIdGrid, "Show GridLines");
+    grid->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        m_pSettings->showGrid = IsDlgButtonChecked(kIdGrid) == plat::ui::BST_CHECKED;
+        if (m_monitor.Graph() != nullptr)
+            m_monitor.Graph()->Refresh();
+    });
+    graph->Add(grid, 0, wxALL, 4);
+
+    auto* mode = new wxStaticBoxSizer(wxVERTICAL, this, "Mode");
+    auto* modeRow = new wxBoxSizer(wxHORIZONTAL);
+    modeRow->Add(new wxRadioButton(mode->GetStaticBox(), kIdAuto, "Auto", wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+                 0, wxALL, 4);
+    modeRow->Add(new wxRadioButton(mode->GetStaticBox(), kIdManual, "Manual"), 0, wxALL, 4);
+    mode->Add(modeRow);
+    mode->Add(new wxStaticText(mode->GetStaticBox(), wxID_ANY, "Tuning can only be run in Manual Mode"), 0, wxALL, 4);
+    auto* type = new wxStaticBoxSizer(wxHORIZONTAL, this, "Tuning Type");
+    type->Add(new wxRadioButton(type->GetStaticBox(), kIdPid, "PID", wxDefaultPosition, wxDefaultSize, wxRB_GROUP), 0,
+              wxALL, 4);
+    type->Add(new wxRadioButton(type->GetStaticBox(), kIdPi, "PI"), 0, wxALL, 4);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { WriteBit(PID_VALUE_LOOP_MODE, true); }, kIdAuto);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { WriteBit(PID_VALUE_LOOP_MODE, false); }, kIdManual);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { WriteBit(PID_VALUE_TUNING_TYPE, false); }, kIdPid);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { WriteBit(PID_VALUE_TUNING_TYPE, true); }, kIdPi);
+
+    auto* tune = new wxStaticBoxSizer(wxVERTICAL, this, "Auto Tune Parameters");
+    auto* tuneGrid = new wxFlexGridSizer(3, 4, 6);
+    for (const auto& [label, current, edit] :
+         {std::tuple{"Percentage Step Change ( in % )", kIdCurrentPercentStep, kIdNewPercentStep},
+          std::tuple{"Timeout Time ( in sec )", kIdCurrentTimeout, kIdNewTimeout},
+          std::tuple{"Proportional Gain", kIdCurrentGain, 0}, std::tuple{"Integral (Reset) Time", kIdCurrentIntegral, 0},
+          std::tuple{"Derivative ( Rate ) Time", kIdCurrentDerivative, 0}}) {
+        tuneGrid->Add(new wxStaticText(tune->GetStaticBox(), wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        tuneGrid->Add(PidEdit(tune->GetStaticBox(), current, true));
+        if (edit != 0)
+            tuneGrid->Add(PidEdit(tune->GetStaticBox(), edit, false));
+        else
+            tuneGrid->AddSpacer(1);
+    }
+    tune->Add(tuneGrid, 0, wxALL, 4);
+    auto* startRow = new wxBoxSizer(wxHORIZONTAL);
+    startRow->Add(new wxStaticText(tune->GetStaticBox(), wxID_ANY, "Start Auto Tune"), 0,
+                  wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    auto* start = new wxCheckBox(tune->GetStaticBox(), kIdStartAutotune, "On");
+    start->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        const bool on = IsDlgButtonChecked(kIdStartAutotune) == plat::ui::BST_CHECKED;
+        std::vector<uint8_t> records;
+        m_monitor.AddWrite(PID_VALUE_START_AUTOTUNE, on ? 1 : 0, records);
+        if (m_monitor.ApplyWrites(records))
+            SetDlgItemText(kIdStartAutotune, on ? "On" : "Off");
+    });
+    startRow->Add(start, 0, wxALIGN_CENTER_VERTICAL);
+    tune->Add(startRow, 0, wxALL, 4);
+    auto* statusRow = new wxBoxSizer(wxHORIZONTAL);
+    statusRow->Add(new wxStaticText(tune->GetStaticBox(), wxID_ANY, "Auto Tune Status"), 0, wxRIGHT, 8);
+    statusRow->Add(new wxStaticText(tune->GetStaticBox(), kIdStatus, wxString(), wxDefaultPosition, wxSize(280, -1)));
+    tune->Add(statusRow, 0, wxALL, 4);
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(plot, 0, wxEXPAND | wxBOTTOM, 4);
+    column->Add(graph, 0, wxEXPAND | wxBOTTOM, 4);
+    auto* modes = new wxBoxSizer(wxHORIZONTAL);
+    modes->Add(mode, 1, wxEXPAND | wxRIGHT, 4);
+    modes->Add(type, 0, wxEXPAND);
+    column->Add(modes, 0, wxEXPAND | wxBOTTOM, 4);
+    column->Add(tune, 0, wxEXPAND);
+    SetSizer(column);
+    ShowGraphSettings();
+}
+
+void CLadPIDAutoTuneMonitorChildDlg::ShowGraphSettings() { PidShowGraphSettings(*this, *m_pSettings); }
+
+bool CLadPIDAutoTuneMonitorChildDlg::ValidateGraphSettings()
+{
+    return PidValidateGraphSettings(*this, *m_pSettings, false);
+}
+
+void CLadPIDAutoTuneMonitorChildDlg::LockGraphSettings(bool lock) { PidLockGraphSettings(*this, lock); }
+
+void CLadPIDAutoTuneMonitorChildDlg::Reset(bool autoMode, bool pi)
+{
+    CheckRadioButton(kIdAuto, kIdManual, autoMode ? kIdAuto : kIdManual);
+    CheckRadioButton(kIdPid, kIdPi, pi ? kIdPi : kIdPid);
+    ShowStatus(0);
+    CheckDlgButton(kIdStartAutotune, plat::ui::BST_CHECKED);
+    SetDlgItemText(kIdStartAutotune, "On");
+    for (const int id : {kIdCurrentPV, kIdCurrentCV, kIdCurrentSP, kIdCurrentGain, kIdCurrentIntegral,
+                         kIdCurrentDerivative, kIdCurrentTimeout, kIdCurrentPercentStep})
+        SetDlgItemText(id, "");
+}
+
+void CLadPIDAutoTuneMonitorChildDlg::ShowStatus(uint32_t status)
+{
+    SetDlgItemText(kIdStatus, PidAutotuneStatusText(status));
+    for (const int id : {kIdAuto, kIdManual, kIdPid, kIdPi})
+        EnableDlgItem(id, status == 0);
+}
+
+void CLadPIDAutoTuneMonitorChildDlg::ShowSample(const CLadPIDSample& sample)
+{
+    if (sample.Has(PID_VALUE_AUTOTUNE_STATUS))
+        ShowStatus(static_cast<uint32_t>(sample.values[PID_VALUE_AUTOTUNE_STATUS]));
+    if (sample.Has(PID_VALUE_LOOP_MODE))
+        CheckRadioButton(kIdAuto, kIdManual, sample.values[PID_VALUE_LOOP_MODE] != 0 ? kIdAuto : kIdManual);
+    if (sample.Has(PID_VALUE_START_AUTOTUNE)) {
+        const bool on = sample.values[PID_VALUE_START_AUTOTUNE] != 0;
+        CheckDlgButton(kIdStartAutotune, on ? plat::ui::BST_CHECKED : plat::ui::BST_UNCHECKED);
+        SetDlgItemText(kIdStartAutotune, on ? "On" : "Off");
+    }
+    if (sample.Has(PID_VALUE_TUNING_TYPE))
+        CheckRadioButton(kIdPid, kIdPi, sample.values[PID_VALUE_TUNING_TYPE] != 0 ? kIdPi : kIdPid);
+    const std::pair<size_t, int> fields[] = {
+        {PID_VALUE_PV, kIdCurrentPV},           {PID_VALUE_CV, kIdCurrentCV},
+        {PID_VALUE_SP, kIdCurrentSP},           {PID_VALUE_GAIN, kIdCurrentGain},
+        {PID_VALUE_INTEGRAL, kIdCurrentIntegral}, {PID_VALUE_DERIVATIVE, kIdCurrentDerivative},
+        {PID_VALUE_AUTOTUNE_TIMEOUT, kIdCurrentTimeout}, {PID_VALUE_PERCENT_STEP, kIdCurrentPercentStep}};
+    for (const auto& [value, id] : fields)
+        if (sample.Has(value))
+            SetDlgItemText(id, PidWhole(sample.values[value]));
+}
+
+void CLadPIDAutoTuneMonitorChildDlg::WriteBit(size_t entry, bool value)
+{
+    std::vector<uint8_t> records;
+    m_monitor.AddWrite(entry, value ? 1 : 0, records);
+    (void)m_monitor.ApplyWrites(records);
+}
+
+bool CLadPIDAutoTuneMonitorChildDlg::ApplyNewValues()
+{
+    if (!ValidateGraphSettings())
+        return false;
+    std::vector<uint8_t> records;
+    const struct {
+        size_t entry;
+        int id;
+        uint32_t low, high;
+        const char* message;
+    } fields[] = {{PID_VALUE_PERCENT_STEP, kIdNewPercentStep, 1, 99, "Percent Step Change should be between 1 and 99."},
+                  {PID_VALUE_AUTOTUNE_TIMEOUT, kIdNewTimeout, 30, 65535, "Timeout Time should be between 30 and 65535."}};
+    for (const auto& field : fields) {
+        const size_t before = records.size();
+        if (!m_monitor.AddWriteFromEdit(field.entry, records, field.id, *this))
+            return false;
+        if (records.size() == before)
+            continue;
+        const uint32_t value = (records[records.size() - 2] << 8) | records.back();
+        if (value < field.low || value > field.high) {
+            theApp().AppMessageBox(field.message, plat::MB_ICONWARNING);
+            if (wxWindow* edit = FindWindow(field.id))
+                edit->SetFocus();
+            return false;
+        }
+    }
+    if (!m_monitor.ApplyWrites(records))
+        return false;
+    SetDlgItemText(kIdNewPercentStep, "");
+    SetDlgItemText(kIdNewTimeout, "");
+    return true;
+}
+
 // ---- the monitor dialog ----------------------------------------------------------------
 
 CLadPIDMonitorDlg::CLadPIDMonitorDlg(wxWindow* parent)
@@ -477,9 +693,13 @@ CLadPIDMonitorDlg::CLadPIDMonitorDlg(wxWindow* parent)
     top->Add(new wxRadioButton(this, kIdAutoTuneMonitor, "Auto Tune Monitor"), 0, wxALIGN_CENTER_VERTICAL);
 
     m_pMonitorView = new CLadPIDMonitorChildDlg(this, *this, &PidGraphSettings());
+    m_pAutoTuneView = new CLadPIDAutoTuneMonitorChildDlg(this, *this, &PidGraphSettings());
     m_pGraph = new CLadPIDMonitorGraphDlg(this, wxSize(560, 420), &PidGraphSettings());
+    auto* views = new wxBoxSizer(wxVERTICAL);
+    views->Add(m_pMonitorView);
+    views->Add(m_pAutoTuneView);
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    middle->Add(m_pMonitorView, 0, wxRIGHT, 8);
+    middle->Add(views, 0, wxRIGHT, 8);
     middle->Add(m_pGraph, 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -492,8 +712,8 @@ CLadPIDMonitorDlg::CLadPIDMonitorDlg(wxWindow* parent)
     sizer->Add(top, 0, wxALL, 8);
     sizer->Add(middle, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
     sizer->Add(buttons, 0, wxALL, 8);
+    m_pAutoTuneView->Hide();
     SetSizerAndFit(sizer);
-    SetMinSize(GetSize());
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SelectLoop(); }, kIdLoop);
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { ShowView(false); }, kIdPidMonitor);
@@ -523,6 +743,7 @@ bool CLadPIDMonitorDlg::OnInitDialog()
     }
     ReadGraphLimits();
     m_pMonitorView->ShowGraphSettings();
+    m_pAutoTuneView->ShowGraphSettings();
     CheckRadioButton(kIdPidMonitor, kIdAutoTuneMonitor, kIdPidMonitor);
     ShowView(false);
     SelectLoop();
@@ -536,12 +757,19 @@ void CLadPIDMonitorDlg::OnCancel()
     EndDialog(plat::IDOK);
 }
 
+bool CLadPIDMonitorDlg::IsAutoTuneShown() const { return m_pAutoTuneView->IsShown(); }
+
 void CLadPIDMonitorDlg::ShowView(bool autotune)
 {
     m_pMonitorView->Show(!autotune);
+    m_pAutoTuneView->Show(autotune);
     SetDlgItemText(kIdExport, autotune ? "Export AutoTune Data" : "Export To Excel");
-    // The Excel export is not in this build.
+    // The Excel export of the samples is not in this build; the autotune data waits for a status that has it.
     EnableDlgItem(kIdExport, false);
+    // The size the dialog opens with for the view is its minimum size.
+    SetMinSize(wxDefaultSize);
+    Fit();
+    SetMinSize(GetSize());
     Layout();
 }
 
@@ -580,10 +808,12 @@ void CLadPIDMonitorDlg::SelectLoop()
     if (index < 0 || static_cast<size_t>(index) >= pidLoops.size())
         return;
     m_loop = pidLoops[static_cast<size_t>(index)];
-    // The autotune view is not in this build: every loop is watched in the monitor view.
-    CheckRadioButton(kIdPidMonitor, kIdAutoTuneMonitor, kIdPidMonitor);
-    EnableDlgItem(kIdAutoTuneMonitor, false);
-    ShowView(false);
+    const bool type2 = m_loop.m_nPIDMathType == CLadPID::kMathType2;
+    if (!type2) {
+        CheckRadioButton(kIdPidMonitor, kIdAutoTuneMonitor, kIdPidMonitor);
+        ShowView(false);
+    }
+    EnableDlgItem(kIdAutoTuneMonitor, type2);
     m_table = BuildPidAddressTable(m_loop);
     if (m_table.empty())
         theApp().AppMessageBox(FormatString("PID Loop #%d: its PV, CV, base register or base discrete tag is missing "
@@ -592,6 +822,7 @@ void CLadPIDMonitorDlg::SelectLoop()
                                plat::MB_ICONWARNING);
     m_pMonitorView->SetMode(m_loop.m_bAutoMode != 0);
     m_pMonitorView->EmptyCurrentValues();
+    m_pAutoTuneView->Reset(m_loop.m_bAutoMode != 0, m_loop.m_bPITuning != 0);
     if (m_bMonitoring && !m_table.empty())
         Start();
 }
@@ -602,7 +833,7 @@ void CLadPIDMonitorDlg::OnStartMonitoring()
         if (m_table.empty())
             return;
         m_pGraph->Clear();
-        if (!m_pMonitorView->ValidateGraphSettings())
+        if (!(IsAutoTuneShown() ? m_pAutoTuneView->ValidateGraphSettings() : m_pMonitorView->ValidateGraphSettings()))
             return;
         SetPeriod(static_cast<uint32_t>(PidGraphSettings().interval));
         Start();
@@ -612,6 +843,7 @@ void CLadPIDMonitorDlg::OnStartMonitoring()
     m_bMonitoring = !m_bMonitoring;
     SetDlgItemText(kIdStart, m_bMonitoring ? "End Monitoring" : "Start Monitoring");
     m_pMonitorView->LockGraphSettings(m_bMonitoring);
+    m_pAutoTuneView->LockGraphSettings(m_bMonitoring);
     if (auto* button = FindCtrl<wxButton>(m_bMonitoring ? kIdApply : plat::IDOK))
         button->SetDefault();
 }
@@ -626,13 +858,50 @@ void CLadPIDMonitorDlg::OnFreeze()
 
 void CLadPIDMonitorDlg::OnApplyNewValues()
 {
-    if (m_pMonitorView->IsShown())
+    if (IsAutoTuneShown())
+        m_pAutoTuneView->ApplyNewValues();
+    else
         m_pMonitorView->ApplyNewValues();
 }
 
 void CLadPIDMonitorDlg::OnExport()
 {
-    // The Excel export of the samples waits for the Excel writer; the button stays disabled.
+    // The Excel export of the samples waits for the Excel writer; its button stays disabled.
+    if (!IsAutoTuneShown())
+        return;
+    Stop();
+    auto* loops = FindCtrl<wxChoice>(kIdLoop);
+    if (loops != nullptr && loops->GetSelection() >= 0)
+        ExportAutoTuneData(static_cast<size_t>(loops->GetSelection()));
+    if (m_bMonitoring)
+        Start();
+}
+
+void CLadPIDMonitorDlg::ExportAutoTuneData(size_t loopIndex)
+{
+    CLadPIDAutoTuneRead read;
+    (void)RunCommJobAndWait(*this, [this, &read, loopIndex] {
+        read = ReadAutoTuneData(m_comm, loopIndex);
+        return read.done;
+    });
+    if (!read.done) {
+        theApp().AppMessageBox(read.message, plat::MB_ICONERROR);
+        return;
+    }
+    const std::string path =
+        AutoTuneFilePath(g_strProjectFolder, loopIndex, NextAutoTuneFileNumber(g_strProjectFolder, loopIndex));
+    if (!WriteAutoTuneCsv(path, read))
+        return;
+    m_strLastAutoTuneFile = path;
+    theApp().AppMessageBox(
+        FormatString("%d AutoTune Data Written to\n", static_cast<int>(read.header.numEntries)) + path,
+        plat::MB_ICONINFORMATION);
+}
+
+bool CLadPIDMonitorDlg::WriteAutoTuneCsv(const std::string& path, const CLadPIDAutoTuneRead& read)
+{
+    const std::string text = read.header.numEntries == 0 ? std::string() : AutoTuneCsvText(read.header, read.values);
+    return plat::AtomicReplace(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 bool CLadPIDMonitorDlg::Run()
@@ -659,7 +928,11 @@ bool CLadPIDMonitorDlg::Run()
 void CLadPIDMonitorDlg::ProcessValues(const CLadPIDSample& sample)
 {
     m_pMonitorView->ShowSample(sample);
+    m_pAutoTuneView->ShowSample(sample);
     m_pGraph->AddSample(sample, m_bFreeze);
+    if (IsAutoTuneShown())
+        EnableDlgItem(kIdExport, sample.Has(PID_VALUE_AUTOTUNE_STATUS) &&
+                                     PidAutotuneHasData(static_cast<uint32_t>(sample.values[PID_VALUE_AUTOTUNE_STATUS])));
 }
 
 void CLadPIDMonitorDlg::AddWrite(size_t entry, uint16_t value, std::vector<uint8_t>& records) const

@@ -119,6 +119,55 @@ private:
     CLadPIDGraphSettings* m_pSettings;
 };
 
+/// The autotune view (template 831): status, mode, tuning type, step change and timeout, the start bit.
+class CLadPIDAutoTuneMonitorChildDlg : public plat::ui::IdPage {
+public:
+    static constexpr int kTemplateId = 831;
+    static constexpr int kIdPlotCV = 1163;
+    static constexpr int kIdCurrentCV = 1004;
+    static constexpr int kIdPlotPV = 3813;
+    static constexpr int kIdCurrentPV = 1003;
+    static constexpr int kIdCurrentSP = 1002;
+    static constexpr int kIdMinSP = 1001;
+    static constexpr int kIdMaxSP = 3820;
+    static constexpr int kIdMinCV = 3821;
+    static constexpr int kIdMaxCV = 1009;
+    static constexpr int kIdInterval = 1000;
+    static constexpr int kIdTicks = 1013;
+    static constexpr int kIdGrid = 3827;
+    static constexpr int kIdAuto = 3814;
+    static constexpr int kIdManual = 3815;
+    static constexpr int kIdPid = 4119;
+    static constexpr int kIdPi = 4120;
+    static constexpr int kIdCurrentPercentStep = 4121;
+    static constexpr int kIdNewPercentStep = 4123;
+    static constexpr int kIdCurrentTimeout = 3919;
+    static constexpr int kIdNewTimeout = 3923;
+    static constexpr int kIdCurrentGain = 1005;
+    static constexpr int kIdCurrentIntegral = 1042;
+    static constexpr int kIdCurrentDerivative = 1007;
+    static constexpr int kIdStartAutotune = 4122;
+    static constexpr int kIdStatus = 4118;
+
+    CLadPIDAutoTuneMonitorChildDlg(wxWindow* parent, CLadPIDMonitorDlg& monitor, CLadPIDGraphSettings* settings);
+
+    /// A loop was selected: its mode and tuning type, status 0, "On", no values.
+    void Reset(bool autoMode, bool pi);
+    void ShowSample(const CLadPIDSample& sample);
+    void ShowStatus(uint32_t status);
+    bool ValidateGraphSettings();
+    void ShowGraphSettings();
+    void LockGraphSettings(bool lock);
+    /// "Apply New Values" while this view is shown.
+    bool ApplyNewValues();
+
+private:
+    void WriteBit(size_t entry, bool value);
+
+    CLadPIDMonitorDlg& m_monitor;
+    CLadPIDGraphSettings* m_pSettings;
+};
+
 class CLadPIDMonitorDlg : public plat::ui::IdDialog, public CQvThreadNew {
 public:
     static constexpr int kTemplateId = 793;
@@ -168,6 +217,15 @@ public:
     [[nodiscard]] const CLadPID& Loop() const { return m_loop; }
     [[nodiscard]] CLadPIDMonitorGraphDlg* Graph() const { return m_pGraph; }
     [[nodiscard]] CLadPIDMonitorChildDlg* MonitorView() const { return m_pMonitorView; }
+    [[nodiscard]] CLadPIDAutoTuneMonitorChildDlg* AutoTuneView() const { return m_pAutoTuneView; }
+    [[nodiscard]] bool IsAutoTuneShown() const;
+    /// Reads the PLC's autotune data of the loop and writes it into the next
+    /// numbered CSV file in the project folder.
+    void ExportAutoTuneData(size_t loopIndex);
+    /// The file's text; nothing is written when the header counts no entries.
+    bool WriteAutoTuneCsv(const std::string& path, const CLadPIDAutoTuneRead& read);
+    /// The path the last export wrote.
+    [[nodiscard]] const std::string& LastAutoTuneFile() const { return m_strLastAutoTuneFile; }
     [[nodiscard]] CCommInterface& Comm() { return m_comm; }
 
 protected:
@@ -179,6 +237,8 @@ private:
 
     CLadPIDMonitorGraphDlg* m_pGraph = nullptr;
     CLadPIDMonitorChildDlg* m_pMonitorView = nullptr;
+    CLadPIDAutoTuneMonitorChildDlg* m_pAutoTuneView = nullptr;
+    std::string m_strLastAutoTuneFile;
     bool m_bMonitoring = false;
     PidAddressTable m_table;
     CCommInterface m_comm;

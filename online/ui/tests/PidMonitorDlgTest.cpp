@@ -7,6 +7,13 @@
 #include <wx/app.h>
 
 #include "UiEventually.h"
+#include "app/Globals.h"
+#include "comm/CommEnvironment.h"
+#include "comm/tests/TestDevice.h"
+
+#include <filesystem>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
 #include "app/project/ProjectLifecycle.h"
 #include "online/ui/PidMonitorDlg.h"
 #include "plcconfig/LadSystemAttr.h"
@@ -30,7 +37,9 @@ protected:
         loop.m_nBaseDiscreteTagId = 14;
         loop.m_nPIDMathType = CLadPID::kMathType1;
         loop.m_bAutoMode = 0;
-        ProjectSystemAttributes().m_pidLoops = {loop, loop};
+        CLadPID autotuned = loop;
+        autotuned.m_nPIDMathType = CLadPID::kMathType2;
+        ProjectSystemAttributes().m_pidLoops = {loop, autotuned};
         PidGraphSettings() = CLadPIDGraphSettings{};
         // PV 40, CV 12, sample rate 3, SP 60; the limits 5, 200, 0, 4000; manual mode.
         ASSERT_TRUE(Connect()->WriteTagValues(std::vector<uint8_t>{
@@ -172,6 +181,74 @@ TEST_F(PidMonitorDlgTest, GraphSettingsOutsideTheirRangesKeepTheMonitorIdle)
     EXPECT_TRUE(view.ValidateGraphSettings());
     EXPECT_EQ(PidGraphSettings().ticks, 150);
     EXPECT_EQ(PidGraphSettings().maxCV, 900);
+}
+
+TEST_F(PidMonitorDlgTest, AutotuneViewChecksItsValuesAndExportsTheData)
+{
+    CLadPIDMonitorDlg dialog(wxTheApp->GetTopWindow());
+    dialog.OnInitDialog();
+    auto* loops = dialog.FindCtrl<wxChoice>(CLadPIDMonitorDlg::kIdLoop);
+    loops->SetSelection(1);
+    dialog.SelectLoop();
+    auto* radio = dialog.FindCtrl<wxRadioButton>(CLadPIDMonitorDlg::kIdAutoTuneMonitor);
+    ASSERT_TRUE(radio->IsEnabled()) << "a Type2 loop";
+    radio->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, CLadPIDMonitorDlg::kIdAutoTuneMonitor);
+    click.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(dialog.IsAutoTuneShown());
+    EXPECT_EQ(dialog.GetDlgItemText(CLadPIDMonitorDlg::kIdExport), "Export AutoTune Data");
+    CLadPIDAutoTuneMonitorChildDlg& view = *dialog.AutoTuneView();
+    EXPECT_EQ(view.GetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdStatus), " 0 - Autotune Idle");
+    EXPECT_EQ(view.GetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdStartAutotune), "On");
+
+    const struct {
+        const char* step;
+        const char* timeout;
+        const char* message;
+    } refused[] = {{"0", "", "Percent Step Change should be between 1 and 99."},
+                   {"100", "", "Percent Step Change should be between 1 and 99."},
+                   {"", "29", "Timeout Time should be between 30 and 65535."},
+                   {"", "65536", "Error V06_1:  Value is not within range."}};
+    for (const auto& c : refused) {
+        m_dialogs->Clear();
+        view.SetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdNewPercentStep, c.step);
+        view.SetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdNewTimeout, c.timeout);
+        EXPECT_FALSE(view.ApplyNewValues());
+        EXPECT_EQ(Texts(), std::vector<std::string>{c.message}) << c.step << "/" << c.timeout;
+    }
+    EXPECT_EQ(RWord(117), 0) << "nothing sent";
+    m_dialogs->Clear();
+    view.SetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdNewPercentStep, "50");
+    view.SetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdNewTimeout, "");
+    EXPECT_TRUE(view.ApplyNewValues());
+    EXPECT_EQ(RWord(117), 50);
+    EXPECT_EQ(view.GetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdNewPercentStep), "");
+
+    dialog.OnStartMonitoring();
+    ASSERT_TRUE(UiEventually(
+        [&] { return view.GetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdCurrentPercentStep) == "50"; }));
+    EXPECT_EQ(view.GetDlgItemText(CLadPIDAutoTuneMonitorChildDlg::kIdStartAutotune), "Off");
+    EXPECT_FALSE(dialog.FindWindow(CLadPIDMonitorDlg::kIdExport)->IsEnabled()) << "status 0 holds no data";
+    dialog.Show();
+    plat::ui::testing::SaveWindowShot(dialog, "pid_autotune_monitor");
+    dialog.OnStartMonitoring();
+
+    // A PLC that answers at once with its last packet: an empty file, the count 0.
+    testdev::TestDevice device;
+    device.scriptedHandlers[61] = [](std::span<const uint8_t> data) { return std::vector<uint8_t>{data[0], 2}; };
+    testdev::TcpDeviceServer server(device);
+    CommDefaultSettings().ethernetPort = server.Port();
+    dialog.Comm().CloseConnection();
+    g_strProjectFolder = m_folder.string() + "/";
+    dialog.ExportAutoTuneData(1);
+    const std::string path = m_folder.string() + "/PID_AutoTuneData_Loop2_1.csv";
+    EXPECT_EQ(Texts(), std::vector<std::string>{"0 AutoTune Data Written to\n" + path});
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    dialog.ExportAutoTuneData(1);
+    EXPECT_EQ(dialog.LastAutoTuneFile(), m_folder.string() + "/PID_AutoTuneData_Loop2_2.csv");
+    g_strProjectFolder.clear();
 }
 
 }  // namespace
