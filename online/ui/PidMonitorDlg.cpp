@@ -325,6 +325,34 @@ wxTextCtrl* PidEdit(wxWindow* parent, int id, bool readOnly, plat::Color color =
     return edit;
 }
 
+/// The "Graph Parameters" group of a view (the setpoint limits only where the view shows them).
+wxSizer* PidGraphParameterBox(plat::ui::IdPage& view, CLadPIDMonitorDlg& monitor, CLadPIDGraphSettings& settings,
+                              bool withSP)
+{
+    auto* graph = new wxStaticBoxSizer(wxVERTICAL, &view, "Graph Parameters");
+    auto* graphGrid = new wxFlexGridSizer(4, 4, 6);
+    std::vector<std::pair<const char*, int>> fields = {{"Minimum CV", CLadPIDMonitorChildDlg::kIdMinCV},
+                                                       {"Maximum CV", CLadPIDMonitorChildDlg::kIdMaxCV},
+                                                       {"Interval(mSec)", CLadPIDMonitorChildDlg::kIdInterval},
+                                                       {"No of Ticks", CLadPIDMonitorChildDlg::kIdTicks}};
+    if (withSP)
+        fields.insert(fields.begin(), {{"Minimum SP", CLadPIDMonitorChildDlg::kIdMinSP},
+                                       {"Maximum SP", CLadPIDMonitorChildDlg::kIdMaxSP}});
+    for (const auto& [label, id] : fields) {
+        graphGrid->Add(new wxStaticText(graph->GetStaticBox(), wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        graphGrid->Add(PidEdit(graph->GetStaticBox(), id, false));
+    }
+    graph->Add(graphGrid, 0, wxALL, 4);
+    auto* grid = new wxCheckBox(graph->GetStaticBox(), CLadPIDMonitorChildDlg::kIdGrid, "Show GridLines");
+    grid->Bind(wxEVT_CHECKBOX, [&view, &monitor, &settings](wxCommandEvent&) {
+        settings.showGrid = view.IsDlgButtonChecked(CLadPIDMonitorChildDlg::kIdGrid) == plat::ui::BST_CHECKED;
+        if (monitor.Graph() != nullptr)
+            monitor.Graph()->Refresh();
+    });
+    graph->Add(grid, 0, wxALL, 4);
+    return graph;
+}
+
 }  // namespace
 
 CLadPIDMonitorChildDlg::CLadPIDMonitorChildDlg(wxWindow* parent, CLadPIDMonitorDlg& monitor,
@@ -360,22 +388,7 @@ CLadPIDMonitorChildDlg::CLadPIDMonitorChildDlg(wxWindow* parent, CLadPIDMonitorD
     }
     plot->Add(plotGrid, 0, wxALL, 4);
 
-    auto* graph = new wxStaticBoxSizer(wxVERTICAL, this, "Graph Parameters");
-    auto* graphGrid = new wxFlexGridSizer(4, 4, 6);
-    for (const auto& [label, id] : {std::pair{"Minimum SP", kIdMinSP}, std::pair{"Maximum SP", kIdMaxSP},
-                                    std::pair{"Minimum CV", kIdMinCV}, std::pair{"Maximum CV", kIdMaxCV},
-                                    std::pair{"Interval(mSec)", kIdInterval}, std::pair{"No of Ticks", kIdTicks}}) {
-        graphGrid->Add(new wxStaticText(graph->GetStaticBox(), wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        graphGrid->Add(PidEdit(graph->GetStaticBox(), id, false));
-    }
-    graph->Add(graphGrid, 0, wxALL, 4);
-    auto* grid = new wxCheckBox(graph->GetStaticBox(), kIdGrid, "Show GridLines");
-    grid->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        m_pSettings->showGrid = IsDlgButtonChecked(kIdGrid) == plat::ui::BST_CHECKED;
-        if (m_monitor.Graph() != nullptr)
-            m_monitor.Graph()->Refresh();
-    });
-    graph->Add(grid, 0, wxALL, 4);
+    wxSizer* graph = PidGraphParameterBox(*this, m_monitor, *m_pSettings, true);
 
     auto* pid = new wxStaticBoxSizer(wxVERTICAL, this, "PID Parameters");
     auto* pidGrid = new wxFlexGridSizer(3, 4, 6);
@@ -510,21 +523,7 @@ CLadPIDAutoTuneMonitorChildDlg::CLadPIDAutoTuneMonitorChildDlg(wxWindow* parent,
         hidden->Hide();
     }
 
-    auto* graph = new wxStaticBoxSizer(wxVERTICAL, this, "Graph Parameters");
-    auto* graphGrid = new wxFlexGridSizer(4, 4, 6);
-    for (const auto& [label, id] : {std::pair{"Minimum CV", kIdMinCV}, std::pair{"Maximum CV", kIdMaxCV},
-                                    std::pair{"Interval(mSec)", kIdInterval}, std::pair{"No of Ticks", kIdTicks}}) {
-        graphGrid->Add(new wxStaticText(graph->GetStaticBox(), wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-        graphGrid->Add(PidEdit(graph->GetStaticBox(), id, false));
-    }
-    graph->Add(graphGrid, 0, wxALL, 4);
-    auto* grid = new wxCheckBox(graph->GetStaticBox(), kIdGrid, "Show GridLines");
-    grid->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        m_pSettings->showGrid = IsDlgButtonChecked(kIdGrid) == plat::ui::BST_CHECKED;
-        if (m_monitor.Graph() != nullptr)
-            m_monitor.Graph()->Refresh();
-    });
-    graph->Add(grid, 0, wxALL, 4);
+    wxSizer* graph = PidGraphParameterBox(*this, m_monitor, *m_pSettings, false);
 
     auto* mode = new wxStaticBoxSizer(wxVERTICAL, this, "Mode");
     auto* modeRow = new wxBoxSizer(wxHORIZONTAL);
