@@ -12,6 +12,7 @@
 #include "comm/tests/TestDevice.h"
 
 #include <filesystem>
+#include <set>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include "app/project/ProjectLifecycle.h"
@@ -99,6 +100,22 @@ TEST_F(PidMonitorDlgTest, MonitorsTheLoopAndWritesNewValues)
     EXPECT_FALSE(view.IsAutoMode());
     dialog.Show();
     plat::ui::testing::SaveWindowShot(dialog, "pid_monitor");
+
+    // Tooltips: the values of the points drawn within their scales.
+    const auto tips = [&dialog] {
+        dialog.Graph()->RenderToBitmap();
+        std::set<std::string> found;
+        const wxSize size = dialog.Graph()->GetClientSize();
+        for (int x = 0; x < size.GetWidth(); x += 2)
+            for (int y = 0; y < size.GetHeight(); y += 2)
+                if (const std::string tip = dialog.Graph()->TipAt(x, y); !tip.empty())
+                    found.insert(tip);
+        return found;
+    };
+    EXPECT_EQ(tips(), (std::set<std::string>{"12", "40", "60"}));
+    PidGraphSettings().maxSP = 30;
+    EXPECT_EQ(tips(), std::set<std::string>{"12"}) << "PV and SP above their scale: lines without markers";
+    PidGraphSettings().maxSP = 200;
 
     // Freeze: samples keep arriving, held back until the freeze ends.
     dialog.OnFreeze();
