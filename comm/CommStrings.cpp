@@ -14,6 +14,7 @@ constexpr plat::StringEntry kCommStrings[] = {
     {2128, "Error C01_4:  Unknown communication error.\nPlease check the cable and connection.\nError Code: %d"},
     {2157, "Incorrect Communication Packet  (Checksum Error)."},
     {2160, "Incorrect Communication Packet  (Incorrect message code)."},
+    {2357, "Error V06_1:  Value is not within range."},
     {2161, "Incorrect Communication Packet  (Incorrect message number)."},
     {2162, "Incorrect Communication Packet  (Incorrect message length)."},
     {2164, "Incorrect Communication Packet  (Error in EEPROM program)."},

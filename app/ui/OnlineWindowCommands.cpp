@@ -9,6 +9,7 @@
 #include "ladder/elements/ElementFactory.h"
 #include "online/OnlineMgr.h"
 #include "online/ui/OnlineUi.h"
+#include "online/ui/PidMonitorDlg.h"
 #include "outside/plcdriver/PlcDetailsList.h"
 #include "plcconfig/LadSystemAttr.h"
 
@@ -78,6 +79,9 @@ void RegisterOnlineWindowCommands(CMainFrame& frame)
     CCommandRouter& router = frame.Router();
     router.Register(kOnlineCmdMonitorTags, [&frame](uint32_t) { RunMonitorTagsDialog(&frame); });
     router.Register(kOnlineCmdTimeDate, [&frame](uint32_t) { RunPlcClockDialog(&frame); });
+    router.Register(
+        ID_PID_MONITOR, [&frame](uint32_t) { RunPidMonitorDialog(&frame); },
+        [](CCmdUI& ui) { ui.Enable(OnlineManager().IsCommandEnabled(ui.id)); });
     for (const uint32_t command : kOnlineManagerCommands)
         router.Register(
             command,

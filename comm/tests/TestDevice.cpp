@@ -63,6 +63,26 @@ std::vector<uint8_t> TestDevice::Dispatch(const FrameView& view, std::span<const
 
     if (const auto refused = refusedCodes.find(code); refused != refusedCodes.end())
         return status(refused->second);
+    if (const auto handler = scriptedHandlers.find(code); handler != scriptedHandlers.end())
+        return BuildReply(kDefaultStation, code, 0, handler->second(view.data));
+    if (const auto read = scriptedReads.find(code); read != scriptedReads.end() && view.data.size() >= 2) {
+        const auto sequence = CheckTransferSequence(m_transfer, code, view.data);
+        if (sequence.repeat)
+            return m_previousReply;
+        if (sequence.result != result::kOk)
+            return m_previousReply = status(static_cast<uint8_t>(sequence.result));
+        constexpr size_t kPiece = 200;
+        const std::vector<uint8_t>& bytes = read->second.bytes;
+        const size_t offset = std::min<size_t>(m_transfer.offset, bytes.size());
+        const size_t count = std::min(kPiece, bytes.size() - offset);
+        const bool last = offset + count >= bytes.size();
+        std::vector<uint8_t> data{view.data[0], static_cast<uint8_t>((view.data[1] & kFlagFirst) | (last ? kFlagLast : 0))};
+        data.insert(data.end(), read->second.headerBytes, static_cast<uint8_t>(count));
+        data.insert(data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+        m_transfer.offset += static_cast<uint32_t>(count);
+        return m_previousReply = BuildReply(kDefaultStation, code, 0, data);
+    }
     if (const auto scripted = scriptedReplies.find(code); scripted != scriptedReplies.end())
         return BuildReply(kDefaultStation, code, 0, scripted->second);
     switch (code) {

@@ -7,6 +7,7 @@
 #include "outside/comm/DeviceFrame.h"
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -47,6 +48,16 @@ public:
     bool fileSystem = false;
     /// Codes answered with these reply data instead.
     std::map<uint8_t, std::vector<uint8_t>> scriptedReplies;
+    /// Codes read with the multi-frame flag and answered with these bytes in
+    /// pieces: R0 sequence, R1 flags, the reply header's bytes (each the
+    /// piece's length), then the piece.
+    struct ScriptedRead {
+        std::vector<uint8_t> bytes;
+        size_t headerBytes = 0;
+    };
+    std::map<uint8_t, ScriptedRead> scriptedReads;
+    /// Codes answered with the data these give for the request data (a peer that follows a conversation).
+    std::map<uint8_t, std::function<std::vector<uint8_t>(std::span<const uint8_t> data)>> scriptedHandlers;
     /// Codes answered with a status reply of this result.
     std::map<uint8_t, int> refusedCodes;
     std::string refuseDelete;

@@ -6,6 +6,7 @@
 #include "comm/ui/CommSelectionDlg.h"
 #include "comm/ui/DeviceStatusPages.h"
 #include "comm/ui/MaintenanceDlgs.h"
+#include "comm/ui/PlcReadingDlgs.h"
 #include "comm/ui/ProjectTransferDlgs.h"
 #include "online/OnlineMgr.h"
 #include "online/ProjectTransfer.h"
@@ -69,6 +70,21 @@ void RegisterCommDialogCommands(const CommCommandAdder& add, wxWindow* frame)
         CommCommandOnlineLock lock;
         CMemTestDlg1 dialog(frame);
         dialog.DoModal();
+    });
+    add(ID_COMM_READ_EVENT_LOG, [frame]() {
+        CommCommandOnlineLock lock;
+        CReadErrorLogDialog dialog(frame);
+        dialog.DoModal();
+    });
+    add(ID_COMM_READ_REGISTER_BLOCK, [frame]() {
+        CommCommandOnlineLock lock;
+        CReadRegisterBlockDialog dialog(frame);
+        dialog.DoModal();
+    });
+    add(ID_COMM_READ_ALARM_HISTORY, [frame]() {
+        CommCommandOnlineLock lock;
+        CReadAlarmHistoryCountSheet sheet(frame);
+        sheet.DoModal();
     });
     CProjectTransferServices services = ProjectTransferServices();
     services.askUnlockPassword = [] { return AskUnlockPassword(); };

@@ -16,6 +16,9 @@ enum COMM_DIALOG_COMMAND : uint32_t {
     ID_COMM_RAM_TO_FLASH = 32880,
     ID_COMM_FLASH_TO_RAM = 32882,
     ID_COMM_CONFIGURATION = 33040,
+    ID_COMM_READ_ALARM_HISTORY = 33016,
+    ID_COMM_READ_EVENT_LOG = 33667,
+    ID_COMM_READ_REGISTER_BLOCK = 33674,
 };
 
 /// Hands each command and its action to add (the frame's router), and

@@ -1,8 +1,12 @@
 #include "comm/ui/CommJobThread.h"
 
+#include <optional>
+
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/thread.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "platform/base/UserDialogs.h"
@@ -187,6 +191,23 @@ void CCommJobWindows::Stop(CCommInterface& comm)
     thread.reset();
     comm.SetProgressCtrl(nullptr);
     comm.SetStatusWindow(nullptr);
+}
+
+bool RunCommJobAndWait(wxWindow& owner, std::function<bool()> job)
+{
+    std::optional<bool> result;
+    CCommJobThread thread(owner);
+    {
+        wxWindowDisabler disabler;
+        thread.Start(std::move(job), [&result](bool ok) { result = ok; });
+        while (!result) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->Yield(true);
+            if (!result)
+                wxMilliSleep(5);
+        }
+    }
+    return *result;
 }
 
 wxSizer* CommDialogButtonRow(wxWindow& dialog, const std::vector<CCommDialogButton>& buttons)

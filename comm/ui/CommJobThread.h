@@ -73,6 +73,12 @@ struct CCommJobWindows {
     std::unique_ptr<CCommJobThread> thread;
 };
 
+/// Runs job on a worker and waits for its result on the user-interface
+/// thread, which meanwhile shows the worker's messages and repaints; every
+/// window but the owner's progress box takes no input while it waits. For the
+/// short reads of the reading dialogs, whose buttons stay where they are.
+bool RunCommJobAndWait(wxWindow& owner, std::function<bool()> job);
+
 /// A row of buttons (id, caption, click), right-aligned under a dialog's controls.
 struct CCommDialogButton {
     int id;

@@ -48,25 +48,6 @@ void OnlinePaneForget(wxWindow* window, T*& slot)
 
 // ---- the event log ------------------------------------------------------------------
 
-std::vector<OnlineEventRow> ParseEventLog(const std::vector<uint8_t>& reply)
-{
-    std::vector<OnlineEventRow> rows;
-    size_t p = 0;
-    while (reply.size() - p >= 8) {
-        OnlineEventRow row;
-        row[0] = std::to_string(rows.size() + 1);
-        row[1] = FormatString("%.2d:%.2d:%.2d", reply[p], reply[p + 1], reply[p + 2]);
-        row[2] = FormatString("%.2d/%.2d/%.2d", reply[p + 3], reply[p + 4], reply[p + 5]);
-        p += 6;
-        while (p < reply.size() && reply[p] != 0)
-            row[3] += static_cast<char>(reply[p++]);
-        rows.push_back(std::move(row));
-        if (p < reply.size())
-            ++p;  // the zero byte
-    }
-    return rows;
-}
-
 bool AppendEventLogFile(const std::string& path, const std::vector<OnlineEventRow>& rows)
 {
     std::error_code error;
@@ -125,13 +106,9 @@ bool COnlineEventLogDlg::ReadEventLog(bool clear)
 
 void COnlineEventLogDlg::SaveLogToFile()
 {
-    plat::FileDialogRequest request;
-    request.save = true;
+    plat::FileDialogRequest request = EventLogFileRequest();
     request.title = "Save Log File as";
     request.initialName = "PLC_EventLog.log";
-    request.defaultExtension = "log";
-    request.filter = "Log Files (*.log)|*.log|All Files (*.*)|*.*||";
-    request.overwritePrompt = true;
     const plat::FileDialogResult result = plat::ShowFileDialog(request);
     if (!result.ok || result.paths.empty())
         return;

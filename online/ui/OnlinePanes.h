@@ -11,6 +11,7 @@
 
 #include <wx/panel.h>
 
+#include "comm/PlcReadings.h"
 #include "platform/ui/QvInPlaceEdit.h"
 
 class CTagList;
@@ -21,11 +22,8 @@ class CQvDockablePane;
 class wxChoice;
 class wxListCtrl;
 
-/// One event of the PLC's log as the list shows it: number, time, date, description.
-using OnlineEventRow = std::array<std::string, 4>;
-/// Events of a log reply: while at least 8 bytes remain, hour, minute,
-/// second, three date bytes, then the text up to a zero byte.
-[[nodiscard]] std::vector<OnlineEventRow> ParseEventLog(const std::vector<uint8_t>& reply);
+/// One event of the PLC's log as the list shows it (ParseEventLog reads them).
+using OnlineEventRow = PlcEventRow;
 /// Appends the rows to the file: the heading when it is shorter than 5
 /// bytes, else two blank lines, then one line per event.
 bool AppendEventLogFile(const std::string& path, const std::vector<OnlineEventRow>& rows);
