@@ -130,6 +130,18 @@ TEST_F(SparkPlugPayloadTest, PublishedTagsAreNamedByTheirTopicPath)
     EXPECT_EQ(birth.metrics[2].alias, 14u);
 }
 
+TEST_F(SparkPlugPayloadTest, TopicsWhoseParentsRunInACircleStillGiveAName)
+{
+    AddTag(10, "Flow", UNSIGNED_INT_16, PLC_MEMORY_R, 5);
+    m_config.topics = {{1, 0, "Device ID"}, {2, 3, "A"}, {3, 2, "B"}};
+    m_config.publishTags = {{2, "Flow", 10, 0}};
+    Load();
+    const SparkplugPayloadData birth = DeviceBirth();
+    ASSERT_EQ(birth.metrics.size(), 1u);
+    EXPECT_TRUE(birth.metrics[0].name.ends_with("B/A/Flow")) << birth.metrics[0].name;
+    EXPECT_LE(birth.metrics[0].name.size(), 510u);
+}
+
 TEST_F(SparkPlugPayloadTest, FixedMetricsComeFirstInTheirGroupsOrder)
 {
     m_config.nodeSettings.publishCpuCardTags = 1;

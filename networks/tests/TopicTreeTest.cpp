@@ -101,11 +101,17 @@ TEST_F(TopicTreeTest, NewTopicsTakeTheFirstFreeNameAndId)
     Pick(m_tree.DeviceRoot());
     ASSERT_TRUE(m_tree.AddTopic());
     EXPECT_EQ(m_tree.GetCaret()->text, "New_Topic_1");
-    // Not under the group or node root, nor under a tag metric.
-    for (TopicTreeItem* refused : {m_tree.GroupRoot(), m_tree.NodeRoot()}) {
+    // Not under the group or node root, nor under a tag metric (its topic
+    // would become a second root).
+    CTagList* tag = AddTag(10, "Flow", UNSIGNED_INT_16, PLC_MEMORY_R, 1);
+    Pick(m_tree.DeviceRoot());
+    ASSERT_TRUE(m_tree.AddTagToSelectedTopic(tag));
+    TopicTreeItem* metric = m_tree.FindItemByNode(m_tree.FindNodeOfTag(tag));
+    for (TopicTreeItem* refused : {m_tree.GroupRoot(), m_tree.NodeRoot(), metric}) {
         Pick(refused);
         EXPECT_FALSE(m_tree.AddTopic());
     }
+    EXPECT_TRUE(metric->children.empty());
 }
 
 TEST_F(TopicTreeTest, PublishedTagsGetRepairedUniqueNamesBeforeSubTopics)
