@@ -219,6 +219,9 @@ public:
     virtual bool CopyFileFromDevice(const std::string& deviceFileName, const std::string& localPath) = 0;
 };
 
+/// The device file client on a connection, as the setups' device files.
+[[nodiscard]] std::unique_ptr<IEipDeviceFiles> MakePlcDeviceFiles(CCommInterface& comm);
+
 class CEIP_Configuration {
 public:
     static constexpr int32_t kMaxConnections = 16;

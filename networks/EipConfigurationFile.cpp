@@ -1,6 +1,7 @@
 // The ".eth" file and the PLC's four table files of the EtherNet/IP setup.
 
 #include "networks/EipConfiguration.h"
+#include "networks/SetupFiles.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -86,25 +87,6 @@ void EipPutSlots(std::vector<uint8_t>& out, std::span<const CEIP_ValueOrTag> ite
 {
     for (const CEIP_ValueOrTag& item : items)
         item.Write(out);
-}
-
-// The address bytes of a tag as the PLC reads them: bit flag, memory type,
-// word address (high, low); false when the tag is not in the project.
-bool EipTagAddress(uint32_t tagId, std::array<uint8_t, 4>& address)
-{
-    address = {};
-    const CTagList* tag = tagId != 0 ? GetProjectTagList().FindById(tagId) : nullptr;
-    if (tag == nullptr)
-        return false;
-    uint8_t bit = 0;
-    if (tag->GetAddressBit(&bit))
-        address[0] = static_cast<uint8_t>(0x80 + bit);
-    if (const uint8_t* bytes = tag->GetAddressBytes()) {
-        address[1] = bytes[0];
-        address[2] = bytes[1];
-        address[3] = bytes[2];
-    }
-    return true;
 }
 
 constexpr const char* kEipTableNames[4] = {"device", "connection", "assembly", "field"};
@@ -588,10 +570,14 @@ struct EipTemporaryFile {
 
 }  // namespace
 
+std::unique_ptr<IEipDeviceFiles> MakePlcDeviceFiles(CCommInterface& comm)
+{
+    return std::make_unique<EipPlcDeviceFiles>(comm);
+}
+
 bool CEIP_Configuration::SendToDevice(CCommInterface& comm) const
 {
-    EipPlcDeviceFiles device(comm);
-    return SendToDevice(device);
+    return SendToDevice(*MakePlcDeviceFiles(comm));
 }
 
 bool CEIP_Configuration::SendToDevice(IEipDeviceFiles& device) const
@@ -638,4 +624,21 @@ bool CEIP_Configuration::ReadFromDevice(IEipDeviceFiles& device, const std::stri
         out.insert(out.end(), records.begin(), records.begin() + static_cast<std::ptrdiff_t>(count * kEipRecordSizes[table]));
     }
     return plat::AtomicReplace(path, out) && complete;
+}
+
+bool EipTagAddress(uint32_t tagId, std::array<uint8_t, 4>& address)
+{
+    address = {};
+    const CTagList* tag = tagId != 0 ? GetProjectTagList().FindById(tagId) : nullptr;
+    if (tag == nullptr)
+        return false;
+    uint8_t bit = 0;
+    if (tag->GetAddressBit(&bit))
+        address[0] = static_cast<uint8_t>(0x80 + bit);
+    if (const uint8_t* bytes = tag->GetAddressBytes()) {
+        address[1] = bytes[0];
+        address[2] = bytes[1];
+        address[3] = bytes[2];
+    }
+    return true;
 }

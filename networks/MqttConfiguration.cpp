@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
 #include "comm/PlcFileClient.h"
+#include "networks/SetupFiles.h"
 #include "platform/base/Encoding.h"
 #include "platform/base/File.h"
 #include "tags/LsbMsb.h"
@@ -18,6 +19,8 @@ MqttSetupEditor& MqttSetupEditorSlot()
     static MqttSetupEditor editor;
     return editor;
 }
+
+}  // namespace
 
 // A 32-bit field goes to the file as its low 16 bits, high byte first.
 bool MqttWriteNumber(plat::ByteStream& file, uint32_t value)
@@ -57,8 +60,6 @@ bool MqttReadText(plat::ByteStream& file, std::string& text, size_t width)
     text = MqttTextOf(field.data(), width);
     return true;
 }
-
-}  // namespace
 
 namespace {
 
@@ -185,18 +186,21 @@ std::string CMqttConfiguration::GetSettingsFilePath(const std::string& projectPa
 bool CMqttConfiguration::LoadSettingsFile(std::string* errorText)
 {
     ResetToDefaults();
-    const std::string path = GetSettingsFilePath();
+    std::vector<uint8_t> bytes;
+    return ReadSetupFile(GetSettingsFilePath(), bytes, errorText) && ReadSettingsBytes(bytes, errorText);
+}
+
+bool ReadSetupFile(const std::string& path, std::vector<uint8_t>& bytes, std::string* errorText)
+{
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return false;
-    std::vector<uint8_t> bytes;
     std::string readError;
-    if (!plat::ReadWholeFile(path, bytes, &readError)) {
-        if (errorText != nullptr)
-            *errorText = readError;
-        return false;
-    }
-    return ReadSettingsBytes(bytes, errorText);
+    if (plat::ReadWholeFile(path, bytes, &readError))
+        return true;
+    if (errorText != nullptr)
+        *errorText = readError;
+    return false;
 }
 
 bool CMqttConfiguration::SaveSettingsFile(const std::string& projectPath, std::string* errorText) const

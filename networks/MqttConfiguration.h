@@ -55,6 +55,16 @@ bool ReadBrokerSettings(plat::ByteStream& file, MqttBrokerSettings& broker);
 /// Writes the 470-byte record; false when the stream refuses.
 bool WriteBrokerSettings(plat::ByteStream& file, const MqttBrokerSettings& broker);
 
+// The fields of the settings files (also the Sparkplug file's): a number as
+// its low 16 bits high byte first; a text in its full width, at most width - 1
+// characters, zero-padded. Each is false when the stream ends or refuses.
+bool MqttWriteNumber(plat::ByteStream& file, uint32_t value);
+bool MqttReadNumber(plat::ByteStream& file, uint32_t& value);
+bool MqttWriteText(plat::ByteStream& file, const std::string& text, size_t width);
+bool MqttReadText(plat::ByteStream& file, std::string& text, size_t width);
+/// The text of a field up to its first zero (or its width).
+[[nodiscard]] std::string MqttTextOf(const uint8_t* data, size_t width);
+
 class CMqttConfiguration {
 public:
     static constexpr size_t kHeaderSize = 10;

@@ -42,6 +42,7 @@
 #include "networks/ui/EipSetupRegistration.h"
 #include "plcconfig/ui/LadPIDDlg.h"
 #include "networks/ui/MqttSetupSheet.h"
+#include "networks/ui/SparkPlugSetupRegistration.h"
 #include "databases/AlarmDatabase.h"
 #include "databases/MessageRegistration.h"
 #include "databases/ui/MsgEmbedDataDlg.h"
@@ -169,6 +170,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterAlarmDatabase();
     RegisterScreenTagBookkeeping();
     RegisterEipSetup();
+    RegisterSparkPlugSetup();
     RegisterPIDSetup(ProjectSystemAttributes);
     CSerialComm::LoadCOMPorts();
     app.LoadSettings();

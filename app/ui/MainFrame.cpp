@@ -49,6 +49,7 @@
 #include "databases/ui/AlarmDatabaseDlg.h"
 #include "databases/ui/SelectEditingLanguageDlg.h"
 #include "networks/MqttConfiguration.h"
+#include "networks/SparkPlugConfiguration.h"
 #include "networks/EipConfiguration.h"
 #include "ladder/pages/MarqueeMsgListDlg.h"
 
@@ -970,6 +971,7 @@ void CMainFrame::RegisterFrameCommands()
                [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline()); });
     r.Register(33717, [](uint32_t) { theEipConfiguration.EditAdapterSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(33734, [](uint32_t) { theEipConfiguration.EditScannerSetup(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
+    r.Register(33719, [](uint32_t) { theSparkPlugConfiguration.RunSetupSheet(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(32871, [this](uint32_t) { RunAlarmDatabaseCommand(this, [] { theApp().RebuildNavigator(); }); },
                [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(33063, [this](uint32_t) {

@@ -520,34 +520,6 @@ TEST_F(EipFileTest, AFirstVersionFileBecomesAnAdapterWithOneConnection)
     EXPECT_TRUE(theEipConfiguration.devices.empty());
 }
 
-// A PLC's drive 'R' in memory.
-class EipFakeDevice final : public IEipDeviceFiles {
-public:
-    bool SelectDrive(char driveLetter) override
-    {
-        drives += driveLetter;
-        return driveOk;
-    }
-    bool CopyFileToDevice(const std::string& name, const std::string& localPath) override
-    {
-        std::vector<uint8_t> bytes;
-        if (failAt == name || !plat::ReadWholeFile(localPath, bytes))
-            return false;
-        files[name] = bytes;
-        return true;
-    }
-    bool CopyFileFromDevice(const std::string& name, const std::string& localPath) override
-    {
-        const auto found = files.find(name);
-        return found != files.end() && plat::AtomicReplace(localPath, found->second);
-    }
-
-    std::map<std::string, std::vector<uint8_t>> files;
-    std::string drives;
-    std::string failAt;
-    bool driveOk = true;
-};
-
 TEST_F(EipFileTest, TheFourTablesGoToDriveR)
 {
     BuildFull(theEipConfiguration);

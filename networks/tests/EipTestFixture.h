@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "app/tests/AppTestFixture.h"
 #include "ladder/model/InstructionIdRegistry.h"
 #include "networks/EipConfiguration.h"
+#include "platform/base/File.h"
 #include "tags/DataTypes.h"
 #include "tags/TagDialogUtilities.h"
 #include "tags/TagList.h"
@@ -85,4 +87,32 @@ protected:
 
     std::string m_savedProjectPath;
     CProjectTagList m_projectTags;
+};
+
+// A PLC's drive 'R' in memory.
+class EipFakeDevice final : public IEipDeviceFiles {
+public:
+    bool SelectDrive(char driveLetter) override
+    {
+        drives += driveLetter;
+        return driveOk;
+    }
+    bool CopyFileToDevice(const std::string& name, const std::string& localPath) override
+    {
+        std::vector<uint8_t> bytes;
+        if (failAt == name || !plat::ReadWholeFile(localPath, bytes))
+            return false;
+        files[name] = bytes;
+        return true;
+    }
+    bool CopyFileFromDevice(const std::string& name, const std::string& localPath) override
+    {
+        const auto found = files.find(name);
+        return found != files.end() && plat::AtomicReplace(localPath, found->second);
+    }
+
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::string drives;
+    std::string failAt;
+    bool driveOk = true;
 };

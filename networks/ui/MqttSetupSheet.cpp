@@ -41,35 +41,6 @@ CMqttSetupSheetRunner& MqttSheetRunnerSlot()
     return runner;
 }
 
-// The four fields of a dotted IPv4 text; false when it is none.
-bool MqttParseAddress(const std::string& text, std::array<int, 4>& fields)
-{
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &fields[0], &fields[1], &fields[2], &fields[3], &tail) != 4)
-        return false;
-    for (int field : fields)
-        if (field < 0 || field > 255)
-            return false;
-    return text.find_first_not_of("0123456789. ") == std::string::npos;
-}
-
-std::string MqttNewUuid()
-{
-    std::random_device device;
-    std::array<uint8_t, 16> bytes{};
-    for (uint8_t& byte : bytes)
-        byte = static_cast<uint8_t>(device());
-    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
-    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            text += '-';
-        text += FormatString("%02x", bytes[i]);
-    }
-    return text;
-}
-
 plat::FileDialogResult MqttCsvFileDialog(bool save, const char* title)
 {
     plat::FileDialogRequest request;
@@ -94,6 +65,45 @@ wxTextCtrl* MqttEdit(wxWindow* parent, int id, int width, long style = 0, size_t
 }  // namespace
 
 bool MqttSetupReadOnly() { return IsOnline(); }
+
+bool MqttParseAddress(const std::string& text, std::array<int, 4>& fields)
+{
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d.%d.%d.%d%c", &fields[0], &fields[1], &fields[2], &fields[3], &tail) != 4)
+        return false;
+    for (int field : fields)
+        if (field < 0 || field > 255)
+            return false;
+    return text.find_first_not_of("0123456789. ") == std::string::npos;
+}
+
+bool MqttParseBrokerAddress(const std::string& text, std::string& address)
+{
+    std::array<int, 4> fields{};
+    if (!MqttParseAddress(app_text::Trim(text), fields) || fields == std::array<int, 4>{} ||
+        fields == std::array<int, 4>{255, 255, 255, 255})
+        return false;
+    address = FormatString("%d.%d.%d.%d", fields[0], fields[1], fields[2], fields[3]);
+    return true;
+}
+
+std::string MqttNewUuid()
+{
+    std::random_device device;
+    std::array<uint8_t, 16> bytes{};
+    for (uint8_t& byte : bytes)
+        byte = static_cast<uint8_t>(device());
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += FormatString("%02x", bytes[i]);
+    }
+    return text;
+}
+
 
 // ---- the broker page ---------------------------------------------------------------------
 
@@ -218,9 +228,8 @@ bool CMqttBrokerPage::ValidateAndStore()
             window->SetFocus();
         return false;
     };
-    std::array<int, 4> fields{};
-    if (!MqttParseAddress(app_text::Trim(GetDlgItemText(kIdAddress)), fields) || fields == std::array<int, 4>{} ||
-        fields == std::array<int, 4>{255, 255, 255, 255})
+    std::string address;
+    if (!MqttParseBrokerAddress(GetDlgItemText(kIdAddress), address))
         return refuse("Enter valid Broker IP.", kIdAddress);
     const int32_t port = StringToInt(GetDlgItemText(kIdPort));
     if (port < 1 || port > 65535)
@@ -228,7 +237,7 @@ bool CMqttBrokerPage::ValidateAndStore()
     const int32_t keepAlive = StringToInt(app_text::Trim(GetDlgItemText(kIdKeepAlive)));
     if (keepAlive < 0 || keepAlive > 65535)
         return refuse("Keep Alive Interval should be between 0 and 65535.", kIdKeepAlive);
-    m_broker.address = FormatString("%d.%d.%d.%d", fields[0], fields[1], fields[2], fields[3]);
+    m_broker.address = address;
     m_broker.port = static_cast<uint32_t>(port);
     m_broker.keepAlive = static_cast<uint32_t>(keepAlive);
     m_broker.clientId = app_text::Trim(GetDlgItemText(kIdClientId));

@@ -4,6 +4,7 @@
 // topic list, edited in a modeless "Topic" dialog beside it). The sheet
 // works on a copy; CMqttConfiguration::EditSetup takes it over on OK.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -81,6 +82,13 @@ private:
 /// True while the project is edited online ("ON-LINE Programming"): the
 /// sheet is read-only then.
 [[nodiscard]] bool MqttSetupReadOnly();
+/// The four fields of a dotted IPv4 text; false when it is none.
+bool MqttParseAddress(const std::string& text, std::array<int, 4>& fields);
+/// A broker's address from its box: the dotted form of the four numbers;
+/// false for a text that is none and for all zeros or all 255.
+bool MqttParseBrokerAddress(const std::string& text, std::string& address);
+/// A random UUID as text (36 characters, lower-case hexadecimal with hyphens).
+[[nodiscard]] std::string MqttNewUuid();
 
 /// How the sheet is run: modally unless a test installs its own runner
 /// (returns the previous one); the result is IDOK or IDCANCEL.
