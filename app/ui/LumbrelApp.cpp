@@ -47,6 +47,7 @@
 #include "databases/MessageRegistration.h"
 #include "databases/ui/MsgEmbedDataDlg.h"
 #include "screens/model/ScreenTagReading.h"
+#include "screens/objects/ObjectKinds.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ bool CLumbrelApp::OnAppInit()
     RegisterMessageDialogs();
     RegisterAlarmDatabase();
     RegisterScreenTagBookkeeping();
+    RegisterScreenObjectKinds();
     RegisterEipSetup();
     RegisterSparkPlugSetup();
     RegisterPIDSetup(ProjectSystemAttributes);

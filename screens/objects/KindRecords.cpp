@@ -5,9 +5,11 @@
 
 #include "screens/model/ClockRecords.h"
 #include "screens/model/ObjectRecords.h"
+#include "screens/model/ScreenObjectKinds.h"
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/ObjectKinds.h"
 
 namespace {
 
@@ -130,4 +132,16 @@ void CFQvDigitalClock::ApplyTo(CDrawDigitalClock& clock, CRecordOrigin origin) c
     clock.m_textStyle.Copy(m_textStyle);
     DecodeDigitalClockRecord(*this, clock.m_nDisplayMode, clock.m_b24Hour, clock.m_bShowSeconds);
     clock.m_nDateFormat = m_nDateFormat + 1;
+}
+
+// ---- kind registry ---------------------------------------------------------------------------
+
+void RegisterScreenObjectKinds()
+{
+    // The pie (kind 7) shares the arc's record but not its class; it stays
+    // a placeholder until it has one.
+    RegisterScreenObjectKind<CDrawArc, CFQvArc>(SCREEN_KIND_ARC);
+    RegisterScreenObjectKind<CDrawFrame, CFQvFrame>(SCREEN_KIND_FRAME);
+    RegisterScreenObjectKind<CDrawAnalogClock, CFQvAnalogClock>(SCREEN_KIND_ANALOG_CLOCK);
+    RegisterScreenObjectKind<CDrawDigitalClock, CFQvDigitalClock>(SCREEN_KIND_DIGITAL_CLOCK);
 }
