@@ -78,6 +78,7 @@ TEST_F(ImportExportJobDlgTest, MappingDialogChoices)
 {
     CSrcDesPlcMappingDlg dialog;
     dialog.OnInitDialog();
+    plat::ui::testing::SaveWindowShot(dialog, "import-mapping");
     EXPECT_EQ(dialog.IsDlgButtonChecked(CSrcDesPlcMappingDlg::kIdHeaderRow), plat::ui::BST_CHECKED);
     dialog.CheckDlgButton(CSrcDesPlcMappingDlg::kIdHeaderRow, plat::ui::BST_UNCHECKED);
     dialog.CheckDlgButton(CSrcDesPlcMappingDlg::kIdAddressesOnly, plat::ui::BST_CHECKED);
