@@ -1,6 +1,7 @@
 #include "databases/ImportExportJob.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "platform/base/Encoding.h"
 #include "platform/base/File.h"
 #include "platform/base/UserDialogs.h"
+#include "tags/DataTypes.h"
 #include "tags/TagAutoUtil.h"
 #include "tags/TagDialogUtilities.h"
 
@@ -496,4 +498,105 @@ void CImportExportJob::ReadMessageOrAlarmExcelFile()
     }
     ReportImport(imported, path, log);
     UnloadWorkbook();
+}
+
+// ---- map files ---------------------------------------------------------------------------
+
+namespace {
+
+/// The data type of a map file type id, -1 for an unsupported one.
+int MapFileDataType(const std::string& typeId)
+{
+    static constexpr std::pair<const char*, int> kTypes[] = {
+        {"1", DISCRETE},       {"2", DISCRETE},        {"4", DISCRETE},     {"5", SIGNED_INT_16},
+        {"7", SIGNED_INT_32},  {"19", FLOATING_PT_32}, {"22", ASCII_STRING},
+    };
+    const std::string trimmed = app_text::Trim(typeId);
+    for (const auto& [id, type] : kTypes)
+        if (trimmed == id)
+            return type;
+    return -1;
+}
+
+std::string MapFileEntry(int line, const std::string& name, const std::string& address, const char* headline,
+                         const std::string& reason)
+{
+    return FormatString("%d ) ", line) + "Tag with TagName " + name + " and Address " + address + "  -- " + headline +
+           "\r\nReason: " + reason + "\r\n\r\n";
+}
+
+}  // namespace
+
+bool CImportExportJob::ImportMapFileJob(std::istream& rows, std::string& log, CTagListArray& tags, int plcNumber,
+                                        int separators)
+{
+    m_pProgress->SetTitleLine("Building Tag Database from ThinkAndDo map file...");
+    m_pProgress->SetStatusLine("Reading ThinkAndDo tag database...");
+    m_pProgress->SetDetailLine("");
+    const std::streampos start = rows.tellg();
+    rows.seekg(0, std::ios::end);
+    const std::streamoff length = rows.tellg() - start;
+    rows.seekg(start);
+    m_pProgress->SetProgressRange(1, static_cast<int32_t>(std::clamp<std::streamoff>(length, 1, INT32_MAX)));
+    m_pProgress->SetProgressPos(0);
+    CTagDialogUtilities access;
+    uint32_t nextId = 1;
+    std::string line;
+    for (int number = 1; std::getline(rows, line); ++number) {
+        m_pProgress->SetStatusLine(FormatString("Reading Tag # %lu", static_cast<unsigned long>(number)));
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t firstComma = line.find(',');
+        const std::string beforeComma = line.substr(0, firstComma);
+        if (std::count(line.begin(), line.end(), ',') != separators) {
+            log += MapFileEntry(number, beforeComma, "", "Unable to Read",
+                                "does not contain expected number of seperators.");
+            continue;
+        }
+        const size_t second = line.find(',', firstComma + 1);
+        const size_t third = line.find(',', second + 1);
+        const int dataType = MapFileDataType(line.substr(second + 1, third - second - 1));
+        if (dataType < 0) {
+            log += MapFileEntry(number, beforeComma, "", "Unable to Read",
+                                "does not contain supported Type Id's. Supported TypeId's are 1-input  2- flag "
+                                "4-output  5-counter  7-number  19 -float  22 -string");
+            continue;
+        }
+        auto tag = std::make_unique<CTagList>();
+        tag->m_strName = UpperTagName(app_text::Trim(beforeComma));
+        std::string address = line.substr(firstComma + 1);
+        address.erase(std::remove(address.begin(), address.end(), ' '), address.end());
+        tag->m_strAddress = address;
+        tag->m_nTagId = nextId++;
+        tag->m_nUseCount = 0;
+        tag->m_nIoType = plcNumber;
+        tag->m_nDataType = static_cast<uint8_t>(dataType);
+        if (dataType == ASCII_STRING)
+            tag->m_nCharCount = 126;
+        if (address.empty()) {
+            tag->m_nIoType = TAG_IO_INTERNAL;
+        } else {
+            std::array<uint8_t, kAddressByteCount> parsed{};
+            uint8_t tagAccess = TAG_ACCESS_READ_WRITE;
+            std::string checked = address;
+            const int status =
+                access.ValidatePlcAddress(checked, tag->m_nDataType, parsed.data(), tagAccess, 1, 2, plcNumber, false);
+            if (status == PLC_ADDRESS_VALID) {
+                tag->SetAddressBytes(kAddressByteCount, parsed.data());
+                tag->m_nAccess = tagAccess;
+            } else {
+                const char* reason = status == PLC_ADDRESS_WRONG_DATA_TYPE ? "DataType Mismatch"
+                                     : status == PLC_ADDRESS_WRONG_ACCESS  ? "IO Type Mismatch"
+                                                                           : "Address is not valid or Unable to load Dll";
+                log += MapFileEntry(number, tag->m_strName, address, "Unable to convert Address",
+                                    std::string(reason) + ". Made as Internal Tag.");
+                tag->m_nIoType = TAG_IO_INTERNAL;
+            }
+        }
+        tags.Add(std::move(tag));
+        const std::streamoff position = rows.tellg() < 0 ? length : std::streamoff(rows.tellg() - start);
+        m_pProgress->SetProgressPos(static_cast<int32_t>(std::clamp<std::streamoff>(position, 0, INT32_MAX)));
+    }
+    m_pProgress->SetStatusLine("Building Tag Database from Think-N-Do map file done.");
+    return true;
 }

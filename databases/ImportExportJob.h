@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,11 @@ public:
     /// ask: the user picks the workbook (job 9); else the stored path (job 21).
     void ReadTagExcelFile(bool ask);
     void ReadMessageOrAlarmExcelFile();
+
+    /// Job 2: the rows of a map file (after its header) into tags of the
+    /// list, IDs from 1, for PLC plcNumber; each row holds separators commas.
+    /// Rows that cannot be used are logged. Always true.
+    bool ImportMapFileJob(std::istream& rows, std::string& log, CTagListArray& tags, int plcNumber, int separators);
 
     /// The cells of export row index (0-based) of the current job.
     [[nodiscard]] std::vector<std::string> ExportRow(size_t index);

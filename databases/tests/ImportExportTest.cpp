@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "app/TextUtil.h"
 #include "app/tests/AppTestFixture.h"
@@ -310,7 +311,8 @@ TEST_F(ImportExportTest, MessagesGoThroughCsvAndCancelStopsTheImport)
         message->messageNumber = number;
         message->languages[0].text = "Pump, " + std::to_string(number) + " \"on\"";
         message->languages[1].text = "Pumpe läuft";
-        message->languageCount = 2;
+        message->languages[2].text = "泵运行";  // no Windows-1252 byte for it: the file goes out as UTF-8
+        message->languageCount = 3;
         message->printMessage = 1;
         message->textBlink = 1;
         message->charSize = 3;
@@ -621,6 +623,36 @@ TEST_F(ImportExportTest, TagWorkbookImportUsesTheChosenColumns)
     ASSERT_NE(access.FindTagByName("FLOW", false), nullptr);
     EXPECT_EQ(access.FindTagByName("FLOW", false)->m_nDataType, FLOATING_PT_32);
     EXPECT_EQ(access.FindTagByName("TEMP", false)->m_strAddress, "y");
+}
+
+TEST_F(ImportExportTest, MapFileRowsBecomeTagsOrReports)
+{
+    std::istringstream rows("PUMP,X1,1,,\r\nBAD,X2,1,,,\r\nodd,X3,3,,\r\n text ,S1,22,,\r\nLEVEL,V 2,7,,\n");
+    std::string log;
+    CTagListArray tags;
+    CImportExportJob job(JOB_IMPORT_MAP_FILE);
+    EXPECT_TRUE(job.ImportMapFileJob(rows, log, tags, 1, 4));
+    ASSERT_EQ(tags.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{tags[0]->m_strName, tags[1]->m_strName, tags[2]->m_strName}),
+              (std::vector<std::string>{"PUMP", "TEXT", "LEVEL"}));
+    EXPECT_EQ((std::vector<uint32_t>{tags[0]->m_nTagId, tags[1]->m_nTagId, tags[2]->m_nTagId}),
+              (std::vector<uint32_t>{1, 2, 3}))
+        << "skipped lines take no ID";
+    EXPECT_EQ(tags[1]->m_nDataType, ASCII_STRING);
+    EXPECT_EQ(tags[1]->m_nCharCount, 126);
+    EXPECT_EQ(tags[2]->m_nDataType, SIGNED_INT_32);
+    EXPECT_EQ(tags[2]->m_strAddress, "V2,7,,") << "the text after the name, blanks removed";
+    EXPECT_NE(log.find("2 ) Tag with TagName BAD and Address   -- Unable to Read\r\nReason: does not contain expected "
+                       "number of seperators."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("3 ) Tag with TagName odd and Address   -- Unable to Read\r\nReason: does not contain supported "
+                       "Type Id's."),
+              std::string::npos)
+        << log;
+    // Without a PLC driver no address is accepted: the tag is kept as internal tag and reported.
+    EXPECT_EQ(tags[0]->m_nIoType, TAG_IO_INTERNAL);
+    EXPECT_NE(log.find("1 ) Tag with TagName PUMP and Address X1,1,,  -- Unable to convert Address"), std::string::npos);
 }
 
 }  // namespace

@@ -61,7 +61,10 @@ void CDownloadingForOnlineProgress::RunJob()
     m_bRunning = true;
     CImportExportJob job(m_nJob, this);
     job.m_strImportFilePath = m_strImportFilePath;
-    job.Run();
+    if (m_runJob)
+        m_runJob(job);
+    else
+        job.Run();
     if (m_nJob == JOB_IMPORT_TAGS_EXCEL || m_nJob == JOB_IMPORT_TAGS_CSV || m_nJob == JOB_IMPORT_TAG_SHEET)
         RefreshTagListPane(GetProjectTagList());
     m_bRunning = false;
@@ -149,6 +152,12 @@ void InstallImportJobDialogs(CMessageReplacePrompt replacePrompt)
     };
     dialogs.replacePrompt = std::move(replacePrompt);
     SetImportJobDialogs(std::move(dialogs));
+    SetMapFileRowsJob([](std::istream& rows, std::string& log, CTagListArray& tags, int plcNumber, int separators) {
+        CDownloadingForOnlineProgress dialog(JOB_IMPORT_MAP_FILE);
+        dialog.m_runJob = [&](CImportExportJob& job) { job.ImportMapFileJob(rows, log, tags, plcNumber, separators); };
+        dialog.DoModal();
+        return true;
+    });
     SetTagSheetImportJob([](const std::string& path) {
         CDownloadingForOnlineProgress dialog(JOB_IMPORT_TAG_SHEET);
         dialog.m_strImportFilePath = path;

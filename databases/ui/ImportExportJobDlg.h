@@ -45,6 +45,8 @@ public:
     uint32_t m_nJob;
     /// Job 21: the workbook to import.
     std::string m_strImportFilePath;
+    /// A job its starter hands over with its own parameters (job 2); runs instead of the job code's own.
+    std::function<void(CImportExportJob& job)> m_runJob;
 
 private:
     void OnTimer(wxTimerEvent& event);
