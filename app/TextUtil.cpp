@@ -49,3 +49,49 @@ std::string CutToChars(std::string text, size_t maxChars)
 }
 
 }  // namespace app_text
+
+size_t SplitCsvLine(const std::string& text, std::vector<std::string>& fields)
+{
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') {
+                field += c;
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else {
+                // The closing quote ends the field; the separator after it goes with it.
+                fields.push_back(std::move(field));
+                field.clear();
+                quoted = false;
+                ++i;
+            }
+        } else if (c == '"' && field.empty()) {
+            quoted = true;
+        } else if (c == ',') {
+            fields.push_back(std::move(field));
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.empty())
+        fields.push_back(std::move(field));
+    return fields.size();
+}
+
+std::string QuoteCsvField(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}

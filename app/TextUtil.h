@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app_text {
 
@@ -17,3 +18,12 @@ namespace app_text {
 [[nodiscard]] std::string CutToChars(std::string text, size_t maxChars);
 
 }  // namespace app_text
+
+/// Appends the comma-separated fields of a CSV line: a field in double
+/// quotes may hold commas, two double quotes in it stand for one, and the
+/// separator after its closing quote goes with it. An empty last field is
+/// not added. Returns the number of fields in the array.
+size_t SplitCsvLine(const std::string& text, std::vector<std::string>& fields);
+/// The field as a quoted CSV field: empty stays empty, otherwise each double
+/// quote doubled and the whole in double quotes.
+[[nodiscard]] std::string QuoteCsvField(const std::string& text);

@@ -35,39 +35,6 @@ void MqttCsvRefuse(std::string& errors, const std::string& line, const char* mes
 
 }  // namespace
 
-size_t SplitCsvLine(const std::string& text, std::vector<std::string>& fields)
-{
-    std::string field;
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c != '"') {
-                field += c;
-            } else if (i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else {
-                // The closing quote ends the field; the separator after it goes with it.
-                fields.push_back(std::move(field));
-                field.clear();
-                quoted = false;
-                ++i;
-            }
-        } else if (c == '"' && field.empty()) {
-            quoted = true;
-        } else if (c == ',') {
-            fields.push_back(std::move(field));
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.empty())
-        fields.push_back(std::move(field));
-    return fields.size();
-}
-
 std::string MqttCsvBrokerSection(const MqttBrokerSettings& broker)
 {
     std::string text = kMqttCsvRule;
@@ -93,14 +60,7 @@ std::string MqttCsvTopicHeader()
 
 std::string MqttCsvTopicLine(const MqttTopic& topic)
 {
-    std::string name;
-    if (!topic.name.empty()) {
-        name = "\"";
-        for (const char c : topic.name)
-            name += c == '"' ? std::string("\"\"") : std::string(1, c);
-        name += '"';
-    }
-    return name + "," + std::to_string(topic.qos) + "," + std::to_string(topic.retain) + "\r\n";
+    return QuoteCsvField(topic.name) + "," + std::to_string(topic.qos) + "," + std::to_string(topic.retain) + "\r\n";
 }
 
 void ImportMqttBrokerLines(MqttBrokerSettings& broker, const std::vector<std::string>& lines, std::string& errors)

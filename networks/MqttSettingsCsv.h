@@ -7,12 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/TextUtil.h"
 #include "networks/MqttConfiguration.h"
-
-/// Appends the comma-separated fields of the text; a field in double quotes
-/// may hold commas, and two double quotes in it stand for one. Returns the
-/// number of fields.
-size_t SplitCsvLine(const std::string& text, std::vector<std::string>& fields);
 
 /// The comment block and the broker value lines (password left empty).
 [[nodiscard]] std::string MqttCsvBrokerSection(const MqttBrokerSettings& broker);

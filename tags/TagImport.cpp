@@ -93,7 +93,9 @@ bool CMapFileImport::ReadMapFile(const std::string& path, std::string& log, int 
         return false;
     }
     CTagListArray parsed;
-    if (!MapFileRowsJob() || !MapFileRowsJob()(file, log, parsed, option))
+    // The first format's rows hold four commas, the later ones eight.
+    const int separators = ImportTrimRight(header) == kMapFileHeaders[0] ? 4 : 8;
+    if (!MapFileRowsJob() || !MapFileRowsJob()(file, log, parsed, option, separators))
         return false;
     for (size_t i = parsed.size(); i-- > 0;)
         WorkingTags().Add(parsed.Remove(0));

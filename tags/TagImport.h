@@ -17,9 +17,11 @@ class CPlcDetailsList;
 [[nodiscard]] bool IsImportablePlcTagFile(uint8_t mfgCode, uint8_t modelCode);
 
 /// The job dialog's map-file job: parses the rows after the header into
-/// tags of the list, writing what it cannot use to the log. False when it
+/// tags of the list, writing what it cannot use to the log. separators is the
+/// number of commas each row of the header's format holds. False when it
 /// could not read the rows; nothing is then merged.
-using CMapFileRowsJob = std::function<bool(std::istream& rows, std::string& log, CTagListArray& tags, int option)>;
+using CMapFileRowsJob =
+    std::function<bool(std::istream& rows, std::string& log, CTagListArray& tags, int option, int separators)>;
 void SetMapFileRowsJob(CMapFileRowsJob job);
 /// The job dialog's tag-sheet job, given the sheet's path.
 void SetTagSheetImportJob(std::function<void(const std::string& path)> job);

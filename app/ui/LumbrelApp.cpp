@@ -11,6 +11,8 @@
 #include "app/TarvoApp.h"
 #include "app/ui/CommandIcons.h"
 #include "app/ui/MainFrame.h"
+#include "app/ui/MsgBox.h"
+#include "databases/ui/ImportExportJobDlg.h"
 #include "app/ui/ProgramLanguage.h"
 #include "app/ui/ProjectUi.h"
 #include "app/project/ProjectLifecycle.h"
@@ -261,6 +263,14 @@ void InstallEditorServices()
     ladder.updateAllLadderViews = [update = ladder.updateAllLadderViews] { CCommJobThread::RunOnUiThread(update); };
     SetLadderModelServices(std::move(ladder));
     InstallTagDialogs();
+    InstallImportJobDialogs([](uint32_t number, const std::string& existingText, const std::string& newText) {
+        CMsgBox box(plat::ui::TopModalDialogOr(nullptr));
+        box.m_nMessageNumber = static_cast<int32_t>(number);
+        box.m_strExistingText = existingText;
+        box.m_strNewText = newText;
+        box.DoModal();
+        return box.m_nAnswer;
+    });
     InstallTagEntryDialog();
     SetCircleSheetServices({{}, [] { return g_nProgramLanguage == PROGRAM_LANGUAGE_SPANISH; }});
     SetPlcMemoryImageProjectPathSource([] { return g_strProjectPath; });

@@ -48,6 +48,7 @@
 #include "databases/ui/MsgDatabaseDlg.h"
 #include "databases/ui/AlarmDatabaseDlg.h"
 #include "databases/ui/SelectEditingLanguageDlg.h"
+#include "databases/ui/ImportExportJobDlg.h"
 #include "networks/MqttConfiguration.h"
 #include "networks/SparkPlugConfiguration.h"
 #include "networks/EipConfiguration.h"
@@ -974,6 +975,13 @@ void CMainFrame::RegisterFrameCommands()
     r.Register(33719, [](uint32_t) { theSparkPlugConfiguration.RunSetupSheet(); }, [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
     r.Register(32871, [this](uint32_t) { RunAlarmDatabaseCommand(this, [] { theApp().RebuildNavigator(); }); },
                [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); });
+    // Setup > Export / Import Tags, Alarms, Messages: each runs its job in the job dialog.
+    for (uint32_t command : {32980u, 33017u, 33046u, 33044u, 33049u, 33048u, 32979u, 33018u, 33069u, 33067u, 33058u,
+                             33059u})
+        r.Register(
+            command,
+            [this](uint32_t id) { RunImportExportCommand(this, id, [] { theApp().RebuildNavigator(); }); },
+            [](CCmdUI& ui) { ui.Enable(g_bProjectOpen && !IsOnline()); });
     r.Register(33063, [this](uint32_t) {
         RunSelectEditingLanguage(this, [] { theApp().InvalidateAllViews(); }, [] { theApp().RebuildNavigator(); });
     });

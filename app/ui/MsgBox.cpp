@@ -51,8 +51,8 @@ bool CMsgBox::OnInitDialog()
     IdDialog::OnInitDialog();
     const std::string caption = plat::StringTable::Instance().Load(IDS_REPLACE_MESSAGE_NUMBER);
     SetTitle(plat::ui::ToWx(caption + " " + std::to_string(m_nMessageNumber)));
-    SetDlgItemText(kIdText, "");
-    SetDlgItemText(kIdText2, "");
+    SetDlgItemText(kIdText, m_strExistingText.empty() ? "" : "Existing: " + m_strExistingText);
+    SetDlgItemText(kIdText2, m_strNewText.empty() ? "" : "New: " + m_strNewText);
     for (const MsgBoxButtonDef& def : kMsgBoxAnswerButtons)
         ShowDlgItem(def.id, true);
     ShowDlgItem(kIdText, true);

@@ -3,6 +3,7 @@
 // already: replace it, replace all, leave it, or leave all.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/IdDialog.h"
 
@@ -28,6 +29,9 @@ public:
 
     int32_t m_nAnswer = kAnswerNone;
     int32_t m_nMessageNumber = 0;
+    /// The language-1 texts of the message there and of the one imported; shown when given.
+    std::string m_strExistingText;
+    std::string m_strNewText;
 
 private:
     void OnAnswer(int32_t answer);

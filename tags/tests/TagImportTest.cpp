@@ -22,7 +22,7 @@ protected:
         TagTest::SetUp();
         SetTagLogDialog([this](const std::string&, const std::string& log) { m_logs.push_back(log); });
         // Each row "NAME ADDRESS" makes an internal tag; a row "BROKEN" stops the job.
-        SetMapFileRowsJob([](std::istream& rows, std::string& log, CTagListArray& tags, int) {
+        SetMapFileRowsJob([](std::istream& rows, std::string& log, CTagListArray& tags, int, int) {
             std::string name, address;
             while (rows >> name) {
                 if (name == "BROKEN")
