@@ -9,6 +9,7 @@
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKinds.h"
 
 namespace {
@@ -69,6 +70,22 @@ void CFQvArc::ApplyTo(CDrawArc& arc, CRecordOrigin origin) const
     const plat::Point c = arc.m_ptCentre;
     arc.m_position = plat::Rect(c.x - r, c.y + r, c.x + r, c.y - r);
     arc.m_nState = CDrawArc::STATE_FINISHED;
+}
+
+// ---- pie ------------------------------------------------------------------------------------
+
+void CFQvPieRecord::FillFrom(const CDrawPie& pie, CRecordOrigin origin)
+{
+    CFQvArc::FillFrom(pie, origin);
+    m_bFilled = pie.m_bFilled != 0 ? 1 : 0;
+    m_nFillColor = PanelColorIndexByte(pie.m_crFill);
+}
+
+void CFQvPieRecord::ApplyTo(CDrawPie& pie, CRecordOrigin origin) const
+{
+    CFQvArc::ApplyTo(pie, origin);
+    pie.m_bFilled = m_bFilled != 0 ? 1 : 0;
+    pie.m_crFill = PaletteIndexToColor(m_nFillColor);
 }
 
 // ---- frame ----------------------------------------------------------------------------------
@@ -138,9 +155,8 @@ void CFQvDigitalClock::ApplyTo(CDrawDigitalClock& clock, CRecordOrigin origin) c
 
 void RegisterScreenObjectKinds()
 {
-    // The pie (kind 7) shares the arc's record but not its class; it stays
-    // a placeholder until it has one.
     RegisterScreenObjectKind<CDrawArc, CFQvArc>(SCREEN_KIND_ARC);
+    RegisterScreenObjectKind<CDrawPie, CFQvPieRecord>(SCREEN_KIND_PIE);
     RegisterScreenObjectKind<CDrawFrame, CFQvFrame>(SCREEN_KIND_FRAME);
     RegisterScreenObjectKind<CDrawAnalogClock, CFQvAnalogClock>(SCREEN_KIND_ANALOG_CLOCK);
     RegisterScreenObjectKind<CDrawDigitalClock, CFQvDigitalClock>(SCREEN_KIND_DIGITAL_CLOCK);

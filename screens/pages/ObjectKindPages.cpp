@@ -16,6 +16,7 @@
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawPie.h"
 
 namespace {
 
@@ -173,6 +174,13 @@ bool CArcPage::OnInitDialog()
     sizer->Add(grid, 0, wxALL, 12);
     SetSizer(sizer);
     return CCircleSheetPage::OnInitDialog();
+}
+
+CFilledShapePage::CFields CPiePage::Fields() const
+{
+    if (m_pObject == nullptr)
+        return {};
+    return {m_pObject, &m_pObject->m_crColour, &m_pObject->m_crFill, &m_pObject->m_bFilled};
 }
 
 bool CFramePage::OnInitDialog()
@@ -338,6 +346,7 @@ void CDigitalGeneralPage::OnDateFormat(int index)
 void RegisterObjectKindPages()
 {
     RegisterCirclePage<CArcPage>("CArcPage");
+    RegisterCirclePage<CPiePage>("CPiePage");
     RegisterCirclePage<CFramePage>("CFramePage");
     RegisterCirclePage<CAnalogPage>("CAnalogPage");
     RegisterCirclePage<CDigitalGeneralPage>("CDigitalGeneralPage");
@@ -347,6 +356,10 @@ void FillObjectKindPages(CCircleSheet& sheet, CDrawObj& object, CScreenViewBase*
 {
     if (auto* page = sheet.FindPage<CArcPage>()) {
         page->m_pObject = dynamic_cast<CDrawArc*>(&object);
+        page->m_pView = view;
+    }
+    if (auto* page = sheet.FindPage<CPiePage>()) {
+        page->m_pObject = dynamic_cast<CDrawPie*>(&object);
         page->m_pView = view;
     }
     if (auto* page = sheet.FindPage<CFramePage>()) {

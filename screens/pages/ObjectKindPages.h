@@ -1,5 +1,5 @@
 #pragma once
-// The "General" pages of the arc, frame and clock kinds in the common
+// The "General" pages of the arc, pie, frame and clock kinds in the common
 // property sheet. Every control writes into the object at once and
 // repaints it; the object's sheet restores its working copy on Cancel.
 // Colour buttons follow the hovered colour while their grid is open.
@@ -8,8 +8,10 @@
 #include <functional>
 
 #include "app/sheets/CircleSheet.h"
+#include "screens/pages/ShapePages.h"
 
 class CDrawArc;
+class CDrawPie;
 class CDrawFrame;
 class CDrawAnalogClock;
 class CDrawDigitalClock;
@@ -50,6 +52,20 @@ public:
 
     CDrawArc* m_pObject = nullptr;  ///< not owned
     CScreenViewBase* m_pView = nullptr;
+};
+
+/// The pie's page: the rectangle's design on the pie's colours and flag.
+class CPiePage : public CFilledShapePage {
+public:
+    static constexpr int kIdColour = 1385;
+    static constexpr int kIdFillColour = 1383;
+    static constexpr int kIdFilled = 1428;
+    explicit CPiePage(wxWindow* book) : CFilledShapePage(book, 266, {kIdColour, kIdFillColour, kIdFilled}) {}
+
+    CDrawPie* m_pObject = nullptr;  ///< not owned
+
+protected:
+    [[nodiscard]] CFields Fields() const override;
 };
 
 class CFramePage : public CCircleSheetPage {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
@@ -13,6 +14,7 @@
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKindStrings.h"
 #include "screens/pages/ObjectKindPages.h"
 #include "screens/pages/ShapePages.h"
@@ -30,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CFramePage", "CAnalogPage",
+        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CPiePage", "CFramePage", "CAnalogPage",
                                  "CDigitalGeneralPage"})
             RegisterCirclePage(name, {});
         SetShapeSheetRunner(nullptr);
@@ -61,6 +63,38 @@ TEST_F(ObjectKindPagesTest, ArcColourFollowsTheGridAndComesBackWithoutAChoice)
     EXPECT_EQ(arc.m_crColour, 0x0000FFu);
     SendColour(page, UM_COLOUR_SELENDOK, CArcPage::kIdColour, 0x123456);
     EXPECT_EQ(arc.m_crColour, 0x123456u);
+}
+
+TEST_F(ObjectKindPagesTest, PiePageWritesBothColoursAndFlipsFilled)
+{
+    CDrawPie pie;
+    pie.m_ptEnd1 = {50, 0};
+    pie.m_ptEnd2 = {0, 50};
+    pie.m_ptBend = {30, 40};
+    ASSERT_TRUE(pie.Recompute(nullptr));
+    pie.m_nState = CDrawPie::STATE_FINISHED;
+    CCircleSheet sheet(2839, nullptr, 0, 31, 0);
+    FillObjectKindPages(sheet, pie, nullptr);
+    auto* page = sheet.FindPage<CPiePage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_pObject, &pie);
+    EXPECT_EQ(sheet.FindPage<CArcPage>(), nullptr);
+    sheet.OnInitDialog();
+    auto* filled = dynamic_cast<wxCheckBox*>(page->FindWindow(CPiePage::kIdFilled));
+    ASSERT_NE(filled, nullptr);
+    EXPECT_TRUE(filled->GetValue()) << "a new pie is filled";
+    EXPECT_EQ(filled->GetLabel(), "Filled");
+    SendColour(page, UM_COLOUR_SELENDOK, CPiePage::kIdColour, 0x000011);
+    SendColour(page, UM_COLOUR_SELENDOK, CPiePage::kIdFillColour, 0x002200);
+    EXPECT_EQ(pie.m_crColour, 0x000011u);
+    EXPECT_EQ(pie.m_crFill, 0x002200u);
+    page->OnFilled();
+    EXPECT_EQ(pie.m_bFilled, 0);
+    EXPECT_FALSE(filled->GetValue());
+    page->OnFilled();
+    EXPECT_EQ(pie.m_bFilled, 1);
+    sheet.Show();
+    plat::ui::testing::SaveWindowShot(sheet, "pie-page");
 }
 
 TEST_F(ObjectKindPagesTest, FramePageWritesEachColourAndOffersTwoStyles)
