@@ -10,6 +10,7 @@
 #include "screens/model/ScreenRecordFrame.h"
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
+#include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
 #include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKinds.h"
@@ -26,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        for (uint8_t kind : {SCREEN_KIND_ARC, SCREEN_KIND_PIE, SCREEN_KIND_FRAME, SCREEN_KIND_ANALOG_CLOCK, SCREEN_KIND_DIGITAL_CLOCK})
+        for (uint8_t kind : {SCREEN_KIND_ARC, SCREEN_KIND_PIE, SCREEN_KIND_ASCII_TEXT, SCREEN_KIND_FRAME, SCREEN_KIND_ANALOG_CLOCK, SCREEN_KIND_DIGITAL_CLOCK})
             UnregisterScreenObjectKind(kind);
         ObjectKindsTest::TearDown();
     }
@@ -72,6 +73,9 @@ TEST_F(ObjectKindsRegistryTest, EachKindReadsIntoItsOwnClassAndWritesTheSameReco
     digital.m_b24Hour = 0;
     digital.m_nDateFormat = 4;
     digital.m_textStyle.m_crText = PaletteIndexToColor(3);
+    CDrawAsciiText dynamicText(PanelRect(20, 30, 120, 60));
+    dynamicText.m_nStringTagId = 0x0405;
+    dynamicText.m_bActivatesWhen = 1;
 
     struct Case {
         const char* name;
@@ -87,6 +91,8 @@ TEST_F(ObjectKindsRegistryTest, EachKindReadsIntoItsOwnClassAndWritesTheSameReco
          [](const CDrawObj& o) { return dynamic_cast<const CDrawPie*>(&o) != nullptr; }},
         {"frame", {16, 0, 45, 10, 0, 20, 0, 110, 0, 70, 0, 2, 3, 4, 5, 6},
          [](const CDrawObj& o) { return dynamic_cast<const CDrawFrame*>(&o) != nullptr; }},
+        {"dynamic text", WriteThroughRegistry(dynamicText),
+         [](const CDrawObj& o) { return dynamic_cast<const CDrawAsciiText*>(&o) != nullptr; }},
         {"analog clock", WriteThroughRegistry(analog),
          [](const CDrawObj& o) { return dynamic_cast<const CDrawAnalogClock*>(&o) != nullptr; }},
         {"digital clock", WriteThroughRegistry(digital),
