@@ -66,9 +66,14 @@ void CDrawArc::Draw(plat::Canvas& dc)
     if (m_nState != STATE_BENDING && m_nState != STATE_FINISHED)
         return;
     const plat::Pen old = dc.SelectPen(plat::Pen{plat::PenStyle::Solid, 1, m_crColour});
+    DrawCurve(dc);
+    dc.SelectPen(old);
+}
+
+void CDrawArc::DrawCurve(plat::Canvas& dc)
+{
     const plat::Rect& p = m_position;
     dc.Arc(p.left, p.top, p.right, p.bottom, m_ptEnd1.x, m_ptEnd1.y, m_ptEnd2.x, m_ptEnd2.y);
-    dc.SelectPen(old);
 }
 
 void CDrawArc::MoveTo(const plat::Rect& position, CScreenViewBase* view)

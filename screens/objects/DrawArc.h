@@ -74,8 +74,10 @@ public:
     int32_t m_nStartAngle = 0;
     int32_t m_nEndAngle = 0;
 
-private:
+protected:
     void CopyArcFieldsTo(CDrawArc& destination) const;
+    /// The finished shape on the bounding square, with the line colour's pen selected.
+    virtual void DrawCurve(plat::Canvas& dc);
 };
 
 /// The angle of (px, py) seen from (cx, cy) in y-down coordinates, 0..359;

@@ -8,7 +8,9 @@
 #include "screens/model/ScreenObjectKinds.h"
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
+#include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKinds.h"
 
 namespace {
@@ -69,6 +71,22 @@ void CFQvArc::ApplyTo(CDrawArc& arc, CRecordOrigin origin) const
     const plat::Point c = arc.m_ptCentre;
     arc.m_position = plat::Rect(c.x - r, c.y + r, c.x + r, c.y - r);
     arc.m_nState = CDrawArc::STATE_FINISHED;
+}
+
+// ---- pie ------------------------------------------------------------------------------------
+
+void CFQvPieRecord::FillFrom(const CDrawPie& pie, CRecordOrigin origin)
+{
+    CFQvArc::FillFrom(pie, origin);
+    m_bFilled = pie.m_bFilled != 0 ? 1 : 0;
+    m_nFillColor = PanelColorIndexByte(pie.m_crFill);
+}
+
+void CFQvPieRecord::ApplyTo(CDrawPie& pie, CRecordOrigin origin) const
+{
+    CFQvArc::ApplyTo(pie, origin);
+    pie.m_bFilled = m_bFilled != 0 ? 1 : 0;
+    pie.m_crFill = PaletteIndexToColor(m_nFillColor);
 }
 
 // ---- frame ----------------------------------------------------------------------------------
@@ -134,14 +152,42 @@ void CFQvDigitalClock::ApplyTo(CDrawDigitalClock& clock, CRecordOrigin origin) c
     clock.m_nDateFormat = m_nDateFormat + 1;
 }
 
+// ---- dynamic text ---------------------------------------------------------------------------
+
+void CFQvAsciiText::FillFrom(const CDrawAsciiText& text, CRecordOrigin origin)
+{
+    FillLeadFrom(*this, text, text.m_label, origin);
+    m_triggerTagId.SetValue(static_cast<int32_t>(text.m_nTriggerTagId));
+    // The file keeps the inverse of the activates-when flag.
+    m_nTriggerState = text.m_bActivatesWhen != 0 ? 0 : 1;
+    m_stringTagId.SetValue(static_cast<int32_t>(text.m_nStringTagId));
+    m_frame.Copy(text.m_frame);
+    m_textStyle.Copy(text.m_textStyle);
+    m_nHorzJustify = static_cast<uint8_t>(text.m_nHorzJustify);
+    m_nVertJustify = static_cast<uint8_t>(text.m_nVertJustify);
+    m_storedLength.SetValue(static_cast<int32_t>(GetStoredSize()));
+}
+
+void CFQvAsciiText::ApplyTo(CDrawAsciiText& text, CRecordOrigin origin) const
+{
+    ApplyLeadTo(*this, text, text.m_label, origin);
+    text.m_nTriggerTagId = m_triggerTagId.GetValue();
+    text.m_bActivatesWhen = m_nTriggerState != 0 ? 0 : 1;
+    text.m_nStringTagId = m_stringTagId.GetValue();
+    text.m_frame.Copy(m_frame);
+    text.m_textStyle.Copy(m_textStyle);
+    text.m_nHorzJustify = m_nHorzJustify;
+    text.m_nVertJustify = m_nVertJustify;
+}
+
 // ---- kind registry ---------------------------------------------------------------------------
 
 void RegisterScreenObjectKinds()
 {
-    // The pie (kind 7) shares the arc's record but not its class; it stays
-    // a placeholder until it has one.
     RegisterScreenObjectKind<CDrawArc, CFQvArc>(SCREEN_KIND_ARC);
+    RegisterScreenObjectKind<CDrawPie, CFQvPieRecord>(SCREEN_KIND_PIE);
     RegisterScreenObjectKind<CDrawFrame, CFQvFrame>(SCREEN_KIND_FRAME);
+    RegisterScreenObjectKind<CDrawAsciiText, CFQvAsciiText>(SCREEN_KIND_ASCII_TEXT);
     RegisterScreenObjectKind<CDrawAnalogClock, CFQvAnalogClock>(SCREEN_KIND_ANALOG_CLOCK);
     RegisterScreenObjectKind<CDrawDigitalClock, CFQvDigitalClock>(SCREEN_KIND_DIGITAL_CLOCK);
 }

@@ -6,9 +6,12 @@
 
 void RegisterScreenObjectStrings()
 {
-    static const std::array<plat::StringEntry, 9> kEntries{{
+    static const std::array<plat::StringEntry, 12> kEntries{{
         {IDS_OBJ_DIGITAL_LABEL, "DIGITAL"},
         {IDS_OBJ_DIGITAL_CLOCK, "Digital Clock"},
+        {IDS_OBJ_TRIGGER_TEXT, "Trigger Text"},
+        {IDS_OBJ_DYNAMIC_TEXT, "Dynamic Text"},
+        {IDS_OBJ_STRING_TEXT, "String Text"},
         {IDS_OBJ_FRAME, "Frame"},
         {IDS_OBJ_VISIBILITY, "Visibility"},
         {IDS_OBJ_FRAME_STYLE, "Frame Style"},

@@ -5,6 +5,9 @@
 
 inline constexpr uint32_t IDS_OBJ_DIGITAL_LABEL = 2782;       ///< "DIGITAL"
 inline constexpr uint32_t IDS_OBJ_DIGITAL_CLOCK = 2783;       ///< "Digital Clock"
+inline constexpr uint32_t IDS_OBJ_TRIGGER_TEXT = 2797;        ///< "Trigger Text"
+inline constexpr uint32_t IDS_OBJ_DYNAMIC_TEXT = 2799;        ///< "Dynamic Text"
+inline constexpr uint32_t IDS_OBJ_STRING_TEXT = 3091;         ///< "String Text"
 inline constexpr uint32_t IDS_OBJ_FRAME = 2842;               ///< "Frame"
 inline constexpr uint32_t IDS_OBJ_VISIBILITY = 2852;          ///< "Visibility"
 inline constexpr uint32_t IDS_OBJ_FRAME_STYLE = 2990;         ///< "Frame Style"

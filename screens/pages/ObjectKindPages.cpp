@@ -15,7 +15,9 @@
 #include "screens/model/SubRecords.h"
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
+#include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawPie.h"
 
 namespace {
 
@@ -173,6 +175,13 @@ bool CArcPage::OnInitDialog()
     sizer->Add(grid, 0, wxALL, 12);
     SetSizer(sizer);
     return CCircleSheetPage::OnInitDialog();
+}
+
+CFilledShapePage::CFields CPiePage::Fields() const
+{
+    if (m_pObject == nullptr)
+        return {};
+    return {m_pObject, &m_pObject->m_crColour, &m_pObject->m_crFill, &m_pObject->m_bFilled};
 }
 
 bool CFramePage::OnInitDialog()
@@ -333,11 +342,121 @@ void CDigitalGeneralPage::OnDateFormat(int index)
     RepaintScreenObject(m_pObject, m_pView);
 }
 
+// ---- dynamic text ---------------------------------------------------------------------------
+
+bool CAscciTextPage::OnInitDialog()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    if (m_pObject != nullptr) {
+        CDrawAsciiText* text = m_pObject;
+        m_nTriggerTagId = text->m_nTriggerTagId;
+        m_nStringTagId = text->m_nStringTagId;
+        const auto repaint = [this] { RepaintScreenObject(m_pObject, m_pView); };
+        sizer->Add(LabelEditor::Attach(*this, text->m_label,
+                                       {kIdShowLabel, kIdLabelFrame, kIdLanguage, kIdLabelSize, kIdLabelText, kIdTop,
+                                        kIdBottom, kIdLabelTextColour, kIdLabelBackColour},
+                                       repaint),
+                   0, wxALL | wxEXPAND, 8);
+
+        auto* tags = new wxStaticBoxSizer(wxVERTICAL, this, "Tags");
+        auto* grid = new wxFlexGridSizer(2, 6, 10);
+        AddRow(grid, this, "Trigger Tag", new CTagComboBox(this, kIdTriggerTag, wxSize(180, -1)));
+        auto* states = new wxBoxSizer(wxHORIZONTAL);
+        auto* onTrue = new wxRadioButton(this, kIdActiveTrue, "TRUE", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        auto* onFalse = new wxRadioButton(this, kIdActiveFalse, "FALSE");
+        (text->m_bActivatesWhen != 0 ? onTrue : onFalse)->SetValue(true);
+        states->Add(onTrue, 0, wxRIGHT, 12);
+        states->Add(onFalse);
+        grid->Add(new wxStaticText(this, wxID_ANY, "Activates When"), 0, wxALIGN_CENTER_VERTICAL);
+        grid->Add(states);
+        AddRow(grid, this, "String Tag", new CTagComboBox(this, kIdStringTag, wxSize(180, -1)));
+        tags->Add(grid, 0, wxALL, 6);
+        sizer->Add(tags, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
+
+        auto* shown = new wxStaticBoxSizer(wxVERTICAL, this, "Text");
+        shown->Add(TextStyleEditor::Attach(*this, text->m_textStyle,
+                                           {kIdTextSize, kIdTextColour, kIdBackColour, kIdTextBlink, kIdBackBlink},
+                                           repaint),
+                   0, wxALL, 6);
+        auto* justify = new wxFlexGridSizer(2, 6, 10);
+        const auto justifyRow = [&](const char* caption, int id, std::initializer_list<const char*> names,
+                                    int32_t selected) {
+            auto* choice = new wxChoice(this, id);
+            for (const char* name : names)
+                choice->Append(name);
+            choice->SetSelection(selected >= 0 && selected <= 2 ? selected : wxNOT_FOUND);
+            AddRow(justify, this, caption, choice);
+        };
+        justifyRow("Horizontal Justification", kIdHorzJustify, {"Left", "Center", "Right"}, text->m_nHorzJustify);
+        justifyRow("Vertical Justification", kIdVertJustify, {"Top", "Center", "Bottom"}, text->m_nVertJustify);
+        shown->Add(justify, 0, wxALL, 6);
+        sizer->Add(shown, 0, wxALL | wxEXPAND, 8);
+
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnActivatesWhen(1); }, kIdActiveTrue);
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnActivatesWhen(0); }, kIdActiveFalse);
+        Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnHorzJustify(event.GetSelection()); }, kIdHorzJustify);
+        Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnVertJustify(event.GetSelection()); }, kIdVertJustify);
+
+        if (m_tagControl.Init(this, 2, GetTagUtil())) {
+            m_tagControl.BindCombo(0, &m_nTriggerTagId, CDrawAsciiText::kTriggerUsage, FindWindow(kIdTriggerTag),
+                                   "Trigger Tag");
+            m_tagControl.BindCombo(1, &m_nStringTagId, CDrawAsciiText::kStringUsage, FindWindow(kIdStringTag),
+                                   "String Tag");
+            m_tagControl.FillAllTagCombos();
+            RegisterTagControl(&m_tagControl);
+        }
+    }
+    SetSizer(sizer);
+    return CCircleSheetPage::OnInitDialog();
+}
+
+bool CAscciTextPage::OnKillActive()
+{
+    // A typed tag name that resolves to no tag keeps the page open.
+    if (m_tagControl.m_nCount > 0 && m_tagControl.OnKillActive(0) == 0)
+        return false;
+    return CCircleSheetPage::OnKillActive();
+}
+
+void CAscciTextPage::OnOK()
+{
+    if (m_pObject == nullptr)
+        return;
+    m_pObject->m_nTriggerTagId = m_nTriggerTagId;
+    m_pObject->m_nStringTagId = m_nStringTagId;
+}
+
+void CAscciTextPage::OnActivatesWhen(uint8_t value)
+{
+    if (m_pObject == nullptr)
+        return;
+    m_pObject->m_bActivatesWhen = value;
+    RepaintScreenObject(m_pObject, m_pView);
+}
+
+void CAscciTextPage::OnHorzJustify(int index)
+{
+    if (m_pObject == nullptr || index < 0 || index > 2)
+        return;
+    m_pObject->m_nHorzJustify = index;
+    RepaintScreenObject(m_pObject, m_pView);
+}
+
+void CAscciTextPage::OnVertJustify(int index)
+{
+    if (m_pObject == nullptr || index < 0 || index > 2)
+        return;
+    m_pObject->m_nVertJustify = index;
+    RepaintScreenObject(m_pObject, m_pView);
+}
+
 // ---- registration ---------------------------------------------------------------------------
 
 void RegisterObjectKindPages()
 {
     RegisterCirclePage<CArcPage>("CArcPage");
+    RegisterCirclePage<CPiePage>("CPiePage");
+    RegisterCirclePage<CAscciTextPage>("CAscciTextPage");
     RegisterCirclePage<CFramePage>("CFramePage");
     RegisterCirclePage<CAnalogPage>("CAnalogPage");
     RegisterCirclePage<CDigitalGeneralPage>("CDigitalGeneralPage");
@@ -347,6 +466,14 @@ void FillObjectKindPages(CCircleSheet& sheet, CDrawObj& object, CScreenViewBase*
 {
     if (auto* page = sheet.FindPage<CArcPage>()) {
         page->m_pObject = dynamic_cast<CDrawArc*>(&object);
+        page->m_pView = view;
+    }
+    if (auto* page = sheet.FindPage<CPiePage>()) {
+        page->m_pObject = dynamic_cast<CDrawPie*>(&object);
+        page->m_pView = view;
+    }
+    if (auto* page = sheet.FindPage<CAscciTextPage>()) {
+        page->m_pObject = dynamic_cast<CDrawAsciiText*>(&object);
         page->m_pView = view;
     }
     if (auto* page = sheet.FindPage<CFramePage>()) {

@@ -1,5 +1,5 @@
 #pragma once
-// The "General" pages of the arc, frame and clock kinds in the common
+// The "General" pages of the arc, pie, dynamic text, frame and clock kinds in the common
 // property sheet. Every control writes into the object at once and
 // repaints it; the object's sheet restores its working copy on Cancel.
 // Colour buttons follow the hovered colour while their grid is open.
@@ -8,8 +8,12 @@
 #include <functional>
 
 #include "app/sheets/CircleSheet.h"
+#include "screens/pages/ShapePages.h"
+#include "tags/ui/TagControls.h"
 
 class CDrawArc;
+class CDrawAsciiText;
+class CDrawPie;
 class CDrawFrame;
 class CDrawAnalogClock;
 class CDrawDigitalClock;
@@ -50,6 +54,20 @@ public:
 
     CDrawArc* m_pObject = nullptr;  ///< not owned
     CScreenViewBase* m_pView = nullptr;
+};
+
+/// The pie's page: the rectangle's design on the pie's colours and flag.
+class CPiePage : public CFilledShapePage {
+public:
+    static constexpr int kIdColour = 1385;
+    static constexpr int kIdFillColour = 1383;
+    static constexpr int kIdFilled = 1428;
+    explicit CPiePage(wxWindow* book) : CFilledShapePage(book, 266, {kIdColour, kIdFillColour, kIdFilled}) {}
+
+    CDrawPie* m_pObject = nullptr;  ///< not owned
+
+protected:
+    [[nodiscard]] CFields Fields() const override;
 };
 
 class CFramePage : public CCircleSheetPage {
@@ -100,6 +118,37 @@ public:
     CDrawDigitalClock* m_pObject = nullptr;  ///< not owned
     CScreenViewBase* m_pView = nullptr;
     bool m_bInitialised = false;
+};
+
+/// The dynamic text's page: label, the trigger tag and the state it
+/// activates in, the string tag, the text style and the justifications.
+/// The tags stay in the page until OK; everything else is written at once.
+class CAscciTextPage : public CCircleSheetPage {
+public:
+    static constexpr int kIdShowLabel = 1318, kIdLabelFrame = 1830, kIdLanguage = 1319, kIdLabelSize = 1321,
+                         kIdLabelText = 1322, kIdTop = 1323, kIdBottom = 1324, kIdLabelTextColour = 1326,
+                         kIdLabelBackColour = 1327, kIdTriggerTag = 1040, kIdActiveTrue = 1041,
+                         kIdActiveFalse = 1042, kIdStringTag = 1043, kIdTextSize = 1044, kIdTextColour = 1045,
+                         kIdBackColour = 1046, kIdTextBlink = 1047, kIdBackBlink = 1048, kIdHorzJustify = 1049,
+                         kIdVertJustify = 1050;
+    explicit CAscciTextPage(wxWindow* book) : CCircleSheetPage(book, 208, "General") {}
+    bool OnInitDialog() override;
+    bool OnKillActive() override;
+    /// The chosen tags go into the object.
+    void OnOK() override;
+    /// 1: the display is active while the trigger is TRUE, 0 while FALSE.
+    void OnActivatesWhen(uint8_t value);
+    /// Entry index of the justification choices: the justification code.
+    void OnHorzJustify(int index);
+    void OnVertJustify(int index);
+
+    CDrawAsciiText* m_pObject = nullptr;  ///< not owned
+    CScreenViewBase* m_pView = nullptr;
+    uint32_t m_nTriggerTagId = 0;
+    uint32_t m_nStringTagId = 0;
+
+private:
+    CTagControl m_tagControl;
 };
 
 /// Repaints an object through its view, else through its document; null does nothing.

@@ -51,58 +51,73 @@ CColourPicker* ShapePagesPicker(wxWindow* page, int id, uint32_t colour)
 
 // ---- rectangle and circle ----------------------------------------------------------------
 
-CRectanglePage::CRectanglePage(wxWindow* book) : CCircleSheetPage(book, 0, "General") {}
-
-bool CRectanglePage::OnInitDialog()
+CFilledShapePage::CFilledShapePage(wxWindow* book, int dialogId, CIds ids)
+    : CCircleSheetPage(book, dialogId, "General"), m_ids(ids)
 {
-    const uint32_t line = m_pObject != nullptr ? m_pObject->m_crLine : 0;
-    const uint32_t fill = m_pObject != nullptr ? m_pObject->m_crFill : 0;
+}
+
+bool CFilledShapePage::OnInitDialog()
+{
+    const CFields f = Fields();
     auto* grid = new wxFlexGridSizer(2, 8, 12);
     grid->Add(new wxStaticText(this, wxID_ANY, "Color"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_lineColour = ShapePagesPicker(this, kIdLineColor, line));
+    grid->Add(m_lineColour = ShapePagesPicker(this, m_ids.lineColour, f.line != nullptr ? *f.line : 0));
     grid->Add(new wxStaticText(this, wxID_ANY, "Fill Color"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(m_fillColour = ShapePagesPicker(this, kIdFillColor, fill));
+    grid->Add(m_fillColour = ShapePagesPicker(this, m_ids.fillColour, f.fill != nullptr ? *f.fill : 0));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(grid, 0, wxALL, 12);
-    sizer->Add(m_filled = new wxCheckBox(this, kIdFilled, "Filled"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
-    m_filled->SetValue(m_pObject != nullptr && m_pObject->m_bFilled != 0);
+    sizer->Add(m_filled = new wxCheckBox(this, m_ids.filled, "Filled"), 0, wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    m_filled->SetValue(f.filled != nullptr && *f.filled != 0);
     SetSizer(sizer);
     Bind(UM_COLOUR_SELENDOK, [this](wxCommandEvent& event) {
-        if (event.GetId() == kIdLineColor)
+        if (event.GetId() == m_ids.lineColour)
             OnLineColour(static_cast<uint32_t>(event.GetInt()));
-        else if (event.GetId() == kIdFillColor)
+        else if (event.GetId() == m_ids.fillColour)
             OnFillColour(static_cast<uint32_t>(event.GetInt()));
     });
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnFilled(); }, kIdFilled);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnFilled(); }, m_ids.filled);
     return CCircleSheetPage::OnInitDialog();
 }
 
-void CRectanglePage::Repaint() { RepaintScreenObject(m_pObject, m_pView); }
+void CFilledShapePage::Repaint() { RepaintScreenObject(Fields().object, m_pView); }
 
-void CRectanglePage::OnLineColour(uint32_t colour)
+void CFilledShapePage::OnLineColour(uint32_t colour)
 {
-    if (m_pObject == nullptr)
-        return;
-    m_pObject->m_crLine = colour;
-    Repaint();
+    if (plat::Color* line = Fields().line) {
+        *line = colour;
+        Repaint();
+    }
 }
 
-void CRectanglePage::OnFillColour(uint32_t colour)
+void CFilledShapePage::OnFillColour(uint32_t colour)
 {
-    if (m_pObject == nullptr)
-        return;
-    m_pObject->m_crFill = colour;
-    Repaint();
+    if (plat::Color* fill = Fields().fill) {
+        *fill = colour;
+        Repaint();
+    }
 }
 
-void CRectanglePage::OnFilled()
+void CFilledShapePage::OnFilled()
 {
-    if (m_pObject == nullptr)
+    int32_t* filled = Fields().filled;
+    if (filled == nullptr)
         return;
-    m_pObject->m_bFilled = m_pObject->m_bFilled != 0 ? 0 : 1;
+    *filled = *filled != 0 ? 0 : 1;
     if (m_filled != nullptr)
-        m_filled->SetValue(m_pObject->m_bFilled != 0);
+        m_filled->SetValue(*filled != 0);
     Repaint();
+}
+
+CRectanglePage::CRectanglePage(wxWindow* book)
+    : CFilledShapePage(book, 0, {kIdLineColor, kIdFillColor, kIdFilled})
+{
+}
+
+CFilledShapePage::CFields CRectanglePage::Fields() const
+{
+    if (m_pObject == nullptr)
+        return {};
+    return {m_pObject, &m_pObject->m_crLine, &m_pObject->m_crFill, &m_pObject->m_bFilled};
 }
 
 // ---- line and polyline ----------------------------------------------------------------------

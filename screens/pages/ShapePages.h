@@ -7,38 +7,65 @@
 #include <cstdint>
 
 #include "app/sheets/CircleSheet.h"
+#include "platform/gfx/Canvas.h"
 
 class CDrawRect;
 class CDrawLine;
 class CDrawPoly;
 class CScreenViewBase;
+class CDrawObj;
 class CColourPicker;
 class wxCheckBox;
 class CLineStyleList;
 
-class CRectanglePage : public CCircleSheetPage {
+/// The page of a filled shape: an outline colour, a fill colour and the
+/// "Filled" box, each written into the shape at once.
+class CFilledShapePage : public CCircleSheetPage {
+public:
+    struct CIds {
+        int lineColour, fillColour, filled;
+    };
+    CFilledShapePage(wxWindow* book, int dialogId, CIds ids);
+    bool OnInitDialog() override;
+
+    void OnLineColour(uint32_t colour);
+    void OnFillColour(uint32_t colour);
+    /// Flips the shape's filled flag and repaints it.
+    void OnFilled();
+
+    CScreenViewBase* m_pView = nullptr;
+
+protected:
+    /// The edited shape's fields; all null without a shape.
+    struct CFields {
+        CDrawObj* object = nullptr;
+        plat::Color* line = nullptr;
+        plat::Color* fill = nullptr;
+        int32_t* filled = nullptr;
+    };
+    [[nodiscard]] virtual CFields Fields() const = 0;
+
+private:
+    void Repaint();
+
+    CIds m_ids;
+    CColourPicker* m_lineColour = nullptr;
+    CColourPicker* m_fillColour = nullptr;
+    wxCheckBox* m_filled = nullptr;
+};
+
+class CRectanglePage : public CFilledShapePage {
 public:
     static constexpr int kIdLineColor = 1001;
     static constexpr int kIdFillColor = 1002;
     static constexpr int kIdFilled = 1003;
 
     explicit CRectanglePage(wxWindow* book);
-    bool OnInitDialog() override;
-
-    void OnLineColour(uint32_t colour);
-    void OnFillColour(uint32_t colour);
-    /// Flips the object's filled flag and repaints it.
-    void OnFilled();
 
     CDrawRect* m_pObject = nullptr;  ///< not owned
-    CScreenViewBase* m_pView = nullptr;
 
-private:
-    void Repaint();
-
-    CColourPicker* m_lineColour = nullptr;
-    CColourPicker* m_fillColour = nullptr;
-    wxCheckBox* m_filled = nullptr;
+protected:
+    [[nodiscard]] CFields Fields() const override;
 };
 
 /// The circle's page is the rectangle's.

@@ -10,7 +10,9 @@
 #include "screens/model/ScreenRecordFrame.h"
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
+#include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKinds.h"
 #include "screens/objects/tests/ObjectKindsTestFixture.h"
 
@@ -25,7 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        for (uint8_t kind : {SCREEN_KIND_ARC, SCREEN_KIND_FRAME, SCREEN_KIND_ANALOG_CLOCK, SCREEN_KIND_DIGITAL_CLOCK})
+        for (uint8_t kind : {SCREEN_KIND_ARC, SCREEN_KIND_PIE, SCREEN_KIND_ASCII_TEXT, SCREEN_KIND_FRAME, SCREEN_KIND_ANALOG_CLOCK, SCREEN_KIND_DIGITAL_CLOCK})
             UnregisterScreenObjectKind(kind);
         ObjectKindsTest::TearDown();
     }
@@ -71,6 +73,9 @@ TEST_F(ObjectKindsRegistryTest, EachKindReadsIntoItsOwnClassAndWritesTheSameReco
     digital.m_b24Hour = 0;
     digital.m_nDateFormat = 4;
     digital.m_textStyle.m_crText = PaletteIndexToColor(3);
+    CDrawAsciiText dynamicText(PanelRect(20, 30, 120, 60));
+    dynamicText.m_nStringTagId = 0x0405;
+    dynamicText.m_bActivatesWhen = 1;
 
     struct Case {
         const char* name;
@@ -79,9 +84,15 @@ TEST_F(ObjectKindsRegistryTest, EachKindReadsIntoItsOwnClassAndWritesTheSameReco
     };
     const std::vector<Case> cases = {
         {"arc", {14, 0, 6, 100, 0, 200, 0, 0, 0, 90, 0, 50, 0, 5},
-         [](const CDrawObj& o) { return dynamic_cast<const CDrawArc*>(&o) != nullptr; }},
+         [](const CDrawObj& o) {
+             return dynamic_cast<const CDrawArc*>(&o) != nullptr && dynamic_cast<const CDrawPie*>(&o) == nullptr;
+         }},
+        {"pie", {16, 0, 7, 100, 0, 200, 0, 10, 0, 100, 0, 50, 0, 5, 1, 9},
+         [](const CDrawObj& o) { return dynamic_cast<const CDrawPie*>(&o) != nullptr; }},
         {"frame", {16, 0, 45, 10, 0, 20, 0, 110, 0, 70, 0, 2, 3, 4, 5, 6},
          [](const CDrawObj& o) { return dynamic_cast<const CDrawFrame*>(&o) != nullptr; }},
+        {"dynamic text", WriteThroughRegistry(dynamicText),
+         [](const CDrawObj& o) { return dynamic_cast<const CDrawAsciiText*>(&o) != nullptr; }},
         {"analog clock", WriteThroughRegistry(analog),
          [](const CDrawObj& o) { return dynamic_cast<const CDrawAnalogClock*>(&o) != nullptr; }},
         {"digital clock", WriteThroughRegistry(digital),
@@ -96,7 +107,6 @@ TEST_F(ObjectKindsRegistryTest, EachKindReadsIntoItsOwnClassAndWritesTheSameReco
         EXPECT_EQ(object->m_nKind, c.record[2]);
         EXPECT_EQ(WriteThroughRegistry(*object), c.record) << "every field survives the round trip";
     }
-    EXPECT_EQ(FindScreenObjectKind(SCREEN_KIND_PIE), nullptr) << "the pie has no class of its own yet";
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include "app/sheets/ColourPicker.h"
@@ -12,7 +14,9 @@
 #include "screens/model/BasicShapes.h"
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
+#include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKindStrings.h"
 #include "screens/pages/ObjectKindPages.h"
 #include "screens/pages/ShapePages.h"
@@ -30,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CFramePage", "CAnalogPage",
+        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CPiePage", "CAscciTextPage", "CFramePage", "CAnalogPage",
                                  "CDigitalGeneralPage"})
             RegisterCirclePage(name, {});
         SetShapeSheetRunner(nullptr);
@@ -61,6 +65,75 @@ TEST_F(ObjectKindPagesTest, ArcColourFollowsTheGridAndComesBackWithoutAChoice)
     EXPECT_EQ(arc.m_crColour, 0x0000FFu);
     SendColour(page, UM_COLOUR_SELENDOK, CArcPage::kIdColour, 0x123456);
     EXPECT_EQ(arc.m_crColour, 0x123456u);
+}
+
+TEST_F(ObjectKindPagesTest, PiePageWritesBothColoursAndFlipsFilled)
+{
+    CDrawPie pie;
+    pie.m_ptEnd1 = {50, 0};
+    pie.m_ptEnd2 = {0, 50};
+    pie.m_ptBend = {30, 40};
+    ASSERT_TRUE(pie.Recompute(nullptr));
+    pie.m_nState = CDrawPie::STATE_FINISHED;
+    CCircleSheet sheet(2839, nullptr, 0, 31, 0);
+    FillObjectKindPages(sheet, pie, nullptr);
+    auto* page = sheet.FindPage<CPiePage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_pObject, &pie);
+    EXPECT_EQ(sheet.FindPage<CArcPage>(), nullptr);
+    sheet.OnInitDialog();
+    auto* filled = dynamic_cast<wxCheckBox*>(page->FindWindow(CPiePage::kIdFilled));
+    ASSERT_NE(filled, nullptr);
+    EXPECT_TRUE(filled->GetValue()) << "a new pie is filled";
+    EXPECT_EQ(filled->GetLabel(), "Filled");
+    SendColour(page, UM_COLOUR_SELENDOK, CPiePage::kIdColour, 0x000011);
+    SendColour(page, UM_COLOUR_SELENDOK, CPiePage::kIdFillColour, 0x002200);
+    EXPECT_EQ(pie.m_crColour, 0x000011u);
+    EXPECT_EQ(pie.m_crFill, 0x002200u);
+    page->OnFilled();
+    EXPECT_EQ(pie.m_bFilled, 0);
+    EXPECT_FALSE(filled->GetValue());
+    page->OnFilled();
+    EXPECT_EQ(pie.m_bFilled, 1);
+    sheet.Show();
+    plat::ui::testing::SaveWindowShot(sheet, "pie-page");
+}
+
+TEST_F(ObjectKindPagesTest, DynamicTextPageWritesAtOnceAndTakesTheTagsOnOk)
+{
+    CDrawAsciiText text(plat::Rect(0, 60, 160, 0));
+    text.m_nTriggerTagId = 4;
+    CCircleSheet sheet(2799, nullptr, 0, 19, 0);
+    FillObjectKindPages(sheet, text, nullptr);
+    auto* page = sheet.FindPage<CAscciTextPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_pObject, &text);
+    sheet.OnInitDialog();
+    EXPECT_EQ(page->m_nTriggerTagId, 4u);
+    auto* onFalse = dynamic_cast<wxRadioButton*>(page->FindWindow(CAscciTextPage::kIdActiveFalse));
+    ASSERT_NE(onFalse, nullptr);
+    EXPECT_TRUE(onFalse->GetValue()) << "a new dynamic text activates while the trigger is FALSE";
+    auto* horz = dynamic_cast<wxChoice*>(page->FindWindow(CAscciTextPage::kIdHorzJustify));
+    ASSERT_NE(horz, nullptr);
+    EXPECT_EQ(horz->GetSelection(), 1);
+
+    page->OnActivatesWhen(1);
+    page->OnHorzJustify(2);
+    page->OnVertJustify(0);
+    page->OnVertJustify(3);
+    EXPECT_EQ(text.m_bActivatesWhen, 1);
+    EXPECT_EQ(text.m_nHorzJustify, 2);
+    EXPECT_EQ(text.m_nVertJustify, 0) << "an entry outside the list changes nothing";
+    SendColour(page, UM_COLOUR_SELENDOK, CAscciTextPage::kIdTextColour, 0x000033);
+    EXPECT_EQ(text.m_textStyle.m_crText, 0x000033u);
+
+    page->m_nStringTagId = 9;
+    EXPECT_EQ(text.m_nStringTagId, 0u) << "a chosen tag waits for OK";
+    page->OnOK();
+    EXPECT_EQ(text.m_nStringTagId, 9u);
+    EXPECT_EQ(text.m_nTriggerTagId, 4u);
+    sheet.Show();
+    plat::ui::testing::SaveWindowShot(sheet, "dynamic-text-page");
 }
 
 TEST_F(ObjectKindPagesTest, FramePageWritesEachColourAndOffersTwoStyles)

@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CFramePage", "CAnalogPage",
+        for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CPiePage", "CAscciTextPage", "CFramePage", "CAnalogPage",
                                  "CDigitalGeneralPage"})
             RegisterCirclePage(name, {});
         SetShapeSheetRunner(nullptr);
