@@ -10,10 +10,15 @@
 #include <wx/weakref.h>
 
 #include "app/Globals.h"
+#include "app/TarvoApp.h"
+#include "outside/project/Harrowin.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/WxString.h"
 #include "screens/editor/DrawTools.h"
 #include "screens/editor/ScreenDoc.h"
+#include "screens/editor/ScreenSave.h"
+#include "screens/editor/ScreenSaveChecks.h"
+#include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
 #include "screens/editor/ui/TarvoView.h"
 #include "screens/model/DrawObj.h"
 #include "screens/model/ScreenFileIndex.h"
@@ -25,6 +30,7 @@ constexpr uint32_t kNewScreenCommand = 32810;
 constexpr uint32_t kShowTouchCellsCommand = 32956;
 constexpr uint32_t kShow320x240Command = 32970;
 constexpr uint32_t kLastScreenNumber = 999;
+constexpr int kSaveScreenCommand = 57603;
 
 /// The Draw menu's commands: command, tool kind, object kind.
 struct DrawCommand {
@@ -92,6 +98,40 @@ CScreenChildFrame::CScreenChildFrame(std::unique_ptr<CTarvoDoc> document) : m_do
     };
     Bind(wxEVT_CLOSE_WINDOW, &CScreenChildFrame::OnCloseFrame, this);
     Bind(wxEVT_ACTIVATE, &CScreenChildFrame::OnActivateFrame, this);
+    // The screen's own Save (the menu item and Ctrl+S) reaches the window
+    // before the frame's command of the same id.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { SaveActiveView(); }, kSaveScreenCommand);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanSave()); }, kSaveScreenCommand);
+    const wxAcceleratorEntry save(wxACCEL_CTRL, 'S', kSaveScreenCommand);
+    SetAcceleratorTable(wxAcceleratorTable(1, &save));
+}
+
+CTarvoView* CScreenChildFrame::ActiveView() const
+{
+    for (CTarvoViewCore* view : m_document->Views())
+        if (view->m_bActive)
+            if (auto* window = dynamic_cast<CTarvoView*>(view))
+                return window;
+    return GetFirstView();
+}
+
+bool CScreenChildFrame::CanSave() const
+{
+    // The alarm preview is always saved into its area; other screens only offline.
+    const CTarvoView* view = ActiveView();
+    return view != nullptr && (m_document->IsAlarmPreview() || !view->IsEditingLocked());
+}
+
+bool CScreenChildFrame::SaveActiveView()
+{
+    CTarvoView* view = ActiveView();
+    if (view == nullptr)
+        return false;
+    const bool saved = OnSaveScreen(*view);
+    OnUpdateFrameTitle(true);
+    return saved;
 }
 
 CScreenChildFrame::~CScreenChildFrame()
@@ -140,7 +180,7 @@ void CScreenChildFrame::OnActivateFrame(wxActivateEvent& event)
 
 // ---- opening and closing ------------------------------------------------------------------
 
-CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name)
+CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name, bool readStored)
 {
     for (CScreenChildFrame* window : ScreenWindows(frame))
         if (window->GetDocument().m_nScreenNumber == number) {
@@ -155,10 +195,16 @@ CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const st
         window->Destroy();
         return nullptr;
     }
+    CTarvoView* view = window->GetFirstView();
+    // A damaged screen was said by the reader; an empty window on it could be saved over it.
+    if (readStored && !LoadScreen(*view)) {
+        window->Destroy();
+        return nullptr;
+    }
+    window->SetTitle(plat::ui::ToWx(window->GetDocument().GetTitle()));
     window->SetMenuBar(frame.BuildScreenMenuBar());
     window->Activate();
     window->Layout();
-    CTarvoView* view = window->GetFirstView();
     view->OnActivateView(true);
     view->SetFocus();
     window->OnUpdateFrameTitle(true);
@@ -174,6 +220,15 @@ CTarvoView* ActiveScreenView(CMainFrame& frame)
         if (view->m_bActive)
             return dynamic_cast<CTarvoView*>(view);
     return window->GetFirstView();
+}
+
+bool SaveAllScreenWindows(CMainFrame& frame)
+{
+    for (CScreenChildFrame* window : ScreenWindows(frame))
+        for (CTarvoViewCore* view : std::vector<CTarvoViewCore*>(window->GetDocument().Views()))
+            if (!CheckAndSaveScreen(*view))
+                return false;
+    return true;
 }
 
 bool CloseAllScreenWindows(CMainFrame& frame)
@@ -200,6 +255,17 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
             CSplitFrame::SetViewFactory({});
     });
 
+    // Saving and its checks, as the document's close asks for them.
+    CScreenDocHooks hooks = ScreenDocHooks();
+    hooks.preSaveChecks = [](CTarvoViewCore& view) { return CheckBeforeSave(view); };
+    hooks.saveScreen = [](CTarvoViewCore& view) { return SaveScreen(view); };
+    hooks.packProject = [] {
+        const CTarvoApp& app = theApp();
+        return !app.m_bSingleFileFormat || CHarrowin::CreateSingleFormatFile(g_strProjectPath, app.m_strSingleFilePath);
+    };
+    SetScreenDocHooks(std::move(hooks));
+    SetScreenCheckServices({[&frame](const std::string& message) { return AskObjectsOverlapping(&frame, message); }});
+
     CCommandRouter& router = frame.Router();
     const auto projectOpen = [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); };
     // Until the Open Screen dialog exists, New Screen opens the next free number.
@@ -207,7 +273,7 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
         kNewScreenCommand,
         [&frame](uint32_t) {
             if (const uint32_t number = NextFreeScreenNumber(frame); number != 0)
-                OpenScreenWindow(frame, number, {});
+                OpenScreenWindow(frame, number, {}, false);
         },
         projectOpen);
     for (const DrawCommand& command : kDrawCommands)

@@ -24,8 +24,12 @@ public:
     /// The view of the first pane.
     [[nodiscard]] CTarvoView* GetFirstView() const;
     [[nodiscard]] CViewEditorInfo GetActiveViewInfo() const override;
+    /// The Save command: the active pane's view saves the screen; false when it did not.
+    bool SaveActiveView();
 
 private:
+    [[nodiscard]] CTarvoView* ActiveView() const;
+    [[nodiscard]] bool CanSave() const;
     void OnCloseFrame(wxCloseEvent& event);
     void OnActivateFrame(wxActivateEvent& event);
 
@@ -35,8 +39,13 @@ private:
 };
 
 /// Opens a window on the screen with the number and name, or activates the
-/// one that shows it; null when the window could not be made.
-CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name);
+/// one that shows it; readStored: the screen's objects are read from the
+/// project file (a new screen has none). Null when the window could not be
+/// made or the stored screen could not be read.
+CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name,
+                                    bool readStored = true);
+/// Checks and saves every modified screen window; false at the first failure.
+bool SaveAllScreenWindows(CMainFrame& frame);
 /// The screen view the user works in: the focused pane of the active screen window; null when none.
 [[nodiscard]] CTarvoView* ActiveScreenView(CMainFrame& frame);
 /// Closes every screen window as closing the project does (Cancel still
