@@ -13,7 +13,7 @@ CObjectsOverlappingErrDlg::CObjectsOverlappingErrDlg(wxWindow* parent)
     : IdDialog(parent, kDialogId, "Objects Overlapping Error Message")
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, kIdMessage, wxEmptyString, wxDefaultPosition, wxSize(380, -1)), 0,
+    sizer->Add(new wxStaticText(this, kIdMessage, wxEmptyString, wxDefaultPosition, wxDefaultSize), 0,
                wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     sizer->Add(new wxCheckBox(this, kIdDoNotDisplay, "Do not display this message again"), 0,
                wxLEFT | wxRIGHT | wxTOP, 12);
@@ -31,8 +31,6 @@ bool CObjectsOverlappingErrDlg::OnInitDialog()
     const bool result = IdDialog::OnInitDialog();
     SetDlgItemText(kIdMessage, m_strMessage);
     CheckDlgButton(kIdDoNotDisplay, m_bDoNotDisplay);
-    if (auto* text = FindCtrl<wxStaticText>(kIdMessage))
-        text->Wrap(380);
     GetSizer()->SetSizeHints(this);
     return result;
 }
