@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <wx/aui/auibook.h>
+#include <wx/choicdlg.h>
 #include <wx/weakref.h>
 
 #include "app/Globals.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr uint32_t kNewScreenCommand = 32810;
+constexpr uint32_t kOpenScreenCommand = 32811;
 constexpr uint32_t kShowTouchCellsCommand = 32956;
 constexpr uint32_t kShow320x240Command = 32970;
 constexpr uint32_t kLastScreenNumber = 999;
@@ -77,7 +79,27 @@ uint32_t NextFreeScreenNumber(CMainFrame& frame)
     return 0;
 }
 
+/// The stored screen the user picks from the list ("%u - %s"); -1 on Cancel.
+int PickStoredScreen(wxWindow* parent, const std::vector<std::string>& choices)
+{
+    wxArrayString items;
+    for (const std::string& choice : choices)
+        items.Add(plat::ui::ToWx(choice));
+    return wxGetSingleChoiceIndex("Screen List", "Open Screen", items, parent);
+}
+
+StoredScreenChooser& Chooser()
+{
+    static StoredScreenChooser chooser = PickStoredScreen;
+    return chooser;
+}
+
 }  // namespace
+
+void SetStoredScreenChooser(StoredScreenChooser chooser)
+{
+    Chooser() = chooser ? std::move(chooser) : StoredScreenChooser(PickStoredScreen);
+}
 
 // ---- the screen window ----------------------------------------------------------------
 
@@ -274,6 +296,19 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
         [&frame](uint32_t) {
             if (const uint32_t number = NextFreeScreenNumber(frame); number != 0)
                 OpenScreenWindow(frame, number, {}, false);
+        },
+        projectOpen);
+    // Until the Open Screen dialog exists, Open Screen offers the stored screens in a list.
+    router.Register(
+        kOpenScreenCommand,
+        [&frame](uint32_t) {
+            const std::vector<CScreenNameIDOffSet> screens = ListProjectScreens(g_strProjectPath);
+            std::vector<std::string> choices;
+            for (const CScreenNameIDOffSet& screen : screens)
+                choices.push_back(screen.DisplayText());
+            const int picked = Chooser()(&frame, choices);
+            if (picked >= 0 && size_t(picked) < screens.size())
+                OpenScreenWindow(frame, screens[size_t(picked)].m_screenNumber.GetValue(), screens[size_t(picked)].m_strName);
         },
         projectOpen);
     for (const DrawCommand& command : kDrawCommands)

@@ -5,8 +5,10 @@
 // commands on the frame's menus (the drawing tools and the display flags).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ui/SplitFrame.h"
 
@@ -51,6 +53,11 @@ bool SaveAllScreenWindows(CMainFrame& frame);
 /// Closes every screen window as closing the project does (Cancel still
 /// closes the window); false when closing should stop.
 bool CloseAllScreenWindows(CMainFrame& frame);
+
+/// Open Screen's choice among the stored screens' texts: the index, or -1.
+using StoredScreenChooser = std::function<int(wxWindow* parent, const std::vector<std::string>& screens)>;
+/// Replaces the list dialog (tests); empty puts it back.
+void SetStoredScreenChooser(StoredScreenChooser chooser);
 
 /// Registers the screen windows and their commands with the frame; run once when the frame is created.
 void RegisterScreenWindowCommands(CMainFrame& frame);

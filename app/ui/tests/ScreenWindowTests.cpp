@@ -190,7 +190,14 @@ TEST_F(ScreenWindowTest, ASavedRectangleIsThereWhenTheScreenIsOpenedAgain)
     plat::ui::testing::PumpUiEvents();
     EXPECT_EQ(ActiveScreenView(*m_frame), nullptr);
 
-    ASSERT_NE(OpenScreenWindow(*m_frame, 1, {}), nullptr);
+    std::vector<std::string> offered;
+    SetStoredScreenChooser([&](wxWindow*, const std::vector<std::string>& screens) {
+        offered = screens;
+        return 0;
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(32811));  // Open Screen...
+    SetStoredScreenChooser({});
+    EXPECT_EQ(offered, (std::vector<std::string>{"1 - "}));
     plat::ui::testing::PumpUiEvents();
     view = ActiveScreenView(*m_frame);
     ASSERT_NE(view, nullptr);
