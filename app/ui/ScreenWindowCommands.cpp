@@ -20,6 +20,7 @@
 #include "screens/editor/ScreenSave.h"
 #include "screens/editor/ScreenSaveChecks.h"
 #include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
+#include "screens/editor/ui/ScreenDescriptionDlg.h"
 #include "screens/editor/ui/TarvoView.h"
 #include "screens/model/DrawObj.h"
 #include "screens/model/ScreenFileIndex.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr uint32_t kNewScreenCommand = 32810;
 constexpr uint32_t kOpenScreenCommand = 32811;
+constexpr uint32_t kScreenDescriptionCommand = 32808;
 constexpr uint32_t kShowTouchCellsCommand = 32956;
 constexpr uint32_t kShow320x240Command = 32970;
 constexpr uint32_t kLastScreenNumber = 999;
@@ -285,6 +287,7 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
         const CTarvoApp& app = theApp();
         return !app.m_bSingleFileFormat || CHarrowin::CreateSingleFormatFile(g_strProjectPath, app.m_strSingleFilePath);
     };
+    hooks.editDescription = [&frame](std::string& text) { return EditScreenDescription(&frame, text); };
     SetScreenDocHooks(std::move(hooks));
     SetScreenCheckServices({[&frame](const std::string& message) { return AskObjectsOverlapping(&frame, message); }});
 
@@ -311,6 +314,13 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
                 OpenScreenWindow(frame, screens[size_t(picked)].m_screenNumber.GetValue(), screens[size_t(picked)].m_strName);
         },
         projectOpen);
+    router.Register(
+        kScreenDescriptionCommand,
+        [&frame](uint32_t) {
+            if (CTarvoView* view = ActiveScreenView(frame))
+                view->GetDocument().OnScreenDescription();
+        },
+        [&frame](CCmdUI& ui) { ui.Enable(ActiveScreenView(frame) != nullptr); });
     for (const DrawCommand& command : kDrawCommands)
         router.Register(
             command.id,

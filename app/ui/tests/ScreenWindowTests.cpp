@@ -19,6 +19,7 @@
 #include "screens/editor/ScreenSave.h"
 #include "screens/editor/ScreenSaveChecks.h"
 #include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
+#include "screens/editor/ui/ScreenDescriptionDlg.h"
 #include "screens/model/ScreenFileIndex.h"
 #include "screens/editor/ScreenViewCore.h"
 #include "screens/editor/ui/TarvoView.h"
@@ -257,6 +258,37 @@ TEST_F(ScreenWindowTest, TheOverlapQuestionSetsTheWarningFlag)
             plat::ui::testing::SaveWindowShot(dialog, "objects-overlapping");
     }
     OverlappingWarningFlag() = 1;
+}
+
+TEST_F(ScreenWindowTest, ScreenDescriptionEditsTheTextThroughItsDialog)
+{
+    CScreenDescription dialog(m_frame);
+    dialog.m_strDescription = "Boiler\nfeed";
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetDlgItemText(CScreenDescription::kIdDescription), "Boiler\nfeed");
+    plat::ui::testing::SaveWindowShot(dialog, "screen-description");
+    dialog.SetDlgItemText(CScreenDescription::kIdDescription, "Pumps");
+    dialog.OnOK();
+    EXPECT_EQ(dialog.m_strDescription, "Pumps");
+    EXPECT_EQ(dialog.GetResult(), std::optional<int>(plat::IDOK));
+
+    EXPECT_FALSE(m_frame->QueryCommandState(32808).enabled) << "no screen window";
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    CTarvoView* view = ActiveScreenView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    CScreenDocHooks hooks = ScreenDocHooks();
+    ASSERT_TRUE(hooks.editDescription) << "the frame installs the dialog";
+    hooks.editDescription = [](std::string& text) {
+        text += " and valves";
+        return true;
+    };
+    SetScreenDocHooks(hooks);
+    view->GetDocument().m_strDescription = "Pumps";
+    EXPECT_TRUE(m_frame->QueryCommandState(32808).enabled);
+    ASSERT_TRUE(m_frame->RouteCommand(32808));
+    EXPECT_EQ(view->GetDocument().m_strDescription, "Pumps and valves");
+    EXPECT_TRUE(view->GetDocument().IsModified());
 }
 
 }  // namespace
