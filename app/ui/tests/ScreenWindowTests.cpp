@@ -204,6 +204,7 @@ TEST_F(ScreenWindowTest, ASavedRectangleIsThereWhenTheScreenIsOpenedAgain)
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->GetDocument().Objects().size(), 1u);
     EXPECT_EQ(view->GetDocument().Objects().front()->m_position, drawn);
+    EXPECT_EQ(view->GetDocument().m_crBackground, CTarvoDoc::kDefaultBackground);
     EXPECT_FALSE(view->GetDocument().IsModified());
     view->Update();
     plat::ui::testing::SaveWindowShot(*m_frame, "screen-reopened");
