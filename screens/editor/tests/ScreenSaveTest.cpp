@@ -195,6 +195,15 @@ TEST_F(ScreenSaveTest, AMissingProjectFileOrADamagedScreenIsRefused)
     EXPECT_TRUE(m_screen->Objects().empty());
     EXPECT_FALSE(m_dialogs->Messages().empty());
     EXPECT_EQ(ReadBytes(g_strProjectPath), damaged);
+
+    // Blocks that do not chain to the end: saving would drop what lies behind the damage.
+    ScreenBytes cut = ScreenTestProjectFile(m_blocks);
+    cut.push_back(7);
+    WriteBytes(g_strProjectPath, cut);
+    m_screen->Add(std::make_unique<CDrawRect>(plat::Rect(0, 0, 10, -10)));
+    EXPECT_FALSE(SaveScreen(*m_view));
+    EXPECT_EQ(ReadBytes(g_strProjectPath), cut);
+    EXPECT_TRUE(m_screen->IsModified());
 }
 
 TEST_F(ScreenSaveTest, TheAnnotationFileKeepsTheOtherScreensLines)
