@@ -31,6 +31,7 @@ const CommandInfo kCommands[] = {
     {32790, "Line", G::Line, nullptr, 0},
     {32802, "Rename Screen...", G::Tile, "RS", kSetup},
     {32804, "&Delete Screen...", G::Tile, "DS", kSetup},
+    {32808, "Screen Descriptio&n...", G::Tile, "SD", kSetup},
     {32810, "New Screen...", G::Tile, "NS", kSetup},
     {32811, "Open Screen...", G::Tile, "OS", kSetup},
     {32840, "&Line...", G::Tile, "LI", kSetup},

@@ -76,7 +76,7 @@ CMenuDef ProjectMenu(bool screenDocument)
                       Cmd(57665)}),
         Pop("&Edit", std::move(edit)),
         Pop("&View", std::move(view)),
-        Pop("&Screen", {Cmd(32810), Cmd(32811), Cmd(32802), Cmd(32804)}),
+        Pop("&Screen", {Cmd(32810), Cmd(32811), Cmd(32802), Cmd(32804), Sep(), Cmd(32808)}),
         Pop("&Ladder", {Cmd(33616), Cmd(33617),
                         Pop("Subroutine", {Cmd(33465), Cmd(33483), Cmd(33484)}), Sep(), Cmd(33155), Cmd(33620),
                         Cmd(33733), Sep(), Pop("Instructions", InstructionPopups())}),

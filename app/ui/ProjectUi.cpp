@@ -93,6 +93,7 @@ void CProjectUi::InvalidateAllViews()
             notebook->GetPage(i)->Refresh(false);
 }
 
+bool CProjectUi::SaveOpenScreenDocuments() { return SaveAllScreenWindows(m_frame); }
 bool CProjectUi::CloseScreenDocuments() { return CloseAllScreenWindows(m_frame); }
 
 void CProjectUi::DispatchWaitingMessages()

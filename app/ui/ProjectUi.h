@@ -28,6 +28,7 @@ public:
     void InvalidateActiveView() override;
     void InvalidateAllViews() override;
     /// Closes every screen window; Cancel in one stops the closing.
+    bool SaveOpenScreenDocuments() override;
     bool CloseScreenDocuments() override;
     void DispatchWaitingMessages() override;
     [[nodiscard]] bool HasProtectionPasswordDialog() const override { return true; }

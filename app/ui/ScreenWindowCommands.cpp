@@ -7,13 +7,20 @@
 #include <vector>
 
 #include <wx/aui/auibook.h>
+#include <wx/choicdlg.h>
 #include <wx/weakref.h>
 
 #include "app/Globals.h"
+#include "app/TarvoApp.h"
+#include "outside/project/Harrowin.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/WxString.h"
 #include "screens/editor/DrawTools.h"
 #include "screens/editor/ScreenDoc.h"
+#include "screens/editor/ScreenSave.h"
+#include "screens/editor/ScreenSaveChecks.h"
+#include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
+#include "screens/editor/ui/ScreenDescriptionDlg.h"
 #include "screens/editor/ui/TarvoView.h"
 #include "screens/model/DrawObj.h"
 #include "screens/model/ScreenFileIndex.h"
@@ -22,9 +29,12 @@
 namespace {
 
 constexpr uint32_t kNewScreenCommand = 32810;
+constexpr uint32_t kOpenScreenCommand = 32811;
+constexpr uint32_t kScreenDescriptionCommand = 32808;
 constexpr uint32_t kShowTouchCellsCommand = 32956;
 constexpr uint32_t kShow320x240Command = 32970;
 constexpr uint32_t kLastScreenNumber = 999;
+constexpr int kSaveScreenCommand = 57603;
 
 /// The Draw menu's commands: command, tool kind, object kind.
 struct DrawCommand {
@@ -71,7 +81,27 @@ uint32_t NextFreeScreenNumber(CMainFrame& frame)
     return 0;
 }
 
+/// The stored screen the user picks from the list ("%u - %s"); -1 on Cancel.
+int PickStoredScreen(wxWindow* parent, const std::vector<std::string>& choices)
+{
+    wxArrayString items;
+    for (const std::string& choice : choices)
+        items.Add(plat::ui::ToWx(choice));
+    return wxGetSingleChoiceIndex("Screen List", "Open Screen", items, parent);
+}
+
+StoredScreenChooser& Chooser()
+{
+    static StoredScreenChooser chooser = PickStoredScreen;
+    return chooser;
+}
+
 }  // namespace
+
+void SetStoredScreenChooser(StoredScreenChooser chooser)
+{
+    Chooser() = chooser ? std::move(chooser) : StoredScreenChooser(PickStoredScreen);
+}
 
 // ---- the screen window ----------------------------------------------------------------
 
@@ -92,6 +122,40 @@ CScreenChildFrame::CScreenChildFrame(std::unique_ptr<CTarvoDoc> document) : m_do
     };
     Bind(wxEVT_CLOSE_WINDOW, &CScreenChildFrame::OnCloseFrame, this);
     Bind(wxEVT_ACTIVATE, &CScreenChildFrame::OnActivateFrame, this);
+    // The screen's own Save (the menu item and Ctrl+S) reaches the window
+    // before the frame's command of the same id.
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { SaveActiveView(); }, kSaveScreenCommand);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanSave()); }, kSaveScreenCommand);
+    const wxAcceleratorEntry save(wxACCEL_CTRL, 'S', kSaveScreenCommand);
+    SetAcceleratorTable(wxAcceleratorTable(1, &save));
+}
+
+CTarvoView* CScreenChildFrame::ActiveView() const
+{
+    for (CTarvoViewCore* view : m_document->Views())
+        if (view->m_bActive)
+            if (auto* window = dynamic_cast<CTarvoView*>(view))
+                return window;
+    return GetFirstView();
+}
+
+bool CScreenChildFrame::CanSave() const
+{
+    // The alarm preview is always saved into its area; other screens only offline.
+    const CTarvoView* view = ActiveView();
+    return view != nullptr && (m_document->IsAlarmPreview() || !view->IsEditingLocked());
+}
+
+bool CScreenChildFrame::SaveActiveView()
+{
+    CTarvoView* view = ActiveView();
+    if (view == nullptr)
+        return false;
+    const bool saved = OnSaveScreen(*view);
+    OnUpdateFrameTitle(true);
+    return saved;
 }
 
 CScreenChildFrame::~CScreenChildFrame()
@@ -140,7 +204,7 @@ void CScreenChildFrame::OnActivateFrame(wxActivateEvent& event)
 
 // ---- opening and closing ------------------------------------------------------------------
 
-CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name)
+CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name, bool readStored)
 {
     for (CScreenChildFrame* window : ScreenWindows(frame))
         if (window->GetDocument().m_nScreenNumber == number) {
@@ -155,10 +219,16 @@ CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const st
         window->Destroy();
         return nullptr;
     }
+    CTarvoView* view = window->GetFirstView();
+    // A damaged screen was said by the reader; an empty window on it could be saved over it.
+    if (readStored && !LoadScreen(*view)) {
+        window->Destroy();
+        return nullptr;
+    }
+    window->SetTitle(plat::ui::ToWx(window->GetDocument().GetTitle()));
     window->SetMenuBar(frame.BuildScreenMenuBar());
     window->Activate();
     window->Layout();
-    CTarvoView* view = window->GetFirstView();
     view->OnActivateView(true);
     view->SetFocus();
     window->OnUpdateFrameTitle(true);
@@ -174,6 +244,15 @@ CTarvoView* ActiveScreenView(CMainFrame& frame)
         if (view->m_bActive)
             return dynamic_cast<CTarvoView*>(view);
     return window->GetFirstView();
+}
+
+bool SaveAllScreenWindows(CMainFrame& frame)
+{
+    for (CScreenChildFrame* window : ScreenWindows(frame))
+        for (CTarvoViewCore* view : std::vector<CTarvoViewCore*>(window->GetDocument().Views()))
+            if (!CheckAndSaveScreen(*view))
+                return false;
+    return true;
 }
 
 bool CloseAllScreenWindows(CMainFrame& frame)
@@ -200,6 +279,18 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
             CSplitFrame::SetViewFactory({});
     });
 
+    // Saving and its checks, as the document's close asks for them.
+    CScreenDocHooks hooks = ScreenDocHooks();
+    hooks.preSaveChecks = [](CTarvoViewCore& view) { return CheckBeforeSave(view); };
+    hooks.saveScreen = [](CTarvoViewCore& view) { return SaveScreen(view); };
+    hooks.packProject = [] {
+        const CTarvoApp& app = theApp();
+        return !app.m_bSingleFileFormat || CHarrowin::CreateSingleFormatFile(g_strProjectPath, app.m_strSingleFilePath);
+    };
+    hooks.editDescription = [&frame](std::string& text) { return EditScreenDescription(&frame, text); };
+    SetScreenDocHooks(std::move(hooks));
+    SetScreenCheckServices({[&frame](const std::string& message) { return AskObjectsOverlapping(&frame, message); }});
+
     CCommandRouter& router = frame.Router();
     const auto projectOpen = [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); };
     // Until the Open Screen dialog exists, New Screen opens the next free number.
@@ -207,9 +298,29 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
         kNewScreenCommand,
         [&frame](uint32_t) {
             if (const uint32_t number = NextFreeScreenNumber(frame); number != 0)
-                OpenScreenWindow(frame, number, {});
+                OpenScreenWindow(frame, number, {}, false);
         },
         projectOpen);
+    // Until the Open Screen dialog exists, Open Screen offers the stored screens in a list.
+    router.Register(
+        kOpenScreenCommand,
+        [&frame](uint32_t) {
+            const std::vector<CScreenNameIDOffSet> screens = ListProjectScreens(g_strProjectPath);
+            std::vector<std::string> choices;
+            for (const CScreenNameIDOffSet& screen : screens)
+                choices.push_back(screen.DisplayText());
+            const int picked = Chooser()(&frame, choices);
+            if (picked >= 0 && size_t(picked) < screens.size())
+                OpenScreenWindow(frame, screens[size_t(picked)].m_screenNumber.GetValue(), screens[size_t(picked)].m_strName);
+        },
+        projectOpen);
+    router.Register(
+        kScreenDescriptionCommand,
+        [&frame](uint32_t) {
+            if (CTarvoView* view = ActiveScreenView(frame))
+                view->GetDocument().OnScreenDescription();
+        },
+        [&frame](CCmdUI& ui) { ui.Enable(ActiveScreenView(frame) != nullptr); });
     for (const DrawCommand& command : kDrawCommands)
         router.Register(
             command.id,

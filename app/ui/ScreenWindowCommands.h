@@ -5,8 +5,10 @@
 // commands on the frame's menus (the drawing tools and the display flags).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ui/SplitFrame.h"
 
@@ -24,8 +26,12 @@ public:
     /// The view of the first pane.
     [[nodiscard]] CTarvoView* GetFirstView() const;
     [[nodiscard]] CViewEditorInfo GetActiveViewInfo() const override;
+    /// The Save command: the active pane's view saves the screen; false when it did not.
+    bool SaveActiveView();
 
 private:
+    [[nodiscard]] CTarvoView* ActiveView() const;
+    [[nodiscard]] bool CanSave() const;
     void OnCloseFrame(wxCloseEvent& event);
     void OnActivateFrame(wxActivateEvent& event);
 
@@ -35,13 +41,23 @@ private:
 };
 
 /// Opens a window on the screen with the number and name, or activates the
-/// one that shows it; null when the window could not be made.
-CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name);
+/// one that shows it; readStored: the screen's objects are read from the
+/// project file (a new screen has none). Null when the window could not be
+/// made or the stored screen could not be read.
+CScreenChildFrame* OpenScreenWindow(CMainFrame& frame, uint32_t number, const std::string& name,
+                                    bool readStored = true);
+/// Checks and saves every modified screen window; false at the first failure.
+bool SaveAllScreenWindows(CMainFrame& frame);
 /// The screen view the user works in: the focused pane of the active screen window; null when none.
 [[nodiscard]] CTarvoView* ActiveScreenView(CMainFrame& frame);
 /// Closes every screen window as closing the project does (Cancel still
 /// closes the window); false when closing should stop.
 bool CloseAllScreenWindows(CMainFrame& frame);
+
+/// Open Screen's choice among the stored screens' texts: the index, or -1.
+using StoredScreenChooser = std::function<int(wxWindow* parent, const std::vector<std::string>& screens)>;
+/// Replaces the list dialog (tests); empty puts it back.
+void SetStoredScreenChooser(StoredScreenChooser chooser);
 
 /// Registers the screen windows and their commands with the frame; run once when the frame is created.
 void RegisterScreenWindowCommands(CMainFrame& frame);

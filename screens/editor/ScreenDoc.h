@@ -86,6 +86,8 @@ public:
     [[nodiscard]] Position Begin() { return m_objects.begin(); }
     [[nodiscard]] Position End() { return m_objects.end(); }
     [[nodiscard]] Position Find(const CDrawObj* object);
+    /// The list itself, for the screen's reader, writer and regrouping.
+    [[nodiscard]] ObjectList& MutableObjects() { return m_objects; }
 
     // ---- hit test and drawing -----------------------------------------------------
     /// The top-most object hit by the logical point, or null.

@@ -307,9 +307,11 @@ TEST_F(FrameTest, MergeSubMenuFromResource)
     EXPECT_EQ(context.items.size(), 1u) << "nothing changes";
     EXPECT_FALSE(frame->MergeSubMenuFromResource(nullptr, 355, "&Screen"));
     ASSERT_TRUE(frame->MergeSubMenuFromResource(&context, 355, "&screen"));
-    ASSERT_EQ(context.items.size(), 6u);
+    ASSERT_EQ(context.items.size(), 8u);
     EXPECT_TRUE(context.items[1].IsSeparator());
     EXPECT_EQ(context.items[2].id, 32810u);
+    EXPECT_TRUE(context.items[6].IsSeparator());
+    EXPECT_EQ(context.items[7].id, 32808u);
 }
 
 TEST_F(FrameTest, StatusBarShowsTheConnectionState)

@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
+#include "app/ProjectFiles.h"
+#include "app/TarvoApp.h"
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ScreenWindowCommands.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "screens/editor/DrawTools.h"
 #include "screens/editor/ScreenDoc.h"
+#include "screens/editor/ScreenSave.h"
+#include "screens/editor/ScreenSaveChecks.h"
+#include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
+#include "screens/editor/ui/ScreenDescriptionDlg.h"
+#include "screens/model/ScreenFileIndex.h"
 #include "screens/editor/ScreenViewCore.h"
 #include "screens/editor/ui/TarvoView.h"
 #include "screens/model/BasicShapes.h"
@@ -124,6 +133,163 @@ TEST_F(ScreenWindowTest, TheTouchCellCommandsInvertTheirFlags)
     EXPECT_FALSE(m_frame->QueryCommandState(32970).enabled) << "a small panel has only 320 x 240";
     g_bSmallPanelScreenFlag = 0;
     ScreenDisplaySettings() = {};
+}
+
+/// A project file that holds the attributes record and no screen yet, its
+/// annotation file, and no single project file to pack.
+void WriteEmptyProjectFile(const std::string& path)
+{
+    std::vector<char> head(16, char(0xA5));
+    head[0] = 16;
+    head[1] = 0;
+    std::ofstream(path, std::ios::binary).write(head.data(), std::streamsize(head.size()));
+    std::ofstream(GetProjectFileName(path, PFK_ANNOTATIONS), std::ios::binary) << "\r\n";
+    theApp().m_bSingleFileFormat = false;
+}
+
+/// Draws a rectangle from one panel corner to the other with the Draw menu's tool.
+void DrawRectangle(CMainFrame& frame, CTarvoView& view, plat::Point from, plat::Point to)
+{
+    ASSERT_TRUE(frame.RouteCommand(32773));
+    const plat::Point a = view.DocToClient(PanelToLogical(from));
+    const plat::Point b = view.DocToClient(PanelToLogical(to));
+    view.OnLButtonDownAt(kScreenMouseLeftButton, a);
+    view.OnMouseMoveAt(kScreenMouseLeftButton, a);
+    view.OnMouseMoveAt(kScreenMouseLeftButton, b);
+    view.OnLButtonUpAt(0, b);
+}
+
+/// The screen window's Save as its menu item sends it.
+void SendSave(CMainFrame& frame)
+{
+    wxCommandEvent save(wxEVT_MENU, 57603);
+    save.SetEventObject(&frame);
+    frame.ProcessWindowEvent(save);
+    plat::ui::testing::PumpUiEvents();
+}
+
+TEST_F(ScreenWindowTest, ASavedRectangleIsThereWhenTheScreenIsOpenedAgain)
+{
+    WriteEmptyProjectFile(g_strProjectPath);
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    CTarvoView* view = ActiveScreenView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    DrawRectangle(*m_frame, *view, {200, 120}, {80, 40});
+    ASSERT_EQ(view->GetDocument().Objects().size(), 1u);
+    const plat::Rect drawn = view->GetDocument().Objects().front()->m_position;
+    ASSERT_TRUE(view->GetDocument().IsModified());
+
+    SendSave(*m_frame);
+    ASSERT_EQ(ActiveScreenView(*m_frame), view);
+    EXPECT_FALSE(view->GetDocument().IsModified()) << "Save wrote the screen";
+    EXPECT_EQ(ListProjectScreens(g_strProjectPath).size(), 1u);
+
+    auto* window = dynamic_cast<CScreenChildFrame*>(m_frame->GetActiveChild());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Close()) << "a saved screen closes without asking";
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(ActiveScreenView(*m_frame), nullptr);
+
+    std::vector<std::string> offered;
+    SetStoredScreenChooser([&](wxWindow*, const std::vector<std::string>& screens) {
+        offered = screens;
+        return 0;
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(32811));  // Open Screen...
+    SetStoredScreenChooser({});
+    EXPECT_EQ(offered, (std::vector<std::string>{"1 - "}));
+    plat::ui::testing::PumpUiEvents();
+    view = ActiveScreenView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetDocument().Objects().size(), 1u);
+    EXPECT_EQ(view->GetDocument().Objects().front()->m_position, drawn);
+    EXPECT_EQ(view->GetDocument().m_crBackground, CTarvoDoc::kDefaultBackground);
+    EXPECT_FALSE(view->GetDocument().IsModified());
+    view->Update();
+    plat::ui::testing::SaveWindowShot(*m_frame, "screen-reopened");
+    for (const plat::MessageBoxRequest& message : m_dialogs->Messages())
+        ADD_FAILURE() << message.text;
+}
+
+TEST_F(ScreenWindowTest, YesOnClosingSavesAndADamagedScreenIsNotOpened)
+{
+    WriteEmptyProjectFile(g_strProjectPath);
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    CTarvoView* view = ActiveScreenView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    auto* window = dynamic_cast<CScreenChildFrame*>(m_frame->GetActiveChild());
+    DrawRectangle(*m_frame, *view, {10, 10}, {50, 50});
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    EXPECT_TRUE(window->Close());
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(ListProjectScreens(g_strProjectPath).size(), 1u) << "Yes saved the screen";
+
+    // A damaged project file: the stored screen is not opened over.
+    std::ofstream(g_strProjectPath, std::ios::binary | std::ios::app).put(7);
+    m_dialogs->Clear();
+    EXPECT_EQ(OpenScreenWindow(*m_frame, 1, {}), nullptr);
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_FALSE(m_dialogs->Messages().empty());
+    EXPECT_EQ(ActiveScreenView(*m_frame), nullptr);
+}
+
+TEST_F(ScreenWindowTest, TheOverlapQuestionSetsTheWarningFlag)
+{
+    struct Case {
+        int answer;
+        bool tick;
+        uint8_t flag;
+    };
+    for (const Case c : {Case{plat::IDOK, true, 0}, Case{plat::IDOK, false, 1}, Case{plat::IDCANCEL, true, 1}}) {
+        OverlappingWarningFlag() = 1;
+        CObjectsOverlappingErrDlg dialog(m_frame);
+        dialog.m_strMessage = "Push Button and  Lamp are overlapping  on the screen named Main.";
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.GetDlgItemText(CObjectsOverlappingErrDlg::kIdMessage), dialog.m_strMessage);
+        dialog.CheckDlgButton(CObjectsOverlappingErrDlg::kIdDoNotDisplay, c.tick ? 1 : 0);
+        if (c.answer == plat::IDOK)
+            dialog.OnOK();
+        else
+            dialog.OnCancel();
+        EXPECT_EQ(dialog.GetResult(), std::optional<int>(c.answer));
+        EXPECT_EQ(OverlappingWarningFlag(), c.flag) << c.answer << " " << c.tick;
+        if (c.answer == plat::IDOK && c.tick)
+            plat::ui::testing::SaveWindowShot(dialog, "objects-overlapping");
+    }
+    OverlappingWarningFlag() = 1;
+}
+
+TEST_F(ScreenWindowTest, ScreenDescriptionEditsTheTextThroughItsDialog)
+{
+    CScreenDescription dialog(m_frame);
+    dialog.m_strDescription = "Boiler\nfeed";
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetDlgItemText(CScreenDescription::kIdDescription), "Boiler\nfeed");
+    plat::ui::testing::SaveWindowShot(dialog, "screen-description");
+    dialog.SetDlgItemText(CScreenDescription::kIdDescription, "Pumps");
+    dialog.OnOK();
+    EXPECT_EQ(dialog.m_strDescription, "Pumps");
+    EXPECT_EQ(dialog.GetResult(), std::optional<int>(plat::IDOK));
+
+    EXPECT_FALSE(m_frame->QueryCommandState(32808).enabled) << "no screen window";
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    CTarvoView* view = ActiveScreenView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    CScreenDocHooks hooks = ScreenDocHooks();
+    ASSERT_TRUE(hooks.editDescription) << "the frame installs the dialog";
+    hooks.editDescription = [](std::string& text) {
+        text += " and valves";
+        return true;
+    };
+    SetScreenDocHooks(hooks);
+    view->GetDocument().m_strDescription = "Pumps";
+    EXPECT_TRUE(m_frame->QueryCommandState(32808).enabled);
+    ASSERT_TRUE(m_frame->RouteCommand(32808));
+    EXPECT_EQ(view->GetDocument().m_strDescription, "Pumps and valves");
+    EXPECT_TRUE(view->GetDocument().IsModified());
 }
 
 }  // namespace
