@@ -760,3 +760,9 @@ void CMqttTopicsTreeCtrl::OnMenuCommand(int id)
     default: break;
     }
 }
+
+void CMqttTopicsTreeCtrl::OnTagsDropped(TopicTreeItem* target)
+{
+    OnSelChanged(target, {}, nullptr);
+    Notify(TagsDropped);
+}

@@ -178,6 +178,8 @@ public:
     /// Moves the selected items (not those inside another selected one) under
     /// target; returns the refusals, one per line, for one message.
     std::string MoveSelectedItems(TopicTreeItem* target);
+    /// Tags of the owner's list were dropped on target: it becomes the caret and the owner is told.
+    void OnTagsDropped(TopicTreeItem* target);
     /// The context menu of the caret item and the selection.
     [[nodiscard]] std::vector<TopicTreeMenuEntry> BuildContextMenu(const TopicTreeItem* clicked) const;
     /// Runs a menu command; 33003 asks for the label editing of the caret item.
