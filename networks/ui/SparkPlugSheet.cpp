@@ -24,6 +24,7 @@
 #include "networks/ui/EipTabCtrl.h"
 #include "networks/ui/MqttSetupSheet.h"
 #include "networks/ui/SparkPlugPubPage.h"
+#include "networks/ui/TopicTreeWindow.h"
 #include "platform/ui/IdDialog.h"
 #include "platform/ui/QvListCtrls.h"
 #include "platform/ui/WxString.h"
@@ -630,7 +631,12 @@ CSparkPlugSheet::CSparkPlugSheet(const std::string& caption, wxWindow* parent, i
     AddPage(m_pPubPage);
     SetStartPage(firstPage);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_F1)
+        const int key = event.GetKeyCode();
+        // Enter and Escape end a topic's renaming, not the sheet.
+        if ((key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
+            m_pPubPage->TreeWindow()->GetEditControl() != nullptr)
+            event.DoAllowNextEvent();
+        else if (key == WXK_F1)
             OnHelp();
         else
             event.Skip();

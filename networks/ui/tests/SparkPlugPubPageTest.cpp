@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "networks/TopicTree.h"
 #include "networks/tests/EipTestFixture.h"
@@ -215,6 +216,11 @@ TEST_F(SparkPlugPubPageTest, RenamingInTheWindowReopensOnARefusedName)
     EXPECT_EQ(LastMessage(), "Invalid character in Topic Name.\nSpecial characters are not allowed.");
     ASSERT_NE(window->GetEditControl(), nullptr);
     EXPECT_EQ(window->GetEditControl()->GetValue(), "Bad-Name");
+    // Escape and Enter while renaming do not close the sheet.
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    m_sheet->ProcessWindowEvent(escape);
+    EXPECT_FALSE(m_sheet->GetResult().has_value());
     window->GetEditControl()->ChangeValue("Good_Name");
     window->EndEditLabel(window->IdOf(Line()), false);
     wxTheApp->ProcessPendingEvents();
@@ -286,6 +292,56 @@ TEST_F(SparkPlugPubPageTest, OkStoresTheTreeIntoTheSetup)
     EXPECT_EQ(configuration.topics[0].name, "Dev");
     SetSparkPlugSheetRunner({});
     SetSparkPlugSetupEditor(previous);
+}
+
+TEST_F(SparkPlugPubPageTest, ClicksSelectAndADragMovesATopic)
+{
+    Page& page = Open({{1, 0, "Dev"}, {2, 1, "Line"}, {3, 2, "Cell"}});
+    m_sheet->Show();
+    m_sheet->Raise();
+    plat::ui::testing::PumpUiEvents(20);
+    CTopicTreeWindow* window = page.TreeWindow();
+    TopicTreeItem* cell = Line()->children.front().get();
+    const auto screenPointOf = [window](const TopicTreeItem* item) {
+        wxRect rect;
+        window->GetBoundingRect(window->IdOf(item), rect, true);
+        return window->ClientToScreen(rect.GetLeftTop() + wxPoint(4, rect.GetHeight() / 2));
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 10; ++i) {
+            wxMilliSleep(5);
+            plat::ui::testing::PumpUiEvents();
+        }
+    };
+    wxUIActionSimulator input;
+    input.MouseMove(screenPointOf(Line()));
+    settle();
+    input.MouseClick();
+    settle();
+    ASSERT_EQ(Tree().GetSelection(), (std::vector<TopicTreeItem*>{Line()}));
+    input.MouseMove(screenPointOf(cell));
+    settle();
+    input.KeyDown(WXK_CONTROL);
+    input.MouseClick();
+    input.KeyUp(WXK_CONTROL);
+    settle();
+    EXPECT_EQ(Tree().GetSelection(), (std::vector<TopicTreeItem*>{Line(), cell}));
+    input.MouseClick();
+    settle();
+    // Cell alone, dragged onto the device root.
+    input.MouseDown();
+    settle();
+    const wxPoint device = screenPointOf(Tree().DeviceRoot());
+    input.MouseMove(device + wxPoint(0, 3));
+    settle();
+    input.MouseMove(device);
+    settle();
+    EXPECT_TRUE(window->IsDragging());
+    input.MouseUp();
+    settle();
+    EXPECT_FALSE(window->IsDragging());
+    EXPECT_EQ(cell->parent, Tree().DeviceRoot());
+    m_sheet->Hide();
 }
 
 TEST_F(SparkPlugPubPageTest, ScreenshotOfThePage)
