@@ -280,13 +280,24 @@ bool CSparkPlugPubPage::OnSetActive()
     return IdSheetPage::OnSetActive();
 }
 
+bool CSparkPlugPubPage::ShowsPublishedTag(const CTagList* tag) const
+{
+    // The name filter box narrows the available tags only.
+    if (tag == nullptr)
+        return true;
+    const std::string searchText = std::exchange(m_pFilter->m_strSearchText, std::string());
+    const bool shown = m_pFilter->TagMatchesFilter(tag);
+    m_pFilter->m_strSearchText = searchText;
+    return shown;
+}
+
 void CSparkPlugPubPage::RefreshAvailableList() { m_pAvailable->ShowTags(&m_availableTags); }
 
 void CSparkPlugPubPage::RefillPublishedList()
 {
     m_publishedNodes.clear();
     for (TopicTreeNode* node : m_tree.PublishedTags())
-        if (node->tag == nullptr || m_pFilter->TagMatchesFilter(node->tag))
+        if (ShowsPublishedTag(node->tag))
             m_publishedNodes.push_back(node);
     const bool wasSyncing = std::exchange(m_bSyncing, true);
     m_pPublished->ShowNodes(&m_publishedNodes);
@@ -485,7 +496,7 @@ void CSparkPlugPubPage::OnTreeNotification(TopicTreeNotification code, void* par
         std::erase(page->m_publishedNodes, node);
         break;
     case TagAdded:
-        if (node != nullptr && (node->tag == nullptr || page->m_pFilter->TagMatchesFilter(node->tag)))
+        if (node != nullptr && page->ShowsPublishedTag(node->tag))
             page->m_publishedNodes.push_back(node);
         break;
     case TagFlagsChanged:

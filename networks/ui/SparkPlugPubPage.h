@@ -82,6 +82,7 @@ public:
 
 private:
     void RefreshAvailableList();
+    [[nodiscard]] bool ShowsPublishedTag(const CTagList* tag) const;
     void SetTreeFlag(int bit, bool value);
 
     CMqttTopicsTreeCtrl& m_tree;

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "app/ui/QvCheckComboBox.h"
 #include "networks/TopicTree.h"
 #include "networks/tests/EipTestFixture.h"
 #include "networks/ui/SparkPlugPubPage.h"
@@ -292,6 +293,29 @@ TEST_F(SparkPlugPubPageTest, OkStoresTheTreeIntoTheSetup)
     EXPECT_EQ(configuration.topics[0].name, "Dev");
     SetSparkPlugSheetRunner({});
     SetSparkPlugSetupEditor(previous);
+}
+
+TEST_F(SparkPlugPubPageTest, TheTagFilterNarrowsBothListsButPublishesOn)
+{
+    AddTags(2);
+    AddTag(200, "Flag", DISCRETE, PLC_MEMORY_R, 9, 0);
+    AddTag(201, "Alarm", DISCRETE, PLC_MEMORY_R, 9, 1);
+    Page& page = Open({{1, 0, "Dev"}}, {{1, "T0", 100, 0}, {1, "Flag", 200, 0}});
+    page.TagFilter()->ToggleItem(10);  // U16
+    EXPECT_EQ(Names(page.AvailableList()), (std::vector<std::string>{"T1"}));
+    EXPECT_EQ(Names(page.PublishedList()), (std::vector<std::string>{"T0"}));
+    EXPECT_EQ(Tree().PublishedTags().size(), 2u);
+    page.SetDlgItemText(Page::kIdNameFilter, "zz");
+    EXPECT_TRUE(Names(page.AvailableList()).empty());
+    EXPECT_EQ(Names(page.PublishedList()), (std::vector<std::string>{"T0"}));
+    // A removed metric of another kind stays out of the narrowed list.
+    page.SetDlgItemText(Page::kIdNameFilter, "");
+    SelectRows(page.PublishedList(), {0});
+    Pick(Tree().FindItemByNode(Tree().FindNodeOfTag(GetProjectTagList().FindById(200))));
+    m_dialogs->QueueMessageAnswer(plat::IDYES);
+    page.TreeWindow()->OnMenuCommand(kTopicMenuRemove);
+    EXPECT_EQ(Names(page.AvailableList()), (std::vector<std::string>{"T1"}));
+    EXPECT_EQ(page.candidateTags.back()->m_strName, "Flag");
 }
 
 TEST_F(SparkPlugPubPageTest, ClicksSelectAndADragMovesATopic)
