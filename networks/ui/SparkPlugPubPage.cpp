@@ -374,6 +374,8 @@ void CSparkPlugPubPage::SetTreeFlag(int bit, bool value)
 
 void CSparkPlugPubPage::ApplyToSelectedPublishedTags(int bit, bool value, bool remove)
 {
+    if (MqttSetupReadOnly())
+        return;
     if (remove &&
         theApp().AppMessageBox("Remove selected tag(s) from publish?", plat::MB_YESNO | plat::MB_ICONQUESTION) !=
             plat::IDYES)

@@ -126,7 +126,8 @@ TEST_F(SparkPlugPubPageTest, ButtonsFollowTheTreeSelection)
     Pick(Line()->children.front().get());
     EXPECT_FALSE(Enabled(page, Page::kIdAddTopic));
     EXPECT_TRUE(Enabled(page, Page::kIdStoreOn));
-    page.FindCtrl<wxButton>(Page::kIdStoreOn)->Command(*new wxCommandEvent(wxEVT_BUTTON, Page::kIdStoreOn));
+    wxCommandEvent storeOn(wxEVT_BUTTON, Page::kIdStoreOn);
+    page.FindCtrl<wxButton>(Page::kIdStoreOn)->Command(storeOn);
     EXPECT_EQ(page.PublishedList()->GetItemText(0, CSparkPlugPubListCtrl::kStore), "Yes");
     EXPECT_EQ(page.TreeWindow()->GetItemText(page.TreeWindow()->IdOf(Line()->children.front().get())).utf8_string(),
               "T0 [T0, , U16, R/O, Store]");
@@ -228,7 +229,8 @@ TEST_F(SparkPlugPubPageTest, RenamingInTheWindowReopensOnARefusedName)
     EXPECT_EQ(Line()->node->name, "Good_Name");
     EXPECT_EQ(window->GetItemText(window->IdOf(Line())), "Good_Name");
     // A new topic is named and opened for editing.
-    page.FindCtrl<wxButton>(Page::kIdAddTopic)->Command(*new wxCommandEvent(wxEVT_BUTTON, Page::kIdAddTopic));
+    wxCommandEvent addTopic(wxEVT_BUTTON, Page::kIdAddTopic);
+    page.FindCtrl<wxButton>(Page::kIdAddTopic)->Command(addTopic);
     ASSERT_NE(window->GetEditControl(), nullptr);
     EXPECT_EQ(window->GetEditControl()->GetValue(), "New_Topic_1");
     window->EndEditLabel(window->GetFocusedItem(), true);
@@ -262,6 +264,10 @@ TEST_F(SparkPlugPubPageTest, OnlineTheTreeTakesNoKeys)
     EXPECT_EQ(Line()->node->name, "Line");
     EXPECT_TRUE(m_dialogs->Messages().empty());
     EXPECT_FALSE(Enabled(page, Page::kIdAddTopic));
+    // Nor does the published list's Delete key.
+    SelectRows(page.PublishedList(), {});
+    page.ApplyToSelectedPublishedTags(0, false, true);
+    EXPECT_TRUE(m_dialogs->Messages().empty());
 }
 
 TEST_F(SparkPlugPubPageTest, OkStoresTheTreeIntoTheSetup)
