@@ -515,3 +515,254 @@ void CMqttTopicsTreeCtrl::SetSelection(std::vector<TopicTreeItem*> items)
     m_selection = std::move(items);
     Notify(SelectionChanged);
 }
+
+std::string BuildDragText(const std::vector<std::string>& names)
+{
+    constexpr size_t kShownNames = 10;
+    std::string text;
+    for (size_t i = 0; i < names.size() && i < kShownNames; ++i)
+        text += (i == 0 ? "" : "\n") + names[i];
+    if (names.size() > kShownNames)
+        text += "\n...";
+    return text;
+}
+
+std::vector<TopicTreeItem*> CMqttTopicsTreeCtrl::VisibleItems() const
+{
+    std::vector<TopicTreeItem*> items;
+    const std::function<void(TopicTreeItem*)> visit = [&](TopicTreeItem* item) {
+        items.push_back(item);
+        if (item->expanded)
+            for (const auto& child : item->children)
+                visit(child.get());
+    };
+    if (m_groupRoot)
+        visit(m_groupRoot.get());
+    return items;
+}
+
+void CMqttTopicsTreeCtrl::OnSelChanged(TopicTreeItem* item, TopicTreeCaretMove move, TopicTreeItem* anchor)
+{
+    if (item == nullptr)
+        return;
+    const auto found = std::find(m_selection.begin(), m_selection.end(), item);
+    if ((move.byMouse && move.ctrl) || (!move.byMouse && move.shift)) {
+        if (found != m_selection.end())
+            m_selection.erase(found);
+        else
+            m_selection.push_back(item);
+    } else if (move.byMouse && move.shift) {
+        const std::vector<TopicTreeItem*> visible = VisibleItems();
+        const auto at = [&visible](const TopicTreeItem* each) { return std::find(visible.begin(), visible.end(), each); };
+        auto from = at(anchor != nullptr ? anchor : item);
+        auto to = at(item);
+        if (from == visible.end())
+            from = to;
+        if (from > to)
+            std::swap(from, to);
+        m_selection.assign(from, to == visible.end() ? to : to + 1);
+    } else if (!move.ctrl) {
+        m_selection = {item};
+    }
+    m_caret = item;
+    Notify(SelectionChanged);
+}
+
+void CMqttTopicsTreeCtrl::SelectNodes(const std::vector<TopicTreeNode*>& nodes)
+{
+    m_selection.clear();
+    for (const TopicTreeNode* node : nodes)
+        if (TopicTreeItem* item = FindItemByNode(node))
+            m_selection.push_back(item);
+    if (!m_selection.empty())
+        m_caret = m_selection.back();
+    Notify(SelectionChanged);
+}
+
+void CMqttTopicsTreeCtrl::SelectAllTagsOfTopic()
+{
+    if (!IsTopicItem(m_caret))
+        return;
+    std::vector<TopicTreeItem*> tags = GetTagChildren(m_caret);
+    if (tags.empty())
+        return;
+    m_caret = tags.front();
+    SetSelection(std::move(tags));
+}
+
+void CMqttTopicsTreeCtrl::ExpandOrCollapse(TopicTreeItem* item, bool collapse)
+{
+    if (item == nullptr)
+        item = m_groupRoot.get();
+    if (item == nullptr)
+        return;
+    if (item->children.empty()) {
+        if (item->node != nullptr && TopicTreeIsTagMetric(*item->node) && item->parent != nullptr)
+            item->parent->expanded = !collapse;
+        return;
+    }
+    for (const auto& child : item->children)
+        ExpandOrCollapse(child.get(), collapse);
+    // The group and node roots stay open: the device level is always reachable.
+    item->expanded = !collapse || item == m_groupRoot.get() || item == m_nodeRoot;
+}
+
+std::string CMqttTopicsTreeCtrl::GetDropError(const TopicTreeItem* dragged, const TopicTreeItem* target) const
+{
+    std::string refusal = "Unable to move selected topics/tags.";
+    if (target != nullptr && target->node != nullptr)
+        refusal = "Unable to move selected topics/tags to " + target->node->name + ".";
+    if (target == nullptr || target == m_groupRoot.get() || target == m_nodeRoot)
+        return refusal;
+    if (dragged != nullptr) {
+        // A root never moves, even when it is part of a dragged selection.
+        if (IsRoot(dragged) || target == dragged->parent)
+            return refusal;
+        for (const TopicTreeItem* up = target; up != nullptr; up = up->parent)
+            if (up == dragged)
+                return refusal;
+    }
+    if (target->node != nullptr && TopicTreeIsTagMetric(*target->node))
+        return "Cannot move seelcted topics/tags to a tag.";
+    return {};
+}
+
+std::string CMqttTopicsTreeCtrl::MoveSelectedItems(TopicTreeItem* target)
+{
+    const auto isSelected = [this](const TopicTreeItem* item) {
+        return std::find(m_selection.begin(), m_selection.end(), item) != m_selection.end();
+    };
+    std::vector<TopicTreeItem*> moving;
+    for (TopicTreeItem* item : m_selection) {
+        bool inside = false;
+        for (const TopicTreeItem* up = item->parent; up != nullptr && !inside; up = up->parent)
+            inside = isSelected(up);
+        if (!inside)
+            moving.push_back(item);
+    }
+    std::string messages;
+    std::vector<TopicTreeItem*> result;
+    for (TopicTreeItem* item : moving) {
+        std::string refusal = GetDropError(item, target);
+        const bool isTag = item->node != nullptr && TopicTreeIsTagMetric(*item->node);
+        if (refusal.empty() && item->node != nullptr && NameExistsAmongChildren(target, item->node->name, nullptr, isTag))
+            refusal = "Unable to move '" + item->node->name + "'.\nA " + (isTag ? "tag metric" : "topic") +
+                      " with same name already present.";
+        if (refusal.empty() && item->node == nullptr)
+            refusal = "Unable to move selected topics/tags.";
+        if (!refusal.empty()) {
+            messages += refusal + "\n";
+            result.push_back(item);
+            continue;
+        }
+        item->node->parentTopicId = TopicIdOf(target);
+        std::unique_ptr<TopicTreeItem> owned = DetachItem(item);
+        owned->parent = target;
+        const size_t position = isTag ? GetTagInsertPosition(target) : target->children.size();
+        target->children.insert(target->children.begin() + static_cast<std::ptrdiff_t>(position), std::move(owned));
+        result.push_back(item);
+    }
+    m_caret = target;
+    target->expanded = true;
+    SetSelection(std::move(result));
+    return messages;
+}
+
+void CMqttTopicsTreeCtrl::AppendTopicMenuItems(const TopicTreeItem* item, std::vector<TopicTreeMenuEntry>& menu) const
+{
+    menu.push_back({kTopicMenuAddTopic, "Add Topic"});
+    if (item->kind == TopicTreeItem::DeviceRoot) {
+        menu.push_back({kTopicMenuRename, "Rename Device ID [F2]"});
+    } else {
+        menu.push_back({kTopicMenuRename, "Rename Selected Topic [F2]"});
+        menu.push_back({kTopicMenuRemove, "Delete Selected Topic [Del]"});
+    }
+    if (GetTagChildren(item).empty())
+        return;
+    menu.insert(menu.end(), {{0, {}},
+                             {kTopicMenuTopicReadOnly, "Make All Tags under Selected Topic as Read Only"},
+                             {kTopicMenuTopicReadWrite, "Make All Tags under Selected Topic as Read Write"},
+                             {0, {}},
+                             {kTopicMenuTopicStore, "Make All Tags under Selected Topic to Store"},
+                             {kTopicMenuTopicNoStore, "Make All Tags under Selected Topic not to Store"},
+                             {0, {}},
+                             {kTopicMenuRemoveTopicTags, "Remove All Tags under Selected Topic"},
+                             {kTopicMenuSelectTopicTags, "Select All Tags under Selected Topic"}});
+}
+
+std::vector<TopicTreeMenuEntry> CMqttTopicsTreeCtrl::BuildContextMenu(const TopicTreeItem* clicked) const
+{
+    std::vector<TopicTreeMenuEntry> menu;
+    if (clicked == nullptr)
+        return menu;
+    if (m_selection.size() <= 1) {
+        if (clicked == m_groupRoot.get()) {
+            menu.push_back({kTopicMenuRename, "Rename Group ID [F2]"});
+        } else if (clicked == m_nodeRoot) {
+            menu.push_back({kTopicMenuRename, "Rename Node ID [F2]"});
+        } else if (IsTopicItem(clicked)) {
+            AppendTopicMenuItems(clicked, menu);
+        } else if (clicked->node != nullptr) {
+            const uint32_t flags = clicked->node->flags;
+            menu.push_back({kTopicMenuToggleReadWrite, (flags & SPARKPLUG_TAG_READ_WRITE) != 0
+                                                           ? "Make Selected Tag as Read Only"
+                                                           : "Make Selected Tag as Read Write"});
+            menu.push_back({kTopicMenuToggleStore, (flags & SPARKPLUG_TAG_STORE) != 0 ? "Make Selected Tag not to Store"
+                                                                                       : "Make Selected Tag to Store"});
+            menu.push_back({kTopicMenuRename, "Rename Selected Tag Metric [F2]"});
+            menu.push_back({kTopicMenuRemove, "Remove Selected Tag [Del]"});
+            menu.push_back({0, {}});
+            menu.push_back({kTopicMenuCollapse, "Collapse"});
+        }
+    } else if (AreAllSelectedTags()) {
+        menu.insert(menu.end(), {{kTopicMenuSelectionReadOnly, "Make Selected Tags as Read Only"},
+                                 {kTopicMenuSelectionReadWrite, "Make Selected Tags as Read Write"},
+                                 {0, {}},
+                                 {kTopicMenuSelectionStore, "Make Selected Tags to Store"},
+                                 {kTopicMenuSelectionNoStore, "Make Selected Tags not to Store"},
+                                 {0, {}},
+                                 {kTopicMenuRemove, "Remove Selected Tags"}});
+    } else {
+        menu.push_back({kTopicMenuRemove, "Delete Selected [Del]"});
+    }
+    if (!clicked->children.empty() && m_selection.size() == 1) {
+        menu.push_back({0, {}});
+        menu.push_back(clicked->expanded ? TopicTreeMenuEntry{kTopicMenuCollapse, "Collapse"}
+                                         : TopicTreeMenuEntry{kTopicMenuExpand, "Expand"});
+    }
+    menu.insert(menu.end(), {{0, {}}, {kTopicMenuExpandAll, "Expand All"}, {kTopicMenuCollapseAll, "Collapse All"}});
+    return menu;
+}
+
+void CMqttTopicsTreeCtrl::OnMenuCommand(int id)
+{
+    constexpr int kReadWrite = 0, kStore = 1;
+    switch (id) {
+    case kTopicMenuExpand: ExpandOrCollapse(m_caret, false); break;
+    case kTopicMenuCollapse: ExpandOrCollapse(m_caret, true); break;
+    case kTopicMenuExpandAll: ExpandOrCollapse(nullptr, false); break;
+    case kTopicMenuCollapseAll: ExpandOrCollapse(nullptr, true); break;
+    case kTopicMenuToggleReadWrite: SetTagFlag(m_caret, kReadWrite, false, true, false); break;
+    case kTopicMenuTopicReadWrite: SetTagFlag(nullptr, kReadWrite, true, false, false); break;
+    case kTopicMenuTopicReadOnly: SetTagFlag(nullptr, kReadWrite, false, false, false); break;
+    case kTopicMenuSelectionReadWrite: SetTagFlag(nullptr, kReadWrite, true, false, true); break;
+    case kTopicMenuSelectionReadOnly: SetTagFlag(nullptr, kReadWrite, false, false, true); break;
+    case kTopicMenuToggleStore: SetTagFlag(m_caret, kStore, false, true, false); break;
+    case kTopicMenuTopicStore: SetTagFlag(nullptr, kStore, true, false, false); break;
+    case kTopicMenuTopicNoStore: SetTagFlag(nullptr, kStore, false, false, false); break;
+    case kTopicMenuSelectionStore: SetTagFlag(nullptr, kStore, true, false, true); break;
+    case kTopicMenuSelectionNoStore: SetTagFlag(nullptr, kStore, false, false, true); break;
+    case kTopicMenuRemoveTopicTags: RemoveAllTagsOfTopic(); break;
+    case kTopicMenuSelectTopicTags: SelectAllTagsOfTopic(); break;
+    case kTopicMenuAddTopic: AddTopic(); break;
+    case kTopicMenuRename: m_labelEditRequest = m_caret; break;
+    case kTopicMenuRemove: RemoveSelected(); break;
+    default: break;
+    }
+}
+
+void CMqttTopicsTreeCtrl::OnTagsDropped(TopicTreeItem* target)
+{
+    OnSelChanged(target, {}, nullptr);
+    Notify(TagsDropped);
+}

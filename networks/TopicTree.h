@@ -60,6 +60,43 @@ struct TopicTreeItem {
     bool expanded = false;
 };
 
+/// How the caret moved, for the selection rules.
+struct TopicTreeCaretMove {
+    bool byMouse = false;
+    bool ctrl = false;
+    bool shift = false;
+};
+
+/// One line of the context menu; id 0 is a separator.
+struct TopicTreeMenuEntry {
+    int id = 0;
+    std::string text;
+    bool operator==(const TopicTreeMenuEntry&) const = default;
+};
+
+/// Commands of the context menu.
+enum TopicTreeMenuCommand : int {
+    kTopicMenuExpand = 32986,
+    kTopicMenuCollapse = 32987,
+    kTopicMenuExpandAll = 32988,
+    kTopicMenuCollapseAll = 32989,
+    kTopicMenuToggleReadWrite = 32990,
+    kTopicMenuTopicReadWrite = 32991,
+    kTopicMenuTopicReadOnly = 32992,
+    kTopicMenuSelectionReadWrite = 32993,
+    kTopicMenuSelectionReadOnly = 32994,
+    kTopicMenuToggleStore = 32995,
+    kTopicMenuTopicStore = 32996,
+    kTopicMenuTopicNoStore = 32997,
+    kTopicMenuSelectionStore = 32998,
+    kTopicMenuSelectionNoStore = 32999,
+    kTopicMenuRemoveTopicTags = 33000,
+    kTopicMenuSelectTopicTags = 33001,
+    kTopicMenuAddTopic = 33002,
+    kTopicMenuRename = 33003,
+    kTopicMenuRemove = 33004,
+};
+
 /// What a label edit starts with.
 struct TopicTreeLabelEdit {
     std::string text;
@@ -126,7 +163,28 @@ public:
                                                const TopicTreeItem* except, bool tagMetrics) const;
     [[nodiscard]] static std::string GetNodeText(const TopicTreeNode& node);
 
-    // Selection.
+    // Selection, moving and the menu (the window hands the user's actions on).
+    /// The caret moved to item: the selection follows the rules of the move;
+    /// anchor is the caret when Shift went down (none: the item itself).
+    void OnSelChanged(TopicTreeItem* item, TopicTreeCaretMove move, TopicTreeItem* anchor);
+    /// The items a user sees, top to bottom (children of collapsed items are hidden).
+    [[nodiscard]] std::vector<TopicTreeItem*> VisibleItems() const;
+    void SelectNodes(const std::vector<TopicTreeNode*>& nodes);
+    void SelectAllTagsOfTopic();
+    /// Expands or collapses the item and everything under it (the whole tree for none).
+    void ExpandOrCollapse(TopicTreeItem* item, bool collapse);
+    /// Why dragged may not go onto target; empty when it may.
+    [[nodiscard]] std::string GetDropError(const TopicTreeItem* dragged, const TopicTreeItem* target) const;
+    /// Moves the selected items (not those inside another selected one) under
+    /// target; returns the refusals, one per line, for one message.
+    std::string MoveSelectedItems(TopicTreeItem* target);
+    /// Tags of the owner's list were dropped on target: it becomes the caret and the owner is told.
+    void OnTagsDropped(TopicTreeItem* target);
+    /// The context menu of the caret item and the selection.
+    [[nodiscard]] std::vector<TopicTreeMenuEntry> BuildContextMenu(const TopicTreeItem* clicked) const;
+    /// Runs a menu command; 33003 asks for the label editing of the caret item.
+    void OnMenuCommand(int id);
+
     void SetSelection(std::vector<TopicTreeItem*> items);
     void SetCaret(TopicTreeItem* item) { m_caret = item; }
     [[nodiscard]] TopicTreeItem* GetCaret() const { return m_caret; }
@@ -150,6 +208,7 @@ private:
     std::unique_ptr<TopicTreeItem> DetachItem(TopicTreeItem* item);
     void Unselect(const TopicTreeItem* item);
     void FreeNodes();
+    void AppendTopicMenuItems(const TopicTreeItem* item, std::vector<TopicTreeMenuEntry>& menu) const;
 
     std::string* m_groupId = nullptr;
     std::string* m_nodeId = nullptr;
@@ -172,3 +231,5 @@ private:
 /// False for an empty name; otherwise every invalid character either fails
 /// the check or, with repair, becomes "_".
 bool CheckName(std::string& name, bool repair);
+/// A drag's text: the first 10 names, one a line, and "..." when there are more.
+[[nodiscard]] std::string BuildDragText(const std::vector<std::string>& names);

@@ -286,6 +286,180 @@ TEST_F(TopicTreeTest, StoringAndFreeingEmptiesTheTree)
     EXPECT_EQ(m_tree.GroupRoot(), nullptr);
 }
 
+// Topics 2 (A) and 3 (B) under the device, 4 (C) inside A; tags "m" in A and in B.
+class TopicTreeMoveTest : public TopicTreeTest {
+protected:
+    void SetUp() override
+    {
+        TopicTreeTest::SetUp();
+        CTagList* one = AddTag(10, "m", UNSIGNED_INT_16, PLC_MEMORY_R, 1);
+        CTagList* two = AddTag(11, "M", UNSIGNED_INT_16, PLC_MEMORY_R, 2);
+        Build({{1, 0, "Dev"}, {2, 1, "A"}, {3, 1, "B"}, {4, 2, "C"}}, {{2, "m", 10, 0}, {3, "M", 11, 0}});
+        m_a = Child(m_tree.DeviceRoot(), "A");
+        m_b = Child(m_tree.DeviceRoot(), "B");
+        m_c = Child(m_a, "C");
+        m_tagA = m_tree.FindItemByNode(m_tree.FindNodeOfTag(one));
+        m_tagB = m_tree.FindItemByNode(m_tree.FindNodeOfTag(two));
+    }
+    static TopicTreeItem* Child(const TopicTreeItem* parent, const std::string& name)
+    {
+        for (const auto& child : parent->children)
+            if (child->node != nullptr && child->node->name == name)
+                return child.get();
+        return nullptr;
+    }
+    TopicTreeItem *m_a = nullptr, *m_b = nullptr, *m_c = nullptr, *m_tagA = nullptr, *m_tagB = nullptr;
+};
+
+TEST_F(TopicTreeMoveTest, DropTargetsAreCheckedWithTheirMessages)
+{
+    const std::string plain = "Unable to move selected topics/tags.";
+    struct Case {
+        TopicTreeItem* dragged;
+        TopicTreeItem* target;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {m_a, m_c, "Unable to move selected topics/tags to C."},          // inside its own subtree
+        {m_a, m_a, "Unable to move selected topics/tags to A."},          // itself
+        {m_c, m_a, "Unable to move selected topics/tags to A."},          // its parent
+        {m_a, m_tree.GroupRoot(), plain},
+        {m_a, m_tree.NodeRoot(), plain},
+        {m_a, nullptr, plain},
+        {m_tree.NodeRoot(), m_b, "Unable to move selected topics/tags to B."},  // a root never moves
+        {m_a, m_tagB, "Cannot move seelcted topics/tags to a tag."},
+        {nullptr, m_tagB, "Cannot move seelcted topics/tags to a tag."},  // tags from the owner's list
+        {nullptr, m_tree.NodeRoot(), plain},
+        {m_c, m_b, ""},
+        {m_tagA, m_tree.DeviceRoot(), ""},
+        {nullptr, m_b, ""},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(m_tree.GetDropError(each.dragged, each.target), each.error);
+}
+
+TEST_F(TopicTreeMoveTest, MovingKeepsNestedItemsAndRefusesSameNamesOfTheSameKind)
+{
+    m_tree.SetSelection({m_tagA});
+    EXPECT_EQ(m_tree.MoveSelectedItems(m_tree.DeviceRoot()), "");
+    // C lies inside A: only A moves, with C; "m" meets "M" in B and stays.
+    m_tree.SetSelection({m_a, m_c, m_tagA});
+    g_notifications.clear();
+    const std::string messages = m_tree.MoveSelectedItems(m_b);
+    EXPECT_EQ(messages, "Unable to move 'm'.\nA tag metric with same name already present.\n");
+    EXPECT_EQ(m_a->parent, m_b);
+    EXPECT_EQ(m_c->parent, m_a);
+    EXPECT_EQ(m_tagA->parent, m_tree.DeviceRoot());
+    EXPECT_EQ(m_a->node->parentTopicId, 3u);
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_a, m_tagA}));
+    EXPECT_EQ(m_tree.GetCaret(), m_b);
+    EXPECT_EQ(g_notifications, (std::vector<TopicTreeNotification>{SelectionChanged}));
+    // A moved tag metric lands before the first sub-topic, a moved topic last.
+    m_tree.SetSelection({m_tagB});
+    EXPECT_EQ(m_tree.MoveSelectedItems(m_c), "");
+    m_tree.SetSelection({m_tagA});
+    EXPECT_EQ(m_tree.MoveSelectedItems(m_b), "");
+    EXPECT_EQ(Texts(m_b), (std::vector<std::string>{"m [m, , U16, R/O]", "A"}));
+    // A topic may share the name of a tag metric of the target.
+    m_c->node->name = "m";
+    m_tree.SetSelection({m_c});
+    EXPECT_EQ(m_tree.MoveSelectedItems(m_b), "");
+    EXPECT_EQ(m_c->parent, m_b);
+    // The stored records follow the moves.
+    const auto [topics, tags] = Store();
+    EXPECT_EQ(topics[3].topicId, 4u);
+    EXPECT_EQ(topics[3].parentTopicId, 3u);
+    EXPECT_EQ(tags[0].topicId, 3u);
+    EXPECT_EQ(tags[1].topicId, 4u);
+}
+
+TEST_F(TopicTreeMoveTest, SelectionFollowsTheModifiersOfTheMove)
+{
+    const TopicTreeCaretMove click{true, false, false}, ctrlClick{true, true, false}, shiftClick{true, false, true},
+        shiftKey{false, false, true}, ctrlKey{false, true, false};
+    m_tree.OnSelChanged(m_a, click, nullptr);
+    m_tree.OnSelChanged(m_b, ctrlClick, nullptr);
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_a, m_b}));
+    m_tree.OnSelChanged(m_a, ctrlClick, nullptr);
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_b}));
+    m_tree.OnSelChanged(m_c, ctrlKey, nullptr);
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_b}));
+    EXPECT_EQ(m_tree.GetCaret(), m_c);
+    // The visible range in screen order: A, its tag, C; collapsed A hides them.
+    m_tree.OnSelChanged(m_c, shiftClick, m_a);
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_a, m_tagA, m_c}));
+    m_tree.OnSelChanged(m_tagA, shiftKey, nullptr);
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_a, m_c}));
+    m_a->expanded = false;
+    m_tree.OnSelChanged(m_b, shiftClick, m_tree.DeviceRoot());
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_tree.DeviceRoot(), m_a, m_b}));
+    m_tree.OnSelChanged(m_tagB, click, m_tree.DeviceRoot());
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_tagB}));
+    m_tree.SelectNodes({m_tagA->node, m_c->node});
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_tagA, m_c}));
+    m_tree.SetCaret(m_b);
+    m_tree.OnMenuCommand(kTopicMenuSelectTopicTags);
+    EXPECT_EQ(m_tree.GetSelection(), (std::vector<TopicTreeItem*>{m_tagB}));
+    EXPECT_EQ(m_tree.GetCaret(), m_tagB);
+}
+
+TEST_F(TopicTreeMoveTest, CollapseAllKeepsTheGroupAndNodeRootsOpen)
+{
+    m_tree.OnMenuCommand(kTopicMenuCollapseAll);
+    EXPECT_TRUE(m_tree.GroupRoot()->expanded);
+    EXPECT_TRUE(m_tree.NodeRoot()->expanded);
+    EXPECT_FALSE(m_tree.DeviceRoot()->expanded);
+    EXPECT_FALSE(m_a->expanded);
+    m_tree.OnMenuCommand(kTopicMenuExpandAll);
+    EXPECT_TRUE(m_a->expanded && m_c->expanded && m_tree.DeviceRoot()->expanded);
+    // Collapsing a tag metric collapses its topic.
+    m_tree.ExpandOrCollapse(m_tagA, true);
+    EXPECT_FALSE(m_a->expanded);
+}
+
+TEST_F(TopicTreeMoveTest, ContextMenusFollowTheItemAndTheSelection)
+{
+    const auto ids = [this](const TopicTreeItem* item) {
+        std::vector<int> result;
+        for (const TopicTreeMenuEntry& entry : m_tree.BuildContextMenu(item))
+            result.push_back(entry.id);
+        return result;
+    };
+    Pick(m_tree.GroupRoot());
+    EXPECT_EQ(m_tree.BuildContextMenu(m_tree.GroupRoot()).front().text, "Rename Group ID [F2]");
+    Pick(m_a);
+    EXPECT_EQ(ids(m_a), (std::vector<int>{33002, 33003, 33004, 0, 32992, 32991, 0, 32996, 32997, 0, 33000, 33001, 0,
+                                          32987, 0, 32988, 32989}));
+    Pick(m_c);
+    EXPECT_EQ(ids(m_c), (std::vector<int>{33002, 33003, 33004, 0, 32988, 32989}));
+    m_tagA->node->flags = SPARKPLUG_TAG_READ_WRITE;
+    Pick(m_tagA);
+    const auto menu = m_tree.BuildContextMenu(m_tagA);
+    EXPECT_EQ(menu[0].text, "Make Selected Tag as Read Only");
+    EXPECT_EQ(menu[1].text, "Make Selected Tag to Store");
+    m_tree.OnMenuCommand(kTopicMenuToggleStore);
+    EXPECT_EQ(m_tagA->node->flags, SPARKPLUG_TAG_READ_WRITE | SPARKPLUG_TAG_STORE);
+    m_tree.SetSelection({m_tagA, m_tagB});
+    EXPECT_EQ(ids(m_tagA), (std::vector<int>{32994, 32993, 0, 32998, 32999, 0, 33004, 0, 32988, 32989}));
+    m_tree.OnMenuCommand(kTopicMenuSelectionReadOnly);
+    EXPECT_EQ(m_tagA->node->flags, SPARKPLUG_TAG_STORE);
+    m_tree.SetSelection({m_tagA, m_b});
+    EXPECT_EQ(m_tree.BuildContextMenu(m_b).front().text, "Delete Selected [Del]");
+    m_tree.SetCaret(m_a);
+    m_tree.OnMenuCommand(kTopicMenuRename);
+    EXPECT_EQ(m_tree.TakeLabelEditRequest(), m_a);
+}
+
+TEST(TopicTreeNames, DragTextShowsTenNamesAndAnEllipsis)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i)
+        names.push_back("T" + std::to_string(i));
+    EXPECT_EQ(BuildDragText(names), "T0\nT1\nT2\nT3\nT4\nT5\nT6\nT7\nT8\nT9\n...");
+    names.resize(10);
+    EXPECT_EQ(BuildDragText(names), "T0\nT1\nT2\nT3\nT4\nT5\nT6\nT7\nT8\nT9");
+}
+
 TEST(TopicTreeNames, CheckNameRepairsOrRefuses)
 {
     std::string name = "a b-c_1";

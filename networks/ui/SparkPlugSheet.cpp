@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -22,6 +23,8 @@
 #include "networks/CertificateFileSet.h"
 #include "networks/ui/EipTabCtrl.h"
 #include "networks/ui/MqttSetupSheet.h"
+#include "networks/ui/SparkPlugPubPage.h"
+#include "networks/ui/TopicTreeWindow.h"
 #include "platform/ui/IdDialog.h"
 #include "platform/ui/QvListCtrls.h"
 #include "platform/ui/WxString.h"
@@ -622,16 +625,25 @@ CSparkPlugSheet::CSparkPlugSheet(const std::string& caption, wxWindow* parent, i
     SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER);
     m_pConfigPage = new CSparkPlugConfigPage(GetBookCtrl());
     m_pBrokerPage = new CSparkPlugBrokerPage(GetBookCtrl());
+    m_pPubPage = new CSparkPlugPubPage(GetBookCtrl(), *m_pTopicTree);
     AddPage(m_pConfigPage);
     AddPage(m_pBrokerPage);
+    AddPage(m_pPubPage);
     SetStartPage(firstPage);
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_F1)
+        const int key = event.GetKeyCode();
+        // Enter and Escape end a topic's renaming, not the sheet.
+        if ((key == WXK_ESCAPE || key == WXK_RETURN || key == WXK_NUMPAD_ENTER) &&
+            m_pPubPage->TreeWindow()->GetEditControl() != nullptr)
+            event.DoAllowNextEvent();
+        else if (key == WXK_F1)
             OnHelp();
         else
             event.Skip();
     });
 }
+
+CSparkPlugSheet::~CSparkPlugSheet() { GetBookCtrl()->DeleteAllPages(); }
 
 bool CSparkPlugSheet::OnInitDialog()
 {
@@ -644,14 +656,28 @@ bool CSparkPlugSheet::OnInitDialog()
 
 void CSparkPlugSheet::OnHelp() { theApp().ShowContextHelp(kHelpContext); }
 
+void CSparkPlugSheet::LoadTopicTree()
+{
+    if (m_bTopicTreeLoaded)
+        return;
+    SparkPlugNodeSettings& ids = m_pConfigPage->m_nodeSettings;
+    m_pTopicTree->SetIdTexts(&ids.groupId, &ids.nodeId, &ids.deviceId);
+    m_pTopicTree->ExchangeWithConfiguration(m_topics, m_publishTags, TOPIC_TREE_LOAD);
+    m_bTopicTreeLoaded = true;
+}
+
 CSparkPlugConfiguration SparkPlugSheetConfiguration(const CSparkPlugSheet& sheet)
 {
     CSparkPlugConfiguration configuration;
     configuration.nodeSettings = sheet.ConfigPage().m_nodeSettings;
     configuration.generalBroker = sheet.ConfigPage().m_generalBroker;
     configuration.brokers = sheet.BrokerPage().m_brokers;
-    configuration.topics = sheet.m_topics;
-    configuration.publishTags = sheet.m_publishTags;
+    if (sheet.IsTopicTreeLoaded()) {
+        sheet.TopicTree().ExchangeWithConfiguration(configuration.topics, configuration.publishTags, TOPIC_TREE_STORE);
+    } else {
+        configuration.topics = sheet.m_topics;
+        configuration.publishTags = sheet.m_publishTags;
+    }
     return configuration;
 }
 
@@ -673,11 +699,13 @@ bool RunSparkPlugSetupSheet(CSparkPlugConfiguration& workingCopy)
     sheet.BrokerPage().m_pCertificates = &certificates;
     sheet.m_topics = workingCopy.topics;
     sheet.m_publishTags = workingCopy.publishTags;
+    sheet.LoadTopicTree();
     const int result = SparkPlugSheetRunnerSlot() ? SparkPlugSheetRunnerSlot()(sheet) : sheet.DoModal();
     if (result == plat::IDCANCEL)
         return false;
     if (!g_strProjectPath.empty() && !certificates.SaveContainer(false))
         SparkPlugError("The certificates of the project cannot be saved:\n" + CCertificateFileSet::GetContainerPath());
     workingCopy = SparkPlugSheetConfiguration(sheet);
+    sheet.TopicTree().ExchangeWithConfiguration(workingCopy.topics, workingCopy.publishTags, TOPIC_TREE_STORE_AND_FREE);
     return true;
 }

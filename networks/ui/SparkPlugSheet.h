@@ -3,15 +3,17 @@
 // group, node and device IDs, the CPU card and USB host metric groups) and
 // the Brokers page (the list of MQTT brokers the node connects to, with TLS
 // and CA certificates). The sheet works on a copy; the topics and published
-// tags of the copy travel through it unchanged and take part in the payload
-// size check that OK runs.
+// tags of the copy are edited in the topic tree of the Publish Tags page
+// and take part in the payload size check that OK runs.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "networks/SparkPlugConfiguration.h"
+#include "networks/TopicTree.h"
 #include "platform/ui/IdSheet.h"
 
 class CCertificateFileSet;
@@ -19,6 +21,7 @@ namespace plat::ui {
 class CListCtrlHelper;
 }
 class CSparkPlugSheet;
+class CSparkPlugPubPage;
 
 /// "General" (dialog 1206).
 class CSparkPlugConfigPage : public plat::ui::IdSheetPage {
@@ -107,20 +110,33 @@ public:
     static constexpr uint32_t kHelpContext = 16219;
 
     CSparkPlugSheet(const std::string& caption, wxWindow* parent, int firstPage = 0);
+    /// The pages go first: the Publish Tags page works on the topic tree.
+    ~CSparkPlugSheet() override;
 
     bool OnInitDialog() override;
     void OnHelp() override;
 
     [[nodiscard]] CSparkPlugConfigPage& ConfigPage() const { return *m_pConfigPage; }
     [[nodiscard]] CSparkPlugBrokerPage& BrokerPage() const { return *m_pBrokerPage; }
+    [[nodiscard]] CSparkPlugPubPage& PubPage() const { return *m_pPubPage; }
+    [[nodiscard]] CMqttTopicsTreeCtrl& TopicTree() const { return *m_pTopicTree; }
 
-    /// The topics and published tags of the working copy.
+    /// Loads the topic tree from m_topics and m_publishTags, once; the tree
+    /// shows and renames the General page's IDs.
+    void LoadTopicTree();
+    [[nodiscard]] bool IsTopicTreeLoaded() const { return m_bTopicTreeLoaded; }
+
+    /// The topics and published tags of the working copy until the tree is loaded.
     std::vector<SparkPlugTopic> m_topics;
     std::vector<SparkPlugPublishTag> m_publishTags;
 
 private:
+    // Before the pages, which keep a reference to it.
+    std::unique_ptr<CMqttTopicsTreeCtrl> m_pTopicTree = std::make_unique<CMqttTopicsTreeCtrl>();
+    bool m_bTopicTreeLoaded = false;
     CSparkPlugConfigPage* m_pConfigPage = nullptr;
     CSparkPlugBrokerPage* m_pBrokerPage = nullptr;
+    CSparkPlugPubPage* m_pPubPage = nullptr;
 };
 
 /// The working configuration the sheet holds; the payload size check runs on it.
