@@ -1,5 +1,6 @@
 #include "screens/editor/ScreenSave.h"
 
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <optional>
@@ -86,17 +87,35 @@ void GroupDocumentObjects(CTarvoDoc& document)
 /// The annotation files of one save: the old file and the new one being written.
 struct CAnnotationCopy {
     plat::File source;
+    /// Stands in for a file the project does not have yet.
+    plat::MemoryFile freshSource;
     std::optional<plat::AtomicFileWriter> target;
     std::optional<CTextLineFile> sourceLines;
     std::optional<CTextLineFile> targetLines;
 };
+
+/// A project that never stored a screen has no annotation file yet; it
+/// reads as the file's empty header line, so the first save starts it.
+[[nodiscard]] bool AnnotationFileMissing(const std::string& path)
+{
+    std::error_code error;
+    return !std::filesystem::exists(path, error) && !error;
+}
+
+[[nodiscard]] plat::MemoryFile FreshAnnotationFile()
+{
+    return plat::MemoryFile(std::vector<uint8_t>{'\r', '\n'});
+}
 
 /// Opens the annotation file and its replacement; a failure is said and turns annotations off.
 bool OpenAnnotationCopy(CAnnotationCopy& copy, CScreenFileIndex& index)
 {
     CTarvoApp& app = theApp();
     const std::string path = GetProjectFileName(g_strProjectPath, PFK_ANNOTATIONS);
-    if (!copy.source.Open(path, plat::File::Mode::ReadWrite)) {
+    const bool fresh = AnnotationFileMissing(path);
+    if (fresh) {
+        copy.freshSource = FreshAnnotationFile();
+    } else if (!copy.source.Open(path, plat::File::Mode::ReadWrite)) {
         SayFileError(copy.source);
         app.AppMessageBox(kAnnotationsOpenFailed, plat::MB_OK | plat::MB_ICONSTOP);
         SetAnnotationsEnabled(false);
@@ -109,7 +128,10 @@ bool OpenAnnotationCopy(CAnnotationCopy& copy, CScreenFileIndex& index)
         SetAnnotationsEnabled(false);
         return false;
     }
-    copy.sourceLines.emplace(copy.source);
+    if (fresh)
+        copy.sourceLines.emplace(copy.freshSource);
+    else
+        copy.sourceLines.emplace(copy.source);
     copy.targetLines.emplace(copy.target->Stream());
     return index.ReadAnnotationLines(*copy.sourceLines);
 }
@@ -301,9 +323,14 @@ bool LoadScreen(CTarvoViewCore& view)
     if (!OpenProjectScreens(project, index, kFatalLoadOpen))
         return false;
     plat::File annotationFile;
+    plat::MemoryFile freshAnnotations;
     std::optional<CTextLineFile> annotationLines;
     if (AnnotationsEnabled()) {
-        if (annotationFile.Open(GetProjectFileName(g_strProjectPath, PFK_ANNOTATIONS), plat::File::Mode::ReadWrite)) {
+        const std::string annotationPath = GetProjectFileName(g_strProjectPath, PFK_ANNOTATIONS);
+        if (AnnotationFileMissing(annotationPath)) {
+            freshAnnotations = FreshAnnotationFile();
+            annotationLines.emplace(freshAnnotations);
+        } else if (annotationFile.Open(annotationPath, plat::File::Mode::ReadWrite)) {
             annotationLines.emplace(annotationFile);
             (void)index.ReadAnnotationLines(*annotationLines);
         } else {

@@ -229,18 +229,32 @@ TEST_F(ScreenSaveTest, TheAnnotationFileKeepsTheOtherScreensLines)
     EXPECT_EQ(SaveTestText(ReadBytes(pan)), "\r\n" + two + "3\r\n5\r\npumps\r\n" + nine + "3\r\n14\r\n\r\n");
     EXPECT_TRUE(m_dialogs->Messages().empty());
 
-    // Without the annotation file the screen is saved after the message, and annotations stay off.
+    // A project that never stored a screen has no annotation file: the first save starts it.
     std::filesystem::remove(pan);
     m_screen->Add(std::make_unique<CDrawRect>(plat::Rect(20, 0, 30, -10)));
+    ASSERT_TRUE(SaveScreen(*m_view));
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+    EXPECT_EQ(SaveTestText(ReadBytes(pan)), "\r\n3\r\n14\r\n\r\n");
+    OpenScreen(14);
+    ASSERT_TRUE(LoadScreen(*m_view));
+    EXPECT_EQ(m_screen->Objects().size(), 2u);
+    EXPECT_TRUE(m_dialogs->Messages().empty());
+
+    // An annotation file that cannot be opened: the screen is saved after the message, and annotations stay off.
+    std::filesystem::remove(pan);
+    std::filesystem::create_directory(pan);
+    m_screen->Add(std::make_unique<CDrawRect>(plat::Rect(40, 0, 50, -10)));
+    m_screen->SetModified();
     ASSERT_TRUE(SaveScreen(*m_view));
     const std::vector<std::string> texts = MessageTexts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1], "Error M02_6:  Unable to open annotations file (*.pan).");
     EXPECT_FALSE(AnnotationsEnabled());
-    EXPECT_FALSE(std::filesystem::exists(pan));
+    EXPECT_TRUE(std::filesystem::is_directory(pan));
+    std::filesystem::remove(pan);
     OpenScreen(14);
     ASSERT_TRUE(LoadScreen(*m_view));
-    EXPECT_EQ(m_screen->Objects().size(), 2u);
+    EXPECT_EQ(m_screen->Objects().size(), 3u);
 }
 
 TEST_F(ScreenSaveTest, ARefusedOverlapStopsTheSaveAndTheTransfer)
