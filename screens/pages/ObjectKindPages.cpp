@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "app/sheets/ColourPicker.h"
+#include "app/sheets/ProtectionPage.h"
 #include "platform/ui/CanvasPanel.h"
 #include "screens/model/ShapeDrawing.h"
 #include "screens/model/SubRecords.h"
@@ -539,6 +540,16 @@ void CIncrementDecrementHourPage::OnDirection(uint32_t direction)
     RepaintScreenObject(m_pObject, m_pView);
 }
 
+void CIncrementDecrementHourPage::OnOK()
+{
+    if (m_pObject == nullptr || m_pProtectionPage == nullptr)
+        return;
+    // The protection page is applied after this one; an unvisited page keeps the flags it was given.
+    if (m_pProtectionPage->IsPageInitialized())
+        m_pProtectionPage->OnOK();
+    m_pObject->m_nProtectionGroups = m_pProtectionPage->m_nProtectionMask;
+}
+
 void CIncrementDecrementHourPage::OnSelectStyle(int32_t style)
 {
     if (m_pObject == nullptr)
@@ -591,5 +602,8 @@ void FillObjectKindPages(CCircleSheet& sheet, CDrawObj& object, CScreenViewBase*
     if (auto* page = sheet.FindPage<CIncrementDecrementHourPage>()) {
         page->m_pObject = dynamic_cast<CDrawIncrementDecrementHour*>(&object);
         page->m_pView = view;
+        page->m_pProtectionPage = sheet.FindPage<CProtectionPage>();
+        if (page->m_pObject != nullptr && page->m_pProtectionPage != nullptr)
+            page->m_pProtectionPage->m_nProtectionMask = page->m_pObject->m_nProtectionGroups;
     }
 }

@@ -19,6 +19,7 @@ class CDrawAnalogClock;
 class CDrawDigitalClock;
 class CDrawIncrementDecrementHour;
 class CDrawObj;
+class CProtectionPage;
 class CScreenViewBase;
 class ObjectLabel;
 class MultiLangText;
@@ -185,9 +186,12 @@ public:
     void OnDirection(uint32_t direction);
     /// The style buttons: frame style 1 (3D) or 2 (round), at once.
     void OnSelectStyle(int32_t style);
+    /// The protection flags come back from the sheet's protection page.
+    void OnOK() override;
 
     CDrawIncrementDecrementHour* m_pObject = nullptr;  ///< not owned
     CScreenViewBase* m_pView = nullptr;
+    CProtectionPage* m_pProtectionPage = nullptr;  ///< the sheet's, not owned
 };
 
 /// Repaints an object through its view, else through its document; null does nothing.

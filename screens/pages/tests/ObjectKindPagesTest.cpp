@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "app/sheets/ColourPicker.h"
+#include "app/sheets/ProtectionPage.h"
 #include "app/sheets/tests/SheetTestFixture.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "screens/model/BasicShapes.h"
@@ -288,6 +289,32 @@ TEST_F(ObjectKindPagesTest, CancellingTheIncDecHourSheetRestoresTheStyle)
     EXPECT_FALSE(button.OnOpen(nullptr));
     EXPECT_EQ(button.m_frame.m_nStyle, FrameStyle::FRAME_3D);
     EXPECT_EQ(button.m_nDirection, 1u);
+}
+
+TEST_F(ObjectKindPagesTest, IncDecHourProtectionFlagsGoToTheProtectionPageAndComeBackOnOk)
+{
+    RegisterSheetPages();
+    CDrawIncrementDecrementHour button(plat::Rect(0, 40, 100, 0));
+    button.m_nProtectionGroups = 0x05;
+    CCircleSheet sheet(2942, nullptr, 0, 33, 0);
+    FillObjectKindPages(sheet, button, nullptr);
+    auto* protection = sheet.FindPage<CProtectionPage>();
+    auto* page = sheet.FindPage<CIncrementDecrementHourPage>();
+    ASSERT_NE(protection, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(protection->m_nProtectionMask, 0x05);
+    sheet.OnInitDialog();
+    page->OnOK();
+    EXPECT_EQ(button.m_nProtectionGroups, 0x05u) << "an unvisited protection page keeps the flags";
+
+    sheet.SetActivePage(protection);
+    ASSERT_TRUE(protection->IsPageInitialized());
+    EXPECT_EQ(protection->IsDlgButtonChecked(CProtectionPage::kGroupIds[2]), plat::ui::BST_CHECKED);
+    protection->CheckDlgButton(CProtectionPage::kGroupIds[0], plat::ui::BST_UNCHECKED);
+    protection->CheckDlgButton(CProtectionPage::kGroupIds[7], plat::ui::BST_CHECKED);
+    page->OnOK();
+    EXPECT_EQ(button.m_nProtectionGroups, 0x84u);
+    RegisterCirclePage("CProtectionPage", {});
 }
 
 }  // namespace
