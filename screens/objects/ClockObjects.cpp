@@ -176,12 +176,7 @@ std::string CDrawDigitalClock::CurrentText() const
 
 void CDrawDigitalClock::Draw(plat::Canvas& dc)
 {
-    plat::Rect rect = NormalizeLogicalRect(m_position);
-    m_frame.SetShown(m_label.m_frame.m_nStyle);
-    if (!DrawObjectLabel(m_label, dc, rect))
-        return;
-    DrawFramedTextBox(*this, rect, dc, m_textStyle.m_nCharSize + 1, m_textStyle.m_crText, m_textStyle.m_crBack,
-                      CurrentText(), m_frame.m_nStyle, true, true, false);
+    DrawLabelledTextButton(*this, m_label, m_frame, m_textStyle, CurrentText(), dc);
 }
 
 bool CDrawDigitalClock::OnOpen(CScreenViewBase* view)

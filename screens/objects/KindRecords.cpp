@@ -10,6 +10,7 @@
 #include "screens/objects/DrawArc.h"
 #include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawIncrementDecrementHour.h"
 #include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKinds.h"
 
@@ -180,6 +181,29 @@ void CFQvAsciiText::ApplyTo(CDrawAsciiText& text, CRecordOrigin origin) const
     text.m_nVertJustify = m_nVertJustify;
 }
 
+// ---- increment/decrement hour ------------------------------------------------------------
+
+void CFQvIncDecHourRecord::FillFrom(const CDrawIncrementDecrementHour& button, CRecordOrigin origin)
+{
+    FillLeadFrom(*this, button, button.m_label, origin);
+    m_frame.Copy(button.m_frame);
+    SetIncrement(button.m_nDirection != 0 ? 1 : 0);
+    m_textStyle.Copy(button.m_textStyle);
+    m_text.Copy(button.m_text);
+    m_nProtectionGroups = button.m_nProtectionGroups;
+    m_storedLength.SetValue(static_cast<int32_t>(GetStoredSize()));
+}
+
+void CFQvIncDecHourRecord::ApplyTo(CDrawIncrementDecrementHour& button, CRecordOrigin origin) const
+{
+    ApplyLeadTo(*this, button, button.m_label, origin);
+    button.m_frame.Copy(m_frame);
+    button.m_nDirection = GetIncrement() != 0 ? 1 : 0;
+    button.m_textStyle.Copy(m_textStyle);
+    button.m_text.Copy(m_text);
+    button.m_nProtectionGroups = m_nProtectionGroups;
+}
+
 // ---- kind registry ---------------------------------------------------------------------------
 
 void RegisterScreenObjectKinds()
@@ -190,4 +214,5 @@ void RegisterScreenObjectKinds()
     RegisterScreenObjectKind<CDrawAsciiText, CFQvAsciiText>(SCREEN_KIND_ASCII_TEXT);
     RegisterScreenObjectKind<CDrawAnalogClock, CFQvAnalogClock>(SCREEN_KIND_ANALOG_CLOCK);
     RegisterScreenObjectKind<CDrawDigitalClock, CFQvDigitalClock>(SCREEN_KIND_DIGITAL_CLOCK);
+    RegisterScreenObjectKind<CDrawIncrementDecrementHour, CFQvIncDecHourRecord>(SCREEN_KIND_INC_DEC_HOUR);
 }

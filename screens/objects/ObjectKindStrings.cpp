@@ -6,7 +6,7 @@
 
 void RegisterScreenObjectStrings()
 {
-    static const std::array<plat::StringEntry, 12> kEntries{{
+    static const std::array<plat::StringEntry, 17> kEntries{{
         {IDS_OBJ_DIGITAL_LABEL, "DIGITAL"},
         {IDS_OBJ_DIGITAL_CLOCK, "Digital Clock"},
         {IDS_OBJ_TRIGGER_TEXT, "Trigger Text"},
@@ -19,6 +19,11 @@ void RegisterScreenObjectStrings()
         {IDS_OBJ_FLAG_TRUE, "Flag is Set to :TRUE"},
         {IDS_OBJ_FLAG_FALSE, "Flag is Set to :FALSE"},
         {IDS_OBJ_DATE_FORMAT, "Date Format"},
+        {IDS_OBJ_INC_DEC_HOUR_LABEL, "INCREMENT_DECREMENT_HOUR"},
+        {IDS_OBJ_INC_DEC_HOUR, "Increment Decrement Hour"},
+        {IDS_OBJ_INC_HOUR_TEXT, "Inc Hour"},
+        {IDS_OBJ_TEXT, "Text"},
+        {IDS_OBJ_INC_DEC_FLAG, "Increment/Decrement Flag Set to"},
     }};
     // The table is remade per application run, so this looks rather than remembers.
     if (!plat::StringTable::Instance().Find(IDS_OBJ_DIGITAL_LABEL))

@@ -15,6 +15,11 @@ inline constexpr uint32_t IDS_OBJ_SHOW_SECONDS = 2999;        ///< "Show Seconds
 inline constexpr uint32_t IDS_OBJ_FLAG_TRUE = 3000;           ///< "Flag is Set to :TRUE"
 inline constexpr uint32_t IDS_OBJ_FLAG_FALSE = 3001;          ///< "Flag is Set to :FALSE"
 inline constexpr uint32_t IDS_OBJ_DATE_FORMAT = 3037;         ///< "Date Format"
+inline constexpr uint32_t IDS_OBJ_INC_DEC_HOUR_LABEL = 2941;  ///< "INCREMENT_DECREMENT_HOUR"
+inline constexpr uint32_t IDS_OBJ_INC_DEC_HOUR = 2942;        ///< "Increment Decrement Hour"
+inline constexpr uint32_t IDS_OBJ_INC_HOUR_TEXT = 2956;       ///< "Inc Hour"
+inline constexpr uint32_t IDS_OBJ_TEXT = 2998;                ///< "Text"
+inline constexpr uint32_t IDS_OBJ_INC_DEC_FLAG = 3216;        ///< "Increment/Decrement Flag Set to"
 
 /// Registers the texts (owner "screens_objects"); safe to call again.
 void RegisterScreenObjectStrings();

@@ -71,6 +71,32 @@ void PrintCommonObjectLines(CDrawObj& object, const ObjectLabel& label)
     PrintLabelAttributes(object, label);
 }
 
+void PrintProtectionGroups(CDrawObj& object, uint8_t protectionFlags)
+{
+    AddPrintLine(object, "Password Protection:", 1);
+    if (protectionFlags == 0) {
+        AddPrintLine(object, "None");
+        return;
+    }
+    // The default group names are strings 2960 to 2967.
+    constexpr uint32_t kFirstGroupNameId = 2960;
+    for (uint32_t group = 0; group < 8; ++group)
+        if ((protectionFlags & (1u << group)) != 0)
+            AddPrintLine(object, FormatString("Group %u: ", group + 1) +
+                                     plat::StringTable::Instance().Load(kFirstGroupNameId + group));
+}
+
+void PrintTextStyle(CDrawObj& object, const TextStyle& style, const MultiLangText& text, const std::string& caption)
+{
+    AddPrintLine(object, caption + ":", 1);
+    AddPrintLine(object, FormatString("Character Size: %d", style.m_nCharSize + 1));
+    AddPrintLine(object, FormatString("Text Colour: %u, Background Colour: %u", unsigned(PanelColorIndexByte(style.m_crText)),
+                                      unsigned(PanelColorIndexByte(style.m_crBack))));
+    AddPrintOnOffLine(object, "Text Blink", style.m_bTextBlink != 0);
+    AddPrintOnOffLine(object, "Background Blink", style.m_bBackBlink != 0);
+    AddPrintLine(object, caption + ": " + text.m_strTexts[0]);
+}
+
 std::string FrameStyleName(int32_t style)
 {
     static constexpr std::array<const char*, 5> kNames{"FRAME_PLAIN", "FRAME_3D", "FRAME_ROUND", "FRAME_NONE_RECT",

@@ -9,6 +9,8 @@
 
 class CDrawObj;
 class ObjectLabel;
+class TextStyle;
+class MultiLangText;
 
 void AddPrintLine(CDrawObj& object, const std::string& text, int32_t heading = 0);
 /// "caption Flag is Set to :TRUE" (or ":FALSE").
@@ -25,6 +27,13 @@ void PrintLabelAttributes(CDrawObj& object, const ObjectLabel& label);
 /// The lines every labelled object starts with: annotation, header,
 /// visibility tag and label.
 void PrintCommonObjectLines(CDrawObj& object, const ObjectLabel& label);
+
+/// "Password Protection:" with "None" for flags of 0, else the name of
+/// each user group whose bit is set (bit n: group n + 1).
+void PrintProtectionGroups(CDrawObj& object, uint8_t protectionFlags);
+/// The caption's heading, then the text's character size, colours, blink
+/// flags and first-language text.
+void PrintTextStyle(CDrawObj& object, const TextStyle& style, const MultiLangText& text, const std::string& caption);
 
 /// The report name of a frame style 0 to 4; "Invalid arguments!" and an
 /// empty text for another code.

@@ -6,6 +6,7 @@
 #include "platform/base/StringTable.h"
 #include "screens/model/BasicShapes.h"
 #include "screens/model/DrawObj.h"
+#include "screens/model/PanelTextDrawing.h"
 #include "screens/model/SubRecords.h"
 #include "tags/TagDialogUtilities.h"
 
@@ -92,4 +93,15 @@ bool RunObjectSheet(CDrawObj& object, CScreenViewBase* view, int32_t sheetKind, 
     else
         object.Invalidate();
     return accepted;
+}
+
+void DrawLabelledTextButton(const CDrawObj& object, ObjectLabel& label, FrameStyle& frame,
+                            const TextStyle& style, std::string_view text, plat::Canvas& dc)
+{
+    plat::Rect rect = NormalizeLogicalRect(object.m_position);
+    frame.SetShown(label.m_frame.m_nStyle);
+    if (!DrawObjectLabel(label, dc, rect))
+        return;
+    DrawFramedTextBox(object, rect, dc, style.m_nCharSize + 1, style.m_crText, style.m_crBack, text, frame.m_nStyle,
+                      true, true, false);
 }

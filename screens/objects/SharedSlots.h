@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "screens/model/DrawObj.h"
 #include "tags/usage/TagUsage.h"
 
 class CScreenViewBase;
+class FrameStyle;
 class ObjectLabel;
+class TextStyle;
 struct CTagCheckRequest;
 
 /// Usage code of a visibility tag.
@@ -37,6 +40,12 @@ bool CanChangeVisibilityTagType(CDrawObj& object, const CTagCheckRequest& change
 void ReleaseControlListTags(uint32_t destinationTagId, uint32_t initialStateTagId, uint32_t visibilityTagId);
 /// Brings the label's text to the current language.
 void RefreshLabelLanguage(ObjectLabel& label);
+
+/// The drawing of the framed text-button kinds: the frame takes the shown
+/// or hidden form of the label's frame, the label is drawn, then the
+/// framed box with the text in the style's size and colours.
+void DrawLabelledTextButton(const CDrawObj& object, ObjectLabel& label, FrameStyle& frame,
+                            const TextStyle& style, std::string_view text, plat::Canvas& dc);
 
 /// One cross-reference entry with the caption and the object's rectangle
 /// as "Rect(l=%d,t=%d,r=%d,b=%d)"; a tag ID of 0 adds nothing.

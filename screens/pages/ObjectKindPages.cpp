@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -12,11 +13,15 @@
 #include <wx/textctrl.h>
 
 #include "app/sheets/ColourPicker.h"
+#include "app/sheets/ProtectionPage.h"
+#include "platform/ui/CanvasPanel.h"
+#include "screens/model/ShapeDrawing.h"
 #include "screens/model/SubRecords.h"
 #include "screens/objects/ClockObjects.h"
 #include "screens/objects/DrawArc.h"
 #include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawIncrementDecrementHour.h"
 #include "screens/objects/DrawPie.h"
 
 namespace {
@@ -84,12 +89,9 @@ wxSizer* LabelEditor::Attach(CCircleSheetPage& page, ObjectLabel& label, const C
     show->SetValue(label.m_bShown != 0);
     auto* frame = new wxCheckBox(&page, ids.frame, "Display Frame");
     frame->SetValue(label.m_frame.m_nStyle == FrameStyle::FRAME_3D || label.m_frame.m_nStyle == FrameStyle::FRAME_ROUND);
-    auto* language = new wxSpinCtrl(&page, ids.language, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                    wxSP_ARROW_KEYS, 1, MultiLangText::kMaxLanguages, label.m_text.m_nCurrentLanguage);
+    const CMultiLangTextControls texts =
+        MultiLangTextEditor::Attach(page, label.m_text, ids.language, ids.text, kMaxTextLength, repaint);
     auto* size = CharSizeChoice(&page, ids.size, label.m_textStyle.m_nCharSize);
-    const int32_t current = std::clamp(label.m_text.m_nCurrentLanguage, 1, MultiLangText::kMaxLanguages);
-    auto* text = new wxTextCtrl(&page, ids.text, wxString::FromUTF8(label.m_text.m_strTexts[size_t(current - 1)]));
-    text->SetMaxLength(kMaxTextLength);
     auto* top = new wxRadioButton(&page, ids.top, "Top", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     auto* bottom = new wxRadioButton(&page, ids.bottom, "Bottom");
     (label.m_nPosition == 1 ? top : bottom)->SetValue(true);
@@ -98,9 +100,9 @@ wxSizer* LabelEditor::Attach(CCircleSheetPage& page, ObjectLabel& label, const C
     auto* grid = new wxFlexGridSizer(2, 6, 10);
     grid->Add(show);
     grid->Add(frame);
-    AddRow(grid, &page, "Language", language);
+    AddRow(grid, &page, "Language", texts.language);
     AddRow(grid, &page, "Character Size", size);
-    AddRow(grid, &page, "Text", text);
+    AddRow(grid, &page, "Text", texts.text);
     grid->Add(top);
     grid->Add(bottom);
     AddRow(grid, &page, "Text", ObjectColourButton(&page, ids.textColour, label.m_textStyle.m_crText,
@@ -115,22 +117,34 @@ wxSizer* LabelEditor::Attach(CCircleSheetPage& page, ObjectLabel& label, const C
         l->m_frame.SetShown(frame->GetValue() ? FrameStyle::FRAME_3D : FrameStyle::FRAME_NONE_RECT);
         repaint();
     }, ids.frame);
-    page.Bind(wxEVT_SPINCTRL, [l, repaint, text](wxSpinEvent& event) {
-        l->m_text.m_nCurrentLanguage = event.GetPosition();
-        l->m_text.NormalizeCurrentLanguage();
-        text->ChangeValue(wxString::FromUTF8(l->m_text.m_strTexts[size_t(l->m_text.m_nCurrentLanguage - 1)]));
-        repaint();
-    }, ids.language);
     page.Bind(wxEVT_CHOICE, [l, repaint](wxCommandEvent& event) { l->m_textStyle.m_nCharSize = event.GetSelection(); repaint(); },
               ids.size);
-    page.Bind(wxEVT_TEXT, [l, repaint, text](wxCommandEvent&) {
-        const int32_t language = std::clamp(l->m_text.m_nCurrentLanguage, 1, MultiLangText::kMaxLanguages);
-        l->m_text.m_strTexts[size_t(language - 1)] = text->GetValue().utf8_string();
-        repaint();
-    }, ids.text);
     page.Bind(wxEVT_RADIOBUTTON, [l, repaint](wxCommandEvent&) { l->m_nPosition = 1; repaint(); }, ids.top);
     page.Bind(wxEVT_RADIOBUTTON, [l, repaint](wxCommandEvent&) { l->m_nPosition = 0; repaint(); }, ids.bottom);
     return box;
+}
+
+CMultiLangTextControls MultiLangTextEditor::Attach(CCircleSheetPage& page, MultiLangText& text, int languageId,
+                                                  int textId, int maxLength, std::function<void()> repaint)
+{
+    auto* language = new wxSpinCtrl(&page, languageId, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                    wxSP_ARROW_KEYS, 1, MultiLangText::kMaxLanguages, text.m_nCurrentLanguage);
+    const int32_t current = std::clamp(text.m_nCurrentLanguage, 1, MultiLangText::kMaxLanguages);
+    auto* edit = new wxTextCtrl(&page, textId, wxString::FromUTF8(text.m_strTexts[size_t(current - 1)]));
+    edit->SetMaxLength(maxLength);
+    MultiLangText* t = &text;
+    page.Bind(wxEVT_SPINCTRL, [t, repaint, edit](wxSpinEvent& event) {
+        t->m_nCurrentLanguage = event.GetPosition();
+        t->NormalizeCurrentLanguage();
+        edit->ChangeValue(wxString::FromUTF8(t->m_strTexts[size_t(t->m_nCurrentLanguage - 1)]));
+        repaint();
+    }, languageId);
+    page.Bind(wxEVT_TEXT, [t, repaint, edit](wxCommandEvent&) {
+        const int32_t language = std::clamp(t->m_nCurrentLanguage, 1, MultiLangText::kMaxLanguages);
+        t->m_strTexts[size_t(language - 1)] = edit->GetValue().utf8_string();
+        repaint();
+    }, textId);
+    return {language, edit};
 }
 
 wxSizer* TextStyleEditor::Attach(CCircleSheetPage& page, TextStyle& style, const CTextStyleEditorIds& ids,
@@ -450,6 +464,102 @@ void CAscciTextPage::OnVertJustify(int index)
     RepaintScreenObject(m_pObject, m_pView);
 }
 
+// ---- increment/decrement hour -------------------------------------------------------------
+
+bool CIncrementDecrementHourPage::OnInitDialog()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    if (m_pObject != nullptr) {
+        CDrawIncrementDecrementHour* button = m_pObject;
+        const auto repaint = [this] { RepaintScreenObject(m_pObject, m_pView); };
+        sizer->Add(LabelEditor::Attach(*this, button->m_label,
+                                       {kIdShowLabel, kIdLabelFrame, kIdLanguage, kIdLabelSize, kIdLabelText, kIdTop,
+                                        kIdBottom, kIdLabelTextColour, kIdLabelBackColour},
+                                       repaint),
+                   0, wxALL | wxEXPAND, 8);
+
+        auto* text = new wxStaticBoxSizer(wxVERTICAL, this, "Button Text");
+        const CMultiLangTextControls texts =
+            MultiLangTextEditor::Attach(*this, button->m_text, kIdTextLanguage, kIdText, kMaxTextLength, repaint);
+        auto* grid = new wxFlexGridSizer(2, 6, 10);
+        AddRow(grid, this, "Language", texts.language);
+        AddRow(grid, this, "Text", texts.text);
+        text->Add(grid, 0, wxALL, 6);
+        text->Add(TextStyleEditor::Attach(*this, button->m_textStyle,
+                                          {kIdTextSize, kIdTextColour, kIdBackColour, kIdTextBlink, kIdBackBlink},
+                                          repaint),
+                  0, wxALL, 6);
+        sizer->Add(text, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
+
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        auto* direction = new wxStaticBoxSizer(wxVERTICAL, this, "Direction");
+        auto* increment = new wxRadioButton(this, kIdIncrement, "Increment", wxDefaultPosition, wxDefaultSize,
+                                            wxRB_GROUP);
+        auto* decrement = new wxRadioButton(this, kIdDecrement, "Decrement");
+        (button->m_nDirection != 0 ? increment : decrement)->SetValue(true);
+        direction->Add(increment, 0, wxALL, 4);
+        direction->Add(decrement, 0, wxALL, 4);
+        row->Add(direction, 0, wxRIGHT | wxEXPAND, 8);
+
+        auto* style = new wxStaticBoxSizer(wxVERTICAL, this, "Select Style");
+        auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+        buttons->Add(new wxButton(this, kIdStyle3D, "3D", wxDefaultPosition, wxSize(56, -1)), 0, wxRIGHT, 4);
+        buttons->Add(new wxButton(this, kIdStyleRound, "Round", wxDefaultPosition, wxSize(56, -1)));
+        style->Add(buttons, 0, wxALL, 4);
+        auto* selected = new wxBoxSizer(wxHORIZONTAL);
+        selected->Add(new wxStaticText(this, wxID_ANY, "Selected Style"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+        auto* preview = new plat::ui::CanvasPanel(this, kIdSelectedStyle, wxDefaultPosition, wxSize(40, 28));
+        preview->SetBackgroundColour(*wxWHITE);
+        preview->SetPainter([this, preview](plat::Canvas& dc) {
+            if (m_pObject == nullptr)
+                return;
+            const wxSize size = preview->GetClientSize();
+            // The frame drawing works with y up, as on the panel.
+            dc.SetScaleMapping(0, size.y - 1, 1, -1);
+            DrawDefaultFrame(4, size.y - 5, size.x - 5, 4, dc, 0xC0C0C0, m_pObject->m_frame.m_nStyle, false);
+        });
+        selected->Add(preview);
+        style->Add(selected, 0, wxALL, 4);
+        row->Add(style, 0, wxEXPAND);
+        sizer->Add(row, 0, wxALL, 8);
+
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnDirection(1); }, kIdIncrement);
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnDirection(0); }, kIdDecrement);
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectStyle(FrameStyle::FRAME_3D); }, kIdStyle3D);
+        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelectStyle(FrameStyle::FRAME_ROUND); }, kIdStyleRound);
+    }
+    SetSizer(sizer);
+    return CCircleSheetPage::OnInitDialog();
+}
+
+void CIncrementDecrementHourPage::OnDirection(uint32_t direction)
+{
+    if (m_pObject == nullptr)
+        return;
+    m_pObject->m_nDirection = direction != 0 ? 1 : 0;
+    RepaintScreenObject(m_pObject, m_pView);
+}
+
+void CIncrementDecrementHourPage::OnOK()
+{
+    if (m_pObject == nullptr || m_pProtectionPage == nullptr)
+        return;
+    // The protection page is applied after this one; an unvisited page keeps the flags it was given.
+    if (m_pProtectionPage->IsPageInitialized())
+        m_pProtectionPage->OnOK();
+    m_pObject->m_nProtectionGroups = m_pProtectionPage->m_nProtectionMask;
+}
+
+void CIncrementDecrementHourPage::OnSelectStyle(int32_t style)
+{
+    if (m_pObject == nullptr)
+        return;
+    m_pObject->m_frame.m_nStyle = style;
+    if (wxWindow* preview = FindWindow(kIdSelectedStyle))
+        preview->Refresh();
+    RepaintScreenObject(m_pObject, m_pView);
+}
+
 // ---- registration ---------------------------------------------------------------------------
 
 void RegisterObjectKindPages()
@@ -460,6 +570,7 @@ void RegisterObjectKindPages()
     RegisterCirclePage<CFramePage>("CFramePage");
     RegisterCirclePage<CAnalogPage>("CAnalogPage");
     RegisterCirclePage<CDigitalGeneralPage>("CDigitalGeneralPage");
+    RegisterCirclePage<CIncrementDecrementHourPage>("CIncrementDecrementHourPage");
 }
 
 void FillObjectKindPages(CCircleSheet& sheet, CDrawObj& object, CScreenViewBase* view)
@@ -487,5 +598,12 @@ void FillObjectKindPages(CCircleSheet& sheet, CDrawObj& object, CScreenViewBase*
     if (auto* page = sheet.FindPage<CDigitalGeneralPage>()) {
         page->m_pObject = dynamic_cast<CDrawDigitalClock*>(&object);
         page->m_pView = view;
+    }
+    if (auto* page = sheet.FindPage<CIncrementDecrementHourPage>()) {
+        page->m_pObject = dynamic_cast<CDrawIncrementDecrementHour*>(&object);
+        page->m_pView = view;
+        page->m_pProtectionPage = sheet.FindPage<CProtectionPage>();
+        if (page->m_pObject != nullptr && page->m_pProtectionPage != nullptr)
+            page->m_pProtectionPage->m_nProtectionMask = page->m_pObject->m_nProtectionGroups;
     }
 }

@@ -17,11 +17,16 @@ class CDrawPie;
 class CDrawFrame;
 class CDrawAnalogClock;
 class CDrawDigitalClock;
+class CDrawIncrementDecrementHour;
 class CDrawObj;
+class CProtectionPage;
 class CScreenViewBase;
 class ObjectLabel;
+class MultiLangText;
 class TextStyle;
 class wxSizer;
+class wxSpinCtrl;
+class wxTextCtrl;
 class wxWindow;
 
 /// The label controls of a labelled object's page, bound to its label.
@@ -35,6 +40,18 @@ public:
     /// The group's sizer; every change repaints through repaint().
     static wxSizer* Attach(CCircleSheetPage& page, ObjectLabel& label, const CLabelEditorIds& ids,
                            std::function<void()> repaint);
+};
+/// The language spin and the text edit of a text in its languages.
+struct CMultiLangTextControls {
+    wxSpinCtrl* language = nullptr;
+    wxTextCtrl* text = nullptr;
+};
+/// Builds the two controls into the page (the caller places them): the
+/// spin picks the language shown, the edit writes that language's text.
+class MultiLangTextEditor {
+public:
+    static CMultiLangTextControls Attach(CCircleSheetPage& page, MultiLangText& text, int languageId, int textId,
+                                         int maxLength, std::function<void()> repaint);
 };
 /// The character size, colours and blink flags of a text, bound to its style.
 struct CTextStyleEditorIds {
@@ -149,6 +166,32 @@ public:
 
 private:
     CTagControl m_tagControl;
+};
+
+/// The increment/decrement hour button's page: title label, the button
+/// text in its languages with its style, the direction, and the button
+/// style (3D or round) with a preview of the chosen one.
+class CIncrementDecrementHourPage : public CCircleSheetPage {
+public:
+    static constexpr int kIdShowLabel = 1318, kIdLabelFrame = 1830, kIdLanguage = 1319, kIdLabelSize = 1321,
+                         kIdLabelText = 1322, kIdTop = 1323, kIdBottom = 1324, kIdLabelTextColour = 1326,
+                         kIdLabelBackColour = 1327, kIdIncrement = 1004, kIdDecrement = 1427,
+                         kIdTextLanguage = 1330, kIdText = 1331, kIdTextSize = 1332, kIdTextColour = 1333,
+                         kIdBackColour = 1334, kIdTextBlink = 1335, kIdBackBlink = 1336, kIdStyle3D = 1310,
+                         kIdStyleRound = 1311, kIdSelectedStyle = 1312;
+    static constexpr int kMaxTextLength = 40;
+    explicit CIncrementDecrementHourPage(wxWindow* book) : CCircleSheetPage(book, 314, "General") {}
+    bool OnInitDialog() override;
+    /// 1 increment, 0 decrement.
+    void OnDirection(uint32_t direction);
+    /// The style buttons: frame style 1 (3D) or 2 (round), at once.
+    void OnSelectStyle(int32_t style);
+    /// The protection flags come back from the sheet's protection page.
+    void OnOK() override;
+
+    CDrawIncrementDecrementHour* m_pObject = nullptr;  ///< not owned
+    CScreenViewBase* m_pView = nullptr;
+    CProtectionPage* m_pProtectionPage = nullptr;  ///< the sheet's, not owned
 };
 
 /// Repaints an object through its view, else through its document; null does nothing.

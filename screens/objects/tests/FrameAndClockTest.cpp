@@ -22,32 +22,6 @@ protected:
         SetShapeSheetRunner(nullptr);
         ObjectKindsTest::TearDown();
     }
-    /// Writes a record and reads it back into another record of its class.
-    template <typename Record>
-    static std::vector<uint8_t> RoundTrip(Record& written, Record& read)
-    {
-        plat::MemoryFile file;
-        EXPECT_TRUE(written.Write(file));
-        const std::vector<uint8_t> bytes = file.Bytes();
-        EXPECT_EQ(bytes.size(), size_t(bytes[0] | bytes[1] << 8)) << "the frame counts the whole record";
-        plat::MemoryFile in(std::vector<uint8_t>(bytes.begin() + 3, bytes.end()));
-        read.m_storedLength.SetValue(bytes[0] | bytes[1] << 8);
-        EXPECT_TRUE(read.Read(in));
-        EXPECT_EQ(in.Tell(), in.Length()) << "the reader takes the whole body";
-        return bytes;
-    }
-    static std::vector<std::string> Texts(const CDrawObj& object)
-    {
-        std::vector<std::string> lines;
-        for (const CPrintStringInfo& line : object.m_printLines)
-            lines.push_back(line.text);
-        return lines;
-    }
-    static bool HasLine(const CDrawObj& object, const std::string& text)
-    {
-        const std::vector<std::string> lines = Texts(object);
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
-    }
     static std::tm At(int year, int month, int day, int hour, int minute, int second)
     {
         std::tm t{};

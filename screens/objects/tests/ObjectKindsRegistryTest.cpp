@@ -12,6 +12,7 @@
 #include "screens/objects/DrawArc.h"
 #include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawIncrementDecrementHour.h"
 #include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKinds.h"
 #include "screens/objects/tests/ObjectKindsTestFixture.h"
@@ -27,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        for (uint8_t kind : {SCREEN_KIND_ARC, SCREEN_KIND_PIE, SCREEN_KIND_ASCII_TEXT, SCREEN_KIND_FRAME, SCREEN_KIND_ANALOG_CLOCK, SCREEN_KIND_DIGITAL_CLOCK})
+        for (uint8_t kind : {SCREEN_KIND_ARC, SCREEN_KIND_PIE, SCREEN_KIND_ASCII_TEXT, SCREEN_KIND_FRAME, SCREEN_KIND_ANALOG_CLOCK, SCREEN_KIND_DIGITAL_CLOCK, SCREEN_KIND_INC_DEC_HOUR})
             UnregisterScreenObjectKind(kind);
         ObjectKindsTest::TearDown();
     }
@@ -77,6 +78,12 @@ TEST_F(ObjectKindsRegistryTest, EachKindReadsIntoItsOwnClassAndWritesTheSameReco
     dynamicText.m_nStringTagId = 0x0405;
     dynamicText.m_bActivatesWhen = 1;
 
+    CDrawIncrementDecrementHour hour(PanelRect(40, 60, 140, 100));
+    hour.m_nDirection = CDrawIncrementDecrementHour::kDecrement;
+    hour.m_nProtectionGroups = 0x05;
+    hour.m_text.InitWithText("Dec Hour");
+    hour.m_frame.m_nStyle = FrameStyle::FRAME_ROUND;
+
     struct Case {
         const char* name;
         std::vector<uint8_t> record;
@@ -97,6 +104,8 @@ TEST_F(ObjectKindsRegistryTest, EachKindReadsIntoItsOwnClassAndWritesTheSameReco
          [](const CDrawObj& o) { return dynamic_cast<const CDrawAnalogClock*>(&o) != nullptr; }},
         {"digital clock", WriteThroughRegistry(digital),
          [](const CDrawObj& o) { return dynamic_cast<const CDrawDigitalClock*>(&o) != nullptr; }},
+        {"increment/decrement hour", WriteThroughRegistry(hour),
+         [](const CDrawObj& o) { return dynamic_cast<const CDrawIncrementDecrementHour*>(&o) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/spinctrl.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include "app/sheets/ColourPicker.h"
+#include "app/sheets/ProtectionPage.h"
 #include "app/sheets/tests/SheetTestFixture.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "screens/model/BasicShapes.h"
@@ -16,6 +18,7 @@
 #include "screens/objects/DrawArc.h"
 #include "screens/objects/DrawAsciiText.h"
 #include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawIncrementDecrementHour.h"
 #include "screens/objects/DrawPie.h"
 #include "screens/objects/ObjectKindStrings.h"
 #include "screens/pages/ObjectKindPages.h"
@@ -35,7 +38,7 @@ protected:
     void TearDown() override
     {
         for (const char* name : {"CRectanglePage", "CCirclePage", "CLinePage", "CArcPage", "CPiePage", "CAscciTextPage", "CFramePage", "CAnalogPage",
-                                 "CDigitalGeneralPage"})
+                                 "CDigitalGeneralPage", "CIncrementDecrementHourPage"})
             RegisterCirclePage(name, {});
         SetShapeSheetRunner(nullptr);
         SheetTest::TearDown();
@@ -227,6 +230,91 @@ TEST_F(ObjectKindPagesTest, CancellingTheDigitalSheetLeavesTheClockAsItWas)
     EXPECT_FALSE(clock.OnOpen(nullptr));
     EXPECT_EQ(clock.m_nDateFormat, 1);
     EXPECT_EQ(clock.m_nDisplayMode, 1);
+}
+
+TEST_F(ObjectKindPagesTest, IncDecHourPageSetsStyleDirectionAndTextAtOnce)
+{
+    CDrawIncrementDecrementHour button(plat::Rect(0, 40, 100, 0));
+    CCircleSheet sheet(2942, nullptr, 0, 33, 0);
+    FillObjectKindPages(sheet, button, nullptr);
+    auto* page = sheet.FindPage<CIncrementDecrementHourPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_pObject, &button);
+    sheet.OnInitDialog();
+
+    const auto click = [page](int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        page->GetEventHandler()->ProcessEvent(event);
+    };
+    click(CIncrementDecrementHourPage::kIdStyleRound);
+    EXPECT_EQ(button.m_frame.m_nStyle, FrameStyle::FRAME_ROUND);
+    click(CIncrementDecrementHourPage::kIdStyle3D);
+    EXPECT_EQ(button.m_frame.m_nStyle, FrameStyle::FRAME_3D);
+
+    auto* increment = dynamic_cast<wxRadioButton*>(page->FindWindow(CIncrementDecrementHourPage::kIdIncrement));
+    ASSERT_NE(increment, nullptr);
+    EXPECT_TRUE(increment->GetValue());
+    page->OnDirection(0);
+    EXPECT_EQ(button.m_nDirection, 0u);
+
+    auto* language = dynamic_cast<wxSpinCtrl*>(page->FindWindow(CIncrementDecrementHourPage::kIdTextLanguage));
+    auto* text = dynamic_cast<wxTextCtrl*>(page->FindWindow(CIncrementDecrementHourPage::kIdText));
+    ASSERT_NE(language, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetValue(), "Inc Hour");
+    text->SetValue("Dec Hour");
+    EXPECT_EQ(button.m_text.m_strTexts[0], "Dec Hour");
+    SendColour(page, UM_COLOUR_SELENDOK, CIncrementDecrementHourPage::kIdTextColour, 0x0000FF);
+    EXPECT_EQ(button.m_textStyle.m_crText, 0x0000FFu);
+    sheet.Show();
+    plat::ui::testing::SaveWindowShot(sheet, "inc-dec-hour-page");
+}
+
+TEST_F(ObjectKindPagesTest, CancellingTheIncDecHourSheetRestoresTheStyle)
+{
+    SetShapeSheetRunner([](const CShapeSheetRequest& request) {
+        CCircleSheet sheet(request.captionId, nullptr, 0, request.sheetKind, 0);
+        FillObjectKindPages(sheet, request.object, request.view);
+        sheet.OnInitDialog();
+        auto* page = sheet.FindPage<CIncrementDecrementHourPage>();
+        EXPECT_NE(page, nullptr);
+        if (page != nullptr) {
+            page->OnSelectStyle(FrameStyle::FRAME_ROUND);
+            EXPECT_EQ(page->m_pObject->m_frame.m_nStyle, FrameStyle::FRAME_ROUND) << "changed at once";
+            page->OnDirection(0);
+        }
+        return false;
+    });
+    CDrawIncrementDecrementHour button(plat::Rect(0, 40, 100, 0));
+    EXPECT_FALSE(button.OnOpen(nullptr));
+    EXPECT_EQ(button.m_frame.m_nStyle, FrameStyle::FRAME_3D);
+    EXPECT_EQ(button.m_nDirection, 1u);
+}
+
+TEST_F(ObjectKindPagesTest, IncDecHourProtectionFlagsGoToTheProtectionPageAndComeBackOnOk)
+{
+    RegisterSheetPages();
+    CDrawIncrementDecrementHour button(plat::Rect(0, 40, 100, 0));
+    button.m_nProtectionGroups = 0x05;
+    CCircleSheet sheet(2942, nullptr, 0, 33, 0);
+    FillObjectKindPages(sheet, button, nullptr);
+    auto* protection = sheet.FindPage<CProtectionPage>();
+    auto* page = sheet.FindPage<CIncrementDecrementHourPage>();
+    ASSERT_NE(protection, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(protection->m_nProtectionMask, 0x05);
+    sheet.OnInitDialog();
+    page->OnOK();
+    EXPECT_EQ(button.m_nProtectionGroups, 0x05u) << "an unvisited protection page keeps the flags";
+
+    sheet.SetActivePage(protection);
+    ASSERT_TRUE(protection->IsPageInitialized());
+    EXPECT_EQ(protection->IsDlgButtonChecked(CProtectionPage::kGroupIds[2]), plat::ui::BST_CHECKED);
+    protection->CheckDlgButton(CProtectionPage::kGroupIds[0], plat::ui::BST_UNCHECKED);
+    protection->CheckDlgButton(CProtectionPage::kGroupIds[7], plat::ui::BST_CHECKED);
+    page->OnOK();
+    EXPECT_EQ(button.m_nProtectionGroups, 0x84u);
+    RegisterCirclePage("CProtectionPage", {});
 }
 
 }  // namespace
