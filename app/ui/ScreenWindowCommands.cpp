@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <wx/aui/auibook.h>
-#include <wx/choicdlg.h>
 #include <wx/weakref.h>
 
 #include "app/Globals.h"
@@ -20,6 +19,7 @@
 #include "screens/editor/ScreenSave.h"
 #include "screens/editor/ScreenSaveChecks.h"
 #include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
+#include "screens/editor/ui/OpenScreenDlg.h"
 #include "screens/editor/ui/ScreenDescriptionDlg.h"
 #include "screens/editor/ui/TarvoView.h"
 #include "screens/model/DrawObj.h"
@@ -81,26 +81,19 @@ uint32_t NextFreeScreenNumber(CMainFrame& frame)
     return 0;
 }
 
-/// The stored screen the user picks from the list ("%u - %s"); -1 on Cancel.
-int PickStoredScreen(wxWindow* parent, const std::vector<std::string>& choices)
-{
-    wxArrayString items;
-    for (const std::string& choice : choices)
-        items.Add(plat::ui::ToWx(choice));
-    return wxGetSingleChoiceIndex("Screen List", "Open Screen", items, parent);
-}
+int RunOpenScreenModal(COpenScreen& dialog) { return dialog.DoModal(); }
 
-StoredScreenChooser& Chooser()
+OpenScreenRunner& OpenScreenRun()
 {
-    static StoredScreenChooser chooser = PickStoredScreen;
-    return chooser;
+    static OpenScreenRunner runner = RunOpenScreenModal;
+    return runner;
 }
 
 }  // namespace
 
-void SetStoredScreenChooser(StoredScreenChooser chooser)
+void SetOpenScreenRunner(OpenScreenRunner runner)
 {
-    Chooser() = chooser ? std::move(chooser) : StoredScreenChooser(PickStoredScreen);
+    OpenScreenRun() = runner ? std::move(runner) : OpenScreenRunner(RunOpenScreenModal);
 }
 
 // ---- the screen window ----------------------------------------------------------------
@@ -301,17 +294,22 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
                 OpenScreenWindow(frame, number, {}, false);
         },
         projectOpen);
-    // Until the Open Screen dialog exists, Open Screen offers the stored screens in a list.
+    // Open Screen: a stored screen of the chosen number opens as stored;
+    // a free number opens a new screen with the entered title.
     router.Register(
         kOpenScreenCommand,
         [&frame](uint32_t) {
-            const std::vector<CScreenNameIDOffSet> screens = ListProjectScreens(g_strProjectPath);
-            std::vector<std::string> choices;
-            for (const CScreenNameIDOffSet& screen : screens)
-                choices.push_back(screen.DisplayText());
-            const int picked = Chooser()(&frame, choices);
-            if (picked >= 0 && size_t(picked) < screens.size())
-                OpenScreenWindow(frame, screens[size_t(picked)].m_screenNumber.GetValue(), screens[size_t(picked)].m_strName);
+            COpenScreen dialog(&frame);
+            dialog.m_strMode = COpenScreen::kModeOpen;
+            if (OpenScreenRun()(dialog) != plat::IDOK)
+                return;
+            const auto number = static_cast<uint32_t>(dialog.m_nScreenNumber);
+            for (const CScreenNameIDOffSet& screen : ListProjectScreens(g_strProjectPath))
+                if (screen.m_screenNumber.GetValue() == number) {
+                    OpenScreenWindow(frame, number, screen.m_strName);
+                    return;
+                }
+            OpenScreenWindow(frame, number, dialog.m_strTitle, false);
         },
         projectOpen);
     router.Register(

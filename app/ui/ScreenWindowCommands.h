@@ -54,10 +54,11 @@ bool SaveAllScreenWindows(CMainFrame& frame);
 /// closes the window); false when closing should stop.
 bool CloseAllScreenWindows(CMainFrame& frame);
 
-/// Open Screen's choice among the stored screens' texts: the index, or -1.
-using StoredScreenChooser = std::function<int(wxWindow* parent, const std::vector<std::string>& screens)>;
-/// Replaces the list dialog (tests); empty puts it back.
-void SetStoredScreenChooser(StoredScreenChooser chooser);
+class COpenScreen;
+/// Runs the screen chooser modally: IDOK or IDCANCEL.
+using OpenScreenRunner = std::function<int(COpenScreen& dialog)>;
+/// Replaces the modal run of the chooser (tests); empty puts it back.
+void SetOpenScreenRunner(OpenScreenRunner runner);
 
 /// Registers the screen windows and their commands with the frame; run once when the frame is created.
 void RegisterScreenWindowCommands(CMainFrame& frame);

@@ -6,6 +6,8 @@
 
 #include <fstream>
 
+#include <wx/listbox.h>
+
 #include "FrameTestFixture.h"
 #include "app/Globals.h"
 #include "app/ProjectFiles.h"
@@ -19,6 +21,7 @@
 #include "screens/editor/ScreenSave.h"
 #include "screens/editor/ScreenSaveChecks.h"
 #include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
+#include "screens/editor/ui/OpenScreenDlg.h"
 #include "screens/editor/ui/ScreenDescriptionDlg.h"
 #include "screens/model/ScreenFileIndex.h"
 #include "screens/editor/ScreenViewCore.h"
@@ -27,6 +30,29 @@
 #include "screens/model/ScreenSettings.h"
 
 namespace {
+
+std::vector<std::string> ListLines(const COpenScreen& dialog)
+{
+    std::vector<std::string> lines;
+    if (auto* list = dialog.FindCtrl<wxListBox>(COpenScreen::kIdScreenList))
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            lines.push_back(list->GetString(i).utf8_string());
+    return lines;
+}
+
+/// A run of the chooser that types the number and the title and presses OK.
+OpenScreenRunner ChooseScreen(std::string number, std::string title, std::vector<std::string>* offered = nullptr)
+{
+    return [=](COpenScreen& dialog) {
+        dialog.OnInitDialog();
+        if (offered != nullptr)
+            *offered = ListLines(dialog);
+        dialog.SetDlgItemText(COpenScreen::kIdNumber, number);
+        dialog.SetDlgItemText(COpenScreen::kIdTitle, title);
+        dialog.OnOK();
+        return dialog.GetResult().value_or(plat::IDCANCEL);
+    };
+}
 
 class ScreenWindowTest : public FrameTest {
 protected:
@@ -192,12 +218,9 @@ TEST_F(ScreenWindowTest, ASavedRectangleIsThereWhenTheScreenIsOpenedAgain)
     EXPECT_EQ(ActiveScreenView(*m_frame), nullptr);
 
     std::vector<std::string> offered;
-    SetStoredScreenChooser([&](wxWindow*, const std::vector<std::string>& screens) {
-        offered = screens;
-        return 0;
-    });
+    SetOpenScreenRunner(ChooseScreen("1", "Main", &offered));
     ASSERT_TRUE(m_frame->RouteCommand(32811));  // Open Screen...
-    SetStoredScreenChooser({});
+    SetOpenScreenRunner({});
     EXPECT_EQ(offered, (std::vector<std::string>{"1 - "}));
     plat::ui::testing::PumpUiEvents();
     view = ActiveScreenView(*m_frame);
@@ -290,6 +313,130 @@ TEST_F(ScreenWindowTest, ScreenDescriptionEditsTheTextThroughItsDialog)
     ASSERT_TRUE(m_frame->RouteCommand(32808));
     EXPECT_EQ(view->GetDocument().m_strDescription, "Pumps and valves");
     EXPECT_TRUE(view->GetDocument().IsModified());
+}
+
+TEST_F(ScreenWindowTest, OpenScreenCreatesAFreeNumberAndListsStoredScreensByNumber)
+{
+    WriteEmptyProjectFile(g_strProjectPath);
+    struct Choice {
+        const char* number;
+        const char* title;
+    };
+    for (const Choice choice : {Choice{"5", "Boiler"}, Choice{"2", "Pumps"}}) {
+        SetOpenScreenRunner(ChooseScreen(choice.number, choice.title));
+        ASSERT_TRUE(m_frame->RouteCommand(32811));
+        plat::ui::testing::PumpUiEvents();
+        CTarvoView* view = ActiveScreenView(*m_frame);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetDocument().m_nScreenNumber, uint32_t(std::stoi(choice.number)));
+        DrawRectangle(*m_frame, *view, {20, 20}, {40, 30});
+        SendSave(*m_frame);
+        EXPECT_FALSE(view->GetDocument().IsModified()) << choice.title;
+    }
+
+    // The stored screens are offered by number, not in file order; Cancel opens nothing.
+    std::vector<std::string> offered;
+    std::string caption;
+    SetOpenScreenRunner([&](COpenScreen& dialog) {
+        dialog.OnInitDialog();
+        offered = ListLines(dialog);
+        caption = dialog.GetTitle().utf8_string();
+        plat::ui::testing::SaveWindowShot(dialog, "open-screen");
+        dialog.OnCancel();
+        return plat::IDCANCEL;
+    });
+    const size_t windows = m_frame->GetNotebook()->GetPageCount();
+    ASSERT_TRUE(m_frame->RouteCommand(32811));
+    SetOpenScreenRunner({});
+    EXPECT_EQ(offered, (std::vector<std::string>{"2 - Pumps", "5 - Boiler"}));
+    EXPECT_EQ(caption, "Open Screen");
+    EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), windows);
+    for (const plat::MessageBoxRequest& message : m_dialogs->Messages())
+        ADD_FAILURE() << message.text;
+}
+
+TEST_F(ScreenWindowTest, OpenScreenModesSetTheOkButtonAndTheTitleEdit)
+{
+    struct Case {
+        const char* mode;
+        const char* okText;
+        bool titleEnabled;
+    };
+    for (const Case c : {Case{COpenScreen::kModeOpen, "Open", true}, Case{COpenScreen::kModeNew, "Open", true},
+                         Case{COpenScreen::kModeRename, "Rename", true},
+                         Case{COpenScreen::kModeDisplay, "Display", false}}) {
+        COpenScreen dialog(m_frame);
+        dialog.m_strMode = c.mode;
+        dialog.m_nScreenNumber = 12;
+        dialog.m_strTitle = "Main";
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.GetTitle().utf8_string(), c.mode);
+        EXPECT_EQ(dialog.GetDlgItemText(plat::IDOK), c.okText) << c.mode;
+        EXPECT_EQ(dialog.GetDlgItem(COpenScreen::kIdTitle)->IsEnabled(), c.titleEnabled) << c.mode;
+        // The edits keep what the caller filled in; the fields start over.
+        EXPECT_EQ(dialog.GetDlgItemText(COpenScreen::kIdNumber), "12");
+        EXPECT_EQ(dialog.GetDlgItemText(COpenScreen::kIdTitle), "Main");
+        EXPECT_EQ(dialog.m_nScreenNumber, 1);
+        EXPECT_EQ(dialog.m_strTitle, "");
+    }
+}
+
+TEST_F(ScreenWindowTest, OpenScreenSplitsTheSelectedLineAtItsFirstDash)
+{
+    COpenScreen dialog(m_frame);
+    dialog.OnInitDialog();
+    auto* list = dialog.FindCtrl<wxListBox>(COpenScreen::kIdScreenList);
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        const char* line;
+        const char* number;
+        const char* title;
+    };
+    for (const Case c : {Case{"7 - Pumps - North", "7", "Pumps - North"}, Case{"12 - Main", "12", "Main"},
+                         Case{"3 - ", "3", ""}, Case{"-", "", ""}}) {
+        list->Clear();
+        list->Append(wxString::FromUTF8(c.line));
+        list->SetSelection(0);
+        dialog.OnSelectScreen();
+        EXPECT_EQ(dialog.GetDlgItemText(COpenScreen::kIdNumber), c.number) << c.line;
+        EXPECT_EQ(dialog.GetDlgItemText(COpenScreen::kIdTitle), c.title) << c.line;
+    }
+}
+
+TEST_F(ScreenWindowTest, OpenScreenRefusesABadTitleOrNumberAndStaysOpen)
+{
+    struct Case {
+        std::string title;
+        const char* number;
+        bool accepted;
+        const char* message;  ///< null: none shown
+    };
+    const std::string longest(32, 'A');
+    const char* invalid = "Error M07_1:  Invalid Screen Name.";
+    for (const Case& c : {Case{"  " + longest + "B  ", "4", false, "Screen name must be less than 32 characters."},
+                          Case{"Pump:1", "4", false, invalid}, Case{"", "4", false, invalid},
+                          Case{"Pumps", "", false, invalid}, Case{"Pumps", "0", false, nullptr},
+                          Case{"Pumps", "1000", false, nullptr}, Case{longest, "999", true, nullptr},
+                          Case{"Main", "1", true, nullptr}}) {
+        m_dialogs->Clear();
+        COpenScreen dialog(m_frame);
+        dialog.OnInitDialog();
+        dialog.SetDlgItemText(COpenScreen::kIdTitle, c.title);
+        dialog.SetDlgItemText(COpenScreen::kIdNumber, c.number);
+        dialog.OnOK();
+        const std::string label = c.title + " / " + c.number;
+        std::vector<std::string> shown;
+        for (const plat::MessageBoxRequest& message : m_dialogs->Messages())
+            shown.push_back(message.text);
+        EXPECT_EQ(shown, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << label;
+        if (!c.accepted) {
+            EXPECT_FALSE(dialog.GetResult().has_value()) << label;
+            continue;
+        }
+        EXPECT_EQ(dialog.GetResult(), std::optional<int>(plat::IDOK)) << label;
+        EXPECT_EQ(dialog.m_strTitle, c.title);
+        EXPECT_EQ(dialog.m_nScreenNumber, std::stoi(c.number));
+    }
 }
 
 }  // namespace
