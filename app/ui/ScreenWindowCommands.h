@@ -54,11 +54,14 @@ bool SaveAllScreenWindows(CMainFrame& frame);
 /// closes the window); false when closing should stop.
 bool CloseAllScreenWindows(CMainFrame& frame);
 
-class COpenScreen;
-/// Runs the screen chooser modally: IDOK or IDCANCEL.
-using OpenScreenRunner = std::function<int(COpenScreen& dialog)>;
-/// Replaces the modal run of the chooser (tests); empty puts it back.
-void SetOpenScreenRunner(OpenScreenRunner runner);
+namespace plat::ui {
+class IdDialog;
+}
+/// Runs one of the screen commands' dialogs (the screen chooser, Screen
+/// Title) modally: IDOK or IDCANCEL.
+using ScreenDialogRunner = std::function<int(plat::ui::IdDialog& dialog)>;
+/// Replaces the modal run of those dialogs (tests); empty puts it back.
+void SetScreenDialogRunner(ScreenDialogRunner runner);
 
 /// Registers the screen windows and their commands with the frame; run once when the frame is created.
 void RegisterScreenWindowCommands(CMainFrame& frame);

@@ -20,6 +20,7 @@
 #include "screens/editor/ScreenDoc.h"
 #include "screens/editor/ScreenSave.h"
 #include "screens/editor/ScreenSaveChecks.h"
+#include "screens/editor/ui/ConfirmChangeScreenNameDlg.h"
 #include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
 #include "screens/editor/ui/OpenScreenDlg.h"
 #include "screens/editor/ui/ScreenDescriptionDlg.h"
@@ -40,17 +41,24 @@ std::vector<std::string> ListLines(const COpenScreen& dialog)
     return lines;
 }
 
-/// A run of the chooser that types the number and the title and presses OK.
-OpenScreenRunner ChooseScreen(std::string number, std::string title, std::vector<std::string>* offered = nullptr)
+/// A run of the chooser that types the number (empty: keeps the one offered)
+/// and the title and presses OK.
+ScreenDialogRunner ChooseScreen(std::string number, std::string title, std::vector<std::string>* offered = nullptr)
 {
-    return [=](COpenScreen& dialog) {
-        dialog.OnInitDialog();
+    return [=](plat::ui::IdDialog& shown) {
+        auto* dialog = dynamic_cast<COpenScreen*>(&shown);
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "unexpected dialog " << shown.GetTitle().utf8_string();
+            return plat::IDCANCEL;
+        }
+        dialog->OnInitDialog();
         if (offered != nullptr)
-            *offered = ListLines(dialog);
-        dialog.SetDlgItemText(COpenScreen::kIdNumber, number);
-        dialog.SetDlgItemText(COpenScreen::kIdTitle, title);
-        dialog.OnOK();
-        return dialog.GetResult().value_or(plat::IDCANCEL);
+            *offered = ListLines(*dialog);
+        if (!number.empty())
+            dialog->SetDlgItemText(COpenScreen::kIdNumber, number);
+        dialog->SetDlgItemText(COpenScreen::kIdTitle, title);
+        dialog->OnOK();
+        return dialog->GetResult().value_or(plat::IDCANCEL);
     };
 }
 
@@ -63,9 +71,11 @@ protected:
         CreateFrame();
         SetShapeSheetRunner([](const CShapeSheetRequest&) { return true; });
         ResetDrawToolState();
+        SetScreenDialogRunner(ChooseScreen("", "Main"));
     }
     void TearDown() override
     {
+        SetScreenDialogRunner({});
         SetShapeSheetRunner({});
         m_dialogs->QueueMessageAnswer(plat::IDNO);
         EndLadderProject();
@@ -110,7 +120,7 @@ TEST_F(ScreenWindowTest, ADrawnRectangleIsPlacedResizedAndOfferedForSaving)
     m_dialogs->QueueMessageAnswer(plat::IDCANCEL);
     EXPECT_FALSE(CloseAllScreenWindows(*m_frame)) << "Cancel stops closing the project";
     ASSERT_EQ(m_dialogs->Messages().size(), 1u);
-    EXPECT_EQ(m_dialogs->Messages()[0].text, "Do you want to save changes to Screen 1?");
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Do you want to save changes to Main?");
     plat::ui::testing::PumpUiEvents();
     EXPECT_EQ(ActiveScreenView(*m_frame), nullptr) << "closing the project closes the windows";
 }
@@ -218,10 +228,9 @@ TEST_F(ScreenWindowTest, ASavedRectangleIsThereWhenTheScreenIsOpenedAgain)
     EXPECT_EQ(ActiveScreenView(*m_frame), nullptr);
 
     std::vector<std::string> offered;
-    SetOpenScreenRunner(ChooseScreen("1", "Main", &offered));
+    SetScreenDialogRunner(ChooseScreen("1", "Main", &offered));
     ASSERT_TRUE(m_frame->RouteCommand(32811));  // Open Screen...
-    SetOpenScreenRunner({});
-    EXPECT_EQ(offered, (std::vector<std::string>{"1 - "}));
+    EXPECT_EQ(offered, (std::vector<std::string>{"1 - Main"}));
     plat::ui::testing::PumpUiEvents();
     view = ActiveScreenView(*m_frame);
     ASSERT_NE(view, nullptr);
@@ -323,7 +332,7 @@ TEST_F(ScreenWindowTest, OpenScreenCreatesAFreeNumberAndListsStoredScreensByNumb
         const char* title;
     };
     for (const Choice choice : {Choice{"5", "Boiler"}, Choice{"2", "Pumps"}}) {
-        SetOpenScreenRunner(ChooseScreen(choice.number, choice.title));
+        SetScreenDialogRunner(ChooseScreen(choice.number, choice.title));
         ASSERT_TRUE(m_frame->RouteCommand(32811));
         plat::ui::testing::PumpUiEvents();
         CTarvoView* view = ActiveScreenView(*m_frame);
@@ -337,7 +346,8 @@ TEST_F(ScreenWindowTest, OpenScreenCreatesAFreeNumberAndListsStoredScreensByNumb
     // The stored screens are offered by number, not in file order; Cancel opens nothing.
     std::vector<std::string> offered;
     std::string caption;
-    SetOpenScreenRunner([&](COpenScreen& dialog) {
+    SetScreenDialogRunner([&](plat::ui::IdDialog& shown) {
+        auto& dialog = dynamic_cast<COpenScreen&>(shown);
         dialog.OnInitDialog();
         offered = ListLines(dialog);
         caption = dialog.GetTitle().utf8_string();
@@ -347,7 +357,6 @@ TEST_F(ScreenWindowTest, OpenScreenCreatesAFreeNumberAndListsStoredScreensByNumb
     });
     const size_t windows = m_frame->GetNotebook()->GetPageCount();
     ASSERT_TRUE(m_frame->RouteCommand(32811));
-    SetOpenScreenRunner({});
     EXPECT_EQ(offered, (std::vector<std::string>{"2 - Pumps", "5 - Boiler"}));
     EXPECT_EQ(caption, "Open Screen");
     EXPECT_EQ(m_frame->GetNotebook()->GetPageCount(), windows);
@@ -437,6 +446,98 @@ TEST_F(ScreenWindowTest, OpenScreenRefusesABadTitleOrNumberAndStaysOpen)
         EXPECT_EQ(dialog.m_strTitle, c.title);
         EXPECT_EQ(dialog.m_nScreenNumber, std::stoi(c.number));
     }
+}
+
+TEST_F(ScreenWindowTest, NewScreenOffersTheNextFreeNumberAndNamesAnEmptyTitle)
+{
+    WriteEmptyProjectFile(g_strProjectPath);
+    std::string offeredNumber;
+    std::string caption;
+    SetScreenDialogRunner([&](plat::ui::IdDialog& shown) {
+        auto& dialog = dynamic_cast<COpenScreen&>(shown);
+        dialog.OnInitDialog();
+        offeredNumber = dialog.GetDlgItemText(COpenScreen::kIdNumber);
+        caption = dialog.GetTitle().utf8_string();
+        dialog.SetDlgItemText(COpenScreen::kIdTitle, "Boiler");
+        dialog.OnOK();
+        return dialog.GetResult().value_or(plat::IDCANCEL);
+    });
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    ASSERT_TRUE(m_frame->RouteCommand(32810));
+    plat::ui::testing::PumpUiEvents();
+    EXPECT_EQ(caption, "Open New Screen");
+    EXPECT_EQ(offeredNumber, "2") << "screen 1 has a window";
+    CTarvoView* view = ActiveScreenView(*m_frame);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetDocument().m_nScreenNumber, 2u);
+    EXPECT_EQ(view->GetDocument().m_strScreenName, "Boiler");
+}
+
+TEST_F(ScreenWindowTest, AnotherTitleForAStoredScreenAsksWhichOneItKeeps)
+{
+    struct Case {
+        int result;
+        bool opened;
+        const char* stored;
+    };
+    for (const Case c : {Case{CConfirmChangeScreenName::kChangeToEntered, true, "1 - Pumps"},
+                         Case{CConfirmChangeScreenName::kKeepCurrent, true, "1 - Main"},
+                         Case{CConfirmChangeScreenName::kNoChoice, false, "1 - Main"}}) {
+        WriteEmptyProjectFile(g_strProjectPath);
+        SetScreenDialogRunner(ChooseScreen("", "Main"));
+        ASSERT_TRUE(m_frame->RouteCommand(32810));
+        plat::ui::testing::PumpUiEvents();
+        CTarvoView* view = ActiveScreenView(*m_frame);
+        ASSERT_NE(view, nullptr);
+        DrawRectangle(*m_frame, *view, {20, 20}, {40, 30});
+        SendSave(*m_frame);
+        ASSERT_TRUE(dynamic_cast<CScreenChildFrame*>(m_frame->GetActiveChild())->Close());
+        plat::ui::testing::PumpUiEvents();
+        ASSERT_EQ(ActiveScreenView(*m_frame), nullptr);
+
+        std::vector<std::string> texts;
+        const ScreenDialogRunner choose = ChooseScreen("1", "Pumps");
+        SetScreenDialogRunner([&](plat::ui::IdDialog& shown) {
+            auto* confirm = dynamic_cast<CConfirmChangeScreenName*>(&shown);
+            if (confirm == nullptr)
+                return choose(shown);
+            confirm->OnInitDialog();
+            for (const int id : {CConfirmChangeScreenName::kIdNumber, CConfirmChangeScreenName::kIdCurrentTitle,
+                                 CConfirmChangeScreenName::kIdEnteredTitle})
+                texts.push_back(confirm->GetDlgItemText(id));
+            if (c.result == CConfirmChangeScreenName::kChangeToEntered) {
+                plat::ui::testing::SaveWindowShot(*confirm, "screen-title");
+                confirm->OnChangeToEntered();
+            } else if (c.result == CConfirmChangeScreenName::kKeepCurrent) {
+                confirm->OnKeepCurrent();
+            } else {
+                confirm->Close();
+            }
+            EXPECT_EQ(confirm->m_nResult, c.result);
+            EXPECT_EQ(confirm->GetResult(),
+                      std::optional<int>(c.result == CConfirmChangeScreenName::kChangeToEntered ? plat::IDOK
+                                                                                               : plat::IDCANCEL));
+            return confirm->GetResult().value_or(plat::IDCANCEL);
+        });
+        ASSERT_TRUE(m_frame->RouteCommand(32811));
+        plat::ui::testing::PumpUiEvents();
+        EXPECT_EQ(texts, (std::vector<std::string>{"Screen No. :1", "Current Title : Main", "Entered Title : Pumps"}));
+        std::vector<std::string> stored;
+        for (const CScreenNameIDOffSet& screen : ListProjectScreens(g_strProjectPath))
+            stored.push_back(screen.DisplayText());
+        EXPECT_EQ(stored, std::vector<std::string>{c.stored}) << c.result;
+        view = ActiveScreenView(*m_frame);
+        ASSERT_EQ(view != nullptr, c.opened) << c.result;
+        if (view == nullptr)
+            continue;
+        EXPECT_EQ(view->GetDocument().Objects().size(), 1u) << "the stored objects are read";
+        EXPECT_EQ(c.stored, "1 - " + view->GetDocument().m_strScreenName);
+        ASSERT_TRUE(dynamic_cast<CScreenChildFrame*>(m_frame->GetActiveChild())->Close());
+        plat::ui::testing::PumpUiEvents();
+    }
+    for (const plat::MessageBoxRequest& message : m_dialogs->Messages())
+        ADD_FAILURE() << message.text;
 }
 
 }  // namespace
