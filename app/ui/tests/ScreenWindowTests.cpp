@@ -21,6 +21,7 @@
 #include "screens/editor/ScreenSave.h"
 #include "screens/editor/ScreenSaveChecks.h"
 #include "screens/editor/ui/ConfirmChangeScreenNameDlg.h"
+#include "screens/editor/ui/GridZoomDlgs.h"
 #include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
 #include "screens/editor/ui/OpenScreenDlg.h"
 #include "screens/editor/ui/ScreenDescriptionDlg.h"
@@ -538,6 +539,85 @@ TEST_F(ScreenWindowTest, AnotherTitleForAStoredScreenAsksWhichOneItKeeps)
     }
     for (const plat::MessageBoxRequest& message : m_dialogs->Messages())
         ADD_FAILURE() << message.text;
+}
+
+TEST_F(ScreenWindowTest, GridSettingsChecksTheVerticalSizeFirstAndRestoresARefusedValue)
+{
+    CGrid dialog(m_frame);
+    dialog.m_nHorizontalSize = 10;
+    dialog.m_nVerticalSize = 20;
+    dialog.m_bShowGrid = true;
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetDlgItemText(CGrid::kIdHorizontal), "10");
+    EXPECT_EQ(dialog.GetDlgItemText(CGrid::kIdVertical), "20");
+    EXPECT_EQ(dialog.IsDlgButtonChecked(CGrid::kIdShowGrid), 1);
+    EXPECT_EQ(dialog.IsDlgButtonChecked(CGrid::kIdSnapToGrid), 0);
+    plat::ui::testing::SaveWindowShot(dialog, "grid-settings");
+
+    dialog.SetDlgItemText(CGrid::kIdVertical, "2");
+    dialog.SetDlgItemText(CGrid::kIdHorizontal, "200");
+    dialog.OnOK();
+    ASSERT_EQ(m_dialogs->Messages().size(), 1u);
+    EXPECT_EQ(m_dialogs->Messages()[0].text, "Vertical grid size 2 is not within the 3..100 range.");
+    EXPECT_EQ(dialog.GetDlgItemText(CGrid::kIdVertical), "20") << "back to the value it started with";
+    EXPECT_FALSE(dialog.GetResult().has_value());
+    dialog.OnOK();
+    ASSERT_EQ(m_dialogs->Messages().size(), 2u);
+    EXPECT_EQ(m_dialogs->Messages()[1].text, "Horizontal grid size 200 is not within the 3..100 range.");
+    EXPECT_EQ(dialog.GetDlgItemText(CGrid::kIdHorizontal), "10");
+    EXPECT_FALSE(dialog.GetResult().has_value());
+    EXPECT_EQ(dialog.m_nVerticalSize, 20) << "nothing taken before OK succeeds";
+
+    struct Case {
+        const char* vertical;
+        const char* horizontal;
+        bool accepted;
+    };
+    for (const Case c : {Case{"3", "100", true}, Case{"101", "50", false}, Case{"50", "0", false},
+                         Case{"", "50", false}}) {
+        m_dialogs->Clear();
+        CGrid grid(m_frame);
+        grid.OnInitDialog();
+        grid.SetDlgItemText(CGrid::kIdVertical, c.vertical);
+        grid.SetDlgItemText(CGrid::kIdHorizontal, c.horizontal);
+        grid.CheckDlgButton(CGrid::kIdSnapToGrid, 1);
+        grid.OnOK();
+        EXPECT_EQ(grid.GetResult().has_value(), c.accepted) << c.vertical << " " << c.horizontal;
+        EXPECT_EQ(m_dialogs->Messages().size(), c.accepted ? 0u : 1u);
+        if (c.accepted) {
+            EXPECT_EQ(grid.m_nVerticalSize, 3);
+            EXPECT_EQ(grid.m_nHorizontalSize, 100);
+            EXPECT_TRUE(grid.m_bSnapToGrid);
+            EXPECT_FALSE(grid.m_bShowGrid);
+        }
+    }
+
+    CGrid touch(m_frame);
+    touch.OnInitDialog();
+    touch.OnTouchPadSize();
+    touch.OnOK();
+    EXPECT_EQ(touch.m_nHorizontalSize, 40);
+    EXPECT_EQ(touch.m_nVerticalSize, 40);
+}
+
+TEST_F(ScreenWindowTest, CustomZoomShowsTheCurrentLevelAndADoubleClickChoosesAtOnce)
+{
+    CCustomZoom dialog(m_frame);
+    dialog.m_nZoomLevel = 3 - 1;  // the view's zoom factor 3
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.GetDlgItemText(CCustomZoom::kIdCurrentLevel), "300 %");
+    EXPECT_EQ(dialog.GetDlgItemText(CCustomZoom::kIdFirstLevel + 4), "500 %");
+    EXPECT_EQ(dialog.GetCheckedRadioButton(124, 131), 126);
+    plat::ui::testing::SaveWindowShot(dialog, "custom-zoom");
+    dialog.OnDoubleClickLevel(4);
+    EXPECT_EQ(dialog.GetResult(), std::optional<int>(plat::IDOK));
+    EXPECT_EQ(dialog.m_nZoomLevel, 4);
+
+    CCustomZoom chosen(m_frame);
+    chosen.OnInitDialog();
+    chosen.CheckRadioButton(124, 131, 131);
+    chosen.OnOK();
+    EXPECT_EQ(chosen.m_nZoomLevel, 7);
 }
 
 }  // namespace
