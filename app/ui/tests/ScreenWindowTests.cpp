@@ -15,12 +15,14 @@
 #include "app/ui/MainFrame.h"
 #include "app/ui/MenuDefinitions.h"
 #include "app/ui/ScreenWindowCommands.h"
+#include "platform/base/File.h"
 #include "platform/ui/tests/UiTestShots.h"
 #include "screens/editor/DrawTools.h"
 #include "screens/editor/ScreenDoc.h"
 #include "screens/editor/ScreenSave.h"
 #include "screens/editor/ScreenSaveChecks.h"
 #include "screens/editor/ui/ConfirmChangeScreenNameDlg.h"
+#include "screens/editor/ui/DeleteScreenDlg.h"
 #include "screens/editor/ui/GridZoomDlgs.h"
 #include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
 #include "screens/editor/ui/OpenScreenDlg.h"
@@ -33,13 +35,18 @@
 
 namespace {
 
-std::vector<std::string> ListLines(const COpenScreen& dialog)
+std::vector<std::string> ListLinesOf(const wxListBox& list)
 {
     std::vector<std::string> lines;
-    if (auto* list = dialog.FindCtrl<wxListBox>(COpenScreen::kIdScreenList))
-        for (unsigned i = 0; i < list->GetCount(); ++i)
-            lines.push_back(list->GetString(i).utf8_string());
+    for (unsigned i = 0; i < list.GetCount(); ++i)
+        lines.push_back(list.GetString(i).utf8_string());
     return lines;
+}
+
+std::vector<std::string> ListLines(const COpenScreen& dialog)
+{
+    auto* list = dialog.FindCtrl<wxListBox>(COpenScreen::kIdScreenList);
+    return list != nullptr ? ListLinesOf(*list) : std::vector<std::string>{};
 }
 
 /// A run of the chooser that types the number (empty: keeps the one offered)
@@ -63,8 +70,31 @@ ScreenDialogRunner ChooseScreen(std::string number, std::string title, std::vect
     };
 }
 
+void DrawRectangle(CMainFrame& frame, CTarvoView& view, plat::Point from, plat::Point to);
+void SendSave(CMainFrame& frame);
+
 class ScreenWindowTest : public FrameTest {
 protected:
+    struct Choice {
+        const char* number;
+        const char* title;
+    };
+    /// Opens each screen through Open Screen as a free number, draws in it and saves it.
+    void StoreScreens(const std::vector<Choice>& choices)
+    {
+        for (const Choice choice : choices) {
+            SetScreenDialogRunner(ChooseScreen(choice.number, choice.title));
+            ASSERT_TRUE(m_frame->RouteCommand(32811));
+            plat::ui::testing::PumpUiEvents();
+            CTarvoView* view = ActiveScreenView(*m_frame);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(view->GetDocument().m_nScreenNumber, uint32_t(std::stoi(choice.number)));
+            DrawRectangle(*m_frame, *view, {20, 20}, {40, 30});
+            SendSave(*m_frame);
+            EXPECT_FALSE(view->GetDocument().IsModified()) << choice.title;
+        }
+    }
+
     void SetUp() override
     {
         FrameTest::SetUp();
@@ -328,21 +358,7 @@ TEST_F(ScreenWindowTest, ScreenDescriptionEditsTheTextThroughItsDialog)
 TEST_F(ScreenWindowTest, OpenScreenCreatesAFreeNumberAndListsStoredScreensByNumber)
 {
     WriteEmptyProjectFile(g_strProjectPath);
-    struct Choice {
-        const char* number;
-        const char* title;
-    };
-    for (const Choice choice : {Choice{"5", "Boiler"}, Choice{"2", "Pumps"}}) {
-        SetScreenDialogRunner(ChooseScreen(choice.number, choice.title));
-        ASSERT_TRUE(m_frame->RouteCommand(32811));
-        plat::ui::testing::PumpUiEvents();
-        CTarvoView* view = ActiveScreenView(*m_frame);
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->GetDocument().m_nScreenNumber, uint32_t(std::stoi(choice.number)));
-        DrawRectangle(*m_frame, *view, {20, 20}, {40, 30});
-        SendSave(*m_frame);
-        EXPECT_FALSE(view->GetDocument().IsModified()) << choice.title;
-    }
+    StoreScreens({{"5", "Boiler"}, {"2", "Pumps"}});
 
     // The stored screens are offered by number, not in file order; Cancel opens nothing.
     std::vector<std::string> offered;
@@ -618,6 +634,38 @@ TEST_F(ScreenWindowTest, CustomZoomShowsTheCurrentLevelAndADoubleClickChoosesAtO
     chosen.CheckRadioButton(124, 131, 131);
     chosen.OnOK();
     EXPECT_EQ(chosen.m_nZoomLevel, 7);
+}
+
+TEST_F(ScreenWindowTest, DeleteScreenListsTheIndexByNumberAndReturnsTheChosenNumbers)
+{
+    WriteEmptyProjectFile(g_strProjectPath);
+    StoreScreens({{"9", "Alarms"}, {"2", "Pumps"}, {"5", "Boiler"}});
+    CScreenFileIndex index;
+    {
+        plat::File file;
+        ASSERT_TRUE(file.Open(g_strProjectPath, plat::File::Mode::Read));
+        ASSERT_TRUE(index.LoadScreens(file));
+    }
+    struct Case {
+        std::vector<int> lines;
+        std::vector<uint32_t> numbers;
+    };
+    for (const Case& c : {Case{{}, {}}, Case{{0, 2}, {2, 9}}, Case{{1}, {5}}}) {
+        CDeleteScreen dialog(m_frame);
+        dialog.m_pScreenIndex = &index;
+        ASSERT_TRUE(dialog.OnInitDialog());
+        auto* list = dialog.FindCtrl<wxListBox>(CDeleteScreen::kIdScreenList);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ListLinesOf(*list), (std::vector<std::string>{"2 - Pumps", "5 - Boiler", "9 - Alarms"}));
+        for (const int line : c.lines)
+            list->SetSelection(line);
+        if (c.lines.size() == 2)
+            plat::ui::testing::SaveWindowShot(dialog, "delete-screen");
+        dialog.OnOK();
+        EXPECT_EQ(dialog.GetResult(), std::optional<int>(plat::IDOK));
+        EXPECT_EQ(dialog.m_screenNumbers, c.numbers);
+        EXPECT_EQ(dialog.m_nCount, c.numbers.size());
+    }
 }
 
 }  // namespace
