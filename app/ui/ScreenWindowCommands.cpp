@@ -3,23 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include <wx/aui/auibook.h>
-#include <wx/choicdlg.h>
 #include <wx/weakref.h>
 
+#include "app/AppMessages.h"
 #include "app/Globals.h"
+#include "app/TextUtil.h"
 #include "app/TarvoApp.h"
 #include "outside/project/Harrowin.h"
+#include "platform/base/File.h"
 #include "app/ui/MainFrame.h"
 #include "platform/ui/WxString.h"
 #include "screens/editor/DrawTools.h"
 #include "screens/editor/ScreenDoc.h"
 #include "screens/editor/ScreenSave.h"
 #include "screens/editor/ScreenSaveChecks.h"
+#include "screens/editor/ui/ConfirmChangeScreenNameDlg.h"
 #include "screens/editor/ui/ObjectsOverlappingErrDlg.h"
+#include "screens/editor/ui/OpenScreenDlg.h"
 #include "screens/editor/ui/ScreenDescriptionDlg.h"
 #include "screens/editor/ui/TarvoView.h"
 #include "screens/model/DrawObj.h"
@@ -81,26 +86,90 @@ uint32_t NextFreeScreenNumber(CMainFrame& frame)
     return 0;
 }
 
-/// The stored screen the user picks from the list ("%u - %s"); -1 on Cancel.
-int PickStoredScreen(wxWindow* parent, const std::vector<std::string>& choices)
+int RunScreenDialogModal(plat::ui::IdDialog& dialog) { return dialog.DoModal(); }
+
+ScreenDialogRunner& ScreenDialogRun()
 {
-    wxArrayString items;
-    for (const std::string& choice : choices)
-        items.Add(plat::ui::ToWx(choice));
-    return wxGetSingleChoiceIndex("Screen List", "Open Screen", items, parent);
+    static ScreenDialogRunner runner = RunScreenDialogModal;
+    return runner;
 }
 
-StoredScreenChooser& Chooser()
+/// The chosen screen of the chooser.
+struct ChosenScreen {
+    uint32_t number = 0;
+    std::string name;
+};
+
+/// Runs the chooser in the mode, offering the number first; nothing on Cancel.
+std::optional<ChosenScreen> ChooseScreen(CMainFrame& frame, const char* mode, uint32_t number)
 {
-    static StoredScreenChooser chooser = PickStoredScreen;
-    return chooser;
+    COpenScreen dialog(&frame);
+    dialog.m_strMode = mode;
+    dialog.m_nScreenNumber = static_cast<int>(number);
+    if (ScreenDialogRun()(dialog) != plat::IDOK)
+        return std::nullopt;
+    ChosenScreen chosen{static_cast<uint32_t>(dialog.m_nScreenNumber), app_text::Trim(dialog.m_strTitle)};
+    if (chosen.name.empty())
+        chosen.name = FormatString("Scr %u", chosen.number);
+    return chosen;
+}
+
+/// Gives the stored screen the name in the project file; false, said, when it could not.
+bool RenameStoredScreen(uint32_t number, const std::string& name)
+{
+    CScreenFileIndex index;
+    {
+        plat::File file;
+        if (!file.Open(g_strProjectPath, plat::File::Mode::Read) || !index.LoadScreens(file))
+            return false;
+    }
+    return index.RenameScreenInFile(number, name, g_strProjectPath);
+}
+
+/// A stored screen of the chosen number opens as stored, asking first which
+/// title it keeps when another one was entered; a free number opens a new screen.
+void OpenChosenScreen(CMainFrame& frame, const ChosenScreen& chosen)
+{
+    const std::vector<CScreenNameIDOffSet> screens = ListProjectScreens(g_strProjectPath);
+    const auto stored = std::find_if(screens.begin(), screens.end(), [&](const CScreenNameIDOffSet& screen) {
+        return screen.m_screenNumber.GetValue() == chosen.number;
+    });
+    if (stored == screens.end()) {
+        OpenScreenWindow(frame, chosen.number, chosen.name, false);
+        return;
+    }
+    const auto windows = ScreenWindows(frame);
+    const bool shown = std::any_of(windows.begin(), windows.end(), [&](CScreenChildFrame* window) {
+        return window->GetDocument().m_nScreenNumber == chosen.number;
+    });
+    // An open window keeps its screen's title: renaming the block under it would lose its edits.
+    if (shown || app_text::EqualNoCase(stored->m_strName, chosen.name)) {
+        OpenScreenWindow(frame, chosen.number, stored->m_strName);
+        return;
+    }
+    CConfirmChangeScreenName confirm(&frame);
+    confirm.m_strScreenNumber = std::to_string(chosen.number);
+    confirm.m_strCurrentTitle = stored->m_strName;
+    confirm.m_strEnteredTitle = chosen.name;
+    ScreenDialogRun()(confirm);
+    switch (confirm.m_nResult) {
+    case CConfirmChangeScreenName::kChangeToEntered:
+        if (RenameStoredScreen(chosen.number, chosen.name))
+            OpenScreenWindow(frame, chosen.number, chosen.name);
+        break;
+    case CConfirmChangeScreenName::kKeepCurrent:
+        OpenScreenWindow(frame, chosen.number, stored->m_strName);
+        break;
+    default:
+        break;
+    }
 }
 
 }  // namespace
 
-void SetStoredScreenChooser(StoredScreenChooser chooser)
+void SetScreenDialogRunner(ScreenDialogRunner runner)
 {
-    Chooser() = chooser ? std::move(chooser) : StoredScreenChooser(PickStoredScreen);
+    ScreenDialogRun() = runner ? std::move(runner) : ScreenDialogRunner(RunScreenDialogModal);
 }
 
 // ---- the screen window ----------------------------------------------------------------
@@ -293,25 +362,20 @@ void RegisterScreenWindowCommands(CMainFrame& frame)
 
     CCommandRouter& router = frame.Router();
     const auto projectOpen = [](CCmdUI& ui) { ui.Enable(g_bProjectOpen); };
-    // Until the Open Screen dialog exists, New Screen opens the next free number.
+    // New Screen offers the next free number; both open the chosen screen.
     router.Register(
         kNewScreenCommand,
         [&frame](uint32_t) {
-            if (const uint32_t number = NextFreeScreenNumber(frame); number != 0)
-                OpenScreenWindow(frame, number, {}, false);
+            const uint32_t free = NextFreeScreenNumber(frame);
+            if (const auto chosen = ChooseScreen(frame, COpenScreen::kModeNew, free != 0 ? free : 1))
+                OpenChosenScreen(frame, *chosen);
         },
         projectOpen);
-    // Until the Open Screen dialog exists, Open Screen offers the stored screens in a list.
     router.Register(
         kOpenScreenCommand,
         [&frame](uint32_t) {
-            const std::vector<CScreenNameIDOffSet> screens = ListProjectScreens(g_strProjectPath);
-            std::vector<std::string> choices;
-            for (const CScreenNameIDOffSet& screen : screens)
-                choices.push_back(screen.DisplayText());
-            const int picked = Chooser()(&frame, choices);
-            if (picked >= 0 && size_t(picked) < screens.size())
-                OpenScreenWindow(frame, screens[size_t(picked)].m_screenNumber.GetValue(), screens[size_t(picked)].m_strName);
+            if (const auto chosen = ChooseScreen(frame, COpenScreen::kModeOpen, 1))
+                OpenChosenScreen(frame, *chosen);
         },
         projectOpen);
     router.Register(

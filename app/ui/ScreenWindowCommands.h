@@ -54,10 +54,14 @@ bool SaveAllScreenWindows(CMainFrame& frame);
 /// closes the window); false when closing should stop.
 bool CloseAllScreenWindows(CMainFrame& frame);
 
-/// Open Screen's choice among the stored screens' texts: the index, or -1.
-using StoredScreenChooser = std::function<int(wxWindow* parent, const std::vector<std::string>& screens)>;
-/// Replaces the list dialog (tests); empty puts it back.
-void SetStoredScreenChooser(StoredScreenChooser chooser);
+namespace plat::ui {
+class IdDialog;
+}
+/// Runs one of the screen commands' dialogs (the screen chooser, Screen
+/// Title) modally: IDOK or IDCANCEL.
+using ScreenDialogRunner = std::function<int(plat::ui::IdDialog& dialog)>;
+/// Replaces the modal run of those dialogs (tests); empty puts it back.
+void SetScreenDialogRunner(ScreenDialogRunner runner);
 
 /// Registers the screen windows and their commands with the frame; run once when the frame is created.
 void RegisterScreenWindowCommands(CMainFrame& frame);
