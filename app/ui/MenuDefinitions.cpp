@@ -101,8 +101,13 @@ CMenuDef ProjectMenu(bool screenDocument)
         HelpPopup(),
     }};
     // The screen view's drawing tools, after the Screen popup.
-    if (screenDocument)
-        menu.items.insert(menu.items.begin() + 4, Pop("&Draw", {Cmd(32773), Cmd(32840), Cmd(32846), Cmd(32843)}));
+    if (screenDocument) {
+        menu.items.insert(menu.items.begin() + 4,
+                          Pop("&Draw", {Cmd(32773), Cmd(32840), Cmd(32846), Cmd(32843), Cmd(33024)}));
+        menu.items.insert(menu.items.begin() + 5,
+                          Pop("&Objects", {Pop("Text", {Cmd(32831)}), Pop("Clock", {Cmd(32834), Cmd(32835)}),
+                                           Pop("System Objects", {Cmd(33052)})}));
+    }
     return menu;
 }
 

@@ -30,6 +30,10 @@
 #include "screens/model/DrawObj.h"
 #include "screens/model/ScreenFileIndex.h"
 #include "screens/model/ScreenSettings.h"
+#include "screens/objects/ClockObjects.h"
+#include "screens/objects/DrawAsciiText.h"
+#include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawIncrementDecrementHour.h"
 
 namespace {
 
@@ -47,12 +51,33 @@ struct DrawCommand {
     int32_t toolKind;
     int32_t objectKind;
 };
-constexpr std::array<DrawCommand, 4> kDrawCommands{{
+constexpr std::array<DrawCommand, 9> kDrawCommands{{
     {32773, SCREEN_KIND_RECTANGLE, SCREEN_KIND_RECTANGLE},
     {32840, SCREEN_KIND_LINE, SCREEN_KIND_LINE},
     {32846, SCREEN_KIND_CIRCLE, SCREEN_KIND_CIRCLE},
     {32843, kPolylineToolKind, SCREEN_KIND_POLYLINE},
+    {33024, SCREEN_KIND_FRAME, SCREEN_KIND_FRAME},
+    {32831, SCREEN_KIND_ASCII_TEXT, SCREEN_KIND_ASCII_TEXT},
+    {32834, SCREEN_KIND_ANALOG_CLOCK, SCREEN_KIND_ANALOG_CLOCK},
+    {32835, SCREEN_KIND_DIGITAL_CLOCK, SCREEN_KIND_DIGITAL_CLOCK},
+    {33052, SCREEN_KIND_INC_DEC_HOUR, SCREEN_KIND_INC_DEC_HOUR},
 }};
+
+template <class Object>
+void RegisterPlacedKind(int32_t kind)
+{
+    RegisterScreenObjectCreator(kind, [](const plat::Rect& position) { return std::make_unique<Object>(position); });
+}
+
+/// The object kinds built beside the basic shapes, for their creation commands.
+void RegisterObjectKindCreators()
+{
+    RegisterPlacedKind<CDrawFrame>(SCREEN_KIND_FRAME);
+    RegisterPlacedKind<CDrawAsciiText>(SCREEN_KIND_ASCII_TEXT);
+    RegisterPlacedKind<CDrawAnalogClock>(SCREEN_KIND_ANALOG_CLOCK);
+    RegisterPlacedKind<CDrawDigitalClock>(SCREEN_KIND_DIGITAL_CLOCK);
+    RegisterPlacedKind<CDrawIncrementDecrementHour>(SCREEN_KIND_INC_DEC_HOUR);
+}
 
 std::vector<CScreenChildFrame*> ScreenWindows(CMainFrame& frame)
 {
@@ -336,6 +361,7 @@ bool CloseAllScreenWindows(CMainFrame& frame)
 
 void RegisterScreenWindowCommands(CMainFrame& frame)
 {
+    RegisterObjectKindCreators();
     CSplitFrame::SetViewFactory([](wxWindow* parent) -> wxWindow* {
         for (wxWindow* w = parent; w != nullptr; w = w->GetParent())
             if (auto* window = dynamic_cast<CScreenChildFrame*>(w))

@@ -32,6 +32,11 @@
 #include "screens/editor/ui/TarvoView.h"
 #include "screens/model/BasicShapes.h"
 #include "screens/model/ScreenSettings.h"
+#include "screens/editor/DrawTools.h"
+#include "screens/objects/ClockObjects.h"
+#include "screens/objects/DrawAsciiText.h"
+#include "screens/objects/DrawFrame.h"
+#include "screens/objects/DrawIncrementDecrementHour.h"
 
 namespace {
 
@@ -184,7 +189,26 @@ TEST_F(ScreenWindowTest, TheScreenMenuCarriesTheDrawingTools)
     std::vector<uint32_t> ids;
     for (const CMenuItem& item : draw->items)
         ids.push_back(item.id);
-    EXPECT_EQ(ids, (std::vector<uint32_t>{32773, 32840, 32846, 32843}));
+    EXPECT_EQ(ids, (std::vector<uint32_t>{32773, 32840, 32846, 32843, 33024}));
+    const auto objects = std::find_if(menu->items.begin(), menu->items.end(),
+                                      [](const CMenuItem& item) { return item.text == "&Objects"; });
+    ASSERT_NE(objects, menu->items.end());
+    ASSERT_EQ(objects->items.size(), 3u);
+    EXPECT_EQ(objects->items[1].text, "Clock");
+    ASSERT_EQ(objects->items[1].items.size(), 2u);
+    EXPECT_EQ(objects->items[1].items[1].id, 32835u);
+}
+
+TEST_F(ScreenWindowTest, EachBuiltObjectKindIsCreatedAsItsOwnClass)
+{
+    const plat::Rect at(0, 0, 39, -39);
+    const auto is = [](auto* object) { return object != nullptr; };
+    EXPECT_TRUE(is(dynamic_cast<CDrawFrame*>(CreateScreenObject(SCREEN_KIND_FRAME, at).get())));
+    EXPECT_TRUE(is(dynamic_cast<CDrawAsciiText*>(CreateScreenObject(SCREEN_KIND_ASCII_TEXT, at).get())));
+    EXPECT_TRUE(is(dynamic_cast<CDrawAnalogClock*>(CreateScreenObject(SCREEN_KIND_ANALOG_CLOCK, at).get())));
+    EXPECT_TRUE(is(dynamic_cast<CDrawDigitalClock*>(CreateScreenObject(SCREEN_KIND_DIGITAL_CLOCK, at).get())));
+    EXPECT_TRUE(is(dynamic_cast<CDrawIncrementDecrementHour*>(CreateScreenObject(SCREEN_KIND_INC_DEC_HOUR, at).get())));
+    EXPECT_EQ(CreateScreenObject(SCREEN_KIND_METER, at), nullptr) << "a kind without a class has no command";
 }
 
 TEST_F(ScreenWindowTest, TheTouchCellCommandsInvertTheirFlags)
