@@ -63,20 +63,14 @@ constexpr std::array<DrawCommand, 9> kDrawCommands{{
     {33052, SCREEN_KIND_INC_DEC_HOUR, SCREEN_KIND_INC_DEC_HOUR},
 }};
 
-template <class Object>
-void RegisterPlacedKind(int32_t kind)
-{
-    RegisterScreenObjectCreator(kind, [](const plat::Rect& position) { return std::make_unique<Object>(position); });
-}
-
 /// The object kinds built beside the basic shapes, for their creation commands.
 void RegisterObjectKindCreators()
 {
-    RegisterPlacedKind<CDrawFrame>(SCREEN_KIND_FRAME);
-    RegisterPlacedKind<CDrawAsciiText>(SCREEN_KIND_ASCII_TEXT);
-    RegisterPlacedKind<CDrawAnalogClock>(SCREEN_KIND_ANALOG_CLOCK);
-    RegisterPlacedKind<CDrawDigitalClock>(SCREEN_KIND_DIGITAL_CLOCK);
-    RegisterPlacedKind<CDrawIncrementDecrementHour>(SCREEN_KIND_INC_DEC_HOUR);
+    RegisterScreenObjectCreator(SCREEN_KIND_FRAME, ScreenObjectCreatorOf<CDrawFrame>());
+    RegisterScreenObjectCreator(SCREEN_KIND_ASCII_TEXT, ScreenObjectCreatorOf<CDrawAsciiText>());
+    RegisterScreenObjectCreator(SCREEN_KIND_ANALOG_CLOCK, ScreenObjectCreatorOf<CDrawAnalogClock>());
+    RegisterScreenObjectCreator(SCREEN_KIND_DIGITAL_CLOCK, ScreenObjectCreatorOf<CDrawDigitalClock>());
+    RegisterScreenObjectCreator(SCREEN_KIND_INC_DEC_HOUR, ScreenObjectCreatorOf<CDrawIncrementDecrementHour>());
 }
 
 std::vector<CScreenChildFrame*> ScreenWindows(CMainFrame& frame)

@@ -12,19 +12,13 @@
 
 namespace {
 
-template <class T>
-ScreenObjectCreator ShapeCreator()
-{
-    return [](const plat::Rect& position) -> std::unique_ptr<CDrawObj> { return std::make_unique<T>(position); };
-}
-
 std::map<int32_t, ScreenObjectCreator>& Creators()
 {
     static std::map<int32_t, ScreenObjectCreator> creators{
-        {SCREEN_KIND_LINE, ShapeCreator<CDrawLine>()},
-        {SCREEN_KIND_CIRCLE, ShapeCreator<CDrawCircle>()},
-        {SCREEN_KIND_RECTANGLE, ShapeCreator<CDrawRect>()},
-        {SCREEN_KIND_POLYLINE, ShapeCreator<CDrawPoly>()},
+        {SCREEN_KIND_LINE, ScreenObjectCreatorOf<CDrawLine>()},
+        {SCREEN_KIND_CIRCLE, ScreenObjectCreatorOf<CDrawCircle>()},
+        {SCREEN_KIND_RECTANGLE, ScreenObjectCreatorOf<CDrawRect>()},
+        {SCREEN_KIND_POLYLINE, ScreenObjectCreatorOf<CDrawPoly>()},
     };
     return creators;
 }

@@ -48,6 +48,12 @@ using ScreenObjectCreator = std::function<std::unique_ptr<CDrawObj>(const plat::
 /// Registers the maker of a kind (a later one replaces it). The basic shapes
 /// are registered from the start; the object kinds register theirs.
 void RegisterScreenObjectCreator(int32_t kind, ScreenObjectCreator creator);
+/// The maker of a class built from its first rectangle.
+template <class T>
+ScreenObjectCreator ScreenObjectCreatorOf()
+{
+    return [](const plat::Rect& position) -> std::unique_ptr<CDrawObj> { return std::make_unique<T>(position); };
+}
 /// A new object of the kind from the rectangle, its kind code set; null when
 /// no maker is registered for the kind.
 [[nodiscard]] std::unique_ptr<CDrawObj> CreateScreenObject(int32_t kind, const plat::Rect& position);
